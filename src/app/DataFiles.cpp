@@ -1,0 +1,58 @@
+#include "app/DataFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+#include "store/Database.h"
+#include "store/Schema.h"
+#include "store/Settings.h"
+
+namespace app {
+namespace {
+
+bool copyFileSafely(const QString& from, const QString& to) {
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly)) return false;
+    QSaveFile out(to);
+    if (!out.open(QIODevice::WriteOnly)) return false;
+    char buffer[1 << 16];
+    for (;;) {
+        const qint64 n = in.read(buffer, sizeof buffer);
+        if (n < 0) {
+            out.cancelWriting();
+            return false;
+        }
+        if (n == 0) break;
+        if (out.write(buffer, n) != n) {
+            out.cancelWriting();
+            return false;
+        }
+    }
+    return out.commit();
+}
+
+}  // namespace
+
+QString dataFilePath(const QString& dir) { return QDir(dir).filePath(QStringLiteral("data.mdb")); }
+QString backupFilePath(const QString& dir) { return QDir(dir).filePath(QStringLiteral("bkup.mdb")); }
+
+DataFileState dataFileState(const QString& dir) {
+    if (QFile::exists(dataFilePath(dir))) return DataFileState::Present;
+    return QFile::exists(backupFilePath(dir)) ? DataFileState::MissingWithBackup : DataFileState::Missing;
+}
+
+bool restoreFromBackup(const QString& dir) { return copyFileSafely(backupFilePath(dir), dataFilePath(dir)); }
+
+std::unique_ptr<store::Database> openOrCreateDataFile(const QString& dir) {
+    const QString path = dataFilePath(dir);
+    const QString key = store::databasePassword(dir);
+    if (!QFile::exists(path)) return store::createDataFile(path, key);
+    auto db = store::Database::open(path, key);
+    store::verifySchema(*db);
+    return db;
+}
+
+bool writeBackup(const QString& dir) { return copyFileSafely(dataFilePath(dir), backupFilePath(dir)); }
+
+}  // namespace app

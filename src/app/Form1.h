@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <memory>
+
+class QLabel;
+class QPushButton;
+
+namespace controls {
+class Tree;
+}
+namespace mainwin {
+class AddressListPanel;
+class SelectionPanel;
+}  // namespace mainwin
+namespace store {
+class Database;
+}
+
+namespace app {
+
+/// The main window: folder tree, address list, selection and the buttons that open the others.
+class Form1 : public QWidget {
+    Q_OBJECT
+public:
+    /// dataDir holds data.mdb, bkup.mdb and pellund.ini.
+    explicit Form1(const QString& dataDir);
+    ~Form1() override;
+
+    enum class LoadResult { Show, Quit };
+    /// The start-up: opens the data file, restores the settings, builds the tree and fills the lists.
+    /// Quit means the data file could not be opened; the user has been told and the file is untouched.
+    LoadResult load();
+
+    store::Database& db() { return *db_; }
+    mainwin::AddressListPanel& list() { return *list_; }
+    mainwin::SelectionPanel& selection() { return *selection_; }
+    const QString& dataDir() const { return dataDir_; }
+
+    std::array<QLabel*, 6> Label5{};
+    controls::Tree* TreeView1 = nullptr;
+    QPushButton* Command2 = nullptr;
+    QPushButton* Command3 = nullptr;
+    QPushButton* Command4 = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool openDataFile();
+    void prepareGrids();
+    void restorePosition();
+    void restoreDelimiterAndFlag();
+    void unload();
+
+    QString dataDir_;
+    std::unique_ptr<store::Database> db_;
+    mainwin::AddressListPanel* list_ = nullptr;
+    mainwin::SelectionPanel* selection_ = nullptr;
+    bool unloaded_ = false;
+};
+
+}  // namespace app

@@ -1,0 +1,14 @@
+#include <QApplication>
+
+#include "app/Form1.h"
+#include "controls/Locale.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    controls::installJapanese();
+    // The data lives beside the program; nothing is read from the command line or the environment.
+    app::Form1 form1(QCoreApplication::applicationDirPath());
+    if (form1.load() == app::Form1::LoadResult::Quit) return 1;
+    form1.show();
+    return app.exec();
+}

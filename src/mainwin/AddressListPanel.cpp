@@ -1,0 +1,87 @@
+#include "mainwin/AddressListPanel.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "controls/Grid.h"
+#include "controls/Layout.h"
+#include "mainwin/AddressQueries.h"
+
+namespace mainwin {
+
+AddressListPanel::AddressListPanel(QWidget* form, store::Database& db)
+    : QObject(form),
+      MSFlexGrid1(controls::child<controls::Grid>(form, QStringLiteral("MSFlexGrid1"))),
+      Combo1(controls::child<QComboBox>(form, QStringLiteral("Combo1"))),
+      Text1(controls::child<QLineEdit>(form, QStringLiteral("Text1"))),
+      Command1(controls::child<QPushButton>(form, QStringLiteral("Command1"))),
+      Label1(controls::child<QLabel>(form, QStringLiteral("Label1"))),
+      Label2(controls::child<QLabel>(form, QStringLiteral("Label2"))),
+      Label3(controls::child<QLabel>(form, QStringLiteral("Label3"))),
+      db_(db) {
+    MSFlexGrid1->setSelectByRow(true);
+    connect(Command1, &QPushButton::clicked, this, &AddressListPanel::command1Click);
+    // Enter in the search box searches, as the button does.
+    connect(Text1, &QLineEdit::returnPressed, this, &AddressListPanel::command1Click);
+}
+
+void AddressListPanel::format() {
+    MSFlexGrid1->setTextMatrix(0, 0, QStringLiteral("名前"));
+    MSFlexGrid1->setTextMatrix(0, 1, QStringLiteral("メールアドレス"));
+    MSFlexGrid1->setTextMatrix(0, 2, QStringLiteral("ID"));
+    MSFlexGrid1->setRow(1);
+}
+
+void AddressListPanel::datdisp() {
+    controls::Grid* grid = MSFlexGrid1;
+    grid->clear();
+    format();
+    const store::Rows rows = listRows(db_, Combo1->currentText(), Text1->text());
+    if (rows.empty()) {
+        grid->setRows(2);
+        Label1->setText(QStringLiteral("0件"));
+        return;
+    }
+    const int n = static_cast<int>(rows.size());
+    grid->setRows(n + 1);
+    Label1->setText(QString::number(n) + QStringLiteral("件"));
+    // The list is hidden while it is filled so it repaints once.
+    const bool wasVisible = grid->isVisibleTo(grid->parentWidget());
+    grid->setVisible(false);
+    for (int r = 1; r <= n; ++r) {
+        const store::Row& row = rows[static_cast<size_t>(r - 1)];
+        grid->setTextMatrix(r, 0, row[1].toText());
+        grid->setTextMatrix(r, 1, row[2].toText());
+        grid->setTextMatrix(r, 2, row[0].toText());
+    }
+    grid->setCol(0);
+    celset(1);
+    grid->setVisible(wasVisible);
+}
+
+void AddressListPanel::celset(int& i) {
+    if (i >= MSFlexGrid1->rows()) i = MSFlexGrid1->rows() - 1;
+    MSFlexGrid1->setRow(i);
+    MSFlexGrid1->setCol(0);
+    MSFlexGrid1->setColSel(2);
+}
+
+void AddressListPanel::combo1Click() {
+    if (Label2->text() == QStringLiteral("Search")) {
+        Label2->setText(QString());
+        return;
+    }
+    Text1->clear();
+    datdisp();
+    celset(1);
+}
+
+void AddressListPanel::command1Click() {
+    Label2->setText(QStringLiteral("Search"));
+    datdisp();
+    celset(1);
+}
+
+}  // namespace mainwin

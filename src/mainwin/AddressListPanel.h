@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QObject>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace controls {
+class Grid;
+class Tree;
+}  // namespace controls
+namespace store {
+class Database;
+}
+
+namespace mainwin {
+
+/// The main window's address list with its filter box, search box, count label and the hidden
+/// search flag and editor mode. It takes its controls from the window by name.
+class AddressListPanel : public QObject {
+    Q_OBJECT
+public:
+    AddressListPanel(QWidget* form, store::Database& db);
+
+    /// Refills the list and the count label from the filter and search boxes.
+    void datdisp();
+    /// Writes the header row and makes row 1 current.
+    void format();
+    /// Selects data row i across the three columns; i is clamped to the last row.
+    void celset(int& i);
+    void celset(int&& i) { celset(i); }
+    /// The filter box's click handler: clears the search and refills, unless a search just ran.
+    void combo1Click();
+    /// "検索".
+    void command1Click();
+
+    controls::Grid* MSFlexGrid1;
+    QComboBox* Combo1;
+    QLineEdit* Text1;
+    QPushButton* Command1;
+    QLabel* Label1;
+    QLabel* Label2;  // the search flag
+    QLabel* Label3;  // the editor mode, "Insert" or "Update"
+
+private:
+    store::Database& db_;
+};
+
+}  // namespace mainwin

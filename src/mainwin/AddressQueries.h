@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include "store/Value.h"
+
+namespace store {
+class Database;
+}
+
+namespace mainwin {
+
+/// The filter texts with a meaning of their own.
+inline const QString kUngroupedFilter = QStringLiteral("未グループ");
+inline const QString kDuplicateFilter = QStringLiteral("重複チェック");
+
+/// A statement with its bound values.
+struct Statement {
+    QString sql;
+    store::Params params;
+};
+
+/// The address list's statement for the filter box text and the search box text. Each row holds
+/// ID, 名前, アドレス, ふりがな, キー.
+Statement listStatement(const QString& filter, const QString& search);
+
+/// Runs listStatement.
+store::Rows listRows(store::Database& db, const QString& filter, const QString& search);
+
+}  // namespace mainwin

@@ -1,0 +1,167 @@
+#include "store/Database.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <QFile>
+
+#include "store/Error.h"
+
+namespace store {
+namespace {
+
+// The page cache is large enough for a file of 100,000 addresses, so refilling the list does not
+// decrypt the same pages again (negative values are KiB).
+constexpr const char* kCacheSize = "PRAGMA cache_size = -65536";
+constexpr const char* kPageSize = "PRAGMA cipher_page_size = 4096";
+
+// Resets a statement when the call that used it ends, however it ends, so the cached statement
+// can be run again and holds no read lock.
+struct ResetOnExit {
+    sqlite3_stmt* stmt;
+    ~ResetOnExit() {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    }
+};
+
+Value columnValue(sqlite3_stmt* stmt, int i) {
+    switch (sqlite3_column_type(stmt, i)) {
+        case SQLITE_INTEGER:
+            return Value(static_cast<std::int64_t>(sqlite3_column_int64(stmt, i)));
+        case SQLITE_FLOAT:
+            return Value(sqlite3_column_double(stmt, i));
+        case SQLITE_NULL:
+            return Value();
+        default: {
+            auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+            return Value(QString::fromUtf8(text, sqlite3_column_bytes(stmt, i)));
+        }
+    }
+}
+
+void runPragma(sqlite3* db, const char* sql) {
+    char* err = nullptr;
+    int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        std::string message = err ? err : sqlite3_errstr(rc);
+        sqlite3_free(err);
+        throw Error(rc, message);
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<Database> Database::open(const QString& path, const QString& key) {
+    if (!QFile::exists(path)) throw Error(SQLITE_CANTOPEN, "file not found: " + path.toStdString());
+    return openWith(path, key, SQLITE_OPEN_READWRITE);
+}
+
+std::unique_ptr<Database> Database::create(const QString& path, const QString& key) {
+    if (QFile::exists(path)) throw Error(SQLITE_CANTOPEN, "file exists: " + path.toStdString());
+    return openWith(path, key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+}
+
+std::unique_ptr<Database> Database::openWith(const QString& path, const QString& key, int flags) {
+    sqlite3* raw = nullptr;
+    const QByteArray file = QFile::encodeName(path);
+    int rc = sqlite3_open_v2(file.constData(), &raw, flags, nullptr);
+    std::unique_ptr<Database> db(new Database(raw));
+    if (rc != SQLITE_OK) db->fail(rc);
+
+    // The key goes through the C API, never into SQL text.
+    const QByteArray k = key.toUtf8();
+    rc = sqlite3_key(raw, k.constData(), static_cast<int>(k.size()));
+    if (rc != SQLITE_OK) db->fail(rc);
+    runPragma(raw, kPageSize);
+    runPragma(raw, kCacheSize);
+    // The first read proves the key: a wrong key or a file that is not ours fails here with
+    // "file is not a database", before anything is written.
+    runPragma(raw, "SELECT count(*) FROM sqlite_master");
+    return db;
+}
+
+Database::~Database() { close(); }
+
+void Database::close() {
+    for (auto& [sql, stmt] : cache_) sqlite3_finalize(stmt);
+    cache_.clear();
+    if (db_) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+}
+
+void Database::fail(int code) const {
+    std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
+    throw Error(code, message);
+}
+
+sqlite3_stmt* Database::prepare(const QString& sql) {
+    if (!db_) throw Error(SQLITE_MISUSE, "database is closed");
+    const QByteArray text = sql.toUtf8();
+    std::string key(text.constData(), static_cast<size_t>(text.size()));
+    if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db_, text.constData(), static_cast<int>(text.size()), &stmt,
+                                nullptr);
+    if (rc != SQLITE_OK) fail(rc);
+    cache_.emplace(std::move(key), stmt);
+    return stmt;
+}
+
+void Database::bind(sqlite3_stmt* stmt, const Params& params) {
+    if (static_cast<int>(params.size()) != sqlite3_bind_parameter_count(stmt))
+        throw Error(SQLITE_RANGE, "wrong number of parameters for: " + std::string(sqlite3_sql(stmt)));
+    for (int i = 0; i < static_cast<int>(params.size()); ++i) {
+        const auto& v = params[static_cast<size_t>(i)].v_;
+        int rc = SQLITE_OK;
+        if (auto* n = std::get_if<std::int64_t>(&v)) {
+            rc = sqlite3_bind_int64(stmt, i + 1, *n);
+        } else if (auto* d = std::get_if<double>(&v)) {
+            rc = sqlite3_bind_double(stmt, i + 1, *d);
+        } else if (auto* s = std::get_if<QString>(&v)) {
+            const QByteArray utf8 = s->toUtf8();
+            rc = sqlite3_bind_text(stmt, i + 1, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+        } else {
+            rc = sqlite3_bind_null(stmt, i + 1);
+        }
+        if (rc != SQLITE_OK) fail(rc);
+    }
+}
+
+int Database::execute(const QString& sql, const Params& params) {
+    sqlite3_stmt* stmt = prepare(sql);
+    ResetOnExit reset{stmt};
+    bind(stmt, params);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) fail(rc);
+    return sqlite3_changes(db_);
+}
+
+Rows Database::query(const QString& sql, const Params& params) {
+    sqlite3_stmt* stmt = prepare(sql);
+    ResetOnExit reset{stmt};
+    bind(stmt, params);
+    Rows rows;
+    const int n = sqlite3_column_count(stmt);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        Row row;
+        row.reserve(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) row.push_back(columnValue(stmt, i));
+        rows.push_back(std::move(row));
+    }
+    if (rc != SQLITE_DONE) fail(rc);
+    return rows;
+}
+
+Row Database::queryFirst(const QString& sql, const Params& params) {
+    Rows rows = query(sql, params);
+    return rows.empty() ? Row{} : std::move(rows.front());
+}
+
+std::int64_t Database::lastInsertId() const { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }
+
+}  // namespace store

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "store/Value.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace store {
+
+/// The one connection to an encrypted data file.
+///
+/// Every runtime value goes in as a bound parameter; statements are prepared once per SQL text
+/// and kept for the life of the connection.
+class Database {
+public:
+    /// Opens an existing file for reading and writing with the given key and proves the key with
+    /// a read. Throws Error (SQLITE_NOTADB for a wrong key, a damaged or a foreign file).
+    static std::unique_ptr<Database> open(const QString& path, const QString& key);
+    /// Creates a new encrypted file at path (which must not exist) and opens it.
+    static std::unique_ptr<Database> create(const QString& path, const QString& key);
+
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    /// Runs one INSERT, UPDATE, DELETE or PRAGMA and returns the number of rows it changed.
+    int execute(const QString& sql, const Params& params = {});
+    /// Runs one SELECT and returns all its rows.
+    Rows query(const QString& sql, const Params& params = {});
+    /// The first row of a SELECT, or an empty row when the result is empty.
+    Row queryFirst(const QString& sql, const Params& params = {});
+    /// The rowid of the last row inserted on this connection.
+    std::int64_t lastInsertId() const;
+
+    /// Finishes every statement and closes the file. Further calls throw. Safe to call twice.
+    void close();
+    bool isOpen() const { return db_ != nullptr; }
+
+    /// The raw handle, for store/ code only (transactions, schema).
+    sqlite3* handle() const { return db_; }
+
+private:
+    explicit Database(sqlite3* db) : db_(db) {}
+    static std::unique_ptr<Database> openWith(const QString& path, const QString& key, int flags);
+    sqlite3_stmt* prepare(const QString& sql);
+    void bind(sqlite3_stmt* stmt, const Params& params);
+    [[noreturn]] void fail(int code) const;
+
+    sqlite3* db_;
+    std::unordered_map<std::string, sqlite3_stmt*> cache_;
+};
+
+}  // namespace store

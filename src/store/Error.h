@@ -1,0 +1,19 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace store {
+
+/// A failure reported by SQLite, with its result code and message.
+class Error : public std::runtime_error {
+public:
+    Error(int code, const std::string& message) : std::runtime_error(message), code_(code) {}
+    /// SQLite's primary or extended result code (SQLITE_NOTADB, SQLITE_FULL, ...).
+    int code() const { return code_; }
+
+private:
+    int code_;
+};
+
+}  // namespace store

@@ -1,0 +1,73 @@
+#include "store/Schema.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <QFile>
+#include <QSet>
+
+#include "store/Database.h"
+#include "store/Error.h"
+#include "store/Transaction.h"
+
+namespace store {
+namespace {
+
+// Text columns ignore the case of Latin letters in comparisons, LIKE, grouping and ordering;
+// AUTOINCREMENT keeps IDs from ever being reused.
+constexpr const char* kTables[] = {
+    "CREATE TABLE パラメータ (コード TEXT COLLATE NOCASE, 値 TEXT COLLATE NOCASE)",
+    "CREATE TABLE メール (ID INTEGER PRIMARY KEY AUTOINCREMENT, 名前 TEXT COLLATE NOCASE, "
+    "アドレス TEXT COLLATE NOCASE, ふりがな TEXT COLLATE NOCASE, キー TEXT COLLATE NOCASE, "
+    "予備１ TEXT COLLATE NOCASE)",
+    "CREATE TABLE クローン (ID INTEGER PRIMARY KEY AUTOINCREMENT, ID2 INTEGER, 名前 TEXT COLLATE NOCASE, "
+    "アドレス TEXT COLLATE NOCASE)",
+    "CREATE TABLE コード (ID INTEGER PRIMARY KEY AUTOINCREMENT, キー TEXT COLLATE NOCASE, "
+    "区分 TEXT COLLATE NOCASE, 予備１ TEXT COLLATE NOCASE, 予備２ TEXT COLLATE NOCASE)",
+    "CREATE TABLE 予備１ (予備１ TEXT COLLATE NOCASE, 予備２ TEXT COLLATE NOCASE)",
+    "CREATE TABLE 名簿 (ID INTEGER PRIMARY KEY AUTOINCREMENT, 姓 TEXT COLLATE NOCASE, 名 TEXT COLLATE NOCASE, "
+    "携帯電話 TEXT COLLATE NOCASE, サークルネーム TEXT COLLATE NOCASE, 郵便番号 TEXT COLLATE NOCASE, "
+    "ＴＥＬ TEXT COLLATE NOCASE, ＦＡＸ TEXT COLLATE NOCASE, 住所１ TEXT COLLATE NOCASE, "
+    "住所２ TEXT COLLATE NOCASE, 配偶者フラグ INTEGER, メール TEXT COLLATE NOCASE, "
+    "携帯メール TEXT COLLATE NOCASE, ふりがな TEXT COLLATE NOCASE)",
+};
+constexpr const char* kTableNames[] = {"パラメータ", "メール", "クローン", "コード", "予備１", "名簿"};
+
+// A new window opens one inch from the screen's top-left corner.
+constexpr const char* kInitialRows[] = {
+    "INSERT INTO パラメータ (コード,値) VALUES('ＴＯＰx','1440')",
+    "INSERT INTO パラメータ (コード,値) VALUES('ＴＯＰy','1440')",
+};
+
+}  // namespace
+
+std::unique_ptr<Database> createDataFile(const QString& path, const QString& key) {
+    const QString temp = path + QStringLiteral(".new");
+    QFile::remove(temp);
+    QFile::remove(temp + QStringLiteral("-journal"));
+    {
+        auto db = Database::create(temp, key);
+        Transaction tx(*db);
+        for (const char* sql : kTables) db->execute(QString::fromUtf8(sql));
+        for (const char* sql : kInitialRows) db->execute(QString::fromUtf8(sql));
+        tx.commit();
+        db->close();
+    }
+    if (!QFile::rename(temp, path)) {
+        QFile::remove(temp);
+        throw Error(SQLITE_CANTOPEN, "cannot create " + path.toStdString());
+    }
+    auto db = Database::open(path, key);
+    verifySchema(*db);
+    return db;
+}
+
+void verifySchema(Database& db) {
+    QSet<QString> present;
+    for (const Row& row : db.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")))
+        present.insert(row[0].toText());
+    for (const char* name : kTableNames)
+        if (!present.contains(QString::fromUtf8(name)))
+            throw Error(SQLITE_NOTADB, "not a data file of this program: table missing");
+}
+
+}  // namespace store

@@ -1,0 +1,21 @@
+#include "store/Value.h"
+
+namespace store {
+
+QString Value::toText() const {
+    if (auto* s = std::get_if<QString>(&v_)) return *s;
+    if (auto* i = std::get_if<std::int64_t>(&v_)) return QString::number(*i);
+    if (auto* d = std::get_if<double>(&v_)) return QString::number(*d);
+    return {};
+}
+
+std::int64_t Value::toInt() const {
+    if (auto* i = std::get_if<std::int64_t>(&v_)) return *i;
+    if (auto* d = std::get_if<double>(&v_)) return static_cast<std::int64_t>(*d);
+    if (auto* s = std::get_if<QString>(&v_)) return s->trimmed().toLongLong();
+    return 0;
+}
+
+bool Value::toBool() const { return toInt() != 0; }
+
+}  // namespace store

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <variant>
+#include <vector>
+
+namespace store {
+
+/// One value of a row or one bound parameter: null, an integer, a real or a text.
+/// Booleans are stored as the integers 0 and 1.
+class Value {
+public:
+    Value() = default;
+    Value(std::nullptr_t) {}
+    Value(int v) : v_(static_cast<std::int64_t>(v)) {}
+    Value(std::int64_t v) : v_(v) {}
+    Value(long long v) : v_(static_cast<std::int64_t>(v)) {}
+    Value(bool v) : v_(static_cast<std::int64_t>(v ? 1 : 0)) {}
+    Value(double v) : v_(v) {}
+    Value(const QString& v) : v_(v) {}
+    Value(const char* utf8) : v_(QString::fromUtf8(utf8)) {}
+
+    bool isNull() const { return std::holds_alternative<std::monostate>(v_); }
+    bool isInt() const { return std::holds_alternative<std::int64_t>(v_); }
+    bool isReal() const { return std::holds_alternative<double>(v_); }
+    bool isText() const { return std::holds_alternative<QString>(v_); }
+
+    /// The value as text: null gives the empty text, numbers their decimal form.
+    QString toText() const;
+    /// The value as an integer: null and non-numeric texts give 0.
+    std::int64_t toInt() const;
+    /// True only for a non-zero number or a text that reads as one; null is false.
+    bool toBool() const;
+
+    bool operator==(const Value& o) const = default;
+
+private:
+    friend class Database;
+    std::variant<std::monostate, std::int64_t, double, QString> v_;
+};
+
+using Row = std::vector<Value>;
+using Rows = std::vector<Row>;
+using Params = std::vector<Value>;
+
+}  // namespace store
