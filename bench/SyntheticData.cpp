@@ -1,0 +1,54 @@
+#include "SyntheticData.h"
+
+#include <QDir>
+#include <QFile>
+#include <random>
+
+#include "store/Database.h"
+#include "store/Schema.h"
+#include "store/Transaction.h"
+
+namespace bench {
+namespace {
+
+const QStringList kFamily = {"佐藤", "鈴木", "高橋", "田中", "伊藤", "渡辺", "山本", "中村", "小林", "加藤"};
+const QStringList kFamilyKana = {"さとう", "すずき", "たかはし", "たなか", "いとう",
+                                 "わたなべ", "やまもと", "なかむら", "こばやし", "かとう"};
+const QStringList kGiven = {"太郎", "花子", "健", "由美", "翔", "さくら", "大輔", "愛", "誠", "恵"};
+const QStringList kGivenKana = {"たろう", "はなこ", "けん", "ゆみ", "しょう", "さくら", "だいすけ", "あい", "まこと", "めぐみ"};
+const QStringList kFolders = {"仕事", "仕事\\営業", "仕事\\開発", "家族", "友人", "友人\\大学", "サークル", "取引先"};
+
+}  // namespace
+
+void fillAddresses(store::Database& db, int n) {
+    std::mt19937 rng(12345);
+    store::Transaction tx(db);
+    for (const QString& f : kFolders)
+        db.execute(QStringLiteral("INSERT INTO コード (キー,区分) VALUES(?,'メール')"), {f});
+    for (int i = 0; i < n; ++i) {
+        const int f = static_cast<int>(rng() % 10), g = static_cast<int>(rng() % 10);
+        const QString name = kFamily[f] + u' ' + kGiven[g];
+        const QString kana = kFamilyKana[f] + u' ' + kGivenKana[g];
+        // Every 50th address repeats an earlier one, so the duplicate view has work to do.
+        const int serial = i % 50 == 49 ? i - 1 : i;
+        const QString address = QStringLiteral("user%1@example%2.jp").arg(serial).arg(serial % 97);
+        QString set;
+        for (int k = 0, folders = static_cast<int>(rng() % 3); k < folders; ++k)
+            set += kFolders[static_cast<int>(rng() % kFolders.size())] + u'/';
+        db.execute(QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー) VALUES(?,?,?,?)"),
+                   {name, address, kana, set.isEmpty() ? QStringLiteral(" ") : set});
+    }
+    tx.commit();
+}
+
+QString dataDirWithAddresses(int n) {
+    const QString dir = QDir::temp().filePath(QStringLiteral("pellund-bench-%1").arg(n));
+    const QString file = QDir(dir).filePath(QStringLiteral("data.mdb"));
+    if (QFile::exists(file)) return dir;
+    QDir().mkpath(dir);
+    auto db = store::createDataFile(file, QStringLiteral("Rk4Tp8Nw2Q"));
+    fillAddresses(*db, n);
+    return dir;
+}
+
+}  // namespace bench

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace store {
+class Database;
+}
+
+namespace bench {
+
+/// Fills a data file with n addresses: names, kana readings and addresses that look real, a few
+/// duplicate addresses, and folder sets over a small tree of folders. The same n gives the same data.
+void fillAddresses(store::Database& db, int n);
+
+/// A program directory in /tmp holding a data.mdb of n addresses, made once per n and reused.
+QString dataDirWithAddresses(int n);
+
+}  // namespace bench

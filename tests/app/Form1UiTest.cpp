@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+
+#include "controls/Grid.h"
+#include "controls/Layout.h"
+#include "controls/Tree.h"
+#include "controls/Twips.h"
+#include "support/UiForm1.h"
+
+using namespace testing_support;
+
+namespace {
+
+class Form1Start : public ::testing::Test {
+protected:
+    TempDataDir dir;
+    controls::MessageBoxHook messages;
+};
+
+TEST_F(Form1Start, FirstStartMakesAnEncryptedDataFileAndTheWholeWindow) {
+    auto form = startForm1(dir);
+    ASSERT_TRUE(form->isVisible());
+    EXPECT_TRUE(QFile::exists(dir.dataFile()));
+    EXPECT_FALSE(fileBytes(dir.dataFile()).startsWith("SQLite format 3"));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Pellund Ver1.11"));
+    EXPECT_EQ(form->TreeView1->topLevelKeys(),
+              (QStringList{QStringLiteral("r0"), QStringLiteral("rr0"), QStringLiteral("rrr0")}));
+    EXPECT_EQ(form->TreeView1->text(QStringLiteral("rrr0")), QStringLiteral("重複チェック"));
+    auto* combo2 = find<QComboBox>(form.get(), "Combo2");
+    ASSERT_EQ(combo2->count(), 6);
+    EXPECT_EQ(combo2->itemText(3), QStringLiteral("\\"));
+    EXPECT_EQ(combo2->currentText(), QString());
+    EXPECT_EQ(find<QLabel>(form.get(), "Label1")->text(), QStringLiteral("0件"));
+    EXPECT_EQ(find<QLabel>(form.get(), "Label2")->text(), QStringLiteral("0"));
+    auto* list = find<controls::Grid>(form.get(), "MSFlexGrid1");
+    EXPECT_EQ(list->rows(), 2);
+    EXPECT_EQ(list->textMatrix(0, 1), QStringLiteral("メールアドレス"));
+    EXPECT_EQ(list->geometry(), controls::twipsRect(3120, 1050, 4935, 3855));
+    EXPECT_EQ(find<QPushButton>(form.get(), "Command5")->text(), QStringLiteral("クリップボードへコピー"));
+    EXPECT_EQ(find<QLabel>(form.get(), "Label5(4)")->font().family(), QStringLiteral("ＭＳ Ｐゴシック"));
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+TEST_F(Form1Start, SettingsSurviveARestart) {
+    {
+        auto db = dir.createDb();
+        insertAddress(*db, QStringLiteral("山田"), QStringLiteral("y@example.jp"));
+    }
+    const QString delimiters[] = {QStringLiteral("、"), QStringLiteral("; "), QString()};
+    for (const QString& d : delimiters) {
+        {
+            auto form = startForm1(dir);
+            find<QComboBox>(form.get(), "Combo2")->setEditText(d);
+            find<QCheckBox>(form.get(), "Check1")->setChecked(d.isEmpty());
+            controls::moveTwips(form.get(), 3000, 1500);
+            form->close();
+        }
+        auto form = startForm1(dir);
+        EXPECT_EQ(find<QComboBox>(form.get(), "Combo2")->currentText(), d);
+        EXPECT_EQ(find<QCheckBox>(form.get(), "Check1")->isChecked(), d.isEmpty());
+        EXPECT_NEAR(controls::leftTwips(form.get()), 3000, 15);
+        EXPECT_NEAR(controls::topTwips(form.get()), 1500, 15);
+        form->close();
+    }
+}
+
+TEST_F(Form1Start, PositionAtOrLeftOfZeroIsNotSaved) {
+    dir.createDb();
+    {
+        auto form = startForm1(dir);
+        controls::moveTwips(form.get(), 2400, 1800);
+        form->close();
+    }
+    {
+        auto form = startForm1(dir);
+        form->move(-20, controls::twips(900));
+        form->close();
+    }
+    auto db = dir.openDb();
+    EXPECT_EQ(scalar(*db, QStringLiteral("SELECT 値 FROM パラメータ WHERE コード = 'ＴＯＰx'")), QStringLiteral("2400"));
+    EXPECT_EQ(scalar(*db, QStringLiteral("SELECT 値 FROM パラメータ WHERE コード = 'ＴＯＰy'")), QStringLiteral("900"));
+}
+
+TEST_F(Form1Start, BackupIsWrittenOnlyWhenAnAddressExists) {
+    dir.createDb();
+    startForm1(dir)->close();
+    EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("bkup.mdb"))));
+    {
+        auto db = dir.openDb();
+        insertAddress(*db, QStringLiteral("a"), QStringLiteral("a@example.jp"));
+    }
+    startForm1(dir)->close();
+    ASSERT_TRUE(QFile::exists(dir.file(QStringLiteral("bkup.mdb"))));
+    EXPECT_EQ(fileBytes(dir.file(QStringLiteral("bkup.mdb"))), fileBytes(dir.dataFile()));
+    EXPECT_FALSE(QFile::exists(dir.dataFile() + QStringLiteral("-journal")));
+}
+
+TEST_F(Form1Start, SelectionIsEmptiedAndItsAddressesListedAgain) {
+    {
+        auto db = dir.createDb();
+        const auto id = insertAddress(*db, QStringLiteral("山田"), QStringLiteral("y@example.jp"));
+        db->execute(QStringLiteral("INSERT INTO クローン (ID2,名前,アドレス) VALUES(?,?,?)"),
+                    {id, QStringLiteral("山田"), QStringLiteral("y@example.jp")});
+    }
+    auto form = startForm1(dir);
+    EXPECT_EQ(scalar(form->db(), QStringLiteral("SELECT count(*) FROM クローン")), QStringLiteral("0"));
+    auto* list = find<controls::Grid>(form.get(), "MSFlexGrid1");
+    EXPECT_EQ(list->textMatrix(1, 1), QStringLiteral("y@example.jp"));
+    EXPECT_EQ(find<QLabel>(form.get(), "Label1")->text(), QStringLiteral("1件"));
+    auto* sel = find<controls::Grid>(form.get(), "MSFlexGrid2");
+    EXPECT_EQ(sel->rows(), 1);
+    EXPECT_EQ(sel->textMatrix(0, 0), QString());
+}
+
+TEST_F(Form1Start, UnreadableDataFileIsReportedAndLeftAsItWas) {
+    {
+        auto db = dir.createDb();
+        insertAddress(*db, QStringLiteral("a"), QStringLiteral("a@example.jp"));
+    }
+    const QByteArray good = fileBytes(dir.dataFile());
+    const QByteArray damaged[] = {good.left(1025), QByteArray("not a database"), QByteArray()};
+    for (const QByteArray& content : damaged) {
+        QFile f(dir.dataFile());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(content);
+        f.close();
+        messages.clear();
+        auto form = std::make_unique<app::Form1>(dir.path());
+        EXPECT_EQ(form->load(), app::Form1::LoadResult::Quit);
+        form->close();
+        ASSERT_EQ(messages.shown().size(), 1);
+        EXPECT_TRUE(messages.shown()[0].contains(dir.dataFile()));
+        EXPECT_EQ(fileBytes(dir.dataFile()), content);
+        EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("bkup.mdb"))));
+    }
+}
+
+TEST_F(Form1Start, WrongDatabasePasswordIsRefused) {
+    dir.createDb();
+    QFile ini(dir.file(QStringLiteral("pellund.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[database]\npassword=other\n");
+    ini.close();
+    auto form = std::make_unique<app::Form1>(dir.path());
+    EXPECT_EQ(form->load(), app::Form1::LoadResult::Quit);
+    EXPECT_EQ(messages.shown().size(), 1);
+}
+
+TEST_F(Form1Start, MissingDataFileIsRestoredFromTheBackupOnYes) {
+    {
+        auto db = dir.createDb();
+        insertAddress(*db, QStringLiteral("a"), QStringLiteral("a@example.jp"));
+    }
+    ASSERT_TRUE(QFile::rename(dir.dataFile(), dir.file(QStringLiteral("bkup.mdb"))));
+    messages.queueAnswer(true);
+    auto form = startForm1(dir);
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(find<QLabel>(form.get(), "Label1")->text(), QStringLiteral("1件"));
+}
+
+TEST_F(Form1Start, MissingDataFileStartsEmptyOnNo) {
+    {
+        auto db = dir.createDb();
+        insertAddress(*db, QStringLiteral("a"), QStringLiteral("a@example.jp"));
+    }
+    ASSERT_TRUE(QFile::rename(dir.dataFile(), dir.file(QStringLiteral("bkup.mdb"))));
+    const QByteArray backup = fileBytes(dir.file(QStringLiteral("bkup.mdb")));
+    messages.queueAnswer(false);
+    auto form = startForm1(dir);
+    EXPECT_EQ(find<QLabel>(form.get(), "Label1")->text(), QStringLiteral("0件"));
+    form->close();
+    EXPECT_EQ(fileBytes(dir.file(QStringLiteral("bkup.mdb"))), backup);
+}
+
+TEST_F(Form1Start, MissingOrUnreadablePositionUsesTheDefaultAndRecreatesTheRow) {
+    {
+        auto db = dir.createDb();
+        db->execute(QStringLiteral("DELETE FROM パラメータ WHERE コード = 'ＴＯＰx'"));
+        db->execute(QStringLiteral("UPDATE パラメータ SET 値 = 'x' WHERE コード = 'ＴＯＰy'"));
+    }
+    auto form = startForm1(dir);
+    ASSERT_TRUE(form->isVisible());
+    EXPECT_NEAR(controls::leftTwips(form.get()), 1440, 15);
+    EXPECT_EQ(scalar(form->db(), QStringLiteral("SELECT 値 FROM パラメータ WHERE コード = 'ＴＯＰx'")), QStringLiteral("1440"));
+    EXPECT_EQ(scalar(form->db(), QStringLiteral("SELECT 値 FROM パラメータ WHERE コード = 'ＴＯＰy'")), QStringLiteral("1440"));
+}
+
+}  // namespace

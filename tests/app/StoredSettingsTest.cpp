@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include "app/StoredSettings.h"
+#include "support/TempDataDir.h"
+
+using namespace testing_support;
+
+namespace {
+
+TEST(StoredSettings, DelimiterAndFlagRoundTrip) {
+    TempDataDir dir;
+    auto db = dir.createDb();
+    EXPECT_FALSE(app::readDelimiter(*db).has_value());
+    for (const QString& d : {QStringLiteral("、"), QStringLiteral("; "), QString(), QStringLiteral("\\")}) {
+        for (bool flag : {true, false}) {
+            app::saveDelimiterAndFlag(*db, d, flag);
+            EXPECT_EQ(app::readDelimiter(*db), std::optional<QString>(d));
+            EXPECT_EQ(app::readAddressOnly(*db), flag);
+        }
+    }
+    EXPECT_EQ(scalar(*db, QStringLiteral("SELECT count(*) FROM パラメータ WHERE コード IN ('char','chk')")),
+              QStringLiteral("2"));
+}
+
+TEST(StoredSettings, AddressOnlyIsCheckedOnlyForExactlyOne) {
+    TempDataDir dir;
+    auto db = dir.createDb();
+    const std::pair<const char*, bool> cases[] = {{"1", true}, {"0", false}, {"2", false}, {" 1", false}, {"", false}};
+    for (auto [value, checked] : cases) {
+        db->execute(QStringLiteral("DELETE FROM パラメータ WHERE コード = 'chk'"));
+        db->execute(QStringLiteral("INSERT INTO パラメータ (コード,値) VALUES('chk',?)"), {value});
+        EXPECT_EQ(app::readAddressOnly(*db), checked) << value;
+    }
+}
+
+TEST(StoredSettings, MissingChkRowIsCreatedWithZero) {
+    TempDataDir dir;
+    auto db = dir.createDb();
+    EXPECT_FALSE(app::readAddressOnly(*db));
+    EXPECT_EQ(scalar(*db, QStringLiteral("SELECT 値 FROM パラメータ WHERE コード = 'chk'")), QStringLiteral("0"));
+}
+
+TEST(StoredSettings, PositionIsSavedOnlyWhenGreaterThanZero) {
+    TempDataDir dir;
+    auto db = dir.createDb();
+    app::saveLeft(*db, 2400);
+    app::saveTop(*db, 3000);
+    app::saveLeft(*db, 0);
+    app::saveTop(*db, -150);
+    EXPECT_EQ(app::readLeft(*db), std::optional<double>(2400));
+    EXPECT_EQ(app::readTop(*db), std::optional<double>(3000));
+    EXPECT_EQ(scalar(*db, QStringLiteral("SELECT 値 FROM パラメータ WHERE コード = 'ＴＯＰx'")), QStringLiteral("2400"));
+}
+
+TEST(StoredSettings, UnreadablePositionIsRepaired) {
+    TempDataDir dir;
+    auto db = dir.createDb();
+    db->execute(QStringLiteral("UPDATE パラメータ SET 値 = 'abc' WHERE コード = 'ＴＯＰx'"));
+    db->execute(QStringLiteral("DELETE FROM パラメータ WHERE コード = 'ＴＯＰy'"));
+    EXPECT_FALSE(app::readLeft(*db).has_value());
+    EXPECT_FALSE(app::readTop(*db).has_value());
+    app::repairLeft(*db, 1440);
+    app::repairTop(*db, 1440);
+    EXPECT_EQ(app::readLeft(*db), std::optional<double>(1440));
+    EXPECT_EQ(app::readTop(*db), std::optional<double>(1440));
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "controls/Tree.h"
+
+namespace {
+
+// r0 (A: r0r1 with B r0r1r2, C r0r1r3; D r0r4), then the top-level rr0.
+void buildSample(controls::Tree& t) {
+    t.nodesAdd({}, QStringLiteral("r0"), QStringLiteral("ルート"));
+    t.nodesAdd(QStringLiteral("r0"), QStringLiteral("r0r1"), QStringLiteral("A"));
+    t.nodesAdd(QStringLiteral("r0r1"), QStringLiteral("r0r1r2"), QStringLiteral("B"));
+    t.nodesAdd(QStringLiteral("r0r1"), QStringLiteral("r0r1r3"), QStringLiteral("C"));
+    t.nodesAdd(QStringLiteral("r0"), QStringLiteral("r0r4"), QStringLiteral("D"));
+    t.nodesAdd({}, QStringLiteral("rr0"), QStringLiteral("未グループリスト"));
+}
+
+TEST(Tree, NavigatesByKeys) {
+    controls::Tree t;
+    buildSample(t);
+    EXPECT_EQ(t.count(), 6);
+    EXPECT_EQ(t.childKey(QStringLiteral("r0")), QStringLiteral("r0r1"));
+    EXPECT_EQ(t.nextKey(QStringLiteral("r0r1")), QStringLiteral("r0r4"));
+    EXPECT_EQ(t.nextKey(QStringLiteral("r0r4")), QString());
+    EXPECT_EQ(t.nextKey(QStringLiteral("r0")), QStringLiteral("rr0"));
+    EXPECT_EQ(t.parentKey(QStringLiteral("r0r1r3")), QStringLiteral("r0r1"));
+    EXPECT_EQ(t.parentKey(QStringLiteral("r0")), QString());
+    EXPECT_EQ(t.lastSiblingKey(QStringLiteral("r0r1r2")), QStringLiteral("r0r1r3"));
+    EXPECT_EQ(t.lastSiblingKey(QStringLiteral("r0")), QStringLiteral("rr0"));
+    EXPECT_EQ(t.children(QStringLiteral("r0r1")), 2);
+    EXPECT_EQ(t.children(QStringLiteral("r0r4")), 0);
+    EXPECT_EQ(t.topLevelKeys(), (QStringList{QStringLiteral("r0"), QStringLiteral("rr0")}));
+    t.setText(QStringLiteral("r0r4"), QStringLiteral("E"));
+    EXPECT_EQ(t.text(QStringLiteral("r0r4")), QStringLiteral("E"));
+}
+
+TEST(Tree, KeysAreUniqueAndRelativesMustExist) {
+    controls::Tree t;
+    buildSample(t);
+    EXPECT_THROW(t.nodesAdd(QStringLiteral("r0"), QStringLiteral("r0r1"), QStringLiteral("X")), std::invalid_argument);
+    EXPECT_THROW(t.nodesAdd(QStringLiteral("r9"), QStringLiteral("r9r1"), QStringLiteral("X")), std::invalid_argument);
+    EXPECT_EQ(t.count(), 6);
+}
+
+TEST(Tree, RemoveTakesTheWholeSubtreeAndFreesItsKeys) {
+    controls::Tree t;
+    buildSample(t);
+    t.setDropHighlight(QStringLiteral("r0r1r2"));
+    t.remove(QStringLiteral("r0r1"));
+    EXPECT_EQ(t.count(), 3);
+    EXPECT_FALSE(t.contains(QStringLiteral("r0r1r2")));
+    EXPECT_EQ(t.dropHighlight(), QString());
+    EXPECT_EQ(t.childKey(QStringLiteral("r0")), QStringLiteral("r0r4"));
+    t.nodesAdd(QStringLiteral("r0r4"), QStringLiteral("r0r1"), QStringLiteral("A"));
+    EXPECT_EQ(t.parentKey(QStringLiteral("r0r1")), QStringLiteral("r0r4"));
+    t.clearNodes();
+    EXPECT_EQ(t.count(), 0);
+    EXPECT_EQ(t.topLevelItemCount(), 0);
+}
+
+TEST(Tree, SelectionAndHitTest) {
+    controls::Tree t;
+    buildSample(t);
+    t.resize(300, 300);
+    t.show();
+    t.ensureVisible(QStringLiteral("r0r1r2"));
+    t.setSelectedKey(QStringLiteral("r0r1r2"));
+    EXPECT_EQ(t.selectedKey(), QStringLiteral("r0r1r2"));
+    const QRect r = t.visualItemRect(t.itemOf(QStringLiteral("r0r1r2")));
+    EXPECT_EQ(t.hitTest(r.center()), QStringLiteral("r0r1r2"));
+    EXPECT_EQ(t.hitTest(QPoint(5, 290)), QString());
+}
+
+}  // namespace

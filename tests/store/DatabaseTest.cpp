@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+#include <sqlcipher/sqlite3.h>
+
+#include <QFile>
+
+#include "store/Database.h"
+#include "store/Error.h"
+#include "store/Like.h"
+#include "store/Placeholder.h"
+#include "store/Schema.h"
+#include "store/Settings.h"
+#include "store/Transaction.h"
+#include "support/TempDataDir.h"
+
+using namespace testing_support;
+
+namespace {
+
+TEST(Database, TextsWithQuotesAndWildcardsAreStoredAsTyped) {
+    TempDataDir dir;
+    auto db = dir.createDb();
+    const QStringList texts = {QStringLiteral("O'Brien"), QStringLiteral("\"quoted\""), QStringLiteral("a*b"),
+                               QStringLiteral("100%"),    QStringLiteral("a_b"),        QStringLiteral("C:\\dir"),
+                               QStringLiteral("[x]"),     QStringLiteral("'); DROP TABLE メール; --")};
+    for (const QString& t : texts) {
+        const auto id = insertAddress(*db, t, t + QStringLiteral("@example.jp"));
+        EXPECT_EQ(scalar(*db, QStringLiteral("SELECT 名前 FROM メール WHERE ID = ?"), {id}), t);
+        EXPECT_EQ(scalar(*db, QStringLiteral("SELECT count(*) FROM メール WHERE 名前 = ?"), {t}), QStringLiteral("1"));
+    }
+}
+
+TEST(Database, FileIsEncryptedAndNeedsTheKey) {
+    TempDataDir dir;
+    {
+        auto db = dir.createDb();
+        insertAddress(*db, QStringLiteral("山田"), QStringLiteral("yamada@example.jp"));
+    }
+    const QByteArray before = fileBytes(dir.dataFile());
+    ASSERT_GT(before.size(), 1024);
+    EXPECT_FALSE(before.startsWith("SQLite format 3"));
+    EXPECT_FALSE(before.contains("yamada@example.jp"));
+    try {
+        store::Database::open(dir.dataFile(), QStringLiteral("wrong"));
+        FAIL() << "opened with a wrong key";
+    } catch (const store::Error& e) {
+        EXPECT_EQ(e.code(), SQLITE_NOTADB);
+    }
+    EXPECT_EQ(fileBytes(dir.dataFile()), before);
+    auto db = dir.openDb();
+    EXPECT_EQ(scalar(*db, QStringLiteral("SELECT アドレス FROM メール")), QStringLiteral("yamada@example.jp"));
+}
+
+TEST(Database, EmptyAndForeignFilesAreRefusedUntouched) {
+    TempDataDir dir;
+    const QString path = dir.dataFile();
+    const QByteArray samples[] = {QByteArray(), QByteArray("just some text\n"), QByteArray(2048, 'x')};
+    for (const QByteArray& content : samples) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(content);
+        f.close();
+        EXPECT_THROW(
+            {
+                auto db = store::Database::open(path, QStringLiteral("Rk4Tp8Nw2Q"));
+                store::verifySchema(*db);
+            },
+            store::Error);
+        EXPECT_EQ(fileBytes(path), content);
+    }
+}
+
+TEST(Database, TransactionRollsBackUnlessCommitted) {
+    TempDataDir dir;
+    auto db = dir.createDb();
+    {
+        store::Transaction tx(*db);
+        insertAddress(*db, QStringLiteral("a"), QStringLiteral("a@x"));
+    }
+    EXPECT_EQ(scalar(*db, QStringLiteral("SELECT count(*) FROM メール")), QStringLiteral("0"));
+    {
+        store::Transaction tx(*db);
+        insertAddress(*db, QStringLiteral("a"), QStringLiteral("a@x"));
+        tx.commit();
+    }
+    EXPECT_EQ(scalar(*db, QStringLiteral("SELECT count(*) FROM メール")), QStringLiteral("1"));
+}
+
+TEST(Database, ErrorsCarrySqliteCodeAndLeaveStatementsReusable) {
+    TempDataDir dir;
+    auto db = dir.createDb();
+    EXPECT_THROW(db->query(QStringLiteral("SELECT nothing FROM nowhere")), store::Error);
+    EXPECT_THROW(db->query(QStringLiteral("SELECT ? + ?"), {1}), store::Error);
+    EXPECT_EQ(db->queryFirst(QStringLiteral("SELECT ? + ?"), {1, 2})[0].toInt(), 3);
+}
+
+TEST(Placeholder, NewRowsGetDistinctIdsAndNoPlaceholderRemains) {
+    TempDataDir dir;
+    auto db = dir.createDb();
+    for (auto table : {store::PlaceholderTable::Mail, store::PlaceholderTable::Roster}) {
+        const auto first = store::insertPlaceholderRow(*db, table);
+        const auto second = store::insertPlaceholderRow(*db, table);
+        EXPECT_NE(first, second);
+    }
+    EXPECT_EQ(scalar(*db, QStringLiteral("SELECT count(*) FROM メール WHERE 名前 = '++++++++++++++++++++'")),
+              QStringLiteral("0"));
+    EXPECT_EQ(scalar(*db, QStringLiteral("SELECT count(*) FROM 名簿 WHERE 姓 = '++++++++++++++++++++'")),
+              QStringLiteral("0"));
+    EXPECT_EQ(scalar(*db, QStringLiteral("SELECT count(*) FROM メール WHERE 名前 = ' ' AND アドレス IS NULL")),
+              QStringLiteral("2"));
+}
+
+TEST(Placeholder, IdsAreNeverReused) {
+    TempDataDir dir;
+    auto db = dir.createDb();
+    const auto first = store::insertPlaceholderRow(*db, store::PlaceholderTable::Mail);
+    db->execute(QStringLiteral("DELETE FROM メール WHERE ID = ?"), {first});
+    EXPECT_GT(store::insertPlaceholderRow(*db, store::PlaceholderTable::Mail), first);
+}
+
+struct LikeCase {
+    const char* stored;
+    const char* searched;
+    bool found;
+};
+
+class LikeContains : public ::testing::TestWithParam<LikeCase> {};
+
+TEST_P(LikeContains, MatchesTheTextLiterally) {
+    TempDataDir dir;
+    auto db = dir.createDb();
+    insertAddress(*db, QString::fromUtf8(GetParam().stored), QStringLiteral("x@example.jp"));
+    const QString n = scalar(*db, QStringLiteral("SELECT count(*) FROM メール WHERE 名前 LIKE ? ESCAPE '\\'"),
+                             {store::likeContains(QString::fromUtf8(GetParam().searched))});
+    EXPECT_EQ(n, GetParam().found ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Wildcards, LikeContains,
+                         ::testing::Values(LikeCase{"abc", "%", false}, LikeCase{"a%c", "%", true},
+                                           LikeCase{"abc", "_", false}, LikeCase{"a_c", "_", true},
+                                           LikeCase{"abc", "a*c", false}, LikeCase{"a*c", "a*c", true},
+                                           LikeCase{"abc", "a?c", false}, LikeCase{"abc", "[a]", false},
+                                           LikeCase{"x[a]y", "[a]", true}, LikeCase{"abc", "\\", false},
+                                           LikeCase{"a\\c", "a\\c", true}, LikeCase{"ABC", "abc", true},
+                                           LikeCase{"山田太郎", "田太", true}));
+
+TEST(Settings, DatabasePasswordComesFromTheIniFileOrTheDefault) {
+    TempDataDir dir;
+    EXPECT_EQ(store::databasePassword(dir.path()), QStringLiteral("Rk4Tp8Nw2Q"));
+    QFile ini(store::settingsFilePath(dir.path()));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[database]\npassword=\n");
+    ini.close();
+    EXPECT_EQ(store::databasePassword(dir.path()), QStringLiteral("Rk4Tp8Nw2Q"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write("[database]\npassword=s3cret\n");
+    ini.close();
+    EXPECT_EQ(store::databasePassword(dir.path()), QStringLiteral("s3cret"));
+}
+
+}  // namespace
