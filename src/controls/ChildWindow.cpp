@@ -1,0 +1,33 @@
+#include "controls/ChildWindow.h"
+
+#include <QCloseEvent>
+
+#include "controls/Layout.h"
+
+namespace controls {
+
+Position positionOf(const QWidget* window) { return {leftTwips(window), topTwips(window)}; }
+
+ChildWindow::ChildWindow(QWidget* opener) : QWidget(nullptr), opener_(opener) {
+    setAttribute(Qt::WA_DeleteOnClose);
+}
+
+void ChildWindow::open(Position pos) {
+    moveTwips(this, pos.left, pos.top);
+    show();
+    if (opener_) opener_->setEnabled(false);
+}
+
+void ChildWindow::unload() {
+    if (opener_) opener_->setEnabled(true);
+}
+
+void ChildWindow::closeEvent(QCloseEvent* event) {
+    if (!unloaded_) {
+        unloaded_ = true;
+        unload();
+    }
+    event->accept();
+}
+
+}  // namespace controls

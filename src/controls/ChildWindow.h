@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+namespace controls {
+
+/// A window's Left and Top in twips.
+struct Position {
+    double left = 0;
+    double top = 0;
+};
+Position positionOf(const QWidget* window);
+
+/// A modeless window opened from another one. open() shows it and disables the opener; closing it
+/// by any means (a button that calls close(), or the close box) runs unload(), which by default
+/// enables the opener again. The window deletes itself when closed.
+class ChildWindow : public QWidget {
+    Q_OBJECT
+public:
+    /// opener may be null (a window opened at start-up with nothing to disable).
+    explicit ChildWindow(QWidget* opener);
+
+    /// Places the window at pos (every child opens at the main window's position), shows it and
+    /// disables the opener.
+    void open(Position pos);
+    QWidget* opener() const { return opener_; }
+
+protected:
+    /// The unload handler; overrides call the base to enable the opener.
+    virtual void unload();
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QPointer<QWidget> opener_;
+    bool unloaded_ = false;
+};
+
+}  // namespace controls
