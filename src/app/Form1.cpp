@@ -110,6 +110,8 @@ Form1::LoadResult Form1::load() {
     }
     list_ = new mainwin::AddressListPanel(this, *db_);
     selection_ = new mainwin::SelectionPanel(this, *db_, *list_);
+    connect(TreeView1, &controls::Tree::nodeClick, list_,
+            [this](const QString& key) { list_->nodeClick(*TreeView1, key); });
     prepareGrids();
     restorePosition();
     restoreDelimiterAndFlag();

@@ -7,7 +7,9 @@
 
 #include "controls/Grid.h"
 #include "controls/Layout.h"
+#include "controls/Tree.h"
 #include "mainwin/AddressQueries.h"
+#include "tree/Module1.h"
 
 namespace mainwin {
 
@@ -76,6 +78,11 @@ void AddressListPanel::combo1Click() {
     Text1->clear();
     datdisp();
     celset(1);
+}
+
+void AddressListPanel::nodeClick(const controls::Tree& tree, const QString& key) {
+    Combo1->setEditText(filterTextOfNode(tree.text(key), tree::nodePath(tree, key)));
+    combo1Click();
 }
 
 void AddressListPanel::command1Click() {

@@ -36,6 +36,8 @@ public:
     void combo1Click();
     /// "検索".
     void command1Click();
+    /// A click on a node of the main window's tree: the node becomes the filter text.
+    void nodeClick(const controls::Tree& tree, const QString& key);
 
     controls::Grid* MSFlexGrid1;
     QComboBox* Combo1;

@@ -26,6 +26,13 @@ const QString kDuplicates = QStringLiteral(
 
 }  // namespace
 
+QString filterTextOfNode(const QString& nodeText, const QString& folderPath) {
+    if (nodeText == QStringLiteral("ルート")) return {};
+    if (nodeText == QStringLiteral("未グループリスト")) return kUngroupedFilter;
+    if (nodeText == kDuplicateFilter) return kDuplicateFilter;
+    return folderPath;
+}
+
 Statement listStatement(const QString& filter, const QString& search) {
     if (filter == kDuplicateFilter) return {kDuplicates, {}};
     if (!search.isEmpty()) {

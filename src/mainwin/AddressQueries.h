@@ -14,6 +14,10 @@ namespace mainwin {
 inline const QString kUngroupedFilter = QStringLiteral("未グループ");
 inline const QString kDuplicateFilter = QStringLiteral("重複チェック");
 
+/// The filter text for a click on a tree node. The special nodes are known by their text, so a
+/// folder named like one of them acts like it.
+QString filterTextOfNode(const QString& nodeText, const QString& folderPath);
+
 /// A statement with its bound values.
 struct Statement {
     QString sql;

@@ -30,6 +30,11 @@ constexpr const char* kTables[] = {
     "住所２ TEXT COLLATE NOCASE, 配偶者フラグ INTEGER, メール TEXT COLLATE NOCASE, "
     "携帯メール TEXT COLLATE NOCASE, ふりがな TEXT COLLATE NOCASE)",
 };
+// The address list leaves out every address that has a selection row; with this index that test
+// stays cheap when the whole list has been selected.
+constexpr const char* kIndexes[] = {
+    "CREATE INDEX クローン_ID2 ON クローン (ID2)",
+};
 constexpr const char* kTableNames[] = {"パラメータ", "メール", "クローン", "コード", "予備１", "名簿"};
 
 // A new window opens one inch from the screen's top-left corner.
@@ -48,6 +53,7 @@ std::unique_ptr<Database> createDataFile(const QString& path, const QString& key
         auto db = Database::create(temp, key);
         Transaction tx(*db);
         for (const char* sql : kTables) db->execute(QString::fromUtf8(sql));
+        for (const char* sql : kIndexes) db->execute(QString::fromUtf8(sql));
         for (const char* sql : kInitialRows) db->execute(QString::fromUtf8(sql));
         tx.commit();
         db->close();

@@ -5,22 +5,38 @@
 #include "store/Database.h"
 
 namespace store {
+namespace {
 
-Transaction::Transaction(Database& db) : db_(db) { db_.execute("BEGIN IMMEDIATE"); }
+bool inTransaction(Database& db) { return db.isOpen() && !sqlite3_get_autocommit(db.handle()); }
 
+void quietly(Database& db, const char* sql) {
+    if (db.isOpen()) sqlite3_exec(db.handle(), sql, nullptr, nullptr, nullptr);
+}
+
+}  // namespace
+
+Transaction::Transaction(Database& db) : db_(db), nested_(inTransaction(db)) {
+    db_.execute(nested_ ? QStringLiteral("SAVEPOINT nested") : QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+// SQLite may already have rolled back by itself (a full disk, an I/O error); then there is
+// nothing left to undo.
 Transaction::~Transaction() {
-    // SQLite may already have rolled back by itself (a full disk, an I/O error); a second
-    // rollback then only reports that no transaction is active, which is harmless.
-    if (open_ && db_.isOpen() && !sqlite3_get_autocommit(db_.handle())) sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!open_ || !inTransaction(db_)) return;
+    if (nested_) {
+        quietly(db_, "ROLLBACK TO nested");
+        quietly(db_, "RELEASE nested");
+    } else {
+        quietly(db_, "ROLLBACK");
+    }
 }
 
 void Transaction::commit() {
-    open_ = false;
     try {
-        db_.execute("COMMIT");
+        db_.execute(nested_ ? QStringLiteral("RELEASE nested") : QStringLiteral("COMMIT"));
+        open_ = false;
     } catch (...) {
-        if (db_.isOpen() && !sqlite3_get_autocommit(db_.handle()))
-            sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        // The destructor rolls back what is left.
         throw;
     }
 }

@@ -5,6 +5,7 @@ namespace store {
 class Database;
 
 /// Runs a bulk change as one unit: rolled back on destruction unless commit() was called.
+/// Inside another transaction it becomes a savepoint, so a bulk change may call another one.
 class Transaction {
 public:
     explicit Transaction(Database& db);
@@ -19,6 +20,7 @@ public:
 private:
     Database& db_;
     bool open_ = true;
+    bool nested_ = false;
 };
 
 }  // namespace store

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QString>
+#include <vector>
+
 namespace controls {
 class Tree;
 }
@@ -9,8 +12,21 @@ class Database;
 
 namespace tree {
 
+/// One child of a node: its text and key.
+struct ChildNode {
+    QString text;
+    QString key;
+};
+
 /// Builds a window's folder tree from the folder list rows, starting from an empty tree, and
-/// rebuilds the node mirror to match it.
+/// rebuilds the node mirror to match it, in one transaction.
 void treeload(store::Database& db, controls::Tree& tree);
+
+/// The children of the node with this key, in display order.
+std::vector<ChildNode> childlist(const controls::Tree& tree, const QString& key);
+
+/// The folder path of a folder node: the texts from the first level below the root "r0" down to
+/// the node, joined by "\". The node must not be the root.
+QString nodePath(const controls::Tree& tree, const QString& key);
 
 }  // namespace tree

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest/QTest>
+
+#include "controls/Grid.h"
+#include "controls/Tree.h"
+#include "support/UiForm1.h"
+
+using namespace testing_support;
+
+namespace {
+
+class MainList : public ::testing::Test {
+protected:
+    void SetUp() override {
+        {
+            auto db = dir.createDb();
+            for (const char* path : {"仕事\\営業", "家族"})
+                db->execute(QStringLiteral("INSERT INTO コード (キー,区分) VALUES(?,'メール')"), {QString::fromUtf8(path)});
+            insertAddress(*db, QStringLiteral("営業 一郎"), QStringLiteral("eigyo@x.jp"), QStringLiteral("えいぎょう"),
+                          QStringLiteral("仕事\\営業/"));
+            insertAddress(*db, QStringLiteral("家族 花子"), QStringLiteral("kazoku@x.jp"), QStringLiteral("かぞく"),
+                          QStringLiteral("家族/"));
+            insertAddress(*db, QStringLiteral("無所属"), QStringLiteral("none@x.jp"), QStringLiteral("むしょぞく"));
+        }
+        form = startForm1(dir);
+        grid = find<controls::Grid>(form.get(), "MSFlexGrid1");
+        tree = find<controls::Tree>(form.get(), "TreeView1");
+    }
+
+    void clickNode(const QString& key) {
+        tree->ensureVisible(key);
+        const QRect r = tree->visualItemRect(tree->itemOf(key));
+        ASSERT_TRUE(r.isValid()) << key.toStdString();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, r.center());
+    }
+
+    QStringList listed() const {
+        QStringList out;
+        for (int r = 1; r < grid->rows(); ++r) out.append(grid->textMatrix(r, 0));
+        return out;
+    }
+
+    QString count() const { return find<QLabel>(form.get(), "Label1")->text(); }
+
+    TempDataDir dir;
+    controls::MessageBoxHook messages;
+    std::unique_ptr<app::Form1> form;
+    controls::Grid* grid = nullptr;
+    controls::Tree* tree = nullptr;
+};
+
+TEST_F(MainList, TreeShowsTheFoldersAndAClickFilters) {
+    EXPECT_EQ(tree->text(QStringLiteral("r0r1")), QStringLiteral("仕事"));
+    EXPECT_EQ(tree->text(QStringLiteral("r0r1r2")), QStringLiteral("営業"));
+    EXPECT_EQ(tree->text(QStringLiteral("r0r3")), QStringLiteral("家族"));
+    EXPECT_EQ(count(), QStringLiteral("3件"));
+    clickNode(QStringLiteral("r0r1r2"));
+    EXPECT_EQ(find<QComboBox>(form.get(), "Combo1")->currentText(), QStringLiteral("仕事\\営業"));
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("営業 一郎")});
+    EXPECT_EQ(grid->textMatrix(1, 2).toInt(), 1);
+    clickNode(QStringLiteral("r0r1"));
+    EXPECT_EQ(count(), QStringLiteral("0件"));
+    EXPECT_EQ(grid->rows(), 2);
+    EXPECT_EQ(grid->textMatrix(1, 0), QString());
+    EXPECT_EQ(grid->row(), 1);
+    clickNode(QStringLiteral("rr0"));
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("無所属")});
+    clickNode(QStringLiteral("r0"));
+    EXPECT_EQ(count(), QStringLiteral("3件"));
+}
+
+TEST_F(MainList, ATreeClickRightAfterASearchOnlyClearsTheFlag) {
+    clickNode(QStringLiteral("r0r3"));
+    QTest::keyClicks(find<QLineEdit>(form.get(), "Text1"), QStringLiteral("x.jp"));
+    QTest::mouseClick(find<QPushButton>(form.get(), "Command1"), Qt::LeftButton);
+    EXPECT_EQ(count(), QStringLiteral("3件"));  // the search covers every folder
+    EXPECT_EQ(find<QLabel>(form.get(), "Label2")->text(), QStringLiteral("Search"));
+    clickNode(QStringLiteral("r0r1r2"));
+    EXPECT_EQ(find<QComboBox>(form.get(), "Combo1")->currentText(), QStringLiteral("仕事\\営業"));
+    EXPECT_EQ(count(), QStringLiteral("3件"));
+    EXPECT_EQ(find<QLineEdit>(form.get(), "Text1")->text(), QStringLiteral("x.jp"));
+    clickNode(QStringLiteral("r0r1r2"));
+    EXPECT_EQ(find<QLineEdit>(form.get(), "Text1")->text(), QString());
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("営業 一郎")});
+}
+
+}  // namespace

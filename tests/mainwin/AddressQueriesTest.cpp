@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include "mainwin/AddressQueries.h"
+#include "support/TempDataDir.h"
+
+using namespace testing_support;
+
+namespace {
+
+// Addresses named after what they show; the list is compared by name, in list order.
+class AddressList : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db = dir.createDb();
+        add("inA", "a@x.jp", "A/");
+        add("inAB", "ab@x.jp", "AB/");
+        add("inAsubB", "asub@x.jp", "A\\B/");
+        add("inXandA", "xa@x.jp", "X/A/");
+        add("inXsubA", "xsuba@x.jp", "X\\A/");
+        add("ungrouped", "none@x.jp", "");
+        add("spaced", "sp@x.jp", "My Folder/");
+        add("ABC", "upper@x.jp", "");
+        add("star*", "star@x.jp", "");
+        add("q?", "q@x.jp", "");
+        add("[br]", "br@x.jp", "");
+        add("100%", "pc@x.jp", "");
+        add("a_b", "us@x.jp", "");
+        const auto selected = add("selectedA", "dup@x.jp", "A/");
+        add("dupTwin", "DUP@x.jp", "");
+        db->execute(QStringLiteral("INSERT INTO クローン (ID2,名前,アドレス) VALUES(?,'selectedA','dup@x.jp')"), {selected});
+    }
+
+    std::int64_t add(const char* name, const char* address, const char* set) {
+        // The reading sorts the list in the order of insertion.
+        return insertAddress(*db, QString::fromUtf8(name), QString::fromUtf8(address),
+                             QStringLiteral("よみ%1").arg(++serial, 3, 10, QChar(u'0')), QString::fromUtf8(set));
+    }
+
+    QStringList names(const QString& filter, const QString& search) {
+        QStringList out;
+        for (const store::Row& r : mainwin::listRows(*db, filter, search)) out.append(r[1].toText());
+        return out;
+    }
+
+    TempDataDir dir;
+    std::unique_ptr<store::Database> db;
+    int serial = 0;
+};
+
+TEST_F(AddressList, FolderFilterNeedsTheExactPath) {
+    EXPECT_EQ(names(QStringLiteral("A"), {}), (QStringList{QStringLiteral("inA"), QStringLiteral("inXandA")}));
+    EXPECT_EQ(names(QStringLiteral("A\\B"), {}), QStringList{QStringLiteral("inAsubB")});
+    EXPECT_EQ(names(QStringLiteral("My Folder"), {}), QStringList{QStringLiteral("spaced")});
+    EXPECT_TRUE(names(QStringLiteral("A%"), {}).isEmpty());
+}
+
+TEST_F(AddressList, EmptyFilterListsEverythingButTheSelection) {
+    const QStringList all = names({}, {});
+    EXPECT_EQ(all.size(), 14);
+    EXPECT_FALSE(all.contains(QStringLiteral("selectedA")));
+    EXPECT_EQ(all.first(), QStringLiteral("inA"));
+}
+
+TEST_F(AddressList, UngroupedViewListsEverySetWithASpace) {
+    const QStringList ungrouped = names(mainwin::kUngroupedFilter, {});
+    EXPECT_TRUE(ungrouped.contains(QStringLiteral("ungrouped")));
+    EXPECT_TRUE(ungrouped.contains(QStringLiteral("spaced")));
+    EXPECT_FALSE(ungrouped.contains(QStringLiteral("inA")));
+}
+
+TEST_F(AddressList, DuplicateViewIgnoresCaseSelectionAndSearch) {
+    EXPECT_EQ(names(mainwin::kDuplicateFilter, QStringLiteral("nothing like this")),
+              (QStringList{QStringLiteral("selectedA"), QStringLiteral("dupTwin")}));
+}
+
+TEST_F(AddressList, SearchMatchesNameAddressOrReadingLiterally) {
+    const std::pair<const char*, QStringList> cases[] = {
+        {"abc", {QStringLiteral("ABC")}},
+        {"*", {QStringLiteral("star*")}},
+        {"?", {QStringLiteral("q?")}},
+        {"[", {QStringLiteral("[br]")}},
+        {"%", {QStringLiteral("100%")}},
+        {"_", {QStringLiteral("a_b")}},
+        {"xsuba@", {QStringLiteral("inXsubA")}},
+        {"よみ002", {QStringLiteral("inAB")}},
+        {"dup@", {QStringLiteral("dupTwin")}},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(names(QStringLiteral("A"), QString::fromUtf8(text)), expected) << text;
+}
+
+TEST_F(AddressList, NodeTextsWithAMeaning) {
+    EXPECT_EQ(mainwin::filterTextOfNode(QStringLiteral("ルート"), QStringLiteral("X\\ルート")), QString());
+    EXPECT_EQ(mainwin::filterTextOfNode(QStringLiteral("未グループリスト"), {}), mainwin::kUngroupedFilter);
+    EXPECT_EQ(mainwin::filterTextOfNode(QStringLiteral("重複チェック"), {}), mainwin::kDuplicateFilter);
+    EXPECT_EQ(mainwin::filterTextOfNode(QStringLiteral("B"), QStringLiteral("A\\B")), QStringLiteral("A\\B"));
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include "controls/Tree.h"
+#include "support/TempDataDir.h"
+#include "tree/Module1.h"
+
+using namespace testing_support;
+
+namespace {
+
+// The tree in preorder as "key:text", children indented by their depth.
+QStringList describe(const controls::Tree& t, const QString& key, int depth = 0) {
+    QStringList out{QString(depth, u' ') + key + u':' + t.text(key)};
+    for (const tree::ChildNode& c : tree::childlist(t, key)) out += describe(t, c.key, depth + 1);
+    return out;
+}
+
+QStringList mirror(store::Database& db) {
+    QStringList out;
+    for (const store::Row& r : db.query(QStringLiteral("SELECT 予備１, 予備２ FROM 予備１ ORDER BY rowid")))
+        out.append(r[0].toText() + u':' + r[1].toText());
+    return out;
+}
+
+struct BuildCase {
+    const char* name;
+    QStringList rows;
+    QStringList tree;
+};
+
+class Treeload : public ::testing::TestWithParam<BuildCase> {};
+
+TEST_P(Treeload, BuildsTheTreeAndItsMirror) {
+    TempDataDir dir;
+    auto db = dir.createDb();
+    for (const QString& path : GetParam().rows)
+        db->execute(QStringLiteral("INSERT INTO コード (キー,区分) VALUES(?,'メール')"), {path});
+    controls::Tree t;
+    tree::treeload(*db, t);
+    EXPECT_EQ(describe(t, QStringLiteral("r0")), GetParam().tree);
+    QStringList expectedMirror;
+    for (const QString& line : GetParam().tree) expectedMirror.append(line.trimmed());
+    EXPECT_EQ(mirror(*db), expectedMirror);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Treeload,
+    ::testing::Values(
+        BuildCase{"NoRows", {}, {"r0:ルート"}},
+        BuildCase{"TwoLevels",
+                  {"A\\B", "A\\C", "D"},
+                  {"r0:ルート", " r0r1:A", "  r0r1r2:B", "  r0r1r3:C", " r0r4:D"}},
+        BuildCase{"RowOrderNotNameOrder", {"B", "A"}, {"r0:ルート", " r0r1:B", " r0r2:A"}},
+        BuildCase{"KnownPathAddsNothing", {"A\\B", "A"}, {"r0:ルート", " r0r1:A", "  r0r1r2:B"}},
+        BuildCase{"CaseCounts", {"a", "A"}, {"r0:ルート", " r0r1:a", " r0r2:A"}},
+        BuildCase{"EmptyComponentEndsThePath", {"A\\\\B"}, {"r0:ルート", " r0r1:A"}},
+        BuildCase{"LeadingBackslashAddsNothing", {"\\A", ""}, {"r0:ルート"}},
+        BuildCase{"DeepPathJoinsExistingBranch",
+                  {"A\\B", "A\\B\\C", "A\\X"},
+                  {"r0:ルート", " r0r1:A", "  r0r1r2:B", "   r0r1r2r3:C", "  r0r1r4:X"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Treeload, MoreThanAHundredChildrenAndComponents) {
+    TempDataDir dir;
+    auto db = dir.createDb();
+    for (int i = 0; i < 150; ++i)
+        db->execute(QStringLiteral("INSERT INTO コード (キー,区分) VALUES(?,'メール')"),
+                    {QStringLiteral("親\\子%1").arg(i)});
+    QStringList deep;
+    for (int i = 0; i < 120; ++i) deep.append(QStringLiteral("d%1").arg(i));
+    db->execute(QStringLiteral("INSERT INTO コード (キー,区分) VALUES(?,'メール')"), {deep.join(u'\\')});
+    controls::Tree t;
+    tree::treeload(*db, t);
+    const QString parent = QStringLiteral("r0r1");
+    ASSERT_EQ(t.children(parent), 150);
+    EXPECT_EQ(t.text(t.lastSiblingKey(t.childKey(parent))), QStringLiteral("子149"));
+    EXPECT_EQ(t.lastSiblingKey(t.childKey(parent)), QStringLiteral("r0r1r151"));
+    QString key = t.lastSiblingKey(QStringLiteral("r0r1"));
+    EXPECT_EQ(tree::nodePath(t, key), QStringLiteral("d0"));
+    int depth = 1;
+    while (t.children(key) > 0) {
+        key = t.childKey(key);
+        ++depth;
+    }
+    EXPECT_EQ(depth, 120);
+    EXPECT_EQ(tree::nodePath(t, key), deep.join(u'\\'));
+    EXPECT_EQ(db->query(QStringLiteral("SELECT count(*) FROM 予備１"))[0][0].toInt(), 1 + 1 + 150 + 120);
+}
+
+TEST(Treeload, RebuildReplacesTheMirror) {
+    TempDataDir dir;
+    auto db = dir.createDb();
+    db->execute(QStringLiteral("INSERT INTO 予備１ (予備１,予備２) VALUES('r9','old')"));
+    db->execute(QStringLiteral("INSERT INTO コード (キー,区分) VALUES('X','メール')"));
+    db->execute(QStringLiteral("INSERT INTO コード (予備１,予備２,区分) VALUES('Y','Y','変換')"));
+    controls::Tree t;
+    tree::treeload(*db, t);
+    EXPECT_EQ(mirror(*db), (QStringList{QStringLiteral("r0:ルート"), QStringLiteral("r0r1:X")}));
+    EXPECT_TRUE(t.itemOf(QStringLiteral("r0"))->isExpanded());
+}
+
+TEST(NodePath, WalksUpToTheRoot) {
+    controls::Tree t;
+    t.nodesAdd({}, QStringLiteral("r0"), QStringLiteral("ルート"));
+    t.nodesAdd(QStringLiteral("r0"), QStringLiteral("r0r1"), QStringLiteral("ルート"));
+    t.nodesAdd(QStringLiteral("r0r1"), QStringLiteral("r0r1r2"), QStringLiteral("B"));
+    t.nodesAdd(QStringLiteral("r0"), QStringLiteral("r57"), QStringLiteral("new"));
+    EXPECT_EQ(tree::nodePath(t, QStringLiteral("r0r1r2")), QStringLiteral("ルート\\B"));
+    EXPECT_EQ(tree::nodePath(t, QStringLiteral("r57")), QStringLiteral("new"));
+}
+
+}  // namespace
