@@ -17,6 +17,7 @@
 #include "mainwin/SelectionQueries.h"
 #include "store/Database.h"
 #include "store/Error.h"
+#include "store/Transaction.h"
 #include "tree/Module1.h"
 
 namespace app {
@@ -169,22 +170,35 @@ void Form1::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-// The first failure ends the shut-down quietly; what was written before it stays written.
+// The settings are written in one transaction, so a failure leaves the old ones whole. The first
+// failure ends the shut-down: the user is told, the data file stays as it was, and the old backup
+// is kept.
 void Form1::unload() {
     if (unloaded_ || !db_) return;
     unloaded_ = true;
+    bool anyAddress = false;
     try {
+        anyAddress = anyAddressExists(*db_);
+        store::Transaction tx(*db_);
         // A minimised window keeps both saved coordinates.
         if (!isMinimized()) {
             saveLeft(*db_, controls::leftTwips(this));
             saveTop(*db_, controls::topTwips(this));
         }
         saveDelimiterAndFlag(*db_, selection_->Combo2->currentText(), selection_->Check1->isChecked());
-        const bool anyAddress = anyAddressExists(*db_);
+        tx.commit();
+    } catch (const store::Error& e) {
         db_->close();
-        if (anyAddress) writeBackup(dataDir_);
-    } catch (const store::Error&) {
+        controls::msgOk(this, QStringLiteral("終了時に設定を保存できませんでした（%1）。\n"
+                                             "データファイルと前回のバックアップはそのまま残っています。")
+                                  .arg(QString::fromStdString(e.what())));
+        return;
     }
+    db_->close();
+    if (anyAddress && !writeBackup(dataDir_))
+        controls::msgOk(this, QStringLiteral("バックアップファイル「%1」を書き込めませんでした。\n"
+                                             "前回のバックアップはそのまま残っています。")
+                                  .arg(backupFilePath(dataDir_)));
 }
 
 }  // namespace app
