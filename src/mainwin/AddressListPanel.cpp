@@ -9,6 +9,7 @@
 #include "controls/Layout.h"
 #include "controls/Tree.h"
 #include "mainwin/AddressQueries.h"
+#include "store/Database.h"
 #include "tree/Module1.h"
 
 namespace mainwin {
@@ -40,7 +41,15 @@ void AddressListPanel::datdisp() {
     controls::Grid* grid = MSFlexGrid1;
     grid->clear();
     format();
-    const store::Rows rows = listRows(db_, Combo1->currentText(), Text1->text());
+    // The cells are read straight from the statement; the grid grows as rows arrive, and its
+    // final row count is set before it is shown again.
+    struct Cells {
+        QString name, address, id;
+    };
+    std::vector<Cells> rows;
+    forEachListRow(db_, Combo1->currentText(), Text1->text(), [&](const store::Cursor& c) {
+        rows.push_back({c.text(1), c.text(2), c.text(0)});
+    });
     if (rows.empty()) {
         grid->setRows(2);
         Label1->setText(QStringLiteral("0件"));
@@ -50,17 +59,16 @@ void AddressListPanel::datdisp() {
     grid->setRows(n + 1);
     Label1->setText(QString::number(n) + QStringLiteral("件"));
     // The list is hidden while it is filled so it repaints once.
-    const bool wasVisible = grid->isVisibleTo(grid->parentWidget());
     grid->setVisible(false);
     for (int r = 1; r <= n; ++r) {
-        const store::Row& row = rows[static_cast<size_t>(r - 1)];
-        grid->setTextMatrix(r, 0, row[1].toText());
-        grid->setTextMatrix(r, 1, row[2].toText());
-        grid->setTextMatrix(r, 2, row[0].toText());
+        Cells& row = rows[static_cast<size_t>(r - 1)];
+        grid->setTextMatrix(r, 0, std::move(row.name));
+        grid->setTextMatrix(r, 1, std::move(row.address));
+        grid->setTextMatrix(r, 2, std::move(row.id));
     }
     grid->setCol(0);
     celset(1);
-    grid->setVisible(wasVisible);
+    grid->setVisible(true);
 }
 
 void AddressListPanel::celset(int& i) {

@@ -45,6 +45,12 @@ Statement listStatement(const QString& filter, const QString& search) {
             {store::likeBegins(filter + u'/'), store::likeContains(u'/' + filter + u'/')}};
 }
 
+void forEachListRow(store::Database& db, const QString& filter, const QString& search,
+                    const std::function<void(const store::Cursor&)>& fn) {
+    const Statement s = listStatement(filter, search);
+    db.forEach(s.sql, s.params, fn);
+}
+
 store::Rows listRows(store::Database& db, const QString& filter, const QString& search) {
     const Statement s = listStatement(filter, search);
     return db.query(s.sql, s.params);

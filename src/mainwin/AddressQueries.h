@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 #include "store/Value.h"
 
 namespace store {
+class Cursor;
 class Database;
-}
+}  // namespace store
 
 namespace mainwin {
 
@@ -27,6 +29,10 @@ struct Statement {
 /// The address list's statement for the filter box text and the search box text. Each row holds
 /// ID, 名前, アドレス, ふりがな, キー.
 Statement listStatement(const QString& filter, const QString& search);
+
+/// Runs listStatement and hands each row to fn.
+void forEachListRow(store::Database& db, const QString& filter, const QString& search,
+                    const std::function<void(const store::Cursor&)>& fn);
 
 /// Runs listStatement.
 store::Rows listRows(store::Database& db, const QString& filter, const QString& search);

@@ -157,6 +157,25 @@ Rows Database::query(const QString& sql, const Params& params) {
     return rows;
 }
 
+void Database::forEach(const QString& sql, const Params& params, const std::function<void(const Cursor&)>& fn) {
+    sqlite3_stmt* stmt = prepare(sql);
+    ResetOnExit reset{stmt};
+    bind(stmt, params);
+    const Cursor cursor(stmt);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) fn(cursor);
+    if (rc != SQLITE_DONE) fail(rc);
+}
+
+int Cursor::columnCount() const { return sqlite3_column_count(stmt_); }
+
+Value Cursor::value(int i) const { return columnValue(stmt_, i); }
+
+QString Cursor::text(int i) const {
+    auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+    return text ? QString::fromUtf8(text, sqlite3_column_bytes(stmt_, i)) : QString();
+}
+
 Row Database::queryFirst(const QString& sql, const Params& params) {
     Rows rows = query(sql, params);
     return rows.empty() ? Row{} : std::move(rows.front());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -11,6 +12,19 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace store {
+
+/// The current row of a running SELECT, read column by column without copying the whole row.
+class Cursor {
+public:
+    explicit Cursor(sqlite3_stmt* stmt) : stmt_(stmt) {}
+    int columnCount() const;
+    Value value(int i) const;
+    /// The column as text; null gives the empty text.
+    QString text(int i) const;
+
+private:
+    sqlite3_stmt* stmt_;
+};
 
 /// The one connection to an encrypted data file.
 ///
@@ -32,6 +46,9 @@ public:
     int execute(const QString& sql, const Params& params = {});
     /// Runs one SELECT and returns all its rows.
     Rows query(const QString& sql, const Params& params = {});
+    /// Runs one SELECT and hands each row to fn as it is read; for long results that are turned
+    /// into something else at once (a grid, a file), so no copy of the rows is kept.
+    void forEach(const QString& sql, const Params& params, const std::function<void(const Cursor&)>& fn);
     /// The first row of a SELECT, or an empty row when the result is empty.
     Row queryFirst(const QString& sql, const Params& params = {});
     /// The rowid of the last row inserted on this connection.
