@@ -180,7 +180,9 @@ void Grid::pushSelectionToView() {
                            model_.index(bottom - fixed, std::max(col_, colSel_)));
         sm->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
         sm->select(sel, QItemSelectionModel::ClearAndSelect);
-        if (isVisible()) scrollTo(model_.index(rowSel_ - fixed < 0 ? 0 : rowSel_ - fixed, colSel_));
+        // Brings the marked row into view from the current column, so marking a row across
+        // columns wider than the grid does not scroll its first columns out of sight.
+        if (isVisible()) scrollTo(model_.index(rowSel_ - fixed < 0 ? 0 : rowSel_ - fixed, col_));
     }
     pushing_ = false;
 }

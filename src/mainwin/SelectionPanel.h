@@ -30,6 +30,17 @@ public:
     /// Makes row the current, marked row of the selection grid, clamped to the last row.
     void celset2(int row);
 
+    /// "クリップボードへコピー".
+    void command5Click();
+    /// "＞": the marked list rows.
+    void command6Click();
+    /// "＞＞": every listed row.
+    void command7Click();
+    /// "＜": every entry of the addresses of the marked selection rows.
+    void command8Click();
+    /// "＜＜": the whole selection.
+    void command9Click();
+
     controls::Grid* MSFlexGrid2;
     QPushButton* Command5;
     QPushButton* Command6;
@@ -40,6 +51,9 @@ public:
     QCheckBox* Check1;
 
 private:
+    void moveListRows(int top, int bottom);
+
+    QWidget* form_;
     store::Database& db_;
     AddressListPanel& list_;
 };

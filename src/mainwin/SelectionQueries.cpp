@@ -1,14 +1,38 @@
 #include "mainwin/SelectionQueries.h"
 
 #include "store/Database.h"
+#include "store/Transaction.h"
 
 namespace mainwin {
 namespace {
 const QString kSelectNames = QStringLiteral("SELECT 名前,ID2 FROM クローン ORDER BY ID ;");
+const QString kSelectEntries = QStringLiteral("SELECT 名前,アドレス FROM クローン ORDER BY ID ;");
+const QString kInsertEntry = QStringLiteral("INSERT INTO クローン (ID2,名前,アドレス) VALUES(?,?,?)");
+const QString kDeleteEntriesOf = QStringLiteral("DELETE FROM クローン WHERE ID2 = ?");
 const QString kDeleteAll = QStringLiteral("DELETE FROM クローン ;");
 }  // namespace
 
 store::Rows selectionNames(store::Database& db) { return db.query(kSelectNames); }
+
+std::vector<SelectionEntry> selectionEntries(store::Database& db) {
+    const store::Rows rows = db.query(kSelectEntries);
+    std::vector<SelectionEntry> entries;
+    entries.reserve(rows.size());
+    for (const store::Row& row : rows) entries.push_back({row[0].toText(), row[1].toText()});
+    return entries;
+}
+
+void addToSelection(store::Database& db, const std::vector<ListedAddress>& addresses) {
+    store::Transaction tx(db);
+    for (const ListedAddress& a : addresses) db.execute(kInsertEntry, {a.id, a.name, a.address});
+    tx.commit();
+}
+
+void removeFromSelection(store::Database& db, const std::vector<std::int64_t>& addressIds) {
+    store::Transaction tx(db);
+    for (std::int64_t id : addressIds) db.execute(kDeleteEntriesOf, {id});
+    tx.commit();
+}
 
 void clearSelection(store::Database& db) { db.execute(kDeleteAll); }
 

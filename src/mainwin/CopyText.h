@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+namespace mainwin {
+
+/// One entry of the selection as the copy sees it: the name and address copied from the list
+/// when the address was moved.
+struct SelectionEntry {
+    QString name;
+    QString address;
+};
+
+/// Shown when the copy button finds nothing selected.
+inline const QString kNothingSelected = QStringLiteral("メールアドレスが設定されていません。\n設定してください。");
+/// Shown when two or more entries would run together for want of a delimiter.
+inline const QString kNoDelimiter = QStringLiteral("メールアドレスが複数設定されています。\n区切り記号を入力してください");
+
+/// What the copy button does with the selection: a line for the clipboard, or the message that
+/// says why there is none.
+struct CopyOutcome {
+    QString text;
+    QString message;
+    bool copied() const { return message.isEmpty(); }
+};
+
+/// The clipboard line for the entries in the order of selection: each entry as
+/// "name <address> " (or the address alone when addressOnly), the delimiter standing only
+/// between two entries.
+CopyOutcome copyText(const std::vector<SelectionEntry>& entries, const QString& delimiter, bool addressOnly);
+
+}  // namespace mainwin

@@ -1,0 +1,75 @@
+#include "mainwin/Form5.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QTimer>
+
+#include "controls/Layout.h"
+#include "controls/Twips.h"
+
+namespace mainwin {
+namespace {
+
+using controls::ControlSpec;
+using controls::Family;
+using controls::Kind;
+
+// clang-format off
+const ControlSpec kControls[] = {
+    {"Label1", Kind::Label, "クリップボードへコピーしました", 120, 240, 3495, 975, {Family::Gothic, 24, true}},
+};
+// clang-format on
+
+// The frame: four blue lines, each given by its two ends in twips.
+struct FrameLine {
+    int x1, y1, x2, y2;
+};
+constexpr FrameLine kFrame[] = {
+    {0, 0, 3720, 0},        // top
+    {0, 0, 0, 1440},        // left
+    {0, 1440, 3720, 1440},  // bottom
+    {3720, 0, 3720, 1440},  // right
+};
+constexpr int kFramePixels = 5;
+
+// Where the popup stands relative to the main window, in twips.
+constexpr double kOffsetLeft = 4000;
+constexpr double kOffsetTop = 2000;
+
+constexpr int kShownMilliseconds = 1000;
+
+}  // namespace
+
+Form5::Form5(QWidget* form1) : controls::ChildWindow(form1) {
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    controls::setupWindow(this, "Form5", QStringLiteral("Form5"), 3735, 1455);
+    controls::buildControls(this, kControls);
+    Label1 = controls::child<QLabel>(this, QStringLiteral("Label1"));
+    // The text is wider than the label, so it breaks into lines as the label's width allows.
+    Label1->setWordWrap(true);
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(kShownMilliseconds);
+    Timer1->setSingleShot(true);
+    connect(Timer1, &QTimer::timeout, this, &Form5::timer1Timer);
+}
+
+void Form5::load() {
+    controls::Position pos = controls::positionOf(opener());
+    pos.left += kOffsetLeft;
+    pos.top += kOffsetTop;
+    open(pos);
+    Timer1->start();
+}
+
+// Closing runs the unload handler, which enables the main window again.
+void Form5::timer1Timer() { close(); }
+
+void Form5::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setPen(QPen(QColor(0, 0, 255), kFramePixels, Qt::SolidLine, Qt::SquareCap));
+    for (const FrameLine& l : kFrame)
+        painter.drawLine(controls::twips(l.x1), controls::twips(l.y1), controls::twips(l.x2), controls::twips(l.y2));
+}
+
+}  // namespace mainwin

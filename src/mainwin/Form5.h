@@ -1,0 +1,31 @@
+#pragma once
+
+#include "controls/ChildWindow.h"
+
+class QLabel;
+class QTimer;
+
+namespace mainwin {
+
+/// The popup that tells the user the selection is on the clipboard. It has no border and no task
+/// bar button, keeps the main window disabled while it is up and closes itself after a second.
+class Form5 : public controls::ChildWindow {
+    Q_OBJECT
+public:
+    /// form1 is the main window, disabled while the popup is up.
+    explicit Form5(QWidget* form1);
+
+    /// Places the popup over the right-hand part of the main window, shows it and starts the timer.
+    void load();
+
+    QLabel* Label1;
+    QTimer* Timer1;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void timer1Timer();
+};
+
+}  // namespace mainwin

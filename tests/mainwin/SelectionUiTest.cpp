@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QtTest/QTest>
+#include <functional>
+
+#include "controls/Grid.h"
+#include "controls/Layout.h"
+#include "controls/Twips.h"
+#include "mainwin/AddressListPanel.h"
+#include "mainwin/Form5.h"
+#include "support/UiForm1.h"
+
+using namespace testing_support;
+
+namespace {
+
+// Clicks a data row of a grid as the user does; Shift extends the marking from where it started.
+void clickRow(controls::Grid* grid, int row, Qt::KeyboardModifiers mods = {}) {
+    const QModelIndex index = grid->model()->index(row - grid->fixedRows(), 0);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, mods, grid->visualRect(index).center());
+}
+
+bool waitFor(const std::function<bool()>& done, int ms) {
+    QDeadlineTimer deadline(ms);
+    while (!done() && !deadline.hasExpired()) QTest::qWait(20);
+    return done();
+}
+
+mainwin::Form5* openPopup() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* f = qobject_cast<mainwin::Form5*>(w); f && f->isVisible()) return f;
+    return nullptr;
+}
+
+class Selection : public ::testing::Test {
+protected:
+    void start() { start(dir); }
+    void start(const TempDataDir& d) {
+        form = startForm1(d);
+        ASSERT_TRUE(form->isVisible());
+        list = find<controls::Grid>(form.get(), "MSFlexGrid1");
+        sel = find<controls::Grid>(form.get(), "MSFlexGrid2");
+        combo1 = find<QComboBox>(form.get(), "Combo1");
+        combo2 = find<QComboBox>(form.get(), "Combo2");
+        check1 = find<QCheckBox>(form.get(), "Check1");
+    }
+    void press(const char* button) { QTest::mouseClick(find<QPushButton>(form.get(), button), Qt::LeftButton); }
+    void filter(const QString& text) {
+        combo1->setEditText(text);
+        form->list().combo1Click();
+    }
+    QStringList column(controls::Grid* g, int c) const {
+        QStringList texts;
+        for (int r = g->fixedRows(); r < g->rows(); ++r) texts << g->textMatrix(r, c);
+        return texts;
+    }
+    QStringList selectedIds() {
+        QStringList ids;
+        for (const store::Row& r : form->db().query(QStringLiteral("SELECT ID2 FROM クローン ORDER BY ID")))
+            ids << r[0].toText();
+        return ids;
+    }
+
+    TempDataDir dir;
+    controls::MessageBoxHook messages;
+    std::unique_ptr<app::Form1> form;
+    controls::Grid* list = nullptr;
+    controls::Grid* sel = nullptr;
+    QComboBox* combo1 = nullptr;
+    QComboBox* combo2 = nullptr;
+    QCheckBox* check1 = nullptr;
+};
+
+// Addresses named A, B, C, ... whose readings keep them in that order in the list.
+QStringList insertLettered(store::Database& db, int n) {
+    QStringList ids;
+    for (int i = 0; i < n; ++i) {
+        const QString letter(QChar(u'A' + i));
+        ids << QString::number(insertAddress(db, letter, letter.toLower() + QStringLiteral("@example.jp"), letter));
+    }
+    return ids;
+}
+
+struct MarkCase {
+    int addresses, from, to, currentAfter;
+};
+
+TEST_F(Selection, MarkedRowsMoveTheSameAddressesEitherWayAndTheListKeepsTheStartingRow) {
+    const MarkCase cases[] = {{8, 3, 5, 3}, {8, 5, 3, 5}, {5, 5, 3, 2}};
+    for (const MarkCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.addresses << " addresses, rows " << c.from << " to " << c.to);
+        TempDataDir caseDir;
+        QStringList ids;
+        {
+            auto db = caseDir.createDb();
+            ids = insertLettered(*db, c.addresses);
+        }
+        start(caseDir);
+        clickRow(list, c.from);
+        clickRow(list, c.to, Qt::ShiftModifier);
+        ASSERT_EQ(list->row(), c.from);
+        press("Command6");
+
+        EXPECT_EQ(selectedIds(), ids.mid(2, 3));
+        EXPECT_EQ(column(sel, 0), (QStringList{"C", "D", "E"}));
+        EXPECT_EQ(column(sel, 1), ids.mid(2, 3));
+        EXPECT_EQ(sel->row(), 2) << "the last new entry is current";
+        EXPECT_EQ(column(list, 0).join(""), QStringLiteral("ABFGH").left(c.addresses - 3));
+        EXPECT_EQ(list->row(), c.currentAfter);
+        EXPECT_EQ(list->markedTop(), list->markedBottom());
+        form.reset();
+    }
+}
+
+TEST_F(Selection, MoveAllUnderAFolderFilterTakesOnlyTheListedAddressesAndNeverTheEmptyRow) {
+    QStringList work;
+    {
+        auto db = dir.createDb();
+        work << QString::number(insertAddress(*db, "伊藤", "ito@example.jp", "いとう", "仕事/"));
+        insertAddress(*db, "加藤", "kato@example.jp", "かとう", "仕事\\営業/");
+        work << QString::number(insertAddress(*db, "佐藤", "sato@example.jp", "さとう", "家族/仕事/"));
+        insertAddress(*db, "田中", "tanaka@example.jp", "たなか", " ");
+    }
+    start();
+    filter(QStringLiteral("仕事"));
+    ASSERT_EQ(column(list, 0), (QStringList{"伊藤", "佐藤"}));
+    press("Command7");
+
+    EXPECT_EQ(selectedIds(), work);
+    EXPECT_EQ(column(sel, 0), (QStringList{"伊藤", "佐藤"}));
+    EXPECT_EQ(sel->row(), 0) << "the first entry is current after a move of all";
+    EXPECT_EQ(find<QLabel>(form.get(), "Label1")->text(), QStringLiteral("0件"));
+    ASSERT_EQ(list->rows(), 2);
+
+    // The list now shows its one empty row; neither button makes an entry of it.
+    press("Command7");
+    clickRow(list, 1);
+    press("Command6");
+    EXPECT_EQ(selectedIds(), work);
+    EXPECT_EQ(sel->rows(), 2);
+
+    filter(QString());
+    EXPECT_EQ(column(list, 0), (QStringList{"加藤", "田中"}));
+}
+
+TEST_F(Selection, AnAddressMovedTwiceFromTheDuplicateViewIsCopiedTwiceAndOneRemoveTakesBoth) {
+    QString first;
+    {
+        auto db = dir.createDb();
+        first = QString::number(insertAddress(*db, "鈴木", "suzuki@example.jp", "すずき"));
+        insertAddress(*db, "鈴木 一郎", "suzuki@example.jp", "すずき いちろう");
+        insertAddress(*db, "森", "mori@example.jp", "もり");
+    }
+    start();
+    clickRow(list, 1);
+    press("Command6");
+    filter(QStringLiteral("重複チェック"));
+    ASSERT_EQ(column(list, 0), (QStringList{"鈴木", "鈴木 一郎"}));
+    clickRow(list, 1);
+    press("Command6");
+    EXPECT_EQ(selectedIds(), (QStringList{first, first}));
+    EXPECT_EQ(column(sel, 0), (QStringList{"鈴木", "鈴木"}));
+    EXPECT_EQ(column(list, 0), (QStringList{"鈴木", "鈴木 一郎"})) << "the duplicate view keeps selected addresses";
+
+    clickRow(sel, 1);
+    press("Command8");
+    EXPECT_TRUE(selectedIds().isEmpty());
+    EXPECT_EQ(sel->rows(), 1);
+    EXPECT_EQ(sel->textMatrix(0, 0), QString());
+
+    clickRow(list, 1);
+    press("Command6");
+    press("Command6");
+    combo2->setEditText(QStringLiteral(","));
+    check1->setChecked(true);
+    press("Command5");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("suzuki@example.jp,suzuki@example.jp"));
+    EXPECT_TRUE(waitFor([&] { return form->isEnabled(); }, 3000));
+}
+
+TEST_F(Selection, RemoveTakesTheMarkedEntriesBackAndSkipsTheEmptyRow) {
+    QStringList ids;
+    {
+        auto db = dir.createDb();
+        ids = insertLettered(*db, 5);
+    }
+    start();
+    clickRow(sel, 0);
+    press("Command8");
+    EXPECT_EQ(sel->rows(), 1);
+    EXPECT_EQ(column(list, 0).join(""), QStringLiteral("ABCDE"));
+
+    press("Command7");
+    clickRow(list, 4);
+    clickRow(sel, 3);
+    clickRow(sel, 1, Qt::ShiftModifier);
+    press("Command8");
+    EXPECT_EQ(selectedIds(), (QStringList{ids[0], ids[4]}));
+    EXPECT_EQ(column(sel, 0), (QStringList{"A", "E"}));
+    EXPECT_EQ(sel->row(), 1) << "the row where the marking started, clamped to the last";
+    // Marking a whole row does not scroll the names out of sight.
+    EXPECT_EQ(sel->horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(list->horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(column(list, 0).join(""), QStringLiteral("BCD"));
+    EXPECT_EQ(list->row(), 1);
+
+    press("Command9");
+    EXPECT_TRUE(selectedIds().isEmpty());
+    EXPECT_EQ(sel->rows(), 1);
+    EXPECT_EQ(column(list, 0).join(""), QStringLiteral("ABCDE"));
+}
+
+TEST_F(Selection, CopyPutsTheLineOnTheClipboardShowsThePopupAndEmptiesTheSelection) {
+    {
+        auto db = dir.createDb();
+        insertAddress(*db, "", "noname@example.jp", "あ");
+        insertAddress(*db, "山田", "yamada@example.jp", "やまだ");
+        insertAddress(*db, "渡辺", "watanabe@example.jp", "わたなべ");
+    }
+    start();
+    controls::moveTwips(form.get(), 1500, 1200);
+    press("Command7");
+    combo2->setEditText(QStringLiteral("; "));
+    check1->setChecked(false);
+    press("Command5");
+
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              QStringLiteral("  <noname@example.jp> ; 山田 <yamada@example.jp> ; 渡辺 <watanabe@example.jp> "));
+    EXPECT_TRUE(messages.shown().isEmpty());
+    EXPECT_EQ(sel->rows(), 1);
+    EXPECT_EQ(sel->textMatrix(0, 0), QString());
+    EXPECT_EQ(sel->row(), 0);
+    EXPECT_TRUE(selectedIds().isEmpty());
+    EXPECT_EQ(find<QLabel>(form.get(), "Label1")->text(), QStringLiteral("3件"));
+    EXPECT_EQ(list->row(), 1);
+
+    QPointer<mainwin::Form5> popup = openPopup();
+    ASSERT_TRUE(popup);
+    EXPECT_FALSE(form->isEnabled());
+    EXPECT_TRUE(popup->windowFlags().testFlags(Qt::Tool | Qt::FramelessWindowHint));
+    EXPECT_EQ(popup->Label1->text(), QStringLiteral("クリップボードへコピーしました"));
+    EXPECT_NEAR(controls::leftTwips(popup), controls::leftTwips(form.get()) + 4000, 15);
+    EXPECT_NEAR(controls::topTwips(popup), controls::topTwips(form.get()) + 2000, 15);
+
+    QTest::qWait(500);
+    EXPECT_FALSE(form->isEnabled()) << "the main window stays disabled while the popup is up";
+    EXPECT_TRUE(waitFor([&] { return form->isEnabled() && popup.isNull(); }, 3000));
+}
+
+TEST_F(Selection, CopyRefusesAnEmptySelectionAndTwoEntriesWithoutADelimiter) {
+    {
+        auto db = dir.createDb();
+        insertLettered(*db, 2);
+    }
+    start();
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    combo2->setEditText(QString());
+    press("Command5");
+    press("Command7");
+    press("Command5");
+
+    EXPECT_EQ(messages.shown(), (QStringList{"メールアドレスが設定されていません。\n設定してください。",
+                                             "メールアドレスが複数設定されています。\n区切り記号を入力してください"}));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+    EXPECT_EQ(selectedIds().size(), 2);
+    EXPECT_EQ(column(sel, 0), (QStringList{"A", "B"}));
+    EXPECT_TRUE(form->isEnabled());
+    EXPECT_EQ(openPopup(), nullptr);
+}
+
+}  // namespace
