@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
+#include <map>
+#include <memory>
 #include <random>
 
 #include "store/Database.h"
@@ -42,13 +45,14 @@ void fillAddresses(store::Database& db, int n) {
 }
 
 QString dataDirWithAddresses(int n) {
-    const QString dir = QDir::temp().filePath(QStringLiteral("pellund-bench-%1").arg(n));
-    const QString file = QDir(dir).filePath(QStringLiteral("data.mdb"));
-    if (QFile::exists(file)) return dir;
-    QDir().mkpath(dir);
-    auto db = store::createDataFile(file, QStringLiteral("Rk4Tp8Nw2Q"));
+    // One directory per run and size, removed when the run ends, so runs in parallel never share a file.
+    static std::map<int, std::unique_ptr<QTemporaryDir>> dirs;
+    auto& dir = dirs[n];
+    if (dir) return dir->path();
+    dir = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("pellund-bench-%1-XXXXXX").arg(n)));
+    auto db = store::createDataFile(dir->filePath(QStringLiteral("data.mdb")), QStringLiteral("Rk4Tp8Nw2Q"));
     fillAddresses(*db, n);
-    return dir;
+    return dir->path();
 }
 
 }  // namespace bench

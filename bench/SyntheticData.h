@@ -12,7 +12,7 @@ namespace bench {
 /// duplicate addresses, and folder sets over a small tree of folders. The same n gives the same data.
 void fillAddresses(store::Database& db, int n);
 
-/// A program directory in /tmp holding a data.mdb of n addresses, made once per n and reused.
+/// A program directory holding a data.mdb of n addresses, made once per n and run, and removed at exit.
 QString dataDirWithAddresses(int n);
 
 }  // namespace bench
