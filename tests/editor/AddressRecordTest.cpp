@@ -53,6 +53,21 @@ TEST(FolderSlots, AssignFillsTheFirstFreeSlotOnce) {
     EXPECT_EQ(full, before);
 }
 
+// With all ten slots filled the last one has no slot below it to take from.
+TEST(FolderSlots, RemovingFromFullSlotsEmptiesTheLast) {
+    editor::FolderSlots full;
+    for (int i = 0; i < editor::kSlotCount; ++i) full[static_cast<size_t>(i)] = QString::number(i + 1);
+    editor::FolderSlots s = full;
+    editor::removeSlot(s, 9);
+    EXPECT_EQ(s[8], QStringLiteral("9"));
+    EXPECT_EQ(s[9], QString());
+    s = full;
+    editor::removeSlot(s, 0);
+    EXPECT_EQ(s[0], QStringLiteral("2"));
+    EXPECT_EQ(s[8], QStringLiteral("10"));
+    EXPECT_EQ(s[9], QString());
+}
+
 TEST(FolderSlots, FolderSetAddsMissingFolderRowsAndStopsAtASlash) {
     TempDataDir dir;
     auto db = dir.createDb();
