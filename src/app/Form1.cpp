@@ -8,10 +8,12 @@
 
 #include "app/DataFiles.h"
 #include "app/StoredSettings.h"
+#include "controls/ChildWindow.h"
 #include "controls/Grid.h"
 #include "controls/Layout.h"
 #include "controls/MessageBox.h"
 #include "controls/Tree.h"
+#include "editor/Form2.h"
 #include "mainwin/AddressListPanel.h"
 #include "mainwin/SelectionPanel.h"
 #include "mainwin/SelectionQueries.h"
@@ -113,6 +115,11 @@ Form1::LoadResult Form1::load() {
     selection_ = new mainwin::SelectionPanel(this, *db_, *list_);
     connect(TreeView1, &controls::Tree::nodeClick, list_,
             [this](const QString& key) { list_->nodeClick(*TreeView1, key); });
+    connect(Command2, &QPushButton::clicked, this, [this] { openEditor(editor::kInsertMode); });
+    // The empty row of an empty list opens nothing.
+    connect(list_->MSFlexGrid1, &controls::Grid::dblClick, this, [this] {
+        if (!list_->MSFlexGrid1->text().isEmpty()) openEditor(editor::kUpdateMode);
+    });
     prepareGrids();
     restorePosition();
     restoreDelimiterAndFlag();
@@ -148,6 +155,13 @@ void Form1::prepareGrids() {
     sel->setCol(0);
     sel->setColWidth(0, 2000);
     sel->setCellAlignment(1);
+}
+
+void Form1::openEditor(const QString& mode) {
+    list_->Label3->setText(mode);
+    auto* form2 = new editor::Form2(this, *db_, *list_, *TreeView1);
+    form2->load();
+    form2->open(controls::positionOf(this));
 }
 
 void Form1::restorePosition() {

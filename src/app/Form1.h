@@ -52,6 +52,8 @@ private:
     void prepareGrids();
     void restorePosition();
     void restoreDelimiterAndFlag();
+    /// Sets the editor mode ("Insert" or "Update") and opens the address editor.
+    void openEditor(const QString& mode);
     void unload();
 
     QString dataDir_;

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace store {
+class Database;
+}
+
+namespace editor {
+
+/// The main window's editor mode, read when the editor loads and when it saves.
+inline const QString kInsertMode = QStringLiteral("Insert");
+inline const QString kUpdateMode = QStringLiteral("Update");
+/// What a save returns when it stopped after telling the user why.
+inline const QString kSaveFailed = QStringLiteral("NG");
+
+/// The editor offers ten folder slots; an address is filed in at most ten folders.
+inline constexpr int kSlotCount = 10;
+using FolderSlots = std::array<QString, kSlotCount>;
+
+/// A folder set spread over the slots: its paths in order from slot 1, and how many paths did not
+/// fit (a set with more than ten paths can only come from outside the editor).
+struct SlotFill {
+    FolderSlots slots;
+    int dropped = 0;
+};
+
+/// Splits a folder set at each "/" into the slots; a last path without its closing "/" still
+/// counts, and the blank marker (or an empty text) leaves every slot empty.
+SlotFill folderSlotsOf(const QString& folderSet);
+
+/// Puts path into the first empty slot unless a slot already holds it. Returns the slot index
+/// (0-based) that holds it afterwards, or nullopt when every slot holds another folder.
+std::optional<int> assignSlot(FolderSlots& slots, const QString& path);
+
+/// Removes the slot at index (0-based) and moves the slots below it up one; the last becomes empty.
+void removeSlot(FolderSlots& slots, int index);
+
+/// True when a slot text contains "/", which would end a path inside the folder set.
+bool anySlotHasSlash(const FolderSlots& slots);
+
+/// The texts of one address as the editor stores them.
+struct AddressFields {
+    QString name;
+    QString address;
+    QString reading;
+    QString folderSet;
+};
+
+/// The address as loaded into the editor: boxes empty for a null or blank value.
+struct StoredAddress {
+    std::int64_t id = 0;
+    AddressFields fields;  // folderSet as stored (may be null -> empty)
+    QString rosterLink;    // 予備１, empty for null or blank
+};
+
+/// Empties the rename log; every editor visit starts a new one.
+void clearRenameLog(store::Database& db);
+
+/// The address with this ID (given as the list's text), or nullopt when there is no such row.
+std::optional<StoredAddress> loadAddress(store::Database& db, const QString& id);
+
+/// Builds the folder set from the slots in order, each path followed by "/", and adds a folder
+/// list row for every path that no row lists yet. Stops at the first slot that contains "/" and
+/// returns nullopt; rows added for the slots before it stay. An empty set is the blank marker.
+std::optional<QString> collectFolderSet(store::Database& db, const FolderSlots& slots);
+
+/// Writes name, address, reading and folder set into the address row; empty texts become the
+/// blank marker.
+void updateAddress(store::Database& db, std::int64_t id, const AddressFields& fields);
+
+/// A new address row through the placeholder row; returns its ID. Only 名前 is set (blank).
+std::int64_t newAddressRow(store::Database& db);
+
+/// Deletes the address row and nothing else.
+void deleteAddress(store::Database& db, std::int64_t id);
+
+}  // namespace editor

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include "editor/ClipboardSplit.h"
+
+namespace {
+
+struct PasteCase {
+    const char* name;
+    const char* text;
+    QStringList pieces;
+    std::optional<QString> toName;
+    std::optional<QString> toAddress;
+};
+
+QString u(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+std::ostream& operator<<(std::ostream& os, const PasteCase& c) {
+    return os << c.name;
+}
+
+class ClipboardSplitCases : public ::testing::TestWithParam<PasteCase> {};
+
+TEST_P(ClipboardSplitCases, PiecesAndWhereTheyGo) {
+    const PasteCase& c = GetParam();
+    const editor::ClipboardSplit s = editor::splitClipboardText(u(c.text));
+    EXPECT_EQ(s.pieces, c.pieces);
+    EXPECT_EQ(s.name, c.toName);
+    EXPECT_EQ(s.address, c.toAddress);
+}
+
+QStringList manyPieces() {
+    QStringList p;
+    for (int i = 1; i <= 10; ++i) p.append(QStringLiteral("n%1").arg(i));
+    p << u("late@x.jp") << u("残り");
+    return p;
+}
+
+const PasteCase kCases[] = {
+    {"QuotedNameAndAddress",
+     "\"山田 太郎\" <taro@example.jp>",
+     {u("山田 太郎"), u("taro@example.jp")},
+     u("山田 太郎"),
+     u("taro@example.jp")},
+    {"BareNameAndAddress",
+     "山田 太郎 <taro@example.jp>",
+     {u("taro@example.jp"), u("山田 太郎")},
+     u("山田 太郎"),
+     u("taro@example.jp")},
+    {"BareAddress", "taro@example.jp", {u("taro@example.jp")}, std::nullopt, u("taro@example.jp")},
+    {"PlainText", "山田 太郎", {u("山田 太郎")}, u("山田 太郎"), std::nullopt},
+    {"EmptyText", "", {}, std::nullopt, std::nullopt},
+    {"OnlySpaces", "  　 ", {}, std::nullopt, std::nullopt},
+    {"TwoAddressesAndAComma", "<a@x.jp>, <b@y.jp>", {u("a@x.jp"), u("b@y.jp"), u(",")}, u(","), u("b@y.jp")},
+    {"MissingClosingBracket",
+     "山田 <taro@example.jp",
+     {u("taro@example.jp"), u("山田")},
+     u("山田"),
+     u("taro@example.jp")},
+    {"EmptyBracketsTakeAnEntryAndPlaceNothing", "山田 <>", {QString(), u("山田")}, u("山田"), std::nullopt},
+    {"QuotedNameWithAtIsOverwrittenByTheAddress",
+     "\"taro@old.jp\" <taro@new.jp>",
+     {u("taro@old.jp"), u("taro@new.jp")},
+     std::nullopt,
+     u("taro@new.jp")},
+    {"BracketsInsideQuotesStayInTheName",
+     "\"山田 (営業) <代表>\" <y@x.jp>",
+     {u("山田 (営業) <代表>"), u("y@x.jp")},
+     u("山田 (営業) <代表>"),
+     u("y@x.jp")},
+    {"AllFourPairsInPassOrder", "(c) [b] <a@x.jp> \"d\"", {u("d"), u("a@x.jp"), u("b"), u("c")}, u("c"), u("a@x.jp")},
+    {"FullWidthSpacesAreTrimmedFromTheRemainder",
+     "　山田　太郎　 <taro@example.jp>",
+     {u("taro@example.jp"), u("山田　太郎")},
+     u("山田　太郎"),
+     u("taro@example.jp")},
+    {"BracketedPiecesAreNotTrimmed", "< a@x.jp >", {u(" a@x.jp ")}, std::nullopt, u(" a@x.jp ")},
+    // Twelve pieces: all are taken out, only the first ten are placed.
+    {"MoreThanElevenPieces", "<n1><n2><n3><n4><n5><n6><n7><n8><n9><n10><late@x.jp> 残り", manyPieces(), u("n10"),
+     std::nullopt},
+    {"RemainderAsEleventhPieceIsNotPlaced", "<><><><><><><><><><>山田", QStringList(10, QString()) << u("山田"),
+     std::nullopt, std::nullopt},
+};
+
+INSTANTIATE_TEST_SUITE_P(Paste, ClipboardSplitCases, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

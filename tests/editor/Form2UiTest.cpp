@@ -1,0 +1,338 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QtTest/QTest>
+
+#include "controls/Grid.h"
+#include "controls/Tree.h"
+#include "controls/Twips.h"
+#include "editor/Form2.h"
+#include "support/UiForm1.h"
+
+using namespace testing_support;
+
+namespace {
+
+QString u(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+// The main window on a small address book: the folders 仕事\営業 and 家族, three addresses.
+class Editor : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        {
+            auto db = dir.createDb();
+            for (const char* path : {"仕事\\営業", "家族", "X/Y"})
+                db->execute(u("INSERT INTO コード (キー,区分) VALUES(?,'メール')"), {u(path)});
+            abcId = insertAddress(*db, u("青木"), u("aoki@x.jp"), u("あおき"), u("A/B/C/"));
+            insertAddress(*db, u("井上"), u("inoue@x.jp"), u("いのうえ"), u("家族"));
+            insertAddress(*db, u("上田"), u("ueda@x.jp"), u("うえだ"));
+        }
+        form = startForm1(dir);
+        list = find<controls::Grid>(form.get(), "MSFlexGrid1");
+    }
+
+    void TearDown() override {
+        // An editor left open would outlive the main window it refers to.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == u("Form2")) w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    static editor::Form2* openEditor() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == u("Form2") && w->isVisible()) return qobject_cast<editor::Form2*>(w);
+        return nullptr;
+    }
+
+    editor::Form2* clickNew() {
+        QTest::mouseClick(find<QPushButton>(form.get(), "Command2"), Qt::LeftButton);
+        return openEditor();
+    }
+
+    editor::Form2* doubleClickRow(int row) {
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
+                           list->visualRect(list->model()->index(row - 1, 0)).center());
+        return openEditor();
+    }
+
+    static void clickNode(editor::Form2* e, const char* key) {
+        controls::Tree* t = e->TreeView1;
+        t->ensureVisible(u(key));
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualItemRect(t->itemOf(u(key))).center());
+    }
+
+    static void clickSlot(editor::Form2* e, int slot) {
+        controls::Grid* g = e->MSFlexGrid1;
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(slot - 1, 0)).center());
+    }
+
+    static QStringList slots(editor::Form2* e) {
+        QStringList s;
+        for (int r = 1; r <= 10; ++r) s.append(e->MSFlexGrid1->textMatrix(r, 0));
+        while (!s.isEmpty() && s.last().isEmpty()) s.removeLast();
+        return s;
+    }
+
+    static void click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
+
+    // Closing deletes the window later; let that happen so only open editors are found.
+    static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    store::Row addressRow(std::int64_t id) {
+        return form->db().queryFirst(u("SELECT 名前, アドレス, ふりがな, キー FROM メール WHERE ID = ?"), {id});
+    }
+
+    QStringList folderRows() {
+        QStringList rows;
+        for (const store::Row& r : form->db().query(u("SELECT キー FROM コード WHERE 区分 = 'メール' ORDER BY ID")))
+            rows.append(r[0].toText());
+        return rows;
+    }
+
+    TempDataDir dir;
+    controls::MessageBoxHook messages;
+    std::unique_ptr<app::Form1> form;
+    controls::Grid* list = nullptr;
+    std::int64_t abcId = 0;
+};
+
+TEST_F(Editor, WindowHasEveryControlInPlace) {
+    editor::Form2* e = clickNew();
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->windowTitle(), u("アドレス追加／編集"));
+    EXPECT_EQ(e->size(), QSize(controls::twips(8415), controls::twips(5055)));
+    EXPECT_EQ(e->MSFlexGrid1->geometry(), controls::twipsRect(4200, 1200, 4095, 2175));
+    EXPECT_EQ(e->TreeView1->geometry(), controls::twipsRect(120, 360, 2895, 2895));
+    EXPECT_EQ(e->Text2[7]->geometry(), controls::twipsRect(960, 4200, 7215, 270));
+    EXPECT_EQ(e->Command9->text(), u("詳細情報"));
+    EXPECT_EQ(e->Command6->text(), u("名称変更"));
+    EXPECT_EQ(find<QLabel>(e, "Label1(14)")->text(), u("備考"));
+    EXPECT_EQ(find<QLabel>(e, "Label1(0)")->font().family(), u("ＭＳ Ｐゴシック"));
+    EXPECT_DOUBLE_EQ(find<QLabel>(e, "Label1(0)")->font().pointSizeF(), 11.25);
+    const QRect top = find<QFrame>(e, "Line1")->geometry(), left = find<QFrame>(e, "Line4")->geometry();
+    EXPECT_EQ(top.topLeft(), QPoint(controls::twips(120), controls::twips(3450)));
+    EXPECT_EQ(left.bottom(), controls::twips(4920));
+    EXPECT_EQ(find<QFrame>(e, "Line2")->geometry().left(), controls::twips(8280));
+    EXPECT_EQ(e->MSFlexGrid1->rows(), 11);
+    EXPECT_EQ(e->MSFlexGrid1->textMatrix(0, 0), u("フォルダ設定"));
+    EXPECT_EQ(e->MSFlexGrid1->row(), 1);
+    EXPECT_EQ(e->TreeView1->text(u("r0r1r2")), u("営業"));
+    EXPECT_EQ(e->nodeSeq, e->TreeView1->count() + 1);
+}
+
+TEST_F(Editor, NewAddressWithEmptyNameAndReadingStoresTheBlankMarker) {
+    editor::Form2* e = clickNew();
+    ASSERT_TRUE(e);
+    EXPECT_FALSE(form->isEnabled());
+    EXPECT_TRUE(e->Command2->isHidden());
+    EXPECT_EQ(find<QLabel>(form.get(), "Label3")->text(), u("Insert"));
+    QTest::keyClicks(e->Text1[1], u("new@x.jp"));
+    click(e->Command1);
+    settle();
+    EXPECT_FALSE(openEditor());
+    EXPECT_TRUE(form->isEnabled());
+    const QString id = scalar(form->db(), u("SELECT ID FROM メール WHERE アドレス = 'new@x.jp'"));
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_EQ(addressRow(id.toLongLong()), (store::Row{u(" "), u("new@x.jp"), u(" "), u(" ")}));
+    EXPECT_EQ(find<QLabel>(form.get(), "Label1")->text(), u("4件"));
+}
+
+TEST_F(Editor, TwoNewAddressesGetTwoIdsAndNoPlaceholderIsLeft) {
+    QStringList ids;
+    for (const char* address : {"one@x.jp", "two@x.jp"}) {
+        editor::Form2* e = clickNew();
+        ASSERT_TRUE(e);
+        e->Text1[0]->setText(u("名"));
+        QTest::keyClicks(e->Text1[1], u(address));
+        click(e->Command1);
+        ids.append(e->Label5[2]->text());
+        settle();
+    }
+    EXPECT_NE(ids[0], ids[1]);
+    EXPECT_EQ(scalar(form->db(), u("SELECT アドレス FROM メール WHERE ID = ?"), {ids[1].toLongLong()}), u("two@x.jp"));
+    EXPECT_EQ(scalar(form->db(), u("SELECT count(*) FROM メール WHERE 名前 = '++++++++++++++++++++'")), u("0"));
+}
+
+TEST_F(Editor, EmptyAddressIsRefusedAndTheWindowKeepsWhatWasTyped) {
+    editor::Form2* e = clickNew();
+    ASSERT_TRUE(e);
+    e->Text1[0]->setText(u("名無し"));
+    click(e->Command1);
+    EXPECT_EQ(messages.shown(), QStringList{u("アドレスが入力されていません。")});
+    EXPECT_EQ(e->Label5[2]->text(), u("NG"));
+    EXPECT_EQ(openEditor(), e);
+    EXPECT_EQ(e->Text1[0]->text(), u("名無し"));
+    EXPECT_EQ(scalar(form->db(), u("SELECT count(*) FROM メール")), u("3"));
+}
+
+// 井上's folder set is 家族 without its closing "/".
+TEST_F(Editor, FolderSetWithoutClosingSlashLoadsAsOneSlotAndIsSavedWithIt) {
+    editor::Form2* e = doubleClickRow(2);
+    ASSERT_TRUE(e);
+    EXPECT_FALSE(form->isEnabled());
+    EXPECT_EQ(find<QLabel>(form.get(), "Label3")->text(), u("Update"));
+    EXPECT_FALSE(e->Command2->isHidden());
+    EXPECT_EQ(e->Text1[0]->text(), u("井上"));
+    EXPECT_EQ(e->Text1[2]->text(), u("いのうえ"));
+    EXPECT_EQ(slots(e), QStringList{u("家族")});
+    const std::int64_t id = e->Label3->text().toLongLong();
+    e->Text1[0]->setText(u("井上 花子"));
+    click(e->Command1);
+    settle();
+    EXPECT_FALSE(openEditor());
+    EXPECT_TRUE(form->isEnabled());
+    EXPECT_EQ(addressRow(id), (store::Row{u("井上 花子"), u("inoue@x.jp"), u("いのうえ"), u("家族/")}));
+    EXPECT_EQ(list->textMatrix(2, 0), u("井上 花子"));
+}
+
+TEST_F(Editor, TreeClickAndArrowFileTheAddressOnce) {
+    editor::Form2* e = doubleClickRow(3);  // 上田, in no folder
+    ASSERT_TRUE(e);
+    EXPECT_TRUE(slots(e).isEmpty());
+    clickNode(e, "r0r1r2");
+    EXPECT_EQ(e->Label2->text(), u("仕事\\営業"));
+    clickNode(e, "r0");
+    EXPECT_EQ(e->Label2->text(), u("仕事\\営業"));
+    click(e->Command4);
+    EXPECT_EQ(e->Label2->text(), QString());
+    click(e->Command4);
+    clickNode(e, "r0r1r2");
+    click(e->Command4);
+    EXPECT_EQ(e->Label2->text(), QString());
+    clickNode(e, "r0r3");
+    click(e->Command4);
+    EXPECT_EQ(slots(e), (QStringList{u("仕事\\営業"), u("家族")}));
+    const std::int64_t id = e->Label3->text().toLongLong();
+    click(e->Command1);
+    EXPECT_EQ(addressRow(id)[3], store::Value(u("仕事\\営業/家族/")));
+}
+
+TEST_F(Editor, BackArrowRemovesTheCurrentSlotAndClosesTheGap) {
+    editor::Form2* e = doubleClickRow(1);  // 青木, in A, B and C
+    ASSERT_TRUE(e);
+    EXPECT_EQ(slots(e), (QStringList{u("A"), u("B"), u("C")}));
+    clickSlot(e, 1);
+    click(e->Command5);
+    EXPECT_EQ(slots(e), (QStringList{u("B"), u("C")}));
+    EXPECT_EQ(e->MSFlexGrid1->textMatrix(3, 0), QString());
+    click(e->Command1);
+    EXPECT_EQ(addressRow(abcId)[3], store::Value(u("B/C/")));
+    // Folders the address brought along get their folder list rows on the save.
+    EXPECT_EQ(folderRows(), (QStringList{u("仕事\\営業"), u("家族"), u("X/Y"), u("B"), u("C")}));
+}
+
+TEST_F(Editor, SlotWithASlashStopsTheSave) {
+    editor::Form2* e = doubleClickRow(1);
+    ASSERT_TRUE(e);
+    clickNode(e, "r0r4");  // the folder named X/Y
+    click(e->Command4);
+    e->Text1[0]->setText(u("青木 一郎"));
+    click(e->Command1);
+    EXPECT_EQ(messages.shown(), QStringList{u("グループ名に'/'は入力できません。")});
+    EXPECT_EQ(openEditor(), e);
+    EXPECT_EQ(e->Text1[0]->text(), u("青木 一郎"));
+    EXPECT_EQ(addressRow(abcId), (store::Row{u("青木"), u("aoki@x.jp"), u("あおき"), u("A/B/C/")}));
+    // The slots before the faulty one already got their rows.
+    EXPECT_EQ(folderRows(), (QStringList{u("仕事\\営業"), u("家族"), u("X/Y"), u("A"), u("B"), u("C")}));
+    clickSlot(e, 4);
+    click(e->Command5);
+    click(e->Command1);
+    settle();
+    EXPECT_FALSE(openEditor());
+    EXPECT_EQ(addressRow(abcId)[0], store::Value(u("青木 一郎")));
+}
+
+TEST_F(Editor, DeleteAsksWithTheBoxesAsTheyStandAndNoKeepsEverything) {
+    editor::Form2* e = doubleClickRow(1);
+    ASSERT_TRUE(e);
+    e->Text1[0]->setText(u("青木 改"));
+    messages.queueAnswer(false);
+    click(e->Command2);
+    EXPECT_EQ(messages.shown(), QStringList{u("青木 改 <aoki@x.jp>\nデータを１件削除します。よろしいですか。")});
+    EXPECT_EQ(openEditor(), e);
+    EXPECT_FALSE(addressRow(abcId).empty());
+
+    messages.queueAnswer(true);
+    click(e->Command2);
+    settle();
+    EXPECT_FALSE(openEditor());
+    EXPECT_TRUE(form->isEnabled());
+    EXPECT_TRUE(addressRow(abcId).empty());
+    EXPECT_EQ(list->textMatrix(1, 0), u("井上"));
+    EXPECT_EQ(list->row(), 1);
+}
+
+TEST_F(Editor, CloseBoxSavesNothingAndEnablesTheMainWindow) {
+    editor::Form2* e = doubleClickRow(1);
+    ASSERT_TRUE(e);
+    e->Text1[0]->setText(u("変更"));
+    e->close();
+    settle();
+    EXPECT_FALSE(openEditor());
+    EXPECT_TRUE(form->isEnabled());
+    EXPECT_EQ(addressRow(abcId)[0], store::Value(u("青木")));
+}
+
+TEST_F(Editor, DoubleClickOnTheEmptyRowOfAnEmptyListOpensNothing) {
+    find<QLineEdit>(form.get(), "Text1")->setText(u("該当なし"));
+    click(find<QPushButton>(form.get(), "Command1"));
+    ASSERT_EQ(list->rows(), 2);
+    EXPECT_FALSE(doubleClickRow(1));
+    EXPECT_TRUE(form->isEnabled());
+}
+
+TEST_F(Editor, MoreThanTenFoldersAreDroppedOnlyAfterYes) {
+    QString set;
+    QStringList paths;
+    for (int i = 1; i <= 12; ++i) {
+        paths.append(QStringLiteral("F%1").arg(i));
+        set += paths.last() + u'/';
+    }
+    form->db().execute(u("UPDATE メール SET キー = ? WHERE ID = ?"), {set, abcId});
+    editor::Form2* e = doubleClickRow(1);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(slots(e), paths.mid(0, 10));
+    messages.queueAnswer(false);
+    click(e->Command1);
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_TRUE(messages.shown()[0].contains(u("（2件）")));
+    EXPECT_EQ(openEditor(), e);
+    EXPECT_EQ(addressRow(abcId)[3], store::Value(set));
+    EXPECT_EQ(folderRows().size(), 3);
+
+    messages.queueAnswer(true);
+    click(e->Command1);
+    settle();
+    EXPECT_FALSE(openEditor());
+    EXPECT_EQ(addressRow(abcId)[3], store::Value(paths.mid(0, 10).join(u'/') + u'/'));
+}
+
+TEST_F(Editor, PasteFillsNameAndAddressFromTheClipboard) {
+    editor::Form2* e = doubleClickRow(3);
+    ASSERT_TRUE(e);
+    QGuiApplication::clipboard()->setText(u("\"山田 太郎\" <taro@example.jp>"));
+    click(e->Command3);
+    EXPECT_EQ(e->Text1[0]->text(), u("山田 太郎"));
+    EXPECT_EQ(e->Text1[1]->text(), u("taro@example.jp"));
+    EXPECT_EQ(e->Text1[2]->text(), u("うえだ"));
+
+    // A clipboard without text changes neither box.
+    auto* image = new QMimeData;
+    image->setData(u("image/png"), QByteArray("\x89PNG", 4));
+    QGuiApplication::clipboard()->setMimeData(image);
+    click(e->Command3);
+    EXPECT_EQ(e->Text1[0]->text(), u("山田 太郎"));
+    EXPECT_EQ(e->Text1[1]->text(), u("taro@example.jp"));
+    EXPECT_EQ(scalar(form->db(), u("SELECT 名前 FROM メール WHERE ID = ?"), {e->Label3->text().toLongLong()}),
+              u("上田"));
+}
+
+}  // namespace
