@@ -38,7 +38,8 @@ BENCHMARK(BM_PasswordCheck)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Arguments: passes, MiB.
 void BM_PasswordCheckAtCost(benchmark::State& state) {
-    const app::DigestCost cost{static_cast<unsigned long long>(state.range(0)), static_cast<std::size_t>(state.range(1)) << 20};
+    const app::DigestCost cost{static_cast<unsigned long long>(state.range(0)), static_cast<std::size_t>(state.range(1))
+                                                                                    << 20};
     const QString stored = app::digestPassword(kTyped, cost);
     for (auto _ : state) benchmark::DoNotOptimize(app::passwordMatches(stored, kTyped));
     reportMemory(state, cost);

@@ -56,10 +56,16 @@ bool digestMatches(const QString& stored, const QString& typed) {
 
 }  // namespace
 
-DigestCost currentDigestCost() { return activeCost; }
+DigestCost currentDigestCost() {
+    return activeCost;
+}
 
-ScopedDigestCost::ScopedDigestCost(DigestCost cost) : previous_(activeCost) { activeCost = cost; }
-ScopedDigestCost::~ScopedDigestCost() { activeCost = previous_; }
+ScopedDigestCost::ScopedDigestCost(DigestCost cost) : previous_(activeCost) {
+    activeCost = cost;
+}
+ScopedDigestCost::~ScopedDigestCost() {
+    activeCost = previous_;
+}
 
 QString digestPassword(const QString& password, DigestCost cost) {
     initSodium();
@@ -72,7 +78,9 @@ QString digestPassword(const QString& password, DigestCost cost) {
     return QString::fromLatin1(out.data());
 }
 
-bool isDigest(const QString& stored) { return stored.startsWith(kDigestMarker); }
+bool isDigest(const QString& stored) {
+    return stored.startsWith(kDigestMarker);
+}
 
 bool passwordMatches(const QString& stored, const QString& typed) {
     initSodium();

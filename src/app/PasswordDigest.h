@@ -26,13 +26,13 @@ DigestCost currentDigestCost();
 
 /// Replaces the current cost while it lives, so window tests do not spend a quarter second a digest.
 class ScopedDigestCost {
-public:
+  public:
     explicit ScopedDigestCost(DigestCost cost);
     ~ScopedDigestCost();
     ScopedDigestCost(const ScopedDigestCost&) = delete;
     ScopedDigestCost& operator=(const ScopedDigestCost&) = delete;
 
-private:
+  private:
     DigestCost previous_;
 };
 

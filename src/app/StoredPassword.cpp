@@ -21,7 +21,9 @@ void replaceRow(store::Database& db, const QString& digest) {
 
 }  // namespace
 
-bool passwordIsSet(store::Database& db) { return !db.queryFirst(kSelectPassword).empty(); }
+bool passwordIsSet(store::Database& db) {
+    return !db.queryFirst(kSelectPassword).empty();
+}
 
 void storePassword(store::Database& db, const QString& password) {
     replaceRow(db, password.isEmpty() ? QString() : digestPassword(password));

@@ -37,7 +37,8 @@ TEST(PasswordDigest, DigestAndClearFormOpenOnlyWithTheExactText) {
     const QString forms[] = {app::digestPassword(kPassword, kCheap), kPassword};
     for (const QString& stored : forms) {
         for (const TypedCase& c : kTypedCases)
-            EXPECT_EQ(app::passwordMatches(stored, c.typed), c.opens) << c.what << (app::isDigest(stored) ? " (digest)" : " (clear)");
+            EXPECT_EQ(app::passwordMatches(stored, c.typed), c.opens)
+                << c.what << (app::isDigest(stored) ? " (digest)" : " (clear)");
     }
 }
 
@@ -98,13 +99,15 @@ TEST(PasswordDigest, WipeLeavesASharedCopyAlone) {
 }
 
 class StoredPasswordTest : public ::testing::Test {
-protected:
+  protected:
     TempDataDir dir;
     std::unique_ptr<store::Database> db = dir.createDb();
     app::ScopedDigestCost cost{kCheap};
 
     QString row() { return scalar(*db, kSelectRow); }
-    int rowCount() { return scalar(*db, QStringLiteral("SELECT count(*) FROM パラメータ WHERE コード = 'パスワード'")).toInt(); }
+    int rowCount() {
+        return scalar(*db, QStringLiteral("SELECT count(*) FROM パラメータ WHERE コード = 'パスワード'")).toInt();
+    }
 };
 
 TEST_F(StoredPasswordTest, SettingReplacesTheRowAndEmptyRemovesIt) {
