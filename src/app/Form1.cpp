@@ -7,6 +7,9 @@
 #include <QPushButton>
 
 #include "app/DataFiles.h"
+#include "app/Form6.h"
+#include "app/Form8.h"
+#include "app/StoredPassword.h"
 #include "app/StoredSettings.h"
 #include "controls/ChildWindow.h"
 #include "controls/Grid.h"
@@ -78,9 +81,11 @@ Form1::Form1(const QString& dataDir) : dataDir_(dataDir) {
     Command2 = controls::child<QPushButton>(this, QStringLiteral("Command2"));
     Command3 = controls::child<QPushButton>(this, QStringLiteral("Command3"));
     Command4 = controls::child<QPushButton>(this, QStringLiteral("Command4"));
+    connect(Command4, &QPushButton::clicked, this,
+            [this] { (new Form6(this, *db_))->open(controls::positionOf(this)); });
 }
 
-Form1::~Form1() = default;
+Form1::~Form1() { delete passwordWindow_; }
 
 bool Form1::openDataFile() {
     if (dataFileState(dataDir_) == DataFileState::MissingWithBackup) {
@@ -130,6 +135,12 @@ Form1::LoadResult Form1::load() {
     list_->datdisp();
     list_->celset(1);
     selection_->celset2(0);
+    if (passwordIsSet(*db_)) {
+        auto* form8 = new Form8(this, *db_);
+        passwordWindow_ = form8;
+        form8->open(controls::positionOf(this));
+        return LoadResult::Hidden;
+    }
     return LoadResult::Show;
 }
 

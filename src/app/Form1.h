@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <memory>
@@ -28,9 +29,11 @@ public:
     explicit Form1(const QString& dataDir);
     ~Form1() override;
 
-    enum class LoadResult { Show, Quit };
+    enum class LoadResult { Show, Quit, Hidden };
     /// The start-up: opens the data file, restores the settings, builds the tree and fills the lists.
     /// Quit means the data file could not be opened; the user has been told and the file is untouched.
+    /// Hidden means a start-up password is set: the password window is open and shows this window
+    /// after the right password.
     LoadResult load();
 
     store::Database& db() { return *db_; }
@@ -61,6 +64,7 @@ private:
     mainwin::AddressListPanel* list_ = nullptr;
     mainwin::SelectionPanel* selection_ = nullptr;
     bool unloaded_ = false;
+    QPointer<QWidget> passwordWindow_;
 };
 
 }  // namespace app

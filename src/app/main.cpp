@@ -8,7 +8,8 @@ int main(int argc, char** argv) {
     controls::installJapanese();
     // The data lives beside the program; nothing is read from the command line or the environment.
     app::Form1 form1(QCoreApplication::applicationDirPath());
-    if (form1.load() == app::Form1::LoadResult::Quit) return 1;
-    form1.show();
+    const app::Form1::LoadResult started = form1.load();
+    if (started == app::Form1::LoadResult::Quit) return 1;
+    if (started == app::Form1::LoadResult::Show) form1.show();
     return app.exec();
 }

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "controls/ChildWindow.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace store {
+class Database;
+}
+
+namespace app {
+
+/// "設定": sets, changes or removes the start-up password. The change takes effect at the next
+/// start; this run is not asked again.
+class Form6 : public controls::ChildWindow {
+    Q_OBJECT
+  public:
+    /// opener (the main window) is disabled while this window is open.
+    Form6(QWidget* opener, store::Database& db);
+
+    QTabWidget* TabStrip1 = nullptr;  // two empty pages under the controls
+    QLabel* Label1 = nullptr;
+    QLineEdit* Text2 = nullptr;
+    QPushButton* Command3 = nullptr;
+    QPushButton* Command4 = nullptr;
+
+  protected:
+    void unload() override;
+
+  private:
+    void load();
+    void command3Click();
+
+    store::Database& db_;
+};
+
+}  // namespace app

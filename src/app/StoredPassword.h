@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+namespace store {
+class Database;
+}
+
+namespace app {
+
+// The start-up password as the row "パスワード" of パラメータ: the row exists exactly while a
+// password is set, and it is only ever deleted and inserted anew.
+
+/// Whether a start-up password is set.
+bool passwordIsSet(store::Database& db);
+
+/// Replaces the stored password: the row is deleted, and when password is not empty a fresh
+/// digest of it is inserted. The digest is made first, so the old row stays when that fails.
+void storePassword(store::Database& db, const QString& password);
+
+/// Whether typed opens the program. After a match, a clear value or a digest made with another
+/// cost is replaced by a fresh digest of the same password.
+bool checkPassword(store::Database& db, const QString& typed);
+
+}  // namespace app
