@@ -12,6 +12,7 @@
 #include "controls/Layout.h"
 #include "controls/MessageBox.h"
 #include "controls/Tree.h"
+#include "csv/Form3.h"
 #include "mainwin/AddressListPanel.h"
 #include "mainwin/SelectionPanel.h"
 #include "mainwin/SelectionQueries.h"
@@ -113,6 +114,7 @@ Form1::LoadResult Form1::load() {
     selection_ = new mainwin::SelectionPanel(this, *db_, *list_);
     connect(TreeView1, &controls::Tree::nodeClick, list_,
             [this](const QString& key) { list_->nodeClick(*TreeView1, key); });
+    connect(Command3, &QPushButton::clicked, this, &Form1::command3Click);
     prepareGrids();
     restorePosition();
     restoreDelimiterAndFlag();
@@ -124,6 +126,12 @@ Form1::LoadResult Form1::load() {
     list_->celset(1);
     selection_->celset2(0);
     return LoadResult::Show;
+}
+
+// "Ｉ／Ｅ": the import and export window, at this window's position.
+void Form1::command3Click() {
+    auto* form3 = new csv::Form3(this, *db_, *list_);
+    form3->open(controls::positionOf(this));
 }
 
 void Form1::prepareGrids() {

@@ -53,6 +53,7 @@ private:
     void restorePosition();
     void restoreDelimiterAndFlag();
     void unload();
+    void command3Click();
 
     QString dataDir_;
     std::unique_ptr<store::Database> db_;
