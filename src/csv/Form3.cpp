@@ -1,5 +1,6 @@
 #include "csv/Form3.h"
 
+#include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -43,6 +44,16 @@ Form3::Form3(QWidget* form1, store::Database& db, mainwin::AddressListPanel& lis
     Label1 = controls::child<QLabel>(this, QStringLiteral("Label1"));
     connect(Command1, &QPushButton::clicked, this, &Form3::command1Click);
     connect(Command2, &QPushButton::clicked, this, &Form3::command2Click);
+}
+
+// While the mapping window is open this window is disabled, and a disabled window does not close,
+// not even by its close box: the mapping window still needs it.
+void Form3::closeEvent(QCloseEvent* event) {
+    if (!isEnabled()) {
+        event->ignore();
+        return;
+    }
+    ChildWindow::closeEvent(event);
 }
 
 void Form3::command1Click() {
