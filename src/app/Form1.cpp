@@ -199,6 +199,11 @@ void Form1::restoreDelimiterAndFlag() {
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
+    // While a window opened from here is up, the main window is disabled and stays open.
+    if (!isEnabled()) {
+        event->ignore();
+        return;
+    }
     unload();
     event->accept();
 }

@@ -48,14 +48,6 @@ Form3::Form3(QWidget* form1, store::Database& db, mainwin::AddressListPanel& lis
 
 // While the mapping window is open this window is disabled, and a disabled window does not close,
 // not even by its close box: the mapping window still needs it.
-void Form3::closeEvent(QCloseEvent* event) {
-    if (!isEnabled()) {
-        event->ignore();
-        return;
-    }
-    ChildWindow::closeEvent(event);
-}
-
 void Form3::command1Click() {
     const QString path = controls::openFileName(this, kCsvFilter);
     if (path.isEmpty()) return;

@@ -31,9 +31,6 @@ class Form3 : public controls::ChildWindow {
     QPushButton* Command2;
     QLabel* Label1;  // the path of the file to import
 
-  protected:
-    void closeEvent(QCloseEvent* event) override;
-
   private:
     store::Database& db_;
     mainwin::AddressListPanel& list_;
