@@ -94,4 +94,50 @@ TEST(Crash, KilledDuringTheBackupLeavesTheOldOrTheNewBackup) {
     EXPECT_GT(killedMidway, 0);
 }
 
+QString mailCount(store::Database& db) { return scalar(db, QStringLiteral("SELECT count(*) FROM メール")); }
+
+// The import runs in one transaction: a kill at any moment leaves all of its lines or none, and
+// the data file opens and is whole.
+TEST(Crash, KilledDuringAnImportLeavesAllOrNothing) {
+    TempDataDir dir;
+    {
+        auto db = dir.createDb();
+        fillData(*db, 100);
+    }
+    const QString csvPath = dir.file(QStringLiteral("in.csv"));
+    {
+        QFile f(csvPath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        QByteArray text;
+        for (int i = 0; i < 100000; ++i)
+            text += QStringLiteral("name%1,user%1@example.jp,yomi,group%2\r\n").arg(i).arg(i % 40).toLatin1();
+        f.write(text);
+    }
+    const QByteArray before = fileBytes(dir.dataFile());
+    const int fullUs = runToEnd({QStringLiteral("import"), dir.path(), csvPath});
+    {
+        auto db = dir.openDb();
+        ASSERT_EQ(mailCount(*db), QStringLiteral("100100"));
+    }
+    std::mt19937 rng(11);
+    int killedMidway = 0;
+    for (int i = 0; i < 20; ++i) {
+        {
+            QFile f(dir.dataFile());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(before);
+        }
+        QFile::remove(dir.dataFile() + QStringLiteral("-journal"));
+        const bool finished =
+            runAndKill({QStringLiteral("import"), dir.path(), csvPath}, static_cast<int>(rng() % static_cast<unsigned>(fullUs)));
+        if (!finished) ++killedMidway;
+        // Opening rolls back what a killed import left in its journal.
+        auto db = dir.openDb();
+        EXPECT_EQ(scalar(*db, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok")) << "run " << i;
+        const QString n = mailCount(*db);
+        EXPECT_TRUE(n == QStringLiteral("100") || n == QStringLiteral("100100")) << "run " << i << ": " << n.toStdString();
+    }
+    EXPECT_GT(killedMidway, 0);
+}
+
 }  // namespace
