@@ -10,8 +10,7 @@
 
 namespace editor {
 
-DetailPanel::DetailPanel(controls::ChildWindow* form2, store::Database& db)
-    : QObject(form2), form_(form2), db_(db) {
+DetailPanel::DetailPanel(controls::ChildWindow* form2, store::Database& db) : QObject(form2), form_(form2), db_(db) {
     for (int i = 0; i < kDetailCount; ++i)
         Text2[static_cast<size_t>(i)] = controls::child<QLineEdit>(form2, QStringLiteral("Text2(%1)").arg(i));
     for (int i = 0; i < 3; ++i)
@@ -30,7 +29,9 @@ void DetailPanel::setFields(const DetailFields& f) {
     for (int i = 0; i < kDetailCount; ++i) Text2[static_cast<size_t>(i)]->setText(f[static_cast<size_t>(i)]);
 }
 
-DetailLink DetailPanel::link() const { return {Label5[0]->text(), Label5[1]->text()}; }
+DetailLink DetailPanel::link() const {
+    return {Label5[0]->text(), Label5[1]->text()};
+}
 
 void DetailPanel::setLink(const DetailLink& link) {
     Label5[0]->setText(link.linked);

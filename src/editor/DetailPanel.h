@@ -27,7 +27,7 @@ class Form9;
 /// the button "詳細情報". It takes its controls from the editor by name.
 class DetailPanel : public QObject {
     Q_OBJECT
-public:
+  public:
     DetailPanel(controls::ChildWindow* form2, store::Database& db);
 
     /// The detail load: fills the boxes and the link labels from the address's roster row.
@@ -46,7 +46,7 @@ public:
     std::array<QLabel*, 3> Label5{};
     QPushButton* Command9 = nullptr;
 
-private:
+  private:
     void command9Click();
 
     controls::ChildWindow* form_;

@@ -90,7 +90,8 @@ class Form2 : public controls::ChildWindow {
     mainwin::AddressListPanel& list_;
     controls::Tree& mainTree_;  // rebuilt when folder edits made here are applied
     int droppedFolders_ = 0;  // folders of the loaded set beyond the tenth slot
-    DetailPanel* detail_ = nullptr;  // the detail section and its link window
+    // The detail section and its link window.
+    DetailPanel* detail_ = nullptr;
 };
 
 }  // namespace editor

@@ -22,7 +22,7 @@ class DetailPanel;
 /// filling the editor's detail boxes and link labels.
 class Form9 : public controls::ChildWindow {
     Q_OBJECT
-public:
+  public:
     /// form2 is the editor, disabled while this window is open; detail is its detail section.
     Form9(QWidget* form2, store::Database& db, DetailPanel& detail);
 
@@ -36,7 +36,7 @@ public:
     QPushButton* Command2 = nullptr;
     controls::Grid* MSFlexGrid1 = nullptr;
 
-private:
+  private:
     void command1Click();
     void command2Click();
 

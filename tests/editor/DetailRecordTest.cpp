@@ -5,7 +5,9 @@
 #include "support/TempDataDir.h"
 
 // Readable failure output for the state lists below.
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+static void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 using namespace testing_support;
 using editor::DetailFields;
@@ -69,13 +71,14 @@ TEST_F(DetailSaveTable, EachRowOfTheDecisionWritesWhatItSays) {
     struct Case {
         const char* name;
         DetailLink link;
-        store::Value linkBefore;  // the address's 予備１ before the save
+        store::Value linkBefore;        // the address's 予備１ before the save
         store::Value mail, mobileMail;  // roster row 5's references
         DetailFields boxes;
         DetailSave action;
         QStringList after;
     };
     const store::Value none;
+    // clang-format off
     const Case cases[] = {
         {"linked, emptied: unlinked, the row keeps its data", {u("5"), {}}, u("5"), none, none, kEmpty,
          DetailSave::Unlink, {u("予備１= "), u(kRoster5) + u("NULL|NULL")}},
@@ -94,6 +97,7 @@ TEST_F(DetailSaveTable, EachRowOfTheDecisionWritesWhatItSays) {
         {"no row, emptied: nothing is written", {}, u("9"), none, none, kEmpty, DetailSave::Nothing,
          {u("予備１=9"), u(kRoster5) + u("NULL|NULL")}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         db->execute(u("DELETE FROM 名簿"));
@@ -141,8 +145,8 @@ class DetailLoad : public ::testing::Test {
 };
 
 TEST_F(DetailLoad, TheOwnLinkComesFirstThenAReferencingRow) {
-    const DetailFields yamada{u("山田"), {}, {}, u("趣味"), u("100-0001"), u("03-1"), u("03-2"), u("東京都"),
-                              u("一丁目")};
+    const DetailFields yamada{u("山田"), {},        {},          u("趣味"),  u("100-0001"),
+                              u("03-1"), u("03-2"), u("東京都"), u("一丁目")};
     const DetailFields kawaguchi{u("川口"), u("花"), {}, {}, {}, {}, {}, {}, {}};
     struct Case {
         const char* name;
@@ -172,8 +176,8 @@ TEST_F(DetailLoad, TheOwnLinkComesFirstThenAReferencingRow) {
 TEST(RosterRowWriters, MeiboinstLeavesNoPlaceholderAndMeibosetWritesEveryBox) {
     TempDataDir dir;
     auto db = dir.createDb();
-    const DetailFields f{u("姓"), u("名"), u("携帯"), u("備考"), u("〒"), u("電話"), u("ファクス"), u("住所1"),
-                         u("住所2")};
+    const DetailFields f{u("姓"),   u("名"),       u("携帯"),  u("備考"), u("〒"),
+                         u("電話"), u("ファクス"), u("住所1"), u("住所2")};
     const QString first = editor::meiboinst(*db, f);
     const QString second = editor::meiboinst(*db, f);
     EXPECT_NE(first, second);
@@ -190,15 +194,16 @@ class RosterSearch : public ::testing::Test {
     void SetUp() override {
         db = dir.createDb();
         const store::Value n;
-        // ID, 姓, 名, 携帯電話, サークルネーム, 郵便番号, ＴＥＬ, ＦＡＸ, 住所１, 住所２, flag, メール, 携帯メール, ふりがな
+        // ID, 姓, 名, 携帯電話, サークルネーム, 郵便番号, ＴＥＬ, ＦＡＸ, 住所１, 住所２, flag, メール, 携帯メール,
+        // ふりがな
         const store::Params rows[] = {
             {1, u("50%引き"), n, n, n, n, n, n, n, n, n, n, n, u("う")},
             {2, n, n, n, n, n, n, n, n, u("大阪_北"), n, n, n, u("あ")},
             {3, n, n, n, n, n, n, u("ABC"), n, n, n, n, n, u("い")},
             {4, n, n, n, n, n, n, n, n, n, n, u("50%"), u("50%"), u("え")},  // only the references hold text
-            {5, n, n, n, u(" "), n, n, n, n, n, n, n, n, u("お")},            // a blank marker is a value
-            {6, u("姓"), u("名"), u("携帯"), u("備考"), u("〒"), u("電話"), u("ファクス"), u("住所1"), u("住所2"), n,
-             n, n, u("か")},
+            {5, n, n, n, u(" "), n, n, n, n, n, n, n, n, u("お")},           // a blank marker is a value
+            {6, u("姓"), u("名"), u("携帯"), u("備考"), u("〒"), u("電話"), u("ファクス"), u("住所1"), u("住所2"), n, n,
+             n, u("か")},
         };
         for (const store::Params& p : rows) db->execute(u(kInsertRoster), p);
     }

@@ -13,7 +13,9 @@
 #include "editor/Form9.h"
 #include "support/UiForm1.h"
 
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+static void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 using namespace testing_support;
 
@@ -44,9 +46,9 @@ class Detail : public ::testing::Test {
             db->execute(u("UPDATE メール SET 予備１ = '5' WHERE ID = ?"), {eto});
             const store::Value n;
             db->execute(u(kInsertRoster), {5, u("江藤"), u("一"), n, n, n, n, n, n, n, n, n, n, u("えとう")});
-            db->execute(u(kInsertRoster), {7, u("井上"), u("花子"), u("090-7"), u("メモ"), u("100-0007"), u("03-7"),
-                                           u("03-8"), u("横浜市"), u("二丁目"), 1, QString::number(inoueId), n,
-                                           u("いのうえ")});
+            db->execute(u(kInsertRoster),
+                        {7, u("井上"), u("花子"), u("090-7"), u("メモ"), u("100-0007"), u("03-7"), u("03-8"),
+                         u("横浜市"), u("二丁目"), 1, QString::number(inoueId), n, u("いのうえ")});
             db->execute(u(kInsertRoster), {8, u("佐藤"), u("次郎"), u("080-8"), u("趣味"), u("200-0008"), u("06-1"),
                                            u("06-2"), u("大阪市"), u("三丁目"), 0, n, n, u("さとう")});
         }
@@ -109,10 +111,10 @@ class Detail : public ::testing::Test {
     std::int64_t inoueId = 0, uedaId = 0;
 };
 
-const QStringList kSato{u("佐藤"), u("次郎"), u("080-8"), u("趣味"), u("200-0008"), u("06-1"), u("06-2"),
-                        u("大阪市"), u("三丁目")};
-const QStringList kInoueSpouse{u("井上"), u("花子"), u("090-7"), u("メモ"), u("100-0007"), u("03-7"), u("03-8"),
-                               u("横浜市"), u("二丁目")};
+const QStringList kSato{u("佐藤"), u("次郎"), u("080-8"),  u("趣味"),  u("200-0008"),
+                        u("06-1"), u("06-2"), u("大阪市"), u("三丁目")};
+const QStringList kInoueSpouse{u("井上"), u("花子"), u("090-7"),  u("メモ"),  u("100-0007"),
+                               u("03-7"), u("03-8"), u("横浜市"), u("二丁目")};
 
 TEST_F(Detail, LinkWindowOpensOverTheMainWindowWithItsEmptyGrid) {
     controls::moveTwips(form.get(), 3000, 2400);
@@ -238,8 +240,8 @@ TEST_F(Detail, NewAddressWithADetailGetsANewLinkedRecord) {
     settle();
     EXPECT_EQ(scalar(form->db(), u("SELECT ID FROM メール WHERE アドレス = 'new@x.jp'")), QString::number(id));
     const QString rosterId = cell("SELECT 予備１ FROM メール WHERE ID = ?", id);
-    EXPECT_EQ(rosterFields(rosterId), (QStringList{u("新井"), u(" "), u(" "), u(" "), u(" "), u(" "), u(" "),
-                                                   u(" "), u(" ")}));
+    EXPECT_EQ(rosterFields(rosterId),
+              (QStringList{u("新井"), u(" "), u(" "), u(" "), u(" "), u(" "), u(" "), u(" "), u(" ")}));
     EXPECT_EQ(scalar(form->db(), u("SELECT count(*) FROM 名簿 WHERE 姓 = '++++++++++++++++++++'")), u("0"));
 }
 
