@@ -23,6 +23,8 @@ class Database;
 
 namespace editor {
 
+class DetailPanel;
+
 /// "アドレス追加／編集": adds, edits, files into folders and deletes one address. It is handed the
 /// main window's address list (mode label, current row, refill) and folder tree, and refills them.
 class Form2 : public controls::ChildWindow {
@@ -62,6 +64,9 @@ class Form2 : public controls::ChildWindow {
     /// The next number for a key made in this window's tree.
     int nodeSeq = 0;
 
+  protected:
+    void unload() override;
+
   private:
     void findControls();
     void drawDetailFrame();
@@ -85,6 +90,8 @@ class Form2 : public controls::ChildWindow {
     mainwin::AddressListPanel& list_;
     controls::Tree& mainTree_;  // rebuilt when folder edits made here are applied
     int droppedFolders_ = 0;  // folders of the loaded set beyond the tenth slot
+    // The detail section and its link window.
+    DetailPanel* detail_ = nullptr;
 };
 
 }  // namespace editor
