@@ -272,13 +272,22 @@ TEST_F(Detail, SearchWithoutHitsAndTheCloseBoxKeepTheLinkThatEmptiedBoxesRemove)
     EXPECT_EQ(rosterFields(u("5"))[0], u("江藤"));
 }
 
-TEST_F(Detail, ClosingTheEditorTakesAnOpenLinkWindowAlong) {
+// The editor is disabled while the link window is up, so its close box does nothing until the
+// link window is gone; then the editor closes and the main window is enabled again.
+TEST_F(Detail, TheEditorStaysWhileTheLinkWindowIsOpen) {
     editor::Form2* e = doubleClickRow(3);
     ASSERT_TRUE(e);
-    ASSERT_TRUE(openLinkWindow(e));
+    editor::Form9* link = openLinkWindow(e);
+    ASSERT_TRUE(link);
+    EXPECT_FALSE(e->close());
+    settle();
+    EXPECT_TRUE(openWindow<editor::Form9>("Form9"));
+    EXPECT_TRUE(openWindow<editor::Form2>("Form2"));
+    link->close();
+    settle();
+    EXPECT_TRUE(e->isEnabled());
     e->close();
     settle();
-    EXPECT_FALSE(openWindow<editor::Form9>("Form9"));
     EXPECT_FALSE(openWindow<editor::Form2>("Form2"));
     EXPECT_TRUE(form->isEnabled());
 }
