@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include "store/Error.h"
+#include "store/TextRules.h"
 
 namespace store {
 namespace {
@@ -75,6 +76,8 @@ std::unique_ptr<Database> Database::openWith(const QString& path, const QString&
         rc = sqlite3_key(raw, k.constData(), static_cast<int>(k.size()));
         if (rc != SQLITE_OK) db->fail(rc);
     }
+    // LIKE and NOCASE that read a text to its end, NULs included.
+    installTextRules(raw);
     runPragma(raw, kPageSize);
     runPragma(raw, kCacheSize);
     // The first read proves the key: a wrong key or a file that is not ours fails here with
@@ -123,7 +126,7 @@ void Database::bind(sqlite3_stmt* stmt, const Params& params) {
         } else if (auto* d = std::get_if<double>(&v)) {
             rc = sqlite3_bind_double(stmt, i + 1, *d);
         } else if (auto* s = std::get_if<QString>(&v)) {
-            const QByteArray utf8 = s->toUtf8();
+            const QByteArray utf8 = storedUtf8(*s);
             rc = sqlite3_bind_text(stmt, i + 1, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
         } else {
             rc = sqlite3_bind_null(stmt, i + 1);
