@@ -1,0 +1,430 @@
+// Hostile texts through the real windows: typed or pasted into the editor's boxes, the search box
+// and the link window's search box, used as folder names and copied to the clipboard. Each must be
+// stored byte for byte as the box held it and found exactly: no other row may match it.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest/QTest>
+
+#include "controls/Grid.h"
+#include "controls/Tree.h"
+#include "editor/Form2.h"
+#include "editor/Form9.h"
+#include "support/UiForm1.h"
+
+using namespace testing_support;
+
+namespace {
+
+QString u(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+// Failure messages show control characters, marks and surrogates by their numbers, and long texts cut.
+std::string describe(const QString& s) {
+    std::string out;
+    for (qsizetype i = 0; i < s.size() && i < 60; ++i) {
+        const QChar c = s[i];
+        if (c.unicode() >= 0x20 && c.unicode() < 0x7f)
+            out += static_cast<char>(c.unicode());
+        else
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QChar(u'0')).toStdString();
+    }
+    if (s.size() > 60) out += "... (" + std::to_string(s.size()) + " characters)";
+    return out;
+}
+
+}  // namespace
+
+static void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << describe(s) << '"';
+}
+namespace store {
+static void PrintTo(const Value& v, std::ostream* os) {
+    ::PrintTo(v.toText(), os);
+}
+}  // namespace store
+
+namespace {
+
+struct Hostile {
+    const char* label;
+    QString text;        // what the user enters
+    QString stored;      // what the data file keeps: the text itself, except for half a surrogate pair
+    QStringList decoys;  // texts that a wildcard, a cut at NUL or a loose comparison would take for it
+    bool pasted;         // no keyboard types it: it comes in by Ctrl+V
+    bool folderName;     // "\" and "/" are path syntax, so texts holding them name no single folder
+};
+
+void PrintTo(const Hostile& h, std::ostream* os) {
+    *os << h.label << " \"" << describe(h.text) << '"';
+}
+
+QString tenThousandCharacters() {
+    QString s;
+    while (s.size() < 10000) s += u("あいう%_x'\"*?[");
+    return s.left(10000);
+}
+
+QString withWildcardsAsX(QString s) {
+    return s.replace(u'%', u'x').replace(u'_', u'x').replace(u'*', u'x').replace(u'?', u'x');
+}
+
+std::vector<Hostile> hostileTexts() {
+    const QString nul = u("a") + QChar(0) + u("b");
+    const QString nulDecoy = u("a") + QChar(0) + u("c");
+    const QString lone = u("x") + QChar(0xD800) + u("y");
+    const QString longText = tenThousandCharacters();
+    return {
+        {"singleQuote", u("O'Reilly"), u("O'Reilly"), {u("OReilly"), u("O''Reilly")}, false, true},
+        {"doubleQuote", u("say \"hi\""), u("say \"hi\""), {u("say hi"), u("say \"\"hi\"\"")}, false, true},
+        {"percent", u("100%"), u("100%"), {u("100"), u("1000"), u("100x")}, false, true},
+        {"underscore", u("a_b"), u("a_b"), {u("axb"), u("a-b")}, false, true},
+        {"asterisk", u("a*b"), u("a*b"), {u("ab"), u("axyb")}, false, true},
+        {"question", u("a?b"), u("a?b"), {u("axb")}, false, true},
+        {"bracket", u("[ab]"), u("[ab]"), {u("a"), u("b"), u("[a]")}, false, true},
+        {"backslash", u("C:\\dir"), u("C:\\dir"), {u("C:dir"), u("C:\\\\dir")}, false, false},
+        {"allAtOnce", u("'\"%_*?["), u("'\"%_*?["), {u("'\"xxxx["), u("'\"%_*?")}, false, true},
+        {"nul", nul, nul, {u("a"), u("xa"), nulDecoy}, true, true},
+        {"tenThousand", longText, longText, {withWildcardsAsX(longText), longText.left(9999) + u("y")}, true, true},
+        {"rightToLeft", u("\u200Fאב\u202Ecd"), u("\u200Fאב\u202Ecd"), {u("אבcd"), u("\u200Fאב")}, false, true},
+        {"emoji",
+         u("smile😀👍🏽"),
+         u("smile😀👍🏽"),
+         {u("smile😁👍🏽"), u("smile👍🏽"), u("smile😀👍")},
+         false,
+         true},
+        {"combining",
+         u("e\u0301t\u00E9"),
+         u("e\u0301t\u00E9"),
+         {u("\u00E9t\u00E9"), u("et\u00E9"), u("e\u0301te\u0301")},
+         false,
+         true},
+        // UTF-8 cannot hold half a surrogate pair; it is kept as the replacement character, which no
+        // search for a real character (such as "?") finds.
+        {"loneSurrogate", lone, u("x\uFFFDy"), {u("x?y"), u("xy")}, true, true},
+    };
+}
+
+// The stored bytes of a text column, as SQLite's hex() reads them (every byte, NUL included).
+QString hexOf(const QString& text) {
+    return QString::fromLatin1(text.toUtf8().toHex().toUpper());
+}
+
+// Types text as a keyboard does, one character per key event (a surrogate pair is one character),
+// or pastes it with Ctrl+V when no keyboard types it. Either way the box ends up holding only it.
+void enter(QLineEdit* box, const QString& text, bool pasted) {
+    box->setFocus();
+    box->clear();
+    if (pasted) {
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        return;
+    }
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, text.mid(i, n), Qt::NoModifier);
+        i += n - 1;
+    }
+}
+
+void click(QPushButton* b) {
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+// Closing deletes a window later; let that happen so only open windows are found.
+void settle() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+template <class T>
+T* openWindow(const char* name) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == u(name) && w->isVisible()) return qobject_cast<T*>(w);
+    return nullptr;
+}
+
+void clickRow(controls::Grid* g, int row, bool twice = false) {
+    const QRect r = g->visualRect(g->model()->index(row - g->fixedRows(), 0)).intersected(g->viewport()->rect());
+    if (twice)
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, r.center());
+    else
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center());
+}
+
+// Clicks the node's text where it shows, even when the text is far wider than the tree.
+void clickNode(controls::Tree* t, const QString& key) {
+    t->ensureVisible(key);
+    const QRect r = t->visualItemRect(t->itemOf(key)).intersected(t->viewport()->rect());
+    ASSERT_TRUE(r.isValid()) << key.toStdString();
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, r.center());
+}
+
+QString childWithText(const controls::Tree& t, const QString& parentKey, const QString& text) {
+    for (QString k = t.childKey(parentKey); !k.isEmpty(); k = t.nextKey(k))
+        if (t.text(k) == text) return k;
+    return {};
+}
+
+class Hostiles : public ::testing::Test {
+  protected:
+    void TearDown() override {
+        for (const char* name : {"Form9", "Form2"})
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == u(name)) w->close();
+        settle();
+    }
+
+    void start() {
+        form = startForm1(dir);
+        ASSERT_TRUE(form->isVisible());
+        list = find<controls::Grid>(form.get(), "MSFlexGrid1");
+        tree = find<controls::Tree>(form.get(), "TreeView1");
+    }
+
+    // The IDs in the address list, top to bottom.
+    QStringList listedIds() const {
+        QStringList ids;
+        for (int r = 1; r < list->rows(); ++r)
+            if (!list->textMatrix(r, 2).isEmpty()) ids.append(list->textMatrix(r, 2));
+        return ids;
+    }
+
+    int listRowOf(const QString& id) const {
+        for (int r = 1; r < list->rows(); ++r)
+            if (list->textMatrix(r, 2) == id) return r;
+        return -1;
+    }
+
+    editor::Form2* clickNew() {
+        click(find<QPushButton>(form.get(), "Command2"));
+        return openWindow<editor::Form2>("Form2");
+    }
+
+    editor::Form2* editRow(int row) {
+        clickRow(list, row, true);
+        return openWindow<editor::Form2>("Form2");
+    }
+
+    void search(const QString& text, bool pasted) {
+        enter(find<QLineEdit>(form.get(), "Text1"), text, pasted);
+        click(find<QPushButton>(form.get(), "Command1"));
+    }
+
+    store::Row hexRow(const char* sql, const QString& id) { return form->db().queryFirst(u(sql), {id}); }
+
+    TempDataDir dir;
+    controls::MessageBoxHook messages;
+    std::unique_ptr<app::Form1> form;
+    controls::Grid* list = nullptr;
+    controls::Tree* tree = nullptr;
+};
+
+class HostileValue : public Hostiles, public ::testing::WithParamInterface<Hostile> {};
+
+TEST_P(HostileValue, EditorStoresItExactlyTheSearchFindsOnlyItAndTheCopyKeepsIt) {
+    const Hostile& h = GetParam();
+    {
+        auto db = dir.createDb();
+        for (const QString& d : h.decoys) insertAddress(*db, d, d, d);
+    }
+    start();
+    editor::Form2* e = clickNew();
+    ASSERT_TRUE(e);
+    for (QLineEdit* box : e->Text1) {
+        enter(box, h.text, h.pasted);
+        ASSERT_EQ(box->text(), h.text) << "the box holds what was entered";
+    }
+    click(e->Command1);
+    const QString id = e->Label5[2]->text();
+    settle();
+    ASSERT_FALSE(openWindow<editor::Form2>("Form2")) << describe(id);
+    EXPECT_TRUE(messages.shown().isEmpty());
+
+    const QString hex = hexOf(h.stored);
+    EXPECT_EQ(hexRow("SELECT hex(名前), hex(アドレス), hex(ふりがな) FROM メール WHERE ID = ?", id),
+              (store::Row{hex, hex, hex}));
+    const int row = listRowOf(id);
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(list->textMatrix(row, 0), h.stored);
+    EXPECT_EQ(list->textMatrix(row, 1), h.stored);
+
+    search(h.text, h.pasted);
+    EXPECT_EQ(listedIds(), QStringList{id}) << "the decoys are not found";
+    EXPECT_EQ(find<QLabel>(form.get(), "Label1")->text(), u("1件"));
+
+    // Opened again, the editor shows what was stored.
+    e = editRow(1);
+    ASSERT_TRUE(e);
+    for (QLineEdit* box : e->Text1) EXPECT_EQ(box->text(), h.stored);
+    e->close();
+    settle();
+
+    clickRow(list, 1);
+    click(find<QPushButton>(form.get(), "Command6"));  // "＞"
+    click(find<QPushButton>(form.get(), "Command5"));  // copy; one entry needs no delimiter
+    EXPECT_TRUE(messages.shown().isEmpty());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), h.stored + u(" <") + h.stored + u("> "));
+}
+
+class HostileFolderName : public HostileValue {};
+
+TEST_P(HostileFolderName, ListsExactlyTheAddressesFiledInIt) {
+    const Hostile& h = GetParam();
+    QStringList decoyIds;
+    {
+        auto db = dir.createDb();
+        for (const QString& d : h.decoys) {
+            db->execute(u("INSERT INTO コード (キー,区分) VALUES(?,'メール')"), {d});
+            decoyIds.append(QString::number(insertAddress(*db, u("おとり"), u("decoy@x.jp"), u("おとり"), d + u("/"))));
+        }
+        db->execute(u("INSERT INTO コード (キー,区分) VALUES(?,'メール')"), {h.text});
+    }
+    start();
+    const QString mainKey = childWithText(*tree, u("r0"), h.stored);
+    ASSERT_FALSE(mainKey.isEmpty()) << "the folder shows in the main tree";
+
+    editor::Form2* e = clickNew();
+    ASSERT_TRUE(e);
+    e->Text1[0]->setText(u("所属"));
+    e->Text1[1]->setText(u("filed@x.jp"));
+    const QString editorKey = childWithText(*e->TreeView1, u("r0"), h.stored);
+    ASSERT_FALSE(editorKey.isEmpty());
+    clickNode(e->TreeView1, editorKey);
+    click(e->Command4);  // "＞"
+    EXPECT_EQ(e->MSFlexGrid1->textMatrix(1, 0), h.stored);
+    click(e->Command1);
+    const QString id = e->Label5[2]->text();
+    settle();
+    ASSERT_FALSE(openWindow<editor::Form2>("Form2"));
+
+    EXPECT_EQ(scalar(form->db(), u("SELECT hex(キー) FROM メール WHERE ID = ?"), {id}), hexOf(h.stored + u("/")));
+    EXPECT_EQ(
+        scalar(form->db(), u("SELECT count(*) FROM コード WHERE 区分 = 'メール' AND hex(キー) = ?"), {hexOf(h.stored)}),
+        u("1"))
+        << "the folder already had its row";
+
+    clickNode(tree, mainKey);
+    EXPECT_EQ(find<QComboBox>(form.get(), "Combo1")->currentText(), h.stored);
+    EXPECT_EQ(listedIds(), QStringList{id});
+    for (int i = 0; i < h.decoys.size(); ++i) {
+        const QString key = childWithText(*tree, u("r0"), h.decoys[i]);
+        ASSERT_FALSE(key.isEmpty()) << describe(h.decoys[i]);
+        clickNode(tree, key);
+        EXPECT_EQ(listedIds(), QStringList{decoyIds[i]}) << "folder " << describe(h.decoys[i]);
+    }
+}
+
+TEST_P(HostileValue, DetailBoxesRoundTripThroughTheRosterAndTheLinkWindowFindsOnlyThem) {
+    const Hostile& h = GetParam();
+    std::int64_t addressId = 0;
+    {
+        auto db = dir.createDb();
+        addressId = insertAddress(*db, u("本人"), u("me@x.jp"), u("ほんにん"));
+        for (const QString& d : h.decoys)
+            db->execute(
+                u("INSERT INTO 名簿 (姓, 名, 携帯電話, サークルネーム, 郵便番号, ＴＥＬ, ＦＡＸ, 住所１, 住所２) "
+                  "VALUES (?,?,?,?,?,?,?,?,?)"),
+                {d, d, d, d, d, d, d, d, d});
+    }
+    start();
+    editor::Form2* e = editRow(1);
+    ASSERT_TRUE(e);
+    for (QLineEdit* box : e->Text2) {
+        enter(box, h.text, h.pasted);
+        ASSERT_EQ(box->text(), h.text);
+    }
+    click(e->Command1);
+    settle();
+    ASSERT_FALSE(openWindow<editor::Form2>("Form2"));
+
+    const QString rosterId = scalar(form->db(), u("SELECT 予備１ FROM メール WHERE ID = ?"), {addressId});
+    ASSERT_FALSE(rosterId.isEmpty());
+    const QString hex = hexOf(h.stored);
+    EXPECT_EQ(hexRow("SELECT hex(姓), hex(名), hex(携帯電話), hex(サークルネーム), hex(郵便番号), hex(ＴＥＬ), "
+                     "hex(ＦＡＸ), hex(住所１), hex(住所２) FROM 名簿 WHERE ID = ?",
+                     rosterId),
+              store::Row(9, hex));
+
+    e = editRow(1);
+    ASSERT_TRUE(e);
+    for (QLineEdit* box : e->Text2) EXPECT_EQ(box->text(), h.stored);
+    click(e->Command9);  // "詳細情報"
+    auto* f = openWindow<editor::Form9>("Form9");
+    ASSERT_TRUE(f);
+    enter(f->Text1, h.text, h.pasted);
+    click(f->Command1);
+    ASSERT_EQ(f->MSFlexGrid1->rows(), 2) << "one hit, the decoys are not found";
+    EXPECT_EQ(f->MSFlexGrid1->textMatrix(1, 9), rosterId);
+    EXPECT_EQ(f->MSFlexGrid1->textMatrix(1, 0), h.stored);
+}
+
+std::vector<Hostile> hostileFolderNames() {
+    std::vector<Hostile> names;
+    for (const Hostile& h : hostileTexts())
+        if (h.folderName) names.push_back(h);
+    return names;
+}
+
+std::string labelOf(const ::testing::TestParamInfo<Hostile>& info) {
+    return info.param.label;
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, HostileValue, ::testing::ValuesIn(hostileTexts()), labelOf);
+INSTANTIATE_TEST_SUITE_P(Texts, HostileFolderName, ::testing::ValuesIn(hostileFolderNames()), labelOf);
+
+class HostileSearch : public Hostiles {};
+
+// Each search text is a single character that a pattern would take for a wildcard or a quote.
+TEST_F(HostileSearch, ASearchForOneSpecialCharacterFindsOnlyTheRowsHoldingIt) {
+    const QStringList specials{u("%"), u("_"), u("*"), u("?"), u("["), u("\\"), u("'"), u("\"")};
+    QStringList ids;
+    {
+        auto db = dir.createDb();
+        insertAddress(*db, u("ab"), u("ab@x.jp"), u("ab"));
+        for (const QString& c : specials)
+            ids.append(QString::number(insertAddress(*db, u("a") + c + u("b"), u("plain@x.jp"), u("ab"))));
+    }
+    start();
+    for (int i = 0; i < specials.size(); ++i) {
+        search(specials[i], false);
+        EXPECT_EQ(listedIds(), QStringList{ids[i]}) << specials[i].toStdString();
+    }
+}
+
+// The box holds 32,767 characters; a pattern of three times as many bytes is still a search.
+TEST_F(HostileSearch, ASearchTextAsLongAsTheBoxHoldsIsSearched) {
+    const QString longest(32767, QChar(u'あ'));
+    QString id;
+    {
+        auto db = dir.createDb();
+        id = QString::number(insertAddress(*db, longest, u("long@x.jp"), u("ながい")));
+        insertAddress(*db, longest.left(32766), u("shorter@x.jp"), u("みじかい"));
+    }
+    start();
+    search(longest, true);
+    EXPECT_EQ(find<QLineEdit>(form.get(), "Text1")->text().size(), 32767);
+    EXPECT_EQ(listedIds(), QStringList{id});
+}
+
+// Two addresses that differ only after a NUL are two addresses, not a duplicate pair.
+TEST_F(HostileSearch, DuplicateViewTellsAddressesApartPastANul) {
+    QStringList pair;
+    {
+        auto db = dir.createDb();
+        insertAddress(*db, u("一"), u("a") + QChar(0) + u("b@x.jp"), u("いち"));
+        insertAddress(*db, u("二"), u("a") + QChar(0) + u("c@x.jp"), u("に"));
+        pair.append(QString::number(insertAddress(*db, u("三"), u("d@x.jp"), u("さん"))));
+        pair.append(QString::number(insertAddress(*db, u("四"), u("D@x.jp"), u("よん"))));
+    }
+    start();
+    clickNode(tree, u("rrr0"));
+    EXPECT_EQ(listedIds(), pair);
+}
+
+}  // namespace
