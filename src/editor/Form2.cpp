@@ -13,6 +13,7 @@
 #include "controls/Tree.h"
 #include "controls/Twips.h"
 #include "editor/ClipboardSplit.h"
+#include "editor/FolderEditPanel.h"
 #include "mainwin/AddressListPanel.h"
 #include "store/Blank.h"
 #include "tree/Module1.h"
@@ -98,6 +99,7 @@ Form2::Form2(QWidget* opener, store::Database& db, mainwin::AddressListPanel& li
     connect(Command3, &QPushButton::clicked, this, &Form2::command3Click);
     connect(Command4, &QPushButton::clicked, this, &Form2::command4Click);
     connect(Command5, &QPushButton::clicked, this, &Form2::command5Click);
+    folders_ = new FolderEditPanel(this, db_, mainTree_, nodeSeq);
 }
 
 void Form2::findControls() {
@@ -216,7 +218,11 @@ void Form2::command1Click() {
     const QString result = list_.Label3->text() == kInsertMode ? insertd() : updated();
     Label5[2]->setText(result);
     if (result == kSaveFailed) return;
-    close();
+    // treemk carries the folder edits into every address and closes the editor itself.
+    if (folders_->hasLoggedEdits())
+        folders_->treemk();
+    else
+        close();
 }
 
 bool Form2::checkAddressGiven() {

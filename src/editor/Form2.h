@@ -23,6 +23,8 @@ class Database;
 
 namespace editor {
 
+class FolderEditPanel;
+
 /// "アドレス追加／編集": adds, edits, files into folders and deletes one address. It is handed the
 /// main window's address list (mode label, current row, refill) and folder tree, and refills them.
 class Form2 : public controls::ChildWindow {
@@ -84,6 +86,7 @@ class Form2 : public controls::ChildWindow {
     store::Database& db_;
     mainwin::AddressListPanel& list_;
     controls::Tree& mainTree_;  // rebuilt when folder edits made here are applied
+    FolderEditPanel* folders_ = nullptr;  // the folder add, rename, delete and drag of TreeView1
     int droppedFolders_ = 0;  // folders of the loaded set beyond the tenth slot
 };
 

@@ -11,7 +11,6 @@
 namespace tree {
 namespace {
 
-const QString kMirrorRow = QStringLiteral("SELECT 予備１ FROM 予備１ WHERE 予備１ = ?");
 const QString kMirrorAdd = QStringLiteral("INSERT INTO 予備１ (予備１,予備２) VALUES(?,?)");
 const QString kMirrorRename = QStringLiteral("UPDATE 予備１ SET 予備２ = ? WHERE 予備１ = ?");
 const QString kMirrorRemoveSubtree = QStringLiteral("DELETE FROM 予備１ WHERE 予備１ = ? OR 予備１ LIKE ? ESCAPE '\\'");
@@ -55,10 +54,6 @@ std::vector<KeyMove> planMove(const QStringList& subtree, const QString& targetK
         moves.push_back({oldKey, newKey, parent});
     }
     return moves;
-}
-
-bool mirrorHas(store::Database& db, const QString& key) {
-    return !db.queryFirst(kMirrorRow, {key}).empty();
 }
 
 void recordAddition(store::Database& db, const QString& key, const QString& name) {

@@ -41,9 +41,6 @@ struct KeyMove {
 std::vector<KeyMove> planMove(const QStringList& subtree, const QString& targetKey,
                               const std::function<bool(const QString&)>& taken, int& nodeSeq);
 
-/// Whether the node mirror holds a row with this key.
-bool mirrorHas(store::Database& db, const QString& key);
-
 /// An added top-level folder: its mirror row and the log row (name, name).
 void recordAddition(store::Database& db, const QString& key, const QString& name);
 /// A renamed folder: its mirror row gets the new text, and the log row (oldPath, newPath).

@@ -143,8 +143,6 @@ TEST_F(Mirror, AdditionAndRenameEachWriteOneLogRow) {
     EXPECT_FALSE(tree::renameLogHasRows(*db));
     tree::recordAddition(*db, u("r6"), u("新"));
     tree::recordRename(*db, u("r0r1r2"), u("X"), u("R0R1\\R0R1R2"), u("R0R1\\X"));
-    EXPECT_TRUE(tree::mirrorHas(*db, u("r6")));
-    EXPECT_FALSE(tree::mirrorHas(*db, u("r7")));
     EXPECT_EQ(mirror().mid(2, 1), QStringList{u("r0r1r2:X")});
     EXPECT_EQ(mirror().last(), u("r6:新"));
     EXPECT_EQ(log(), (QStringList{u("新>新"), u("R0R1\\R0R1R2>R0R1\\X")}));
