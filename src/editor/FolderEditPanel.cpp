@@ -107,7 +107,11 @@ void FolderEditPanel::command8Click() {
     if (!isFolder(key)) return;
     const QString question =
         QStringLiteral("フォルダ '") + tree_.text(key) + QStringLiteral("' を削除します。よろしいですか。");
-    if (!controls::msgYesNo(form_, question)) return;
+    if (controls::msgYesNo(form_, question)) deleteFolder(key);
+}
+
+void FolderEditPanel::deleteFolder(const QString& key) {
+    if (!isFolder(key)) return;
     const QString path = listup(key);
     tree_.remove(key);
     tree::recordDeletion(db_, key, path);

@@ -48,12 +48,20 @@ class FolderEditPanel : public QObject {
     const QString& dragKey() const { return dragKey_; }
     bool dblClicked() const { return dblClicked_; }
 
+    // The edits themselves, once the handlers have checked and asked: each changes the tree and
+    // writes its mirror rows and its log row.
+    /// A new top-level folder with the key "r" + nodeSeq.
+    void addFolder(const QString& name);
+    void renameFolder(const QString& key, const QString& name);
+    /// The folder with its subfolders, without asking.
+    void deleteFolder(const QString& key);
+    /// Moves the folder source with its subtree to the end of target's children; target must not
+    /// lie inside source's subtree.
+    void moveFolder(const QString& source, const QString& target);
+
   private:
     void openForm7(const QString& mode, const QString& prompt);
     void form7Registered(const QString& mode, const QString& name);
-    void addFolder(const QString& name);
-    void renameFolder(const QString& key, const QString& name);
-    void moveFolder(const QString& source, const QString& target);
     bool isFolder(const QString& key) const;
     bool isBelow(const QString& key, const QString& ancestor) const;
     QStringList subtreeKeys(const QString& key) const;
