@@ -86,7 +86,8 @@ class Form2 : public controls::ChildWindow {
     store::Database& db_;
     mainwin::AddressListPanel& list_;
     controls::Tree& mainTree_;  // rebuilt when folder edits made here are applied
-    FolderEditPanel* folders_ = nullptr;  // the folder add, rename, delete and drag of TreeView1
+    // The folder add, rename, delete and drag of TreeView1, and treemk.
+    FolderEditPanel* folders_ = nullptr;
     int droppedFolders_ = 0;  // folders of the loaded set beyond the tenth slot
 };
 

@@ -9,6 +9,7 @@
 #include <QtTest/QTest>
 
 #include "controls/Tree.h"
+#include "controls/Twips.h"
 #include "editor/FolderEditPanel.h"
 #include "editor/Form2.h"
 #include "editor/Form7.h"
@@ -165,6 +166,11 @@ TEST_F(FolderEdit, AddedFoldersTakeKeysFromNodeSeqAndReachTheMainTreeOnSave) {
     editor::Form7* f = form7();
     ASSERT_TRUE(f);
     EXPECT_EQ(f->windowTitle(), u("フォルダ追加／変更"));
+    EXPECT_EQ(f->size(), QSize(controls::twips(3165), controls::twips(1695)));
+    EXPECT_EQ(f->Text1->geometry(), controls::twipsRect(120, 840, 2895, 270));
+    EXPECT_EQ(f->Command1->text(), u("登録"));
+    EXPECT_DOUBLE_EQ(f->Label1->font().pointSizeF(), 12);
+    EXPECT_TRUE(f->Label2->isHidden());
     EXPECT_EQ(f->Label1->text(), u("追加するフォルダの名称を入力してください。"));
     EXPECT_EQ(f->Label2->text(), u("Insert"));
     EXPECT_TRUE(f->Text1->text().isEmpty());
