@@ -50,6 +50,7 @@ std::unique_ptr<store::Database> openOrCreateDataFile(const QString& dir) {
     if (!QFile::exists(path)) return store::createDataFile(path, key);
     auto db = store::Database::open(path, key);
     store::verifySchema(*db);
+    store::verifyPages(*db);
     return db;
 }
 

@@ -17,6 +17,7 @@
 #include "controls/MessageBox.h"
 #include "controls/Tree.h"
 #include "editor/Form2.h"
+#include "csv/Form3.h"
 #include "mainwin/AddressListPanel.h"
 #include "mainwin/SelectionPanel.h"
 #include "mainwin/SelectionQueries.h"
@@ -125,6 +126,7 @@ Form1::LoadResult Form1::load() {
     connect(list_->MSFlexGrid1, &controls::Grid::dblClick, this, [this] {
         if (!list_->MSFlexGrid1->text().isEmpty()) openEditor(editor::kUpdateMode);
     });
+    connect(Command3, &QPushButton::clicked, this, &Form1::command3Click);
     prepareGrids();
     restorePosition();
     restoreDelimiterAndFlag();
@@ -142,6 +144,12 @@ Form1::LoadResult Form1::load() {
         return LoadResult::Hidden;
     }
     return LoadResult::Show;
+}
+
+// "Ｉ／Ｅ": the import and export window, at this window's position.
+void Form1::command3Click() {
+    auto* form3 = new csv::Form3(this, *db_, *list_);
+    form3->open(controls::positionOf(this));
 }
 
 void Form1::prepareGrids() {
@@ -191,6 +199,11 @@ void Form1::restoreDelimiterAndFlag() {
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
+    // While a window opened from here is up, the main window is disabled and stays open.
+    if (!isEnabled()) {
+        event->ignore();
+        return;
+    }
     unload();
     event->accept();
 }

@@ -58,6 +58,7 @@ private:
     /// Sets the editor mode ("Insert" or "Update") and opens the address editor.
     void openEditor(const QString& mode);
     void unload();
+    void command3Click();
 
     QString dataDir_;
     std::unique_ptr<store::Database> db_;

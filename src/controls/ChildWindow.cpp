@@ -23,6 +23,12 @@ void ChildWindow::unload() {
 }
 
 void ChildWindow::closeEvent(QCloseEvent* event) {
+    // The window manager still offers the close box of a disabled window; while a window opened
+    // from this one is up, closing this one would pull the ground from under it.
+    if (!isEnabled()) {
+        event->ignore();
+        return;
+    }
     if (!unloaded_) {
         unloaded_ = true;
         unload();

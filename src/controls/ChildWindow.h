@@ -14,7 +14,8 @@ Position positionOf(const QWidget* window);
 
 /// A modeless window opened from another one. open() shows it and disables the opener; closing it
 /// by any means (a button that calls close(), or the close box) runs unload(), which by default
-/// enables the opener again. The window deletes itself when closed.
+/// enables the opener again. The window deletes itself when closed. A disabled window (one that has
+/// a window of its own open) refuses to close.
 class ChildWindow : public QWidget {
     Q_OBJECT
 public:

@@ -13,6 +13,7 @@
 #include "controls/Tree.h"
 #include "controls/Twips.h"
 #include "editor/ClipboardSplit.h"
+#include "editor/DetailPanel.h"
 #include "editor/FolderEditPanel.h"
 #include "mainwin/AddressListPanel.h"
 #include "store/Blank.h"
@@ -99,6 +100,7 @@ Form2::Form2(QWidget* opener, store::Database& db, mainwin::AddressListPanel& li
     connect(Command3, &QPushButton::clicked, this, &Form2::command3Click);
     connect(Command4, &QPushButton::clicked, this, &Form2::command4Click);
     connect(Command5, &QPushButton::clicked, this, &Form2::command5Click);
+    detail_ = new DetailPanel(this, db_);
     folders_ = new FolderEditPanel(this, db_, mainTree_, nodeSeq);
 }
 
@@ -176,6 +178,7 @@ void Form2::dispdat() {
     setSlots(fill.slots);
     droppedFolders_ = fill.dropped;
     Label3->setText(QString::number(a->id));
+    detail_->load(a->id, a->rosterLink);
 }
 
 // ---- folder slots ----
@@ -212,12 +215,18 @@ void Form2::command5Click() {
     setSlots(s);
 }
 
+void Form2::unload() {
+    detail_->closeLinkWindow();
+    controls::ChildWindow::unload();
+}
+
 // ---- saving ----
 
 void Form2::command1Click() {
     const QString result = list_.Label3->text() == kInsertMode ? insertd() : updated();
     Label5[2]->setText(result);
     if (result == kSaveFailed) return;
+    detail_->save();
     // treemk carries the folder edits into every address and closes the editor itself.
     if (folders_->hasLoggedEdits())
         folders_->treemk();

@@ -23,6 +23,7 @@ class Database;
 
 namespace editor {
 
+class DetailPanel;
 class FolderEditPanel;
 
 /// "アドレス追加／編集": adds, edits, files into folders and deletes one address. It is handed the
@@ -64,6 +65,9 @@ class Form2 : public controls::ChildWindow {
     /// The next number for a key made in this window's tree.
     int nodeSeq = 0;
 
+  protected:
+    void unload() override;
+
   private:
     void findControls();
     void drawDetailFrame();
@@ -89,6 +93,8 @@ class Form2 : public controls::ChildWindow {
     // The folder add, rename, delete and drag of TreeView1, and treemk.
     FolderEditPanel* folders_ = nullptr;
     int droppedFolders_ = 0;  // folders of the loaded set beyond the tenth slot
+    // The detail section and its link window.
+    DetailPanel* detail_ = nullptr;
 };
 
 }  // namespace editor

@@ -69,9 +69,12 @@ std::unique_ptr<Database> Database::openWith(const QString& path, const QString&
     if (rc != SQLITE_OK) db->fail(rc);
 
     // The key goes through the C API, never into SQL text.
+    // An empty key means a plain file (only tests make one, to see that it is refused).
     const QByteArray k = key.toUtf8();
-    rc = sqlite3_key(raw, k.constData(), static_cast<int>(k.size()));
-    if (rc != SQLITE_OK) db->fail(rc);
+    if (!k.isEmpty()) {
+        rc = sqlite3_key(raw, k.constData(), static_cast<int>(k.size()));
+        if (rc != SQLITE_OK) db->fail(rc);
+    }
     runPragma(raw, kPageSize);
     runPragma(raw, kCacheSize);
     // The first read proves the key: a wrong key or a file that is not ours fails here with

@@ -76,4 +76,10 @@ void verifySchema(Database& db) {
             throw Error(SQLITE_NOTADB, "not a data file of this program: table missing");
 }
 
+void verifyPages(Database& db) {
+    const Rows rows = db.query(QStringLiteral("PRAGMA quick_check"));
+    if (rows.size() != 1 || rows[0][0].toText() != QStringLiteral("ok"))
+        throw Error(SQLITE_CORRUPT, "the data file is damaged");
+}
+
 }  // namespace store

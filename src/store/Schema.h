@@ -16,4 +16,9 @@ std::unique_ptr<Database> createDataFile(const QString& path, const QString& key
 /// SQLite file keyed with our password).
 void verifySchema(Database& db);
 
+/// Reads every page of the file once (PRAGMA quick_check), so damage anywhere is found at the
+/// start and not halfway through some later change. Throws store::Error when a page cannot be
+/// decrypted or the structure is broken. Writes nothing.
+void verifyPages(Database& db);
+
 }  // namespace store

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QApplication>
+#include <QtTest/QTest>
 
 #include "controls/Grid.h"
 #include "controls/Layout.h"
@@ -44,6 +46,22 @@ TEST_F(Form1Start, FirstStartMakesAnEncryptedDataFileAndTheWholeWindow) {
     EXPECT_EQ(find<QPushButton>(form.get(), "Command5")->text(), QStringLiteral("クリップボードへコピー"));
     EXPECT_EQ(find<QLabel>(form.get(), "Label5(4)")->font().family(), QStringLiteral("ＭＳ Ｐゴシック"));
     EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+TEST_F(Form1Start, WindowsWithAChildOpenRefuseToClose) {
+    auto form = startForm1(dir);
+    QTest::mouseClick(find<QPushButton>(form.get(), "Command3"), Qt::LeftButton);
+    QWidget* form3 = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QStringLiteral("Form3") && w->isVisible()) form3 = w;
+    ASSERT_NE(form3, nullptr);
+    EXPECT_FALSE(form->isEnabled());
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->db().isOpen());
+    form3->close();
+    EXPECT_TRUE(form->isEnabled());
+    EXPECT_TRUE(form->close());
 }
 
 TEST_F(Form1Start, SettingsSurviveARestart) {

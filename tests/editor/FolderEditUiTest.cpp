@@ -48,8 +48,10 @@ class FolderEdit : public ::testing::Test {
     }
 
     void TearDown() override {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == u("Form7") || w->objectName() == u("Form2")) w->close();
+        // Form7 first: the editor refuses to close while it is open.
+        for (const char* name : {"Form7", "Form2"})
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == u(name)) w->close();
         settle();
     }
 

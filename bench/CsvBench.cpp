@@ -1,0 +1,214 @@
+// The CSV export and import of 100,000 addresses, each beside the bare work on the same data.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+
+#include "SyntheticData.h"
+#include "app/Form1.h"
+#include "controls/FileDialog.h"
+#include "controls/Grid.h"
+#include "controls/MessageBox.h"
+#include "csv/CsvCells.h"
+#include "csv/CsvExport.h"
+#include "csv/CsvImport.h"
+#include "csv/Form3.h"
+#include "csv/Form4.h"
+#include "mainwin/AddressListPanel.h"
+#include "store/Database.h"
+#include "store/Schema.h"
+#include "store/Transaction.h"
+
+namespace {
+
+constexpr int kAddresses = 100000;
+const QString kKey = QStringLiteral("Rk4Tp8Nw2Q");
+
+QString dataFileOf(const QString& dir) {
+    return QDir(dir).filePath(QStringLiteral("data.mdb"));
+}
+
+// A CP932 file of the synthetic addresses as the export writes it: name, address, reading and
+// up to two folder cells. Made once.
+QString syntheticCsv() {
+    const QString path = QDir::temp().filePath(QStringLiteral("pellund-bench-%1.csv").arg(kAddresses));
+    if (!QFile::exists(path)) {
+        auto db = store::Database::open(dataFileOf(bench::dataDirWithAddresses(kAddresses)), kKey);
+        csv::exportAddresses(*db, path);
+    }
+    return path;
+}
+
+// An empty data file, copied from one made once, in a fresh program directory.
+class FreshDataDir {
+  public:
+    FreshDataDir() {
+        static QTemporaryDir templ;
+        static const QString empty = [] {
+            store::createDataFile(templ.filePath(QStringLiteral("data.mdb")), kKey)->close();
+            return templ.filePath(QStringLiteral("data.mdb"));
+        }();
+        QFile::copy(empty, dataFileOf(dir_.path()));
+    }
+    QString path() const { return dir_.path(); }
+
+  private:
+    QTemporaryDir dir_;
+};
+
+void BM_ExportAddresses(benchmark::State& state) {
+    auto db = store::Database::open(dataFileOf(bench::dataDirWithAddresses(kAddresses)), kKey);
+    QTemporaryDir out;
+    for (auto _ : state) {
+        csv::ExportResult r = csv::exportAddresses(*db, out.filePath(QStringLiteral("out.csv")));
+        if (!r.written) state.SkipWithError("export failed");
+    }
+}
+BENCHMARK(BM_ExportAddresses)->Unit(benchmark::kMillisecond);
+
+// The bare work: the same SELECT, the lines joined in one text, one encoder call, one write.
+void BM_ExportRawSelectAndWrite(benchmark::State& state) {
+    auto db = store::Database::open(dataFileOf(bench::dataDirWithAddresses(kAddresses)), kKey);
+    QTemporaryDir out;
+    for (auto _ : state) {
+        const store::Rows rows = db->query(csv::kExportSelect);
+        QString text;
+        for (const store::Row& r : rows) {
+            QString set = r[3].toText();
+            set.chop(1);
+            text += r[0].toText() + u',' + r[1].toText() + u',' + r[2].toText() + u',' + set + QStringLiteral("\r\n");
+        }
+        QStringEncoder enc(csv::kCp932);
+        const QByteArray bytes = enc(text);
+        QFile f(out.filePath(QStringLiteral("raw.csv")));
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+    }
+}
+BENCHMARK(BM_ExportRawSelectAndWrite)->Unit(benchmark::kMillisecond);
+
+// The bare work: decode the file in one call, split it, and insert the rows with one prepared
+// statement in one transaction.
+void BM_ImportRawDecodeAndInsert(benchmark::State& state) {
+    const QString csvPath = syntheticCsv();
+    for (auto _ : state) {
+        state.PauseTiming();
+        FreshDataDir dir;
+        auto db = store::Database::open(dataFileOf(dir.path()), kKey);
+        state.ResumeTiming();
+        QFile f(csvPath);
+        f.open(QIODevice::ReadOnly);
+        QStringDecoder dec(csv::kCp932);
+        const QString text = dec(f.readAll());
+        store::Transaction tx(*db);
+        for (QStringView line : QStringView(text).split(u"\r\n", Qt::SkipEmptyParts)) {
+            const QList<QStringView> c = line.split(u',');
+            db->execute(csv::kAddressInsert, {c[0].toString(), c[1].toString(), c[2].toString(), c[3].toString()});
+        }
+        tx.commit();
+    }
+}
+BENCHMARK(BM_ImportRawDecodeAndInsert)->Unit(benchmark::kMillisecond);
+
+csv::ImportMapping exportedColumns() {
+    csv::ImportMapping m;
+    for (int i = 0; i < 5; ++i) m.column[static_cast<size_t>(i)] = i;  // name, address, reading, two groups
+    return m;
+}
+
+// Our logic without windows: read and split the file, then import it.
+void BM_ImportLogic(benchmark::State& state) {
+    const QString csvPath = syntheticCsv();
+    for (auto _ : state) {
+        state.PauseTiming();
+        FreshDataDir dir;
+        auto db = store::Database::open(dataFileOf(dir.path()), kKey);
+        state.ResumeTiming();
+        const csv::CsvRead read = csv::readCsvFile(csvPath);
+        const csv::CsvFile& file = read.file;
+        auto cell = [&file](int r, int c) {
+            const QStringList& cells = file.lines[static_cast<size_t>(r)];
+            return c < cells.size() ? cells[c] : QString();
+        };
+        csv::importAddresses(*db, cell, 0, static_cast<int>(file.lines.size()) - 1, exportedColumns());
+    }
+}
+BENCHMARK(BM_ImportLogic)->Unit(benchmark::kMillisecond);
+
+template <class T>
+T* shownWindow(const char* name) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String(name) && w->isVisible()) return qobject_cast<T*>(w);
+    return nullptr;
+}
+
+// What the user waits for: "アドレスのインポート" with the preview load, then "Ｏ　Ｋ" with the
+// import and the refill of the main list. With refill:0 the main list shows a folder that no
+// address is in, so the refill costs one filtered statement instead of listing all 100,000.
+void BM_ImportThroughTheWindows(benchmark::State& state) {
+    const bool wholeList = state.range(0) != 0;
+    const QString csvPath = syntheticCsv();
+    controls::MessageBoxHook quiet;
+    controls::FileDialogHook dialogs;
+    for (auto _ : state) {
+        state.PauseTiming();
+        FreshDataDir dir;
+        app::Form1 form(dir.path());
+        form.load();
+        form.show();
+        if (!wholeList) form.list().Combo1->setEditText(QStringLiteral("該当なし"));
+        form.Command3->click();
+        auto* form3 = shownWindow<csv::Form3>("Form3");
+        dialogs.queueFileName(csvPath);
+        state.ResumeTiming();
+
+        form3->Command1->click();
+        auto* form4 = shownWindow<csv::Form4>("Form4");
+        for (int i = 0; i < 5; ++i) form4->Combo1[static_cast<size_t>(i)]->setCurrentIndex(i);
+        form4->Command1->click();
+        QCoreApplication::processEvents();
+
+        state.PauseTiming();
+        if (form.db().queryFirst(QStringLiteral("SELECT COUNT(*) FROM メール"))[0].toInt() != kAddresses ||
+            (wholeList && form.list().MSFlexGrid1->rows() != kAddresses + 1))
+            state.SkipWithError("the import or the refill did not happen");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        form.db().close();  // no shut-down writes or backup between rounds
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ImportThroughTheWindows)->ArgName("refill")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The preview load alone: the file read, split and written into the grid and the mapping boxes.
+void BM_PreviewLoad(benchmark::State& state) {
+    const QString csvPath = syntheticCsv();
+    controls::MessageBoxHook quiet;
+    controls::FileDialogHook dialogs;
+    FreshDataDir dir;
+    app::Form1 form(dir.path());
+    form.load();
+    form.show();
+    for (auto _ : state) {
+        state.PauseTiming();
+        form.Command3->click();
+        auto* form3 = shownWindow<csv::Form3>("Form3");
+        dialogs.queueFileName(csvPath);
+        state.ResumeTiming();
+        form3->Command1->click();
+        state.PauseTiming();
+        shownWindow<csv::Form4>("Form4")->close();
+        form3->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+    form.db().close();
+}
+BENCHMARK(BM_PreviewLoad)->Unit(benchmark::kMillisecond);
+
+}  // namespace

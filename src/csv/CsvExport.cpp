@@ -1,0 +1,75 @@
+#include "csv/CsvExport.h"
+
+#include <QSaveFile>
+
+#include "csv/CsvCells.h"
+#include "csv/CsvText.h"
+#include "store/Database.h"
+
+namespace csv {
+namespace {
+
+// The encoded lines are handed to the file in pieces of about this size.
+constexpr qsizetype kFlushBytes = 1 << 20;
+
+// A line whose whole text has codes is written in one piece; otherwise each value is written on
+// its own, so the values that lost characters can be counted.
+int appendLine(Cp932Encoder& enc, const QString (&values)[4], const QString& line, QByteArray& out) {
+    if (enc.tryAppend(line, out)) {
+        out += "\r\n";
+        return 0;
+    }
+    int replacedValues = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0) out += ',';
+        if (enc.appendReplacing(values[i], out) > 0) ++replacedValues;
+    }
+    out += "\r\n";
+    return replacedValues;
+}
+
+}  // namespace
+
+QString exportFolderCells(const QString& folderSet) {
+    QString cells = datchg(folderSet);
+    cells.chop(1);  // the "/" that ends the last path, or the blank marker of an address in no folder
+    return cells;
+}
+
+QString exportLine(const QString& name, const QString& address, const QString& reading, const QString& folderSet) {
+    return name + u',' + address + u',' + reading + u',' + exportFolderCells(folderSet);
+}
+
+ExportResult exportAddresses(store::Database& db, const QString& path) {
+    ExportResult result;
+    const store::Rows rows = db.query(kExportSelect);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        result.error = file.errorString();
+        return result;
+    }
+    Cp932Encoder enc;
+    QByteArray buffer;
+    buffer.reserve(kFlushBytes + 4096);
+    for (const store::Row& row : rows) {
+        const QString values[4] = {row[0].toText(), row[1].toText(), row[2].toText(),
+                                   exportFolderCells(row[3].toText())};
+        const QString line = values[0] + u',' + values[1] + u',' + values[2] + u',' + values[3];
+        result.replacedValues += appendLine(enc, values, line, buffer);
+        ++result.lines;
+        if (buffer.size() >= kFlushBytes) {
+            file.write(buffer);
+            buffer.clear();
+        }
+    }
+    file.write(buffer);
+    if (!file.commit()) {
+        result.error = file.errorString();
+        result.lines = 0;
+        return result;
+    }
+    result.written = true;
+    return result;
+}
+
+}  // namespace csv

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+namespace store {
+class Database;
+}
+
+namespace csv {
+
+/// Every address, in ID order: 名前, アドレス, ふりがな and the folder set.
+inline const QString kExportSelect = QStringLiteral("SELECT 名前,アドレス,ふりがな,キー FROM メール ORDER BY ID ;");
+
+struct ExportResult {
+    /// False when the file could not be written; error then says why, and no file was changed.
+    bool written = false;
+    QString error;
+    int lines = 0;
+    /// Values (a name, an address, a reading or a folder set) in which at least one character has
+    /// no code in CP932 and was written as "?".
+    int replacedValues = 0;
+};
+
+/// The folder cells of an export line: the folder set with every "/" turned into "," and its last
+/// character dropped.
+QString exportFolderCells(const QString& folderSet);
+
+/// The export line of one address, without its terminator: name, address, reading and one cell per
+/// folder path, joined by ",". An address in no folder (the blank marker) ends with an empty cell.
+QString exportLine(const QString& name, const QString& address, const QString& reading, const QString& folderSet);
+
+/// Writes every address to path (taken as it is) in CP932 with CR LF line ends and no header.
+/// The file is written under a temporary name and renamed over path only when it is complete, so a
+/// failed export leaves an existing file as it was. Database failures throw store::Error.
+ExportResult exportAddresses(store::Database& db, const QString& path);
+
+}  // namespace csv

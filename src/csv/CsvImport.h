@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <vector>
+
+#include "csv/CsvText.h"
+
+namespace store {
+class Database;
+}
+
+namespace csv {
+
+/// Looks for a folder list row with this path; the texts compare as the database compares them.
+inline const QString kFolderLookup = QStringLiteral("SELECT キー FROM コード WHERE 区分 = ? AND キー = ? ;");
+inline const QString kFolderInsert = QStringLiteral("INSERT INTO コード (キー,区分) VALUES(?,?) ;");
+inline const QString kAddressInsert =
+    QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー) VALUES(?,?,?,?) ;");
+/// The 区分 of a folder list row.
+inline const QString kFolderKind = QStringLiteral("メール");
+
+/// A CSV file read for the preview: the cells of every line.
+struct CsvFile {
+    std::vector<QStringList> lines;
+    /// Cells of the first line, and of the widest line.
+    int firstLineCells = 0;
+    int columns = 0;
+    TextEncoding encoding = TextEncoding::Cp932;
+    /// Lines holding bytes that could not be decoded, and the number (from 1) of the first of them.
+    int badLines = 0;
+    int firstBadLine = 0;
+};
+
+enum class CsvReadError { None, CannotOpen, Empty };
+
+struct CsvRead {
+    CsvReadError error = CsvReadError::None;
+    /// Why the file could not be opened or read.
+    QString reason;
+    CsvFile file;
+};
+
+/// Reads and splits a whole file (see decodeLines and parm). A file without any line is Empty.
+CsvRead readCsvFile(const QString& path);
+/// The same for the file's bytes.
+CsvFile csvFileOf(QByteArrayView bytes);
+
+/// The items of every mapping box: the first line's cells, then one item per column that only
+/// longer lines reach, so that every column of the preview can be picked.
+QStringList mappingItems(const CsvFile& file);
+
+/// Which file column each of the thirteen mapping boxes picked, -1 for none: 0 name, 1 address,
+/// 2 reading, 3 to 12 the groups 0 to 9.
+struct ImportMapping {
+    static constexpr int kBoxes = 13;
+    static constexpr int kFirstGroup = 3;
+    std::array<int, kBoxes> column;
+    ImportMapping() { column.fill(-1); }
+};
+
+/// An import needs at least one of name, address and reading mapped; groups alone do not count.
+bool mapsNameAddressOrReading(const ImportMapping& mapping);
+
+/// The text of a preview cell; the empty text for a cell a line does not reach.
+using CellText = std::function<QString(int row, int column)>;
+/// Told how many of the rows are done, now and then during a long import.
+using ImportProgress = std::function<void(int done, int total)>;
+
+struct ImportCounts {
+    int addresses = 0;
+    int folders = 0;
+};
+
+/// Adds one address for each of the rows first..last (both included) and a folder list row for
+/// each group path that no row lists yet, all in one transaction: a failure leaves the database as
+/// it was and throws store::Error. A folder added for one row is found for the next.
+ImportCounts importAddresses(store::Database& db, const CellText& cell, int first, int last,
+                             const ImportMapping& mapping, const ImportProgress& progress = {});
+
+}  // namespace csv

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QByteArray>
+#include <QStringConverter>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QStringList>
+#include <optional>
+
+namespace csv {
+
+/// The name our CSV files' code page goes by in Qt's ICU converters (Windows code page 932:
+/// Shift_JIS with the NEC and IBM extensions, "～" as U+FF5E, "\" as U+005C).
+inline constexpr const char* kCp932 = "CP932";
+
+/// Writes text in CP932. Qt's converters keep their error flag once it is set, so a converter that
+/// has met a character without a code is replaced by a fresh one; such characters are rare.
+class Cp932Encoder {
+  public:
+    Cp932Encoder();
+    /// Appends the encoded text and returns true when every character has a code; otherwise
+    /// appends nothing and returns false.
+    bool tryAppend(QStringView text, QByteArray& out);
+    /// Appends the encoded text with "?" for every character that has no code, and returns how
+    /// many characters were written as "?".
+    int appendReplacing(QStringView text, QByteArray& out);
+
+  private:
+    void renew();
+    std::optional<QStringEncoder> enc_;
+};
+
+/// Reads CP932 text. Bytes that do not form a character of the code page are read as U+FFFD.
+class Cp932Decoder {
+  public:
+    Cp932Decoder();
+    /// The decoded text, and whether every byte decoded cleanly.
+    QString decode(QByteArrayView bytes, bool* clean);
+
+  private:
+    QString decodeReplacing(QByteArrayView bytes);
+    void renew();
+    std::optional<QStringDecoder> dec_;
+};
+
+enum class TextEncoding { Cp932, Utf8 };
+
+/// The lines of a text file, decoded.
+struct DecodedLines {
+    QStringList lines;
+    TextEncoding encoding = TextEncoding::Cp932;
+    /// The number of lines that held bytes which could not be decoded (shown as U+FFFD), and the
+    /// line number (from 1) of the first of them; 0 when there is none.
+    int badLines = 0;
+    int firstBadLine = 0;
+};
+
+/// Which encoding a file is read in: UTF-8 when it begins with a UTF-8 byte-order mark, or when it
+/// is valid UTF-8 and holds at least one non-ASCII byte; CP932 otherwise.
+TextEncoding detectEncoding(QByteArrayView bytes);
+
+/// Decodes a whole file into its lines (see splitLines), without a byte-order mark.
+DecodedLines decodeLines(QByteArrayView bytes);
+
+}  // namespace csv

@@ -1,0 +1,11 @@
+#pragma once
+
+class QWidget;
+
+namespace csv {
+
+/// Makes window a fixed dialog of opener: a title and a close box but no minimise or maximise
+/// button, and kept out of the task bar by belonging to the opener's window.
+void makeFixedDialog(QWidget* window, QWidget* opener);
+
+}  // namespace csv

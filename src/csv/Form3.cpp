@@ -1,0 +1,89 @@
+#include "csv/Form3.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPushButton>
+
+#include "controls/FileDialog.h"
+#include "controls/Layout.h"
+#include "controls/MessageBox.h"
+#include "csv/CsvCells.h"
+#include "csv/CsvExport.h"
+#include "csv/FixedDialogWindow.h"
+#include "csv/Form4.h"
+#include "store/Error.h"
+
+namespace csv {
+namespace {
+
+using controls::ControlSpec;
+using controls::Family;
+using controls::Kind;
+
+constexpr controls::FontSpec kBigButton{Family::Gothic, 15.75, true};
+
+// clang-format off
+const ControlSpec kControls[] = {
+    {"Command1", Kind::Button,     "アドレスのインポート",   120,  120, 3375, 495, kBigButton},
+    {"Command2", Kind::Button,     "アドレスのエクスポート", 120,  720, 3375, 495, kBigButton},
+    {"Label1",   Kind::StateLabel, "",                      2160, 1080, 1455, 255},
+};
+// clang-format on
+
+const QString kExported = QStringLiteral("アドレスデータを全てファイルにエクスポートしました。");
+
+}  // namespace
+
+Form3::Form3(QWidget* form1, store::Database& db, mainwin::AddressListPanel& list)
+    : ChildWindow(form1), db_(db), list_(list) {
+    controls::setupWindow(this, "Form3", QStringLiteral("インポート／エクスポート"), 3615, 1350);
+    makeFixedDialog(this, form1);
+    controls::buildControls(this, kControls);
+    Command1 = controls::child<QPushButton>(this, QStringLiteral("Command1"));
+    Command2 = controls::child<QPushButton>(this, QStringLiteral("Command2"));
+    Label1 = controls::child<QLabel>(this, QStringLiteral("Label1"));
+    connect(Command1, &QPushButton::clicked, this, &Form3::command1Click);
+    connect(Command2, &QPushButton::clicked, this, &Form3::command2Click);
+}
+
+// While the mapping window is open this window is disabled, and a disabled window does not close,
+// not even by its close box: the mapping window still needs it.
+void Form3::command1Click() {
+    const QString path = controls::openFileName(this, kCsvFilter);
+    if (path.isEmpty()) return;
+    Label1->setText(path);
+    auto* form4 = new Form4(*this, db_, list_);
+    if (!form4->load()) {
+        delete form4;  // the user has been told why; this window stays for another try
+        return;
+    }
+    form4->open(controls::positionOf(opener()));
+}
+
+void Form3::command2Click() {
+    QString path = controls::saveFileName(this, kCsvFilter);
+    if (path.isEmpty()) return;
+    path = withCsvExtension(path);
+    ExportResult result;
+    try {
+        result = exportAddresses(db_, path);
+    } catch (const store::Error& e) {
+        controls::msgOk(
+            this, QStringLiteral("アドレスデータを読み出せませんでした（%1）。").arg(QString::fromStdString(e.what())));
+        return;
+    }
+    if (!result.written) {
+        controls::msgOk(this,
+                        QStringLiteral("ファイル「%1」に書き込めませんでした（%2）。\nエクスポートは行われていません。")
+                            .arg(path, result.error));
+        return;
+    }
+    controls::msgOk(this, kExported);
+    if (result.replacedValues > 0)
+        controls::msgOk(this, QStringLiteral("シフトJISで表せない文字を含む値が%1件ありました。\n"
+                                             "それらの文字は「?」として書き出しました。")
+                                  .arg(result.replacedValues));
+    close();
+}
+
+}  // namespace csv

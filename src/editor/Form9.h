@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QPointer>
+
+#include "controls/ChildWindow.h"
+
+class QLineEdit;
+class QPushButton;
+
+namespace controls {
+class Grid;
+}
+namespace store {
+class Database;
+}
+
+namespace editor {
+
+class DetailPanel;
+
+/// "詳細情報関連付け": searches the roster and ties the edited address to the picked row by
+/// filling the editor's detail boxes and link labels.
+class Form9 : public controls::ChildWindow {
+    Q_OBJECT
+  public:
+    /// form2 is the editor, disabled while this window is open; detail is its detail section.
+    Form9(QWidget* form2, store::Database& db, DetailPanel& detail);
+
+    /// Prepares the result grid's header. Call before open().
+    void load();
+    /// Marks data row i across every column; i is clamped to the last row.
+    void celset(int i);
+
+    QLineEdit* Text1 = nullptr;
+    QPushButton* Command1 = nullptr;
+    QPushButton* Command2 = nullptr;
+    controls::Grid* MSFlexGrid1 = nullptr;
+
+  private:
+    void command1Click();
+    void command2Click();
+
+    store::Database& db_;
+    QPointer<DetailPanel> detail_;
+};
+
+}  // namespace editor

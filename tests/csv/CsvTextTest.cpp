@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include "csv/CsvText.h"
+
+namespace {
+
+QString u8(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+QByteArray cp932(const QString& text) {
+    csv::Cp932Encoder enc;
+    QByteArray out;
+    EXPECT_TRUE(enc.tryAppend(text, out)) << text.toStdString();
+    return out;
+}
+
+TEST(Cp932, UsesTheWindowsCodePage) {
+    // "～" is U+FF5E, "①" and "髙" are the NEC and IBM extensions, "\" stays a backslash.
+    EXPECT_EQ(cp932(u8("～①髙\\~ｱ")), QByteArray("\x81\x60\x87\x40\xFB\xFC\\~\xB1"));
+    EXPECT_EQ(cp932(u8("山田,a@b.jp")), QByteArray("\x8E\x52\x93\x63,a@b.jp"));
+}
+
+TEST(Cp932, CharactersWithoutACodeAreWrittenAsQuestionMarks) {
+    csv::Cp932Encoder enc;
+    QByteArray out;
+    EXPECT_FALSE(enc.tryAppend(u8("é"), out));
+    EXPECT_TRUE(out.isEmpty());
+    EXPECT_EQ(enc.appendReplacing(u8("aé😀b山"), out), 2);
+    EXPECT_EQ(out, QByteArray("a??b\x8E\x52"));
+    // A converter that has met a bad character still reports the good ones as good.
+    out.clear();
+    EXPECT_TRUE(enc.tryAppend(u8("ok"), out));
+    EXPECT_EQ(enc.appendReplacing(u8("ok"), out), 0);
+    EXPECT_EQ(out, QByteArray("okok"));
+}
+
+TEST(FileEncoding, Utf8OnlyWithAMarkOrValidNonAsciiText) {
+    const std::pair<QByteArray, csv::TextEncoding> cases[] = {
+        {"\xEF\xBB\xBF"
+         "abc",
+         csv::TextEncoding::Utf8},
+        {"\xE5\xB1\xB1,a", csv::TextEncoding::Utf8},         // 山 in UTF-8
+        {"\x8E\x52\x93\x63,a", csv::TextEncoding::Cp932},    // 山田 in CP932
+        {"abc,def", csv::TextEncoding::Cp932},               // plain ASCII reads the same either way
+        {"\xE5\xB1\xB1\x8E\x52", csv::TextEncoding::Cp932},  // mixed: not valid UTF-8
+    };
+    for (const auto& [bytes, encoding] : cases)
+        EXPECT_EQ(csv::detectEncoding(bytes), encoding) << bytes.toHex().constData();
+}
+
+TEST(FileEncoding, DecodesEitherEncodingIntoLines) {
+    csv::DecodedLines utf8 = csv::decodeLines("\xEF\xBB\xBF\xE5\xB1\xB1,a\r\n\xE7\x94\xB0\n");
+    EXPECT_EQ(utf8.lines, (QStringList{u8("山,a"), u8("田")}));
+    EXPECT_EQ(utf8.badLines, 0);
+    csv::DecodedLines sjis = csv::decodeLines("\x8E\x52,a\r\n\x93\x63\r\n");
+    EXPECT_EQ(sjis.lines, (QStringList{u8("山,a"), u8("田")}));
+    EXPECT_EQ(sjis.encoding, csv::TextEncoding::Cp932);
+}
+
+TEST(FileEncoding, UndecodableBytesBecomeReplacementCharactersAndAreCounted) {
+    // Line 2 ends in a lone lead byte, line 4 holds a byte that is no character, line 5 a lead byte
+    // before a space.
+    const QByteArray bytes(
+        "ok\r\n\x8E\x52\x82\r\nok\r\n\xFF"
+        "a\r\n\x82 b\r\n");
+    csv::DecodedLines d = csv::decodeLines(bytes);
+    EXPECT_EQ(d.encoding, csv::TextEncoding::Cp932);
+    EXPECT_EQ(d.lines, (QStringList{u8("ok"), u8("山\uFFFD"), u8("ok"), u8("\uFFFDa"), u8("\uFFFD b")}));
+    EXPECT_EQ(d.badLines, 3);
+    EXPECT_EQ(d.firstBadLine, 2);
+
+    csv::DecodedLines marked = csv::decodeLines(
+        "\xEF\xBB\xBF"
+        "a\n\xE5\xB1\n");
+    EXPECT_EQ(marked.encoding, csv::TextEncoding::Utf8);
+    EXPECT_EQ(marked.lines.size(), 2);
+    EXPECT_EQ(marked.lines[1].front(), QChar(0xFFFD));
+    EXPECT_EQ(marked.badLines, 1);
+    EXPECT_EQ(marked.firstBadLine, 2);
+}
+
+}  // namespace

@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest/QTest>
+
+#include "controls/FileDialog.h"
+#include "controls/Grid.h"
+#include "controls/Layout.h"
+#include "controls/Twips.h"
+#include "csv/CsvText.h"
+#include "csv/Form3.h"
+#include "csv/Form4.h"
+#include "support/UiForm1.h"
+
+using namespace testing_support;
+
+namespace {
+
+QString u8(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+const QString kExported = u8("アドレスデータを全てファイルにエクスポートしました。");
+const QString kNoMapping = u8("'データの関連付け'が設定されていません。設定してください。");
+
+QByteArray cp932(const QString& text) {
+    csv::Cp932Encoder enc;
+    QByteArray out;
+    enc.appendReplacing(text, out);
+    return out;
+}
+
+template <class T>
+T* shown(const char* name) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String(name) && w->isVisible()) return qobject_cast<T*>(w);
+    return nullptr;
+}
+
+class CsvWindows : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        {
+            auto db = dir.createDb();
+            insertAddress(*db, u8("既存"), u8("old@x.jp"), u8("きそん"));
+        }
+        form = startForm1(dir);
+    }
+
+    void TearDown() override {
+        for (const char* name : {"Form4", "Form3"})
+            if (QWidget* w = shown<QWidget>(name)) w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    csv::Form3* openForm3() {
+        QTest::mouseClick(form->Command3, Qt::LeftButton);
+        return shown<csv::Form3>("Form3");
+    }
+
+    QString writeFile(const char* name, const QByteArray& bytes) {
+        const QString path = dir.file(u8(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+
+    // Picks path in Form3's import button; the mapping window when it opened.
+    csv::Form4* openForm4(const QString& path) {
+        form3 = openForm3();
+        if (!form3) return nullptr;
+        dialogs.queueFileName(path);
+        QTest::mouseClick(form3->Command1, Qt::LeftButton);
+        return shown<csv::Form4>("Form4");
+    }
+
+    int addressCount() { return scalar(form->db(), u8("SELECT COUNT(*) FROM メール")).toInt(); }
+    QString listCount() { return find<QLabel>(form.get(), "Label1")->text(); }
+
+    TempDataDir dir;
+    controls::MessageBoxHook messages;
+    controls::FileDialogHook dialogs;
+    std::unique_ptr<app::Form1> form;
+    csv::Form3* form3 = nullptr;
+};
+
+TEST_F(CsvWindows, ImportExportWindowOpensAtTheMainWindowAndClosingItEnablesTheMainWindow) {
+    controls::moveTwips(form.get(), 2400, 1800);
+    csv::Form3* f3 = openForm3();
+    ASSERT_TRUE(f3);
+    EXPECT_EQ(f3->windowTitle(), u8("インポート／エクスポート"));
+    EXPECT_FALSE(form->isEnabled());
+    EXPECT_NEAR(controls::leftTwips(f3), 2400, 15);
+    EXPECT_NEAR(controls::topTwips(f3), 1800, 15);
+    EXPECT_EQ(f3->Command2->text(), u8("アドレスのエクスポート"));
+    EXPECT_EQ(f3->Command2->geometry(), controls::twipsRect(120, 720, 3375, 495));
+    EXPECT_EQ(f3->Command1->font().family(), u8("ＭＳ Ｐゴシック"));
+    EXPECT_TRUE(f3->Command1->font().bold());
+    EXPECT_FALSE(f3->Label1->isVisible());
+    EXPECT_FALSE(f3->windowFlags() & Qt::WindowMinimizeButtonHint);
+    f3->close();
+    EXPECT_TRUE(form->isEnabled());
+}
+
+TEST_F(CsvWindows, ExportWritesEveryAddressTellsTheUserAndCloses) {
+    insertAddress(form->db(), u8("José"), u8("j@x.jp"), u8("ほせ"), u8("A/B\\C/"));
+    csv::Form3* f3 = openForm3();
+    ASSERT_TRUE(f3);
+    dialogs.queueFileName(dir.file(u8("list")));
+    QTest::mouseClick(f3->Command2, Qt::LeftButton);
+    EXPECT_EQ(fileBytes(dir.file(u8("list.csv"))), cp932(u8("既存,old@x.jp,きそん,\r\nJos?,j@x.jp,ほせ,A,B\\C\r\n")));
+    EXPECT_EQ(dialogs.filters(), QStringList{u8("ＣＳＶファイル(*.csv)")});
+    ASSERT_EQ(messages.shown().size(), 2);
+    EXPECT_EQ(messages.shown()[0], kExported);
+    EXPECT_TRUE(messages.shown()[1].contains(u8("1件"))) << messages.shown()[1].toStdString();
+    EXPECT_FALSE(shown<QWidget>("Form3"));
+    EXPECT_TRUE(form->isEnabled());
+}
+
+TEST_F(CsvWindows, ExportCancelledOrUnwritableKeepsTheWindowOpen) {
+    csv::Form3* f3 = openForm3();
+    ASSERT_TRUE(f3);
+    QTest::mouseClick(f3->Command2, Qt::LeftButton);  // nothing queued: the user cancels
+    EXPECT_TRUE(messages.shown().isEmpty());
+    const QString unwritable = dir.file(u8("no/such/folder/list.csv"));
+    dialogs.queueFileName(unwritable);
+    QTest::mouseClick(f3->Command2, Qt::LeftButton);
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_TRUE(messages.shown()[0].contains(unwritable));
+    EXPECT_NE(messages.shown()[0], kExported);
+    EXPECT_EQ(shown<QWidget>("Form3"), f3);
+    EXPECT_FALSE(form->isEnabled());
+}
+
+// A file of twelve lines: a header and eleven addresses.
+QByteArray twelveLines() {
+    QString text = u8("氏名,メール,よみ\r\n");
+    for (int i = 1; i <= 11; ++i) text += u8("人%1,p%1@x.jp,ひと\r\n").arg(i);
+    return cp932(text);
+}
+
+TEST_F(CsvWindows, PreviewCountsTheLinesWithAndWithoutTheHeader) {
+    controls::moveTwips(form.get(), 2400, 1800);
+    csv::Form4* f4 = openForm4(writeFile("twelve.csv", twelveLines()));
+    ASSERT_TRUE(f4);
+    EXPECT_EQ(f4->windowTitle(), u8("データの関連付け"));
+    EXPECT_NEAR(controls::leftTwips(f4), 2400, 15);
+    EXPECT_FALSE(form3->isEnabled());
+    EXPECT_EQ(f4->Label2->text(), dir.file(u8("twelve.csv")));
+    form3->close();  // the close box of the disabled window does nothing
+    EXPECT_TRUE(form3->isVisible());
+    EXPECT_EQ(f4->MSFlexGrid1->rows(), 12);
+    EXPECT_EQ(f4->MSFlexGrid1->cols(), 3);
+    EXPECT_EQ(f4->MSFlexGrid1->textMatrix(11, 1), u8("p11@x.jp"));
+    for (QComboBox* box : f4->Combo1) {
+        EXPECT_EQ(box->count(), 3);
+        EXPECT_EQ(box->itemText(1), u8("メール"));
+        EXPECT_EQ(box->currentIndex(), -1);
+    }
+    EXPECT_EQ(f4->Combo1[12]->geometry(), controls::twipsRect(3840, 4170, 1695, 300));
+    EXPECT_EQ(f4->Label1[16]->text(), u8("グループ９"));
+
+    auto rowZeroBack = [f4](int c) {
+        return f4->MSFlexGrid1->model()->index(0, c).data(Qt::BackgroundRole).value<QColor>();
+    };
+    EXPECT_EQ(f4->Label1[15]->text(), u8("全12件"));
+    EXPECT_EQ(rowZeroBack(2), QColor(255, 255, 255));
+    QTest::mouseClick(f4->Check1, Qt::LeftButton);
+    EXPECT_EQ(f4->Label1[15]->text(), u8("全11件"));
+    EXPECT_EQ(rowZeroBack(0), QApplication::palette().color(QPalette::Button));
+    EXPECT_EQ(rowZeroBack(2), QApplication::palette().color(QPalette::Button));
+    QTest::mouseClick(f4->Check1, Qt::LeftButton);
+    EXPECT_EQ(f4->Label1[15]->text(), u8("全12件"));
+    EXPECT_EQ(rowZeroBack(1), QColor(255, 255, 255));
+}
+
+TEST_F(CsvWindows, OnlyTheAddressMappedImportsEveryLineAfterTheHeaderAndClosesBothWindows) {
+    csv::Form4* f4 = openForm4(writeFile("twelve.csv", twelveLines()));
+    ASSERT_TRUE(f4);
+    QTest::mouseClick(f4->Check1, Qt::LeftButton);
+    f4->Combo1[1]->setCurrentIndex(1);
+    QTest::mouseClick(f4->Command1, Qt::LeftButton);
+    EXPECT_TRUE(messages.shown().isEmpty());
+    EXPECT_EQ(addressCount(), 12);
+    EXPECT_EQ(
+        scalar(form->db(), u8("SELECT 名前 || '|' || ふりがな || '|' || キー FROM メール WHERE アドレス = 'p7@x.jp'")),
+        u8(" | | "));
+    EXPECT_EQ(scalar(form->db(), u8("SELECT COUNT(*) FROM メール WHERE アドレス = 'メール'")), u8("0"));
+    EXPECT_FALSE(shown<QWidget>("Form4"));
+    EXPECT_FALSE(shown<QWidget>("Form3"));
+    EXPECT_TRUE(form->isEnabled());
+    EXPECT_EQ(listCount(), u8("12件"));
+}
+
+TEST_F(CsvWindows, WithoutNameAddressOrReadingMappedNothingIsImported) {
+    csv::Form4* f4 = openForm4(writeFile("twelve.csv", twelveLines()));
+    ASSERT_TRUE(f4);
+    f4->Combo1[3]->setCurrentIndex(0);
+    QTest::mouseClick(f4->Command1, Qt::LeftButton);
+    EXPECT_EQ(messages.shown(), QStringList{kNoMapping});
+    EXPECT_EQ(shown<csv::Form4>("Form4"), f4);
+    EXPECT_EQ(addressCount(), 1);
+}
+
+TEST_F(CsvWindows, GroupCellsBecomeFoldersListedOnce) {
+    csv::Form4* f4 = openForm4(writeFile("groups.csv", cp932(u8("n1,A/B, \r\nn2,A/B, \r\n"))));
+    ASSERT_TRUE(f4);
+    f4->Combo1[0]->setCurrentIndex(0);
+    f4->Combo1[3]->setCurrentIndex(1);
+    f4->Combo1[4]->setCurrentIndex(2);
+    QTest::mouseClick(f4->Command1, Qt::LeftButton);
+    store::Database& db = form->db();
+    EXPECT_EQ(
+        scalar(db,
+               u8("SELECT group_concat(キー, '|') FROM (SELECT キー FROM コード WHERE 区分 = 'メール' ORDER BY ID)")),
+        u8("A／B| "));
+    EXPECT_EQ(scalar(db, u8("SELECT キー FROM メール WHERE 名前 = 'n2'")), u8("A／B/ /"));
+}
+
+TEST_F(CsvWindows, LinesWiderThanTheFirstGetColumnsAndMappingItems) {
+    csv::Form4* f4 = openForm4(writeFile("wide.csv", cp932(u8("a,b,c,\r\nd,e,f,G1,G2\r\n"))));
+    ASSERT_TRUE(f4);
+    EXPECT_EQ(f4->MSFlexGrid1->cols(), 5);
+    EXPECT_EQ(f4->MSFlexGrid1->textMatrix(1, 4), u8("G2"));
+    EXPECT_EQ(f4->Combo1[4]->itemText(4), u8("（5列目）"));
+    f4->Combo1[0]->setCurrentIndex(0);
+    f4->Combo1[3]->setCurrentIndex(3);
+    f4->Combo1[4]->setCurrentIndex(4);
+    QTest::mouseClick(f4->Command1, Qt::LeftButton);
+    EXPECT_EQ(scalar(form->db(), u8("SELECT キー FROM メール WHERE 名前 = 'd'")), u8("G1/G2/"));
+    EXPECT_EQ(scalar(form->db(), u8("SELECT キー FROM メール WHERE 名前 = 'a'")), u8(" "));
+}
+
+TEST_F(CsvWindows, EmptyOrMissingFileOpensNoMappingWindow) {
+    for (const QString& path : {writeFile("empty.csv", QByteArray()), dir.file(u8("missing.csv"))}) {
+        messages.clear();
+        EXPECT_FALSE(openForm4(path));
+        ASSERT_EQ(messages.shown().size(), 1);
+        EXPECT_TRUE(messages.shown()[0].contains(path));
+        EXPECT_TRUE(form3->isVisible());
+        EXPECT_TRUE(form3->isEnabled());
+        form3->close();
+    }
+}
+
+TEST_F(CsvWindows, UndecodableBytesAreReportedBeforeThePreviewOpens) {
+    csv::Form4* f4 = openForm4(writeFile("bad.csv", QByteArray("a,b\r\nc,d\r\n\xFF,e\r\n\x82\r\n")));
+    ASSERT_TRUE(f4);
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_TRUE(messages.shown()[0].contains(u8("2行"))) << messages.shown()[0].toStdString();
+    EXPECT_TRUE(messages.shown()[0].contains(u8("3行目")));
+    EXPECT_EQ(f4->MSFlexGrid1->textMatrix(2, 0), u8("\uFFFD"));
+}
+
+TEST_F(CsvWindows, CancelAndTheCloseBoxLeaveTheDatabaseAlone) {
+    csv::Form4* f4 = openForm4(writeFile("twelve.csv", twelveLines()));
+    ASSERT_TRUE(f4);
+    f4->Combo1[1]->setCurrentIndex(1);
+    QTest::mouseClick(f4->Command2, Qt::LeftButton);
+    EXPECT_FALSE(shown<QWidget>("Form4"));
+    EXPECT_TRUE(form3->isVisible());
+    EXPECT_TRUE(form3->isEnabled());
+    dialogs.queueFileName(dir.file(u8("twelve.csv")));
+    QTest::mouseClick(form3->Command1, Qt::LeftButton);
+    f4 = shown<csv::Form4>("Form4");
+    ASSERT_TRUE(f4);
+    f4->close();
+    EXPECT_TRUE(form3->isEnabled());
+    EXPECT_FALSE(form->isEnabled());
+    EXPECT_EQ(addressCount(), 1);
+}
+
+}  // namespace

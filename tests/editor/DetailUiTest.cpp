@@ -1,0 +1,295 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest/QTest>
+
+#include "controls/Grid.h"
+#include "controls/Layout.h"
+#include "controls/Twips.h"
+#include "editor/Form2.h"
+#include "editor/Form9.h"
+#include "support/UiForm1.h"
+
+static void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
+using namespace testing_support;
+
+namespace {
+
+QString u(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+const char* kInsertRoster =
+    "INSERT INTO 名簿 (ID, 姓, 名, 携帯電話, サークルネーム, 郵便番号, ＴＥＬ, ＦＡＸ, 住所１, 住所２, "
+    "配偶者フラグ, メール, 携帯メール, ふりがな) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+const char* kRosterFields =
+    "SELECT 姓, 名, 携帯電話, サークルネーム, 郵便番号, ＴＥＬ, ＦＡＸ, 住所１, 住所２ FROM 名簿 WHERE ID = ?";
+
+// The list, in reading order: 青木 (linked to a roster row that is gone), 井上 (named by the
+// spouse's record 7), 上田 (no record), 江藤 (linked to record 5). Record 8 names nobody.
+class Detail : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        {
+            auto db = dir.createDb();
+            const std::int64_t aoki = insertAddress(*db, u("青木"), u("aoki@x.jp"), u("あおき"));
+            inoueId = insertAddress(*db, u("井上"), u("inoue@x.jp"), u("いのうえ"));
+            uedaId = insertAddress(*db, u("上田"), u("ueda@x.jp"), u("うえだ"));
+            const std::int64_t eto = insertAddress(*db, u("江藤"), u("eto@x.jp"), u("えとう"));
+            db->execute(u("UPDATE メール SET 予備１ = '99' WHERE ID = ?"), {aoki});
+            db->execute(u("UPDATE メール SET 予備１ = '5' WHERE ID = ?"), {eto});
+            const store::Value n;
+            db->execute(u(kInsertRoster), {5, u("江藤"), u("一"), n, n, n, n, n, n, n, n, n, n, u("えとう")});
+            db->execute(u(kInsertRoster),
+                        {7, u("井上"), u("花子"), u("090-7"), u("メモ"), u("100-0007"), u("03-7"), u("03-8"),
+                         u("横浜市"), u("二丁目"), 1, QString::number(inoueId), n, u("いのうえ")});
+            db->execute(u(kInsertRoster), {8, u("佐藤"), u("次郎"), u("080-8"), u("趣味"), u("200-0008"), u("06-1"),
+                                           u("06-2"), u("大阪市"), u("三丁目"), 0, n, n, u("さとう")});
+        }
+        form = startForm1(dir);
+        list = find<controls::Grid>(form.get(), "MSFlexGrid1");
+    }
+
+    void TearDown() override {
+        for (const char* name : {"Form9", "Form2"})
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == u(name)) w->close();
+        settle();
+    }
+
+    template <class T>
+    static T* openWindow(const char* name) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == u(name) && w->isVisible()) return qobject_cast<T*>(w);
+        return nullptr;
+    }
+
+    editor::Form2* doubleClickRow(int row) {
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
+                           list->visualRect(list->model()->index(row - 1, 0)).center());
+        return openWindow<editor::Form2>("Form2");
+    }
+
+    static editor::Form9* openLinkWindow(editor::Form2* e) {
+        click(e->Command9);
+        return openWindow<editor::Form9>("Form9");
+    }
+
+    static void clickRow(controls::Grid* g, int row) {
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(row - 1, 0)).center());
+    }
+
+    static void click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
+    static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    static QStringList boxes(editor::Form2* e) {
+        QStringList s;
+        for (QLineEdit* b : e->Text2) s.append(b->text());
+        return s;
+    }
+
+    static QStringList link(editor::Form2* e) { return {e->Label5[0]->text(), e->Label5[1]->text()}; }
+
+    QStringList rosterFields(const QString& id) {
+        QStringList s;
+        for (const store::Value& v : form->db().queryFirst(u(kRosterFields), {id})) s.append(v.toText());
+        return s;
+    }
+
+    QString cell(const char* sql, std::int64_t id) { return scalar(form->db(), u(sql), {id}); }
+
+    TempDataDir dir;
+    controls::MessageBoxHook messages;
+    std::unique_ptr<app::Form1> form;
+    controls::Grid* list = nullptr;
+    std::int64_t inoueId = 0, uedaId = 0;
+};
+
+const QStringList kSato{u("佐藤"), u("次郎"), u("080-8"),  u("趣味"),  u("200-0008"),
+                        u("06-1"), u("06-2"), u("大阪市"), u("三丁目")};
+const QStringList kInoueSpouse{u("井上"), u("花子"), u("090-7"),  u("メモ"),  u("100-0007"),
+                               u("03-7"), u("03-8"), u("横浜市"), u("二丁目")};
+
+TEST_F(Detail, LinkWindowOpensOverTheMainWindowWithItsEmptyGrid) {
+    controls::moveTwips(form.get(), 3000, 2400);
+    editor::Form2* e = doubleClickRow(3);
+    ASSERT_TRUE(e);
+    controls::moveTwips(e, 600, 600);  // the link window follows the main window, not the editor
+    editor::Form9* f = openLinkWindow(e);
+    ASSERT_TRUE(f);
+    EXPECT_FALSE(e->isEnabled());
+    EXPECT_FALSE(form->isEnabled());
+    EXPECT_EQ(f->windowTitle(), u("詳細情報関連付け"));
+    EXPECT_EQ(f->size(), QSize(controls::twips(5415), controls::twips(5055)));
+    EXPECT_NEAR(controls::leftTwips(f), 3000, 15);
+    EXPECT_NEAR(controls::topTwips(f), 2400, 15);
+    EXPECT_EQ(f->Text1->geometry(), controls::twipsRect(120, 180, 2295, 270));
+    EXPECT_EQ(f->Command1->text(), u("検索"));
+    EXPECT_EQ(f->Command2->geometry(), controls::twipsRect(4440, 120, 855, 375));
+    controls::Grid* g = f->MSFlexGrid1;
+    EXPECT_EQ(g->geometry(), controls::twipsRect(120, 600, 5175, 4335));
+    EXPECT_EQ(g->rows(), 2);
+    EXPECT_EQ(g->cols(), 10);
+    QStringList headers;
+    for (int c = 0; c < 10; ++c) headers.append(g->textMatrix(0, c));
+    EXPECT_EQ(headers, (QStringList{u("姓"), u("名"), u("携帯電話"), u("郵便番号"), u("住所１"), u("住所２"),
+                                    u("ＴＥＬ"), u("ＦＡＸ"), u("備考"), QString()}));
+    EXPECT_EQ(g->columnWidth(4), controls::twips(4000));
+    EXPECT_TRUE(g->isColumnHidden(9));
+}
+
+TEST_F(Detail, SearchAndPickFillTheBoxesByThePickMapAndRegisterLinksTheRow) {
+    editor::Form2* e = doubleClickRow(3);  // 上田, no record
+    ASSERT_TRUE(e);
+    editor::Form9* f = openLinkWindow(e);
+    ASSERT_TRUE(f);
+    f->Text1->setText(u("市"));
+    click(f->Command1);
+    controls::Grid* g = f->MSFlexGrid1;
+    ASSERT_EQ(g->rows(), 3);  // 井上's record before 佐藤's, by reading
+    EXPECT_EQ(g->textMatrix(1, 9), u("7"));
+    EXPECT_EQ(g->row(), 1);
+    EXPECT_EQ(g->colSel(), 9);
+    clickRow(g, 2);
+    click(f->Command2);
+    settle();
+    EXPECT_FALSE(openWindow<editor::Form9>("Form9"));
+    EXPECT_TRUE(e->isEnabled());
+    EXPECT_FALSE(form->isEnabled());
+    EXPECT_EQ(boxes(e), kSato);
+    EXPECT_EQ(link(e), (QStringList{u("8"), QString()}));
+
+    e->Text2[2]->setText(u("080-9"));
+    click(e->Command1);
+    settle();
+    EXPECT_FALSE(openWindow<editor::Form2>("Form2"));
+    EXPECT_EQ(cell("SELECT 予備１ FROM メール WHERE ID = ?", uedaId), u("8"));
+    QStringList written = kSato;
+    written[2] = u("080-9");
+    EXPECT_EQ(rosterFields(u("8")), written);
+}
+
+// 井上 is found through record 7, a spouse's: postal code, phones and address lines stay as loaded.
+TEST_F(Detail, SpouseRecordLocksTheHouseholdBoxesAndWritesThemBackUnchanged) {
+    editor::Form2* e = doubleClickRow(2);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(boxes(e), kInoueSpouse);
+    EXPECT_EQ(link(e), (QStringList{QString(), u("7")}));
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(e->Text2[static_cast<size_t>(i)]->isEnabled(), i < 4) << i;
+    e->Text2[0]->setText(u("井上改"));
+    click(e->Command1);
+    settle();
+    QStringList written = kInoueSpouse;
+    written[0] = u("井上改");
+    EXPECT_EQ(rosterFields(u("7")), written);
+    EXPECT_EQ(cell("SELECT 予備１ FROM メール WHERE ID = ?", inoueId), QString());
+    EXPECT_EQ(scalar(form->db(), u("SELECT メール FROM 名簿 WHERE ID = 7")), QString::number(inoueId));
+}
+
+// "決定" before any search takes the header row, which has no ID: the address is tied to nothing,
+// so the register makes a new record from the boxes.
+TEST_F(Detail, PickWithoutSearchEmptiesBothLinkLabelsAndRegisterMakesANewRecord) {
+    editor::Form2* e = doubleClickRow(2);
+    ASSERT_TRUE(e);
+    editor::Form9* f = openLinkWindow(e);
+    ASSERT_TRUE(f);
+    click(f->Command2);
+    settle();
+    EXPECT_TRUE(e->isEnabled());
+    EXPECT_EQ(link(e), (QStringList{QString(), QString()}));
+    EXPECT_EQ(boxes(e), kInoueSpouse);
+    EXPECT_FALSE(e->Text2[4]->isEnabled());  // the pick does not unlock boxes
+    click(e->Command1);
+    settle();
+    const QString id = cell("SELECT 予備１ FROM メール WHERE ID = ?", inoueId);
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_NE(id, u("7"));
+    EXPECT_EQ(rosterFields(id), kInoueSpouse);
+    EXPECT_EQ(rosterFields(u("7")), kInoueSpouse);
+}
+
+TEST_F(Detail, LinkToAMissingRecordLoadsNothingAndRegisterMakesAndLinksANewOne) {
+    editor::Form2* e = doubleClickRow(1);  // 青木, 予備１ = 99
+    ASSERT_TRUE(e);
+    EXPECT_EQ(boxes(e), QStringList(9));
+    EXPECT_EQ(link(e), (QStringList{QString(), QString()}));
+    const std::int64_t id = e->Label3->text().toLongLong();
+    QTest::keyClicks(e->Text2[2], u("070-1"));
+    click(e->Command1);
+    settle();
+    const QString rosterId = cell("SELECT 予備１ FROM メール WHERE ID = ?", id);
+    EXPECT_GT(rosterId.toInt(), 8);
+    EXPECT_EQ(rosterFields(rosterId),
+              (QStringList{u(" "), u(" "), u("070-1"), u(" "), u(" "), u(" "), u(" "), u(" "), u(" ")}));
+}
+
+TEST_F(Detail, NewAddressWithADetailGetsANewLinkedRecord) {
+    QTest::mouseClick(find<QPushButton>(form.get(), "Command2"), Qt::LeftButton);
+    editor::Form2* e = openWindow<editor::Form2>("Form2");
+    ASSERT_TRUE(e);
+    QTest::keyClicks(e->Text1[1], u("new@x.jp"));
+    e->Text2[0]->setText(u("新井"));
+    click(e->Command1);
+    const std::int64_t id = e->Label5[2]->text().toLongLong();
+    settle();
+    EXPECT_EQ(scalar(form->db(), u("SELECT ID FROM メール WHERE アドレス = 'new@x.jp'")), QString::number(id));
+    const QString rosterId = cell("SELECT 予備１ FROM メール WHERE ID = ?", id);
+    EXPECT_EQ(rosterFields(rosterId),
+              (QStringList{u("新井"), u(" "), u(" "), u(" "), u(" "), u(" "), u(" "), u(" "), u(" ")}));
+    EXPECT_EQ(scalar(form->db(), u("SELECT count(*) FROM 名簿 WHERE 姓 = '++++++++++++++++++++'")), u("0"));
+}
+
+// 江藤 is linked to record 5; a search without hits and the close box leave that as it was, and
+// emptying the boxes then unlinks the address without touching the record.
+TEST_F(Detail, SearchWithoutHitsAndTheCloseBoxKeepTheLinkThatEmptiedBoxesRemove) {
+    editor::Form2* e = doubleClickRow(4);
+    ASSERT_TRUE(e);
+    const std::int64_t id = e->Label3->text().toLongLong();
+    EXPECT_EQ(link(e), (QStringList{u("5"), QString()}));
+    editor::Form9* f = openLinkWindow(e);
+    ASSERT_TRUE(f);
+    f->Text1->setText(u("該当なし"));
+    click(f->Command1);
+    EXPECT_EQ(f->MSFlexGrid1->rows(), 2);
+    EXPECT_EQ(f->MSFlexGrid1->row(), 0);
+    EXPECT_EQ(f->MSFlexGrid1->textMatrix(1, 0), QString());
+    f->close();
+    settle();
+    EXPECT_TRUE(e->isEnabled());
+    EXPECT_EQ(link(e), (QStringList{u("5"), QString()}));
+    EXPECT_EQ(boxes(e)[0], u("江藤"));
+
+    for (QLineEdit* b : e->Text2) b->clear();
+    click(e->Command1);
+    settle();
+    EXPECT_EQ(cell("SELECT 予備１ FROM メール WHERE ID = ?", id), u(" "));
+    EXPECT_EQ(rosterFields(u("5"))[0], u("江藤"));
+}
+
+// The editor is disabled while the link window is up, so its close box does nothing until the
+// link window is gone; then the editor closes and the main window is enabled again.
+TEST_F(Detail, TheEditorStaysWhileTheLinkWindowIsOpen) {
+    editor::Form2* e = doubleClickRow(3);
+    ASSERT_TRUE(e);
+    editor::Form9* link = openLinkWindow(e);
+    ASSERT_TRUE(link);
+    EXPECT_FALSE(e->close());
+    settle();
+    EXPECT_TRUE(openWindow<editor::Form9>("Form9"));
+    EXPECT_TRUE(openWindow<editor::Form2>("Form2"));
+    link->close();
+    settle();
+    EXPECT_TRUE(e->isEnabled());
+    e->close();
+    settle();
+    EXPECT_FALSE(openWindow<editor::Form2>("Form2"));
+    EXPECT_TRUE(form->isEnabled());
+}
+
+}  // namespace
