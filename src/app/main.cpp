@@ -1,10 +1,10 @@
-#include <QApplication>
+#include "controls/Application.h"
 
 #include "app/Form1.h"
 #include "controls/Locale.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    controls::Application app(argc, argv);
     controls::installJapanese();
     // The data lives beside the program; nothing is read from the command line or the environment.
     app::Form1 form1(QCoreApplication::applicationDirPath());

@@ -160,6 +160,7 @@ void Tree::setDropHighlight(const QString& key) {
 }
 
 void Tree::drag() {
+    Q_EMIT dragStarted();
     auto* data = new QMimeData;
     data->setData(kDragMime, QByteArray());
     auto* d = new QDrag(this);

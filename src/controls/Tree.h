@@ -55,6 +55,8 @@ Q_SIGNALS:
     void mouseDown(int button, int shift, int x, int y);
     void mouseMove(int button, int shift, int x, int y);
     void dblClick();
+    /// A drag begins (drag() was called); DragOver and DragDrop may follow while it runs.
+    void dragStarted();
     void dragOver(int x, int y, int state);
     void dragDrop(int x, int y);
 

@@ -14,6 +14,7 @@
 #include "controls/Twips.h"
 #include "editor/ClipboardSplit.h"
 #include "editor/DetailPanel.h"
+#include "editor/FolderEditPanel.h"
 #include "mainwin/AddressListPanel.h"
 #include "store/Blank.h"
 #include "tree/Module1.h"
@@ -100,6 +101,7 @@ Form2::Form2(QWidget* opener, store::Database& db, mainwin::AddressListPanel& li
     connect(Command4, &QPushButton::clicked, this, &Form2::command4Click);
     connect(Command5, &QPushButton::clicked, this, &Form2::command5Click);
     detail_ = new DetailPanel(this, db_);
+    folders_ = new FolderEditPanel(this, db_, mainTree_, nodeSeq);
 }
 
 void Form2::findControls() {
@@ -225,7 +227,11 @@ void Form2::command1Click() {
     Label5[2]->setText(result);
     if (result == kSaveFailed) return;
     detail_->save();
-    close();
+    // treemk carries the folder edits into every address and closes the editor itself.
+    if (folders_->hasLoggedEdits())
+        folders_->treemk();
+    else
+        close();
 }
 
 bool Form2::checkAddressGiven() {

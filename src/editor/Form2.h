@@ -24,6 +24,7 @@ class Database;
 namespace editor {
 
 class DetailPanel;
+class FolderEditPanel;
 
 /// "アドレス追加／編集": adds, edits, files into folders and deletes one address. It is handed the
 /// main window's address list (mode label, current row, refill) and folder tree, and refills them.
@@ -89,6 +90,8 @@ class Form2 : public controls::ChildWindow {
     store::Database& db_;
     mainwin::AddressListPanel& list_;
     controls::Tree& mainTree_;  // rebuilt when folder edits made here are applied
+    // The folder add, rename, delete and drag of TreeView1, and treemk.
+    FolderEditPanel* folders_ = nullptr;
     int droppedFolders_ = 0;  // folders of the loaded set beyond the tenth slot
     // The detail section and its link window.
     DetailPanel* detail_ = nullptr;

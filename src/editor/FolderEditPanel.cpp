@@ -1,0 +1,223 @@
+#include "editor/FolderEditPanel.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+
+#include "controls/ChildWindow.h"
+#include "controls/Layout.h"
+#include "controls/MessageBox.h"
+#include "controls/Tree.h"
+#include "editor/Form7.h"
+#include "tree/FolderEdits.h"
+#include "tree/FolderRewrite.h"
+#include "tree/Module1.h"
+
+namespace editor {
+namespace {
+
+const QString kRootKey = QStringLiteral("r0");
+
+}  // namespace
+
+FolderEditPanel::FolderEditPanel(controls::ChildWindow* form, store::Database& db, controls::Tree& mainTree,
+                                 int& nodeSeq)
+    : QObject(form),
+      form_(form),
+      db_(db),
+      tree_(*controls::child<controls::Tree>(form, QStringLiteral("TreeView1"))),
+      mainTree_(mainTree),
+      nodeSeq_(nodeSeq) {
+    setObjectName(QStringLiteral("FolderEditPanel"));
+    auto button = [form](const char* name) { return controls::child<QPushButton>(form, QString::fromUtf8(name)); };
+    connect(button("Command7"), &QPushButton::clicked, this, &FolderEditPanel::command7Click);
+    connect(button("Command6"), &QPushButton::clicked, this, &FolderEditPanel::command6Click);
+    connect(button("Command8"), &QPushButton::clicked, this, &FolderEditPanel::command8Click);
+    connect(&tree_, &controls::Tree::mouseDown, this, &FolderEditPanel::treeView1MouseDown);
+    connect(&tree_, &controls::Tree::mouseMove, this, &FolderEditPanel::treeView1MouseMove);
+    connect(&tree_, &controls::Tree::dblClick, this, &FolderEditPanel::treeView1DblClick);
+    connect(&tree_, &controls::Tree::dragOver, this, &FolderEditPanel::treeView1DragOver);
+    connect(&tree_, &controls::Tree::dragDrop, this, &FolderEditPanel::treeView1DragDrop);
+}
+
+QString FolderEditPanel::listup(const QString& key) const {
+    return tree::nodePath(tree_, key);
+}
+
+bool FolderEditPanel::isFolder(const QString& key) const {
+    return !key.isEmpty() && key != kRootKey && tree_.contains(key);
+}
+
+bool FolderEditPanel::isBelow(const QString& key, const QString& ancestor) const {
+    for (QString p = tree_.parentKey(key); !p.isEmpty(); p = tree_.parentKey(p))
+        if (p == ancestor) return true;
+    return false;
+}
+
+// ---- add, rename, delete ----
+
+void FolderEditPanel::command7Click() {
+    openForm7(Form7::kInsert, QStringLiteral("追加するフォルダの名称を入力してください。"));
+}
+
+void FolderEditPanel::command6Click() {
+    const QString key = tree_.selectedKey();
+    if (!isFolder(key)) return;
+    renameKey_ = key;
+    openForm7(Form7::kRename,
+              QStringLiteral("フォルダ「") + tree_.text(key) + QStringLiteral("」の名称を変更します。"));
+}
+
+void FolderEditPanel::openForm7(const QString& mode, const QString& prompt) {
+    QPointer<FolderEditPanel> self(this);
+    auto* form7 = new Form7(form_, [self](const QString& m, const QString& name) {
+        if (self) self->form7Registered(m, name);
+    });
+    form7->Label1->setText(prompt);
+    form7->Label2->setText(mode);
+    QWidget* mainWindow = form_->opener() ? form_->opener() : form_;
+    form7->open(controls::positionOf(mainWindow));
+}
+
+void FolderEditPanel::form7Registered(const QString& mode, const QString& name) {
+    if (mode == Form7::kInsert)
+        addFolder(name);
+    else if (mode == Form7::kRename)
+        renameFolder(renameKey_, name);
+}
+
+void FolderEditPanel::addFolder(const QString& name) {
+    // A new folder is always a top-level folder, whatever is selected.
+    const QString key = u'r' + QString::number(nodeSeq_++);
+    tree_.nodesAdd(kRootKey, key, name, 1);
+    tree::recordAddition(db_, key, name);
+    tree_.ensureVisible(key);
+}
+
+void FolderEditPanel::renameFolder(const QString& key, const QString& name) {
+    if (!isFolder(key)) return;
+    const QString oldPath = listup(key);
+    tree_.setText(key, name);
+    tree::recordRename(db_, key, name, oldPath, listup(key));
+}
+
+void FolderEditPanel::command8Click() {
+    const QString key = tree_.selectedKey();
+    if (!isFolder(key)) return;
+    const QString question =
+        QStringLiteral("フォルダ '") + tree_.text(key) + QStringLiteral("' を削除します。よろしいですか。");
+    if (controls::msgYesNo(form_, question)) deleteFolder(key);
+}
+
+void FolderEditPanel::deleteFolder(const QString& key) {
+    if (!isFolder(key)) return;
+    const QString path = listup(key);
+    tree_.remove(key);
+    tree::recordDeletion(db_, key, path);
+}
+
+// ---- drag and drop ----
+
+void FolderEditPanel::treeView1MouseDown(int button, int /*shift*/, int x, int y) {
+    if (button != 1) return;
+    pressPos_ = QPoint(x, y);
+    dragKey_ = tree_.hitTest(pressPos_);
+}
+
+void FolderEditPanel::treeView1MouseMove(int button, int /*shift*/, int x, int y) {
+    if (button != 1) return;
+    // A press that wanders a pixel or two is still a click on its folder.
+    if ((QPoint(x, y) - pressPos_).manhattanLength() < QApplication::startDragDistance()) return;
+    if (dblClicked_) {
+        dblClicked_ = false;
+        return;
+    }
+    tree_.drag();
+    // A drop outside the tree leaves no highlight behind.
+    tree_.setDropHighlight(QString());
+}
+
+void FolderEditPanel::treeView1DblClick() {
+    dblClicked_ = true;
+}
+
+void FolderEditPanel::treeView1DragOver(int x, int y, int /*state*/) {
+    const QString key = tree_.hitTest(QPoint(x, y));
+    // A folder cannot go into its own subtree, so nothing there is offered as a target.
+    tree_.setDropHighlight(isBelow(key, dragKey_) ? QString() : key);
+}
+
+void FolderEditPanel::treeView1DragDrop(int /*x*/, int /*y*/) {
+    const QString target = tree_.dropHighlight();
+    tree_.setDropHighlight(QString());
+    if (target.isEmpty() || dragKey_.isEmpty() || target == dragKey_) return;
+    if (!isFolder(dragKey_) || !tree_.contains(target) || isBelow(target, dragKey_)) return;
+    moveFolder(dragKey_, target);
+}
+
+// The subtree in display order, each node after its parent, so the copy keeps the order of the
+// subfolders.
+QStringList FolderEditPanel::subtreeKeys(const QString& key) const {
+    QStringList keys{key};
+    for (QString c = tree_.childKey(key); !c.isEmpty(); c = tree_.nextKey(c)) keys += subtreeKeys(c);
+    return keys;
+}
+
+void FolderEditPanel::moveFolder(const QString& source, const QString& target) {
+    const std::vector<tree::KeyMove> plan = tree::planMove(
+        subtreeKeys(source), target, [this](const QString& k) { return tree_.contains(k); }, nodeSeq_);
+    std::vector<tree::MirrorRow> copies;
+    copies.reserve(plan.size());
+    for (const tree::KeyMove& m : plan) {
+        const QString text = tree_.text(m.oldKey);
+        tree_.nodesAdd(m.newParentKey, m.newKey, text, 1);
+        copies.push_back({m.newKey, text});
+    }
+    const QString newPath = listup(plan.front().newKey);
+    tree::recordMove(db_, copies, source, listup(source), newPath);
+    tree_.remove(source);
+    tree_.ensureVisible(tree_.childKey(target));
+    tree_.setSelectedKey(target);
+}
+
+// ---- save ----
+
+bool FolderEditPanel::hasLoggedEdits() const {
+    return tree::renameLogHasRows(db_);
+}
+
+void FolderEditPanel::treemk() {
+    const std::vector<tree::FolderChange> log = tree::readRenameLog(db_);
+    if (!log.empty()) {
+        tree::applyFolderEdits(db_, log, leafPaths());
+        rebuildMainTree();
+    }
+    form_->close();
+}
+
+// The folders without subfolders, depth first in display order. The root is the node with the
+// key "r0", whatever a folder is called.
+QStringList FolderEditPanel::leafPaths() const {
+    QStringList paths;
+    QString node = tree_.childKey(kRootKey);
+    while (!node.isEmpty()) {
+        while (tree_.children(node) > 0) node = tree_.childKey(node);
+        paths.append(listup(node));
+        while (tree_.lastSiblingKey(node) == node) {
+            node = tree_.parentKey(node);
+            if (node == kRootKey || node.isEmpty()) return paths;
+        }
+        node = tree_.nextKey(node);
+    }
+    return paths;
+}
+
+void FolderEditPanel::rebuildMainTree() {
+    mainTree_.clearNodes();
+    tree::treeload(db_, mainTree_);
+    mainTree_.nodesAdd(QString(), QStringLiteral("rr0"), QStringLiteral("未グループリスト"), 1);
+    mainTree_.nodesAdd(QString(), QStringLiteral("rrr0"), QStringLiteral("重複チェック"), 1);
+}
+
+}  // namespace editor

@@ -1,0 +1,71 @@
+#include "tree/FolderRewrite.h"
+
+#include "store/Blank.h"
+#include "store/Database.h"
+#include "store/Like.h"
+#include "store/Transaction.h"
+#include "tree/FolderPath.h"
+
+namespace tree {
+namespace {
+
+const QString kReadRenameLog = QStringLiteral("SELECT 予備１,予備２ FROM コード WHERE 区分 = '変換' ORDER BY ID;");
+const QString kSetsNamingPath =
+    QStringLiteral("SELECT ID,キー FROM メール WHERE キー LIKE ? ESCAPE '\\' OR キー LIKE ? ESCAPE '\\'");
+const QString kWriteSet = QStringLiteral("UPDATE メール SET キー = ? WHERE ID = ?");
+const QString kClearFolderRows = QStringLiteral("DELETE FROM コード WHERE 区分 = 'メール' ;");
+const QString kAddFolderRow = QStringLiteral("INSERT INTO コード (キー,区分) VALUES(?,'メール')");
+
+bool affected(const QString& path, const QString& oldPath) {
+    return path.size() >= oldPath.size() && path.startsWith(oldPath) &&
+           (path.size() == oldPath.size() || path[oldPath.size()] == u'\\');
+}
+
+void rewriteAddresses(store::Database& db, const FolderChange& change) {
+    const store::Rows rows =
+        db.query(kSetsNamingPath, {store::likeBegins(change.oldPath), store::likeContains(u'/' + change.oldPath)});
+    for (const store::Row& row : rows) {
+        const QString set = row[1].toText();
+        const QString rewritten = rewriteFolderSet(set, change.oldPath, change.newPath);
+        if (rewritten != set) db.execute(kWriteSet, {rewritten, row[0]});
+    }
+}
+
+}  // namespace
+
+QString rewriteFolderSet(const QString& folderSet, const QString& oldPath, const QString& newPath) {
+    const QStringList paths = folderSetPaths(folderSet);
+    QStringList kept;
+    kept.reserve(paths.size());
+    for (const QString& path : paths) {
+        if (!affected(path, oldPath))
+            kept.append(path);
+        else if (!newPath.isEmpty())
+            kept.append(newPath + path.mid(oldPath.size()));
+    }
+    if (kept == paths) return folderSet;
+    if (kept.isEmpty()) return store::kBlank;
+    return kept.join(u'/') + u'/';
+}
+
+std::vector<FolderChange> readRenameLog(store::Database& db) {
+    std::vector<FolderChange> log;
+    for (const store::Row& row : db.query(kReadRenameLog)) {
+        const QString newPath = row[1].toText();
+        log.push_back({row[0].toText(), newPath == store::kBlank ? QString() : newPath});
+    }
+    return log;
+}
+
+void applyFolderEdits(store::Database& db, const std::vector<FolderChange>& log, const QStringList& leafPaths) {
+    store::Transaction tx(db);
+    for (const FolderChange& change : log) {
+        // A change to the same path rewrites no set; it only makes the folder list be renewed.
+        if (change.oldPath != change.newPath) rewriteAddresses(db, change);
+    }
+    db.execute(kClearFolderRows);
+    for (const QString& path : leafPaths) db.execute(kAddFolderRow, {path});
+    tx.commit();
+}
+
+}  // namespace tree

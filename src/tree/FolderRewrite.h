@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace store {
+class Database;
+}
+
+namespace tree {
+
+/// One row of the rename log: a folder's path before and after an edit. An empty new path means
+/// the folder was deleted (the log stores the blank marker for it). An added folder, a rename to
+/// the same text and a drop onto the own parent log the same path twice.
+struct FolderChange {
+    QString oldPath;
+    QString newPath;
+    bool operator==(const FolderChange&) const = default;
+};
+
+/// The folder set after one change. Every path that equals oldPath, or begins with oldPath and
+/// "\", gets newPath in place of that beginning, or is dropped when newPath is empty; the other
+/// paths stay as they are, in their order. The comparison is exact. A set with no path left is
+/// the blank marker; a set in which nothing changed comes back as it was given.
+QString rewriteFolderSet(const QString& folderSet, const QString& oldPath, const QString& newPath);
+
+/// The rename log in the order of the edits.
+std::vector<FolderChange> readRenameLog(store::Database& db);
+
+/// Carries the folder edits into the folder sets and the folder list, in one transaction: each
+/// change, in order, rewrites every address whose set may hold the old path (chosen by the case
+/// blind statement, decided exactly by rewriteFolderSet); then the folder list rows are replaced
+/// by leafPaths, in their order.
+void applyFolderEdits(store::Database& db, const std::vector<FolderChange>& log, const QStringList& leafPaths);
+
+}  // namespace tree

@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest/QTest>
+
+#include "controls/Grid.h"
+#include "editor/Form2.h"
+#include "support/FaultVfs.h"
+#include "support/UiForm1.h"
+
+using namespace testing_support;
+
+namespace {
+
+editor::Form2* openEditor() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QStringLiteral("Form2") && w->isVisible()) return qobject_cast<editor::Form2*>(w);
+    return nullptr;
+}
+
+// A database write that fails inside a button's handler (here every write of "登録") is told to
+// the user; the program goes on, the editor stays open, and the data file holds what it held.
+TEST(HandlerFailure, AFailedSaveIsReportedAndTheProgramGoesOn) {
+    FaultVfs::install();
+    TempDataDir dir;
+    {
+        auto db = dir.createDb();
+        db->execute(QStringLiteral("INSERT INTO コード (キー,区分) VALUES('A','メール')"));
+        insertAddress(*db, QStringLiteral("山田"), QStringLiteral("y@example.jp"), QStringLiteral("やまだ"), QStringLiteral("A/"));
+    }
+    controls::MessageBoxHook messages;
+    auto form = startForm1(dir);
+    auto* list = find<controls::Grid>(form.get(), "MSFlexGrid1");
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+    editor::Form2* e = openEditor();
+    ASSERT_TRUE(e);
+    e->Text1[0]->setText(QStringLiteral("山田 太郎"));
+    // A rename of A to B, as the folder editing logs it.
+    form->db().execute(QStringLiteral("INSERT INTO コード (予備１,予備２,区分) VALUES('A','B','変換')"));
+
+    FaultVfs::failFrom(FaultVfs::Op::Write, 1);
+    QTest::mouseClick(e->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+    FaultVfs::disarm();
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_TRUE(messages.shown()[0].startsWith(QStringLiteral("データベースの処理に失敗しました。")));
+    EXPECT_TRUE(openEditor());
+    EXPECT_EQ(scalar(form->db(), QStringLiteral("SELECT 名前 || '|' || キー FROM メール")), QStringLiteral("山田|A/"));
+
+    // The program goes on: with the disk back, the same button saves.
+    QTest::mouseClick(e->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+    EXPECT_FALSE(openEditor());
+    EXPECT_EQ(scalar(form->db(), QStringLiteral("SELECT 名前 || '|' || キー FROM メール")), QStringLiteral("山田 太郎|B/"));
+}
+
+}  // namespace
