@@ -14,6 +14,7 @@
 #include "controls/Grid.h"
 #include "controls/Tree.h"
 #include "editor/Form2.h"
+#include "editor/Form7.h"
 #include "editor/Form9.h"
 #include "support/UiForm1.h"
 
@@ -174,7 +175,7 @@ QString childWithText(const controls::Tree& t, const QString& parentKey, const Q
 class Hostiles : public ::testing::Test {
   protected:
     void TearDown() override {
-        for (const char* name : {"Form9", "Form2"})
+        for (const char* name : {"Form7", "Form9", "Form2"})
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (w->objectName() == u(name)) w->close();
         settle();
@@ -214,6 +215,21 @@ class Hostiles : public ::testing::Test {
     void search(const QString& text, bool pasted) {
         enter(find<QLineEdit>(form.get(), "Text1"), text, pasted);
         click(find<QPushButton>(form.get(), "Command1"));
+    }
+
+    // The main tree's folder named h lists only the address id, and each decoy folder only its own.
+    void expectFoldersList(const Hostile& h, const QString& id, const QStringList& decoyIds) {
+        const QString key = childWithText(*tree, u("r0"), h.stored);
+        ASSERT_FALSE(key.isEmpty()) << "the folder shows in the main tree";
+        clickNode(tree, key);
+        EXPECT_EQ(find<QComboBox>(form.get(), "Combo1")->currentText(), h.stored);
+        EXPECT_EQ(listedIds(), QStringList{id});
+        for (int i = 0; i < h.decoys.size(); ++i) {
+            const QString decoyKey = childWithText(*tree, u("r0"), h.decoys[i]);
+            ASSERT_FALSE(decoyKey.isEmpty()) << describe(h.decoys[i]);
+            clickNode(tree, decoyKey);
+            EXPECT_EQ(listedIds(), QStringList{decoyIds[i]}) << "folder " << describe(h.decoys[i]);
+        }
     }
 
     store::Row hexRow(const char* sql, const QString& id) { return form->db().queryFirst(u(sql), {id}); }
@@ -309,15 +325,43 @@ TEST_P(HostileFolderName, ListsExactlyTheAddressesFiledInIt) {
         u("1"))
         << "the folder already had its row";
 
-    clickNode(tree, mainKey);
-    EXPECT_EQ(find<QComboBox>(form.get(), "Combo1")->currentText(), h.stored);
-    EXPECT_EQ(listedIds(), QStringList{id});
-    for (int i = 0; i < h.decoys.size(); ++i) {
-        const QString key = childWithText(*tree, u("r0"), h.decoys[i]);
-        ASSERT_FALSE(key.isEmpty()) << describe(h.decoys[i]);
-        clickNode(tree, key);
-        EXPECT_EQ(listedIds(), QStringList{decoyIds[i]}) << "folder " << describe(h.decoys[i]);
+    expectFoldersList(h, id, decoyIds);
+}
+
+// The folder window gives a folder the name; the register carries it into the address filed there.
+TEST_P(HostileFolderName, GivenByRenamingIsCarriedIntoTheAddressesFiledThere) {
+    const Hostile& h = GetParam();
+    QStringList decoyIds;
+    QString id;
+    {
+        auto db = dir.createDb();
+        for (const QString& d : h.decoys) {
+            db->execute(u("INSERT INTO コード (キー,区分) VALUES(?,'メール')"), {d});
+            decoyIds.append(QString::number(insertAddress(*db, u("おとり"), u("decoy@x.jp"), u("おとり"), d + u("/"))));
+        }
+        db->execute(u("INSERT INTO コード (キー,区分) VALUES('旧','メール')"));
+        id = QString::number(insertAddress(*db, u("所属"), u("filed@x.jp"), u("しょぞく"), u("旧/")));
     }
+    start();
+    editor::Form2* e = clickNew();
+    ASSERT_TRUE(e);
+    clickNode(e->TreeView1, childWithText(*e->TreeView1, u("r0"), u("旧")));
+    click(e->Command6);  // "名称変更"
+    auto* f = openWindow<editor::Form7>("Form7");
+    ASSERT_TRUE(f);
+    enter(f->Text1, h.text, h.pasted);
+    click(f->Command1);
+    settle();
+    ASSERT_FALSE(openWindow<editor::Form7>("Form7"));
+    EXPECT_TRUE(messages.shown().isEmpty());
+    EXPECT_FALSE(childWithText(*e->TreeView1, u("r0"), h.text).isEmpty());
+    e->Text1[1]->setText(u("new@x.jp"));
+    click(e->Command1);
+    settle();
+    ASSERT_FALSE(openWindow<editor::Form2>("Form2"));
+
+    EXPECT_EQ(scalar(form->db(), u("SELECT hex(キー) FROM メール WHERE ID = ?"), {id}), hexOf(h.stored + u("/")));
+    expectFoldersList(h, id, decoyIds);
 }
 
 TEST_P(HostileValue, DetailBoxesRoundTripThroughTheRosterAndTheLinkWindowFindsOnlyThem) {
