@@ -68,7 +68,9 @@ TEST_P(ImportFaults, EveryFailureRollsTheWholeImportBack) {
         EXPECT_EQ(count, QStringLiteral("1")) << "failure " << n;
         EXPECT_EQ(folders, QStringLiteral("0")) << "failure " << n;
     }
-    if (GetParam() != FaultVfs::Op::Read) EXPECT_GT(failures, 0);
+    if (GetParam() != FaultVfs::Op::Read) {
+        EXPECT_GT(failures, 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Ops, ImportFaults,

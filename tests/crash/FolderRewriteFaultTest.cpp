@@ -71,7 +71,9 @@ TEST_P(FolderRewriteFaults, EveryFailureLeavesAllSetsOldOrAllNew) {
         EXPECT_EQ(scalar(*db, sets), before) << "failure " << n;
         EXPECT_EQ(scalar(*db, rows), beforeRows) << "failure " << n;
     }
-    if (GetParam() != FaultVfs::Op::Read) EXPECT_GT(failures, 0);
+    if (GetParam() != FaultVfs::Op::Read) {
+        EXPECT_GT(failures, 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Ops, FolderRewriteFaults,
