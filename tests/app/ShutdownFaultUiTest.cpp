@@ -52,7 +52,9 @@ TEST_P(ShutdownFaults, EveryFailureIsReportedAndLeavesTheFilesWhole) {
         }
         db->close();
     }
-    if (GetParam() != FaultVfs::Op::Read) EXPECT_GT(failures, 0) << "the sweep never hit a shut-down write";
+    if (GetParam() != FaultVfs::Op::Read) {
+        EXPECT_GT(failures, 0) << "the sweep never hit a shut-down write";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Ops, ShutdownFaults,
