@@ -52,6 +52,7 @@ TEST_P(ShutdownFaults, EveryFailureIsReportedAndLeavesTheFilesWhole) {
         }
         db->close();
     }
+    RecordProperty("failures", failures);
     if (GetParam() != FaultVfs::Op::Read) {
         EXPECT_GT(failures, 0) << "the sweep never hit a shut-down write";
     }

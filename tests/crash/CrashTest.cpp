@@ -91,6 +91,7 @@ TEST(Crash, KilledDuringTheBackupLeavesTheOldOrTheNewBackup) {
         EXPECT_EQ(scalar(*db, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
         EXPECT_EQ(fileBytes(dir.dataFile()), data);
     }
+    RecordProperty("killed_midway", killedMidway);
     EXPECT_GT(killedMidway, 0);
 }
 
@@ -137,6 +138,7 @@ TEST(Crash, KilledDuringAnImportLeavesAllOrNothing) {
         const QString n = mailCount(*db);
         EXPECT_TRUE(n == QStringLiteral("100") || n == QStringLiteral("100100")) << "run " << i << ": " << n.toStdString();
     }
+    RecordProperty("killed_midway", killedMidway);
     EXPECT_GT(killedMidway, 0);
 }
 

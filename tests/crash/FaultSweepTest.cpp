@@ -68,6 +68,7 @@ TEST_P(ImportFaults, EveryFailureRollsTheWholeImportBack) {
         EXPECT_EQ(count, QStringLiteral("1")) << "failure " << n;
         EXPECT_EQ(folders, QStringLiteral("0")) << "failure " << n;
     }
+    RecordProperty("failures", failures);
     if (GetParam() != FaultVfs::Op::Read) {
         EXPECT_GT(failures, 0);
     }

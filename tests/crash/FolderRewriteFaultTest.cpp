@@ -71,6 +71,7 @@ TEST_P(FolderRewriteFaults, EveryFailureLeavesAllSetsOldOrAllNew) {
         EXPECT_EQ(scalar(*db, sets), before) << "failure " << n;
         EXPECT_EQ(scalar(*db, rows), beforeRows) << "failure " << n;
     }
+    RecordProperty("failures", failures);
     if (GetParam() != FaultVfs::Op::Read) {
         EXPECT_GT(failures, 0);
     }
