@@ -11,6 +11,7 @@
 #include "app/Form8.h"
 #include "app/StoredPassword.h"
 #include "app/StoredSettings.h"
+#include "controls/Guard.h"
 #include "controls/ChildWindow.h"
 #include "controls/Grid.h"
 #include "controls/Layout.h"
@@ -83,7 +84,7 @@ Form1::Form1(const QString& dataDir) : dataDir_(dataDir) {
     Command3 = controls::child<QPushButton>(this, QStringLiteral("Command3"));
     Command4 = controls::child<QPushButton>(this, QStringLiteral("Command4"));
     connect(Command4, &QPushButton::clicked, this,
-            [this] { (new Form6(this, *db_))->open(controls::positionOf(this)); });
+            controls::guarded([this] { (new Form6(this, *db_))->open(controls::positionOf(this)); }));
 }
 
 Form1::~Form1() { delete passwordWindow_; }
@@ -120,13 +121,13 @@ Form1::LoadResult Form1::load() {
     list_ = new mainwin::AddressListPanel(this, *db_);
     selection_ = new mainwin::SelectionPanel(this, *db_, *list_);
     connect(TreeView1, &controls::Tree::nodeClick, list_,
-            [this](const QString& key) { list_->nodeClick(*TreeView1, key); });
-    connect(Command2, &QPushButton::clicked, this, [this] { openEditor(editor::kInsertMode); });
+            controls::guarded([this](const QString& key) { list_->nodeClick(*TreeView1, key); }));
+    connect(Command2, &QPushButton::clicked, this, controls::guarded([this] { openEditor(editor::kInsertMode); }));
     // The empty row of an empty list opens nothing.
-    connect(list_->MSFlexGrid1, &controls::Grid::dblClick, this, [this] {
-        if (!list_->MSFlexGrid1->text().isEmpty()) openEditor(editor::kUpdateMode);
-    });
-    connect(Command3, &QPushButton::clicked, this, &Form1::command3Click);
+    connect(list_->MSFlexGrid1, &controls::Grid::dblClick, this, controls::guarded([this] {
+                if (!list_->MSFlexGrid1->text().isEmpty()) openEditor(editor::kUpdateMode);
+            }));
+    connect(Command3, &QPushButton::clicked, this, controls::guarded(this, &Form1::command3Click));
     prepareGrids();
     restorePosition();
     restoreDelimiterAndFlag();

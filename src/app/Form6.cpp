@@ -6,6 +6,7 @@
 #include <QTabWidget>
 
 #include "app/StoredPassword.h"
+#include "controls/Guard.h"
 #include "controls/Layout.h"
 #include "controls/PasswordBox.h"
 #include "controls/Twips.h"
@@ -44,8 +45,8 @@ Form6::Form6(QWidget* opener, store::Database& db) : controls::ChildWindow(opene
     Command4 = controls::child<QPushButton>(this, QStringLiteral("Command4"));
     Command3->setDefault(true);
 
-    connect(Text2, &QLineEdit::returnPressed, this, &Form6::command3Click);  // Enter means "Ｏ Ｋ"
-    connect(Command3, &QPushButton::clicked, this, &Form6::command3Click);
+    connect(Text2, &QLineEdit::returnPressed, this, controls::guarded(this, &Form6::command3Click));  // Enter means "Ｏ Ｋ"
+    connect(Command3, &QPushButton::clicked, this, controls::guarded(this, &Form6::command3Click));
     connect(Command4, &QPushButton::clicked, this, &Form6::close);
     load();
 }

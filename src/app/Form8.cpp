@@ -6,6 +6,7 @@
 
 #include "app/EndAtOnce.h"
 #include "app/StoredPassword.h"
+#include "controls/Guard.h"
 #include "controls/Layout.h"
 #include "controls/MessageBox.h"
 #include "controls/PasswordBox.h"
@@ -43,9 +44,9 @@ Form8::Form8(QWidget* mainWindow, store::Database& db)
     Label1->setPalette(red);
     Command1->setDefault(true);
 
-    connect(Text1, &QLineEdit::returnPressed, this, &Form8::command1Click);  // Enter means "ＯＫ"
-    connect(Command1, &QPushButton::clicked, this, &Form8::command1Click);
-    connect(Command2, &QPushButton::clicked, this, &Form8::command2Click);
+    connect(Text1, &QLineEdit::returnPressed, this, controls::guarded(this, &Form8::command1Click));  // Enter means "ＯＫ"
+    connect(Command1, &QPushButton::clicked, this, controls::guarded(this, &Form8::command1Click));
+    connect(Command2, &QPushButton::clicked, this, controls::guarded(this, &Form8::command2Click));
 }
 
 void Form8::command1Click() {

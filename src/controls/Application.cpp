@@ -1,17 +1,23 @@
 #include "controls/Application.h"
 
-#include <exception>
+#include <QApplication>
 
+#include "controls/Guard.h"
 #include "controls/MessageBox.h"
 
 namespace controls {
 
+void reportFailure(const std::exception& e) {
+    msgOk(QApplication::activeWindow(), QStringLiteral("データベースの処理に失敗しました。処理は完了していません。\n（%1）")
+                                            .arg(QString::fromLocal8Bit(e.what())));
+}
+
+// The last net: handlers are wrapped with guarded(), so a failure should never get this far.
 bool Application::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& e) {
-        msgOk(activeWindow(), QStringLiteral("データベースの処理に失敗しました。処理は完了していません。\n（%1）")
-                                  .arg(QString::fromLocal8Bit(e.what())));
+        reportFailure(e);
         return false;
     }
 }

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "controls/Guard.h"
 #include "controls/FileDialog.h"
 #include "controls/Layout.h"
 #include "controls/MessageBox.h"
@@ -42,8 +43,8 @@ Form3::Form3(QWidget* form1, store::Database& db, mainwin::AddressListPanel& lis
     Command1 = controls::child<QPushButton>(this, QStringLiteral("Command1"));
     Command2 = controls::child<QPushButton>(this, QStringLiteral("Command2"));
     Label1 = controls::child<QLabel>(this, QStringLiteral("Label1"));
-    connect(Command1, &QPushButton::clicked, this, &Form3::command1Click);
-    connect(Command2, &QPushButton::clicked, this, &Form3::command2Click);
+    connect(Command1, &QPushButton::clicked, this, controls::guarded(this, &Form3::command1Click));
+    connect(Command2, &QPushButton::clicked, this, controls::guarded(this, &Form3::command2Click));
 }
 
 // While the mapping window is open this window is disabled, and a disabled window does not close,

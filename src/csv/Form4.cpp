@@ -7,6 +7,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 
+#include "controls/Guard.h"
 #include "controls/Grid.h"
 #include "controls/Layout.h"
 #include "controls/MessageBox.h"
@@ -92,9 +93,9 @@ Form4::Form4(Form3& form3, store::Database& db, mainwin::AddressListPanel& list)
     Command1 = controls::child<QPushButton>(this, QStringLiteral("Command1"));
     Command2 = controls::child<QPushButton>(this, QStringLiteral("Command2"));
     MSFlexGrid1->setFixedRows(0);
-    connect(Check1, &QCheckBox::toggled, this, &Form4::check1Click);
-    connect(Command1, &QPushButton::clicked, this, &Form4::command1Click);
-    connect(Command2, &QPushButton::clicked, this, &Form4::command2Click);
+    connect(Check1, &QCheckBox::toggled, this, controls::guarded(this, &Form4::check1Click));
+    connect(Command1, &QPushButton::clicked, this, controls::guarded(this, &Form4::command1Click));
+    connect(Command2, &QPushButton::clicked, this, controls::guarded(this, &Form4::command2Click));
 }
 
 bool Form4::load() {

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "controls/Guard.h"
 #include "controls/ChildWindow.h"
 #include "controls/Layout.h"
 #include "editor/Form9.h"
@@ -16,7 +17,7 @@ DetailPanel::DetailPanel(controls::ChildWindow* form2, store::Database& db) : QO
     for (int i = 0; i < 3; ++i)
         Label5[static_cast<size_t>(i)] = controls::child<QLabel>(form2, QStringLiteral("Label5(%1)").arg(i));
     Command9 = controls::child<QPushButton>(form2, QStringLiteral("Command9"));
-    connect(Command9, &QPushButton::clicked, this, &DetailPanel::command9Click);
+    connect(Command9, &QPushButton::clicked, this, controls::guarded(this, &DetailPanel::command9Click));
 }
 
 DetailFields DetailPanel::fields() const {

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "controls/Guard.h"
 #include "controls/ChildWindow.h"
 #include "controls/Layout.h"
 #include "controls/MessageBox.h"
@@ -31,14 +32,14 @@ FolderEditPanel::FolderEditPanel(controls::ChildWindow* form, store::Database& d
       nodeSeq_(nodeSeq) {
     setObjectName(QStringLiteral("FolderEditPanel"));
     auto button = [form](const char* name) { return controls::child<QPushButton>(form, QString::fromUtf8(name)); };
-    connect(button("Command7"), &QPushButton::clicked, this, &FolderEditPanel::command7Click);
-    connect(button("Command6"), &QPushButton::clicked, this, &FolderEditPanel::command6Click);
-    connect(button("Command8"), &QPushButton::clicked, this, &FolderEditPanel::command8Click);
-    connect(&tree_, &controls::Tree::mouseDown, this, &FolderEditPanel::treeView1MouseDown);
-    connect(&tree_, &controls::Tree::mouseMove, this, &FolderEditPanel::treeView1MouseMove);
-    connect(&tree_, &controls::Tree::dblClick, this, &FolderEditPanel::treeView1DblClick);
-    connect(&tree_, &controls::Tree::dragOver, this, &FolderEditPanel::treeView1DragOver);
-    connect(&tree_, &controls::Tree::dragDrop, this, &FolderEditPanel::treeView1DragDrop);
+    connect(button("Command7"), &QPushButton::clicked, this, controls::guarded(this, &FolderEditPanel::command7Click));
+    connect(button("Command6"), &QPushButton::clicked, this, controls::guarded(this, &FolderEditPanel::command6Click));
+    connect(button("Command8"), &QPushButton::clicked, this, controls::guarded(this, &FolderEditPanel::command8Click));
+    connect(&tree_, &controls::Tree::mouseDown, this, controls::guarded(this, &FolderEditPanel::treeView1MouseDown));
+    connect(&tree_, &controls::Tree::mouseMove, this, controls::guarded(this, &FolderEditPanel::treeView1MouseMove));
+    connect(&tree_, &controls::Tree::dblClick, this, controls::guarded(this, &FolderEditPanel::treeView1DblClick));
+    connect(&tree_, &controls::Tree::dragOver, this, controls::guarded(this, &FolderEditPanel::treeView1DragOver));
+    connect(&tree_, &controls::Tree::dragDrop, this, controls::guarded(this, &FolderEditPanel::treeView1DragDrop));
 }
 
 QString FolderEditPanel::listup(const QString& key) const {

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "controls/Guard.h"
 #include "controls/Grid.h"
 #include "controls/Layout.h"
 #include "controls/MessageBox.h"
@@ -94,12 +95,12 @@ Form2::Form2(QWidget* opener, store::Database& db, mainwin::AddressListPanel& li
     MSFlexGrid1->setFixedRows(1);
     MSFlexGrid1->setCols(1);
     MSFlexGrid1->setRows(kSlotCount + 1);
-    connect(TreeView1, &controls::Tree::nodeClick, this, &Form2::treeView1NodeClick);
-    connect(Command1, &QPushButton::clicked, this, &Form2::command1Click);
-    connect(Command2, &QPushButton::clicked, this, &Form2::command2Click);
-    connect(Command3, &QPushButton::clicked, this, &Form2::command3Click);
-    connect(Command4, &QPushButton::clicked, this, &Form2::command4Click);
-    connect(Command5, &QPushButton::clicked, this, &Form2::command5Click);
+    connect(TreeView1, &controls::Tree::nodeClick, this, controls::guarded(this, &Form2::treeView1NodeClick));
+    connect(Command1, &QPushButton::clicked, this, controls::guarded(this, &Form2::command1Click));
+    connect(Command2, &QPushButton::clicked, this, controls::guarded(this, &Form2::command2Click));
+    connect(Command3, &QPushButton::clicked, this, controls::guarded(this, &Form2::command3Click));
+    connect(Command4, &QPushButton::clicked, this, controls::guarded(this, &Form2::command4Click));
+    connect(Command5, &QPushButton::clicked, this, controls::guarded(this, &Form2::command5Click));
     detail_ = new DetailPanel(this, db_);
     folders_ = new FolderEditPanel(this, db_, mainTree_, nodeSeq);
 }

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "controls/Guard.h"
 #include "controls/Layout.h"
 #include "controls/MessageBox.h"
 #include "tree/FolderEdits.h"
@@ -34,7 +35,7 @@ Form7::Form7(QWidget* opener, std::function<void(const QString&, const QString&)
     Command1 = controls::child<QPushButton>(this, QStringLiteral("Command1"));
     Label2 = controls::child<QLabel>(this, QStringLiteral("Label2"));
     Label1->setWordWrap(true);
-    connect(Command1, &QPushButton::clicked, this, &Form7::command1Click);
+    connect(Command1, &QPushButton::clicked, this, controls::guarded(this, &Form7::command1Click));
 }
 
 void Form7::command1Click() {

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "controls/Guard.h"
 #include "controls/Grid.h"
 #include "controls/Layout.h"
 #include "editor/DetailPanel.h"
@@ -46,8 +47,8 @@ Form9::Form9(QWidget* form2, store::Database& db, DetailPanel& detail)
     MSFlexGrid1->setFixedRows(1);
     MSFlexGrid1->setCols(kSearchColumnCount);
     MSFlexGrid1->setSelectByRow(true);
-    connect(Command1, &QPushButton::clicked, this, &Form9::command1Click);
-    connect(Command2, &QPushButton::clicked, this, &Form9::command2Click);
+    connect(Command1, &QPushButton::clicked, this, controls::guarded(this, &Form9::command1Click));
+    connect(Command2, &QPushButton::clicked, this, controls::guarded(this, &Form9::command2Click));
 }
 
 void Form9::load() {

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "controls/Guard.h"
 #include "controls/Grid.h"
 #include "controls/Layout.h"
 #include "controls/Tree.h"
@@ -25,9 +26,9 @@ AddressListPanel::AddressListPanel(QWidget* form, store::Database& db)
       Label3(controls::child<QLabel>(form, QStringLiteral("Label3"))),
       db_(db) {
     MSFlexGrid1->setSelectByRow(true);
-    connect(Command1, &QPushButton::clicked, this, &AddressListPanel::command1Click);
+    connect(Command1, &QPushButton::clicked, this, controls::guarded(this, &AddressListPanel::command1Click));
     // Enter in the search box searches, as the button does.
-    connect(Text1, &QLineEdit::returnPressed, this, &AddressListPanel::command1Click);
+    connect(Text1, &QLineEdit::returnPressed, this, controls::guarded(this, &AddressListPanel::command1Click));
 }
 
 void AddressListPanel::format() {

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QTimer>
 
+#include "controls/Guard.h"
 #include "controls/Layout.h"
 #include "controls/Twips.h"
 
@@ -51,7 +52,7 @@ Form5::Form5(QWidget* form1) : controls::ChildWindow(form1) {
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(kShownMilliseconds);
     Timer1->setSingleShot(true);
-    connect(Timer1, &QTimer::timeout, this, &Form5::timer1Timer);
+    connect(Timer1, &QTimer::timeout, this, controls::guarded(this, &Form5::timer1Timer));
 }
 
 void Form5::load() {

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QPushButton>
 
+#include "controls/Guard.h"
 #include "controls/Grid.h"
 #include "controls/Layout.h"
 #include "controls/MessageBox.h"
@@ -48,11 +49,11 @@ SelectionPanel::SelectionPanel(QWidget* form, store::Database& db, AddressListPa
     MSFlexGrid2->setSelectByRow(true);
     // Marked entries are drawn in the colour of an active title bar.
     MSFlexGrid2->setMarkColor(QColor(0x0a, 0x24, 0x6a));
-    connect(Command5, &QPushButton::clicked, this, &SelectionPanel::command5Click);
-    connect(Command6, &QPushButton::clicked, this, &SelectionPanel::command6Click);
-    connect(Command7, &QPushButton::clicked, this, &SelectionPanel::command7Click);
-    connect(Command8, &QPushButton::clicked, this, &SelectionPanel::command8Click);
-    connect(Command9, &QPushButton::clicked, this, &SelectionPanel::command9Click);
+    connect(Command5, &QPushButton::clicked, this, controls::guarded(this, &SelectionPanel::command5Click));
+    connect(Command6, &QPushButton::clicked, this, controls::guarded(this, &SelectionPanel::command6Click));
+    connect(Command7, &QPushButton::clicked, this, controls::guarded(this, &SelectionPanel::command7Click));
+    connect(Command8, &QPushButton::clicked, this, controls::guarded(this, &SelectionPanel::command8Click));
+    connect(Command9, &QPushButton::clicked, this, controls::guarded(this, &SelectionPanel::command9Click));
 }
 
 void SelectionPanel::datasettin() {
