@@ -40,9 +40,9 @@ QStringList addedPath(const QString& row) {
 QHash<QString, int> namedFolders(const QStringList& rows) {
     QHash<QString, int> first;
     for (int r = 0; r < rows.size(); ++r) {
-        const QStringList parts = addedPath(rows[r]);
-        for (qsizetype n = 1; n <= parts.size(); ++n) {
-            const QString path = parts.first(n).join(u'\\');
+        QString path;
+        for (const QString& part : addedPath(rows[r])) {
+            path += (path.isEmpty() ? QString() : QStringLiteral("\\")) + part;
             if (!first.contains(path)) first.insert(path, r);
         }
     }
@@ -79,7 +79,8 @@ struct Walk {
             FUZZ_CHECK(!texts.contains(child.text));
             texts.insert(child.text);
             const QString childPath = path.isEmpty() ? child.text : path + u'\\' + child.text;
-            FUZZ_CHECK(tree::nodePath(tree, child.key) == childPath);
+            // The walk up from a folder gives its path; tried on the leaves, which covers every level.
+            if (tree.children(child.key) == 0) FUZZ_CHECK(tree::nodePath(tree, child.key) == childPath);
             FUZZ_CHECK(named.contains(childPath));
             FUZZ_CHECK(named.value(childPath) > lastRow);
             lastRow = named.value(childPath);
@@ -124,6 +125,14 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     FUZZ_CHECK(dir->isValid());
     db = store::createDataFile(dir->filePath(QStringLiteral("data.mdb")), QStringLiteral("fuzz"));
     FUZZ_CHECK(db->queryFirst(kFolderRows)[0].toInt() == 0);
+    // The first tree loads the fonts and styles, which stay for the life of the process; built
+    // here, so no input is taken for leaking them.
+    {
+        store::Transaction tx(*db);
+        db->execute(kInsertRow, {QStringLiteral("A\\B")});
+        controls::Tree warmUp;
+        tree::treeload(*db, warmUp);
+    }
     return 0;
 }
 
