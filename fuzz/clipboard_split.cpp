@@ -34,6 +34,32 @@ void checkPiecesComeFromTheText(const QString& text, const editor::ClipboardSpli
     if (!s.pieces.isEmpty()) FUZZ_CHECK(total + s.pieces.size() - 1 <= text.size());
 }
 
+// The plain way to take the pieces out: cut each bracketed part out of the text and scan the
+// shortened text again from its start. The splitter's single sweep must give the same pieces.
+QStringList piecesByCutAndRescan(QString text) {
+    constexpr std::pair<char16_t, char16_t> kPairs[] = {{u'"', u'"'}, {u'<', u'>'}, {u'[', u']'}, {u'(', u')'}};
+    QStringList pieces;
+    for (const auto& [open, close] : kPairs) {
+        for (qsizetype pos = 0; pos < text.size(); ++pos) {
+            if (text[pos] != QChar(open)) continue;
+            qsizetype end = pos + 1;
+            while (end < text.size() && text[end] != QChar(close)) ++end;
+            pieces.append(text.mid(pos + 1, end - pos - 1));
+            text = text.left(pos) + text.mid(end + 1);
+            pos = -1;
+        }
+    }
+    qsizetype begin = 0, end = text.size();
+    const auto space = [](QChar c) { return c == u' ' || c == QChar(0x3000); };
+    while (begin < end && space(text[begin])) ++begin;
+    while (end > begin && space(text[end - 1])) --end;
+    if (end > begin) pieces.append(text.mid(begin, end - begin));
+    return pieces;
+}
+
+// Long texts are left to the other checks: the rescan takes quadratic time.
+constexpr qsizetype kLongestCompared = 16384;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -41,5 +67,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const editor::ClipboardSplit s = editor::splitClipboardText(text);
     checkPlacement(s);
     checkPiecesComeFromTheText(text, s);
+    if (text.size() <= kLongestCompared) FUZZ_CHECK(s.pieces == piecesByCutAndRescan(text));
     return 0;
 }
