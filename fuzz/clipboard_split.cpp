@@ -58,7 +58,7 @@ QStringList piecesByCutAndRescan(QString text) {
 }
 
 // Long texts are left to the other checks: the rescan takes quadratic time.
-constexpr qsizetype kLongestCompared = 16384;
+constexpr qsizetype kLongestCompared = 4096;
 
 }  // namespace
 

@@ -45,8 +45,7 @@ QString decodeAlone(QByteArrayView line, csv::TextEncoding encoding, csv::Cp932D
 
 // Text read cleanly from a CP932 file can be written in CP932 again and reads back the same, so an
 // imported address survives an export.
-void checkCp932RoundTrip(const QString& text, csv::Cp932Decoder& cp932) {
-    csv::Cp932Encoder encoder;
+void checkCp932RoundTrip(const QString& text, csv::Cp932Encoder& encoder, csv::Cp932Decoder& cp932) {
     QByteArray bytes;
     FUZZ_CHECK(encoder.tryAppend(text, bytes));
     bool clean = false;
@@ -68,6 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(file.lines.size() == raw.size());
 
     csv::Cp932Decoder cp932;
+    csv::Cp932Encoder encoder;
     int badLines = 0, firstBadLine = 0, widest = 0;
     for (size_t i = 0; i < raw.size(); ++i) {
         bool clean = false;
@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const QStringList& cells = file.lines[i];
         FUZZ_CHECK(cells.join(u',') == line);
         FUZZ_CHECK(cells.size() == line.count(u',') + 1);
-        if (clean && file.encoding == csv::TextEncoding::Cp932) checkCp932RoundTrip(line, cp932);
+        if (clean && file.encoding == csv::TextEncoding::Cp932) checkCp932RoundTrip(line, encoder, cp932);
         widest = std::max(widest, static_cast<int>(cells.size()));
     }
     FUZZ_CHECK(file.badLines == badLines);

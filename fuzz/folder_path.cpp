@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr qsizetype kMostProbes = 200;
+
 void checkPathsplit(const QString& path) {
     const QStringList parts = tree::pathsplit(path);
     FUZZ_CHECK(parts.join(u'\\') == path);
@@ -26,7 +28,9 @@ void checkFolderSet(const QString& set, const QStringList& probes) {
         FUZZ_CHECK(set == joined || set == joined + u'/');
         if (!set.endsWith(u'/') && !closed.isEmpty()) closed.removeLast();
     }
-    for (const QString& p : probes + paths) {
+    // Each test reads the whole set, so a long input tries only some of its texts.
+    const QStringList tried = (probes + paths).mid(0, kMostProbes);
+    for (const QString& p : tried) {
         if (p.contains(u'/')) continue;
         FUZZ_CHECK(tree::inFolderSet(set, p) == closed.contains(p));
     }

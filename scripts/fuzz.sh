@@ -26,11 +26,21 @@ export QT_QPA_PLATFORM=offscreen
 export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp:print_suppressions=0"
 mkdir -p "$dir/logs"
 
+# treeload builds real widgets, whose caches (glyphs, pixmaps) grow with every new text; the leak
+# check libFuzzer then runs after such an input scans the whole heap and cut the rate five-fold,
+# so that target's leaks are looked for once, when its run ends.
+flags_for() {
+  case $1 in
+    treeload) echo -detect_leaks=0 ;;
+  esac
+}
+
 run_one() {
   local t=$1 log="$dir/logs/$1.log"
   mkdir -p "$dir/corpus/$t" "$dir/artifacts/$t"
   local start=$SECONDS status=0
-  "$dir/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 \
+  # shellcheck disable=SC2046
+  "$dir/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 $(flags_for "$t") \
     -artifact_prefix="$dir/artifacts/$t/" "$dir/corpus/$t" "fuzz/corpus/$t" >"$log" 2>&1 || status=$?
   local runs rate
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
