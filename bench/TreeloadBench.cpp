@@ -28,6 +28,12 @@ void BM_TreeloadSiblings(benchmark::State& state) {
         benchmark::DoNotOptimize(tree.count());
     }
 }
-BENCHMARK(BM_TreeloadSiblings)->ArgName("folders")->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TreeloadSiblings)
+    ->ArgName("folders")
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -23,7 +23,9 @@ const QString kRootKey = QStringLiteral("r0");
 class ChildIndex {
   public:
     QString find(const QString& parentKey, const QString& text) const { return keys_.value({parentKey, text}); }
-    void add(const QString& parentKey, const QString& text, const QString& key) { keys_.insert({parentKey, text}, key); }
+    void add(const QString& parentKey, const QString& text, const QString& key) {
+        keys_.insert({parentKey, text}, key);
+    }
 
   private:
     QHash<std::pair<QString, QString>, QString> keys_;
@@ -44,8 +46,8 @@ std::pair<QString, qsizetype> matchExisting(const ChildIndex& index, const QStri
 }
 
 // Adds the components from `component` on as a chain below `current`; an empty component ends the path.
-void addChain(store::Database& db, controls::Tree& tree, ChildIndex& index, QString current,
-              const QStringList& parts, qsizetype component) {
+void addChain(store::Database& db, controls::Tree& tree, ChildIndex& index, QString current, const QStringList& parts,
+              qsizetype component) {
     for (; component < parts.size() && !parts[component].isEmpty(); ++component) {
         const QString key = current + u'r' + QString::number(tree.count());
         tree.nodesAdd(current, key, parts[component], 1);
