@@ -25,11 +25,12 @@ QApplication* app = nullptr;
 QTemporaryDir* dir = nullptr;
 std::unique_ptr<store::Database> db;
 
-// The path a row adds: its components up to the first empty one.
+// The path a row adds: its components up to the first empty one, and no deeper than the deepest
+// level a build serves.
 QStringList addedPath(const QString& row) {
     QStringList parts;
     for (const QString& part : tree::pathsplit(row)) {
-        if (part.isEmpty()) break;
+        if (part.isEmpty() || parts.size() == tree::kDeepestLevel) break;
         parts.append(part);
     }
     return parts;

@@ -45,10 +45,12 @@ std::pair<QString, qsizetype> matchExisting(const ChildIndex& index, const QStri
     return {current, component};
 }
 
-// Adds the components from `component` on as a chain below `current`; an empty component ends the path.
+// Adds the components from `component` on as a chain below `current`; an empty component or the
+// deepest level ends the path.
 void addChain(store::Database& db, controls::Tree& tree, ChildIndex& index, QString current, const QStringList& parts,
               qsizetype component) {
-    for (; component < parts.size() && !parts[component].isEmpty(); ++component) {
+    const qsizetype end = std::min(parts.size(), kDeepestLevel);
+    for (; component < end && !parts[component].isEmpty(); ++component) {
         const QString key = current + u'r' + QString::number(tree.count());
         tree.nodesAdd(current, key, parts[component], 1);
         db.execute(kMirrorNode, {key, parts[component]});

@@ -116,6 +116,29 @@ TEST(Treeload, TwentyThousandSiblingFoldersLoadQuickly) {
     EXPECT_EQ(tree::nodePath(t, t.childKey(last)), QStringLiteral("取引先%1\\担当").arg(kFolders / 2 - 1));
 }
 
+// A path of 50,000 levels (one imported group cell) is followed down to the deepest level the
+// builder serves; building all of it ran the program out of memory.
+TEST(Treeload, VeryDeepPathStopsAtTheDeepestLevel) {
+    TempDataDir dir;
+    auto db = dir.createDb();
+    db->execute(QStringLiteral("INSERT INTO コード (キー,区分) VALUES(?,'メール')"),
+                {QStringList(50000, QStringLiteral("階層")).join(u'\\')});
+    db->execute(QStringLiteral("INSERT INTO コード (キー,区分) VALUES(?,'メール')"), {QStringLiteral("B")});
+    controls::Tree t;
+    tree::treeload(*db, t);
+    int depth = 0;
+    QString key = QStringLiteral("r0");
+    while (t.children(key) > 0) {
+        key = t.childKey(key);
+        ++depth;
+    }
+    EXPECT_EQ(depth, tree::kDeepestLevel);
+    EXPECT_EQ(tree::nodePath(t, key), QStringList(tree::kDeepestLevel, QStringLiteral("階層")).join(u'\\'));
+    EXPECT_EQ(t.count(), 1 + tree::kDeepestLevel + 1);
+    EXPECT_EQ(t.text(t.lastSiblingKey(t.childKey(QStringLiteral("r0")))), QStringLiteral("B"));
+    EXPECT_EQ(db->query(QStringLiteral("SELECT count(*) FROM 予備１"))[0][0].toInt(), t.count());
+}
+
 TEST(Treeload, RebuildReplacesTheMirror) {
     TempDataDir dir;
     auto db = dir.createDb();
