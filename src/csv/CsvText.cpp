@@ -7,6 +7,9 @@ namespace {
 
 constexpr QByteArrayView kUtf8Bom("\xEF\xBB\xBF", 3);
 constexpr char16_t kReplacement = u'\uFFFD';
+// The one mark at the start of a file is taken off before decoding; a U+FEFF after it is text, so
+// no decoder may drop it at the start of the text (or of a line) it is handed.
+constexpr auto kDecoderFlags = QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
 
 bool isAscii(QByteArrayView bytes) {
     for (char c : bytes)
@@ -39,11 +42,12 @@ void decodeLineByLine(QByteArrayView body, DecodedLines& out) {
     const std::vector<QByteArrayView> lines = splitLines(body);
     out.lines.reserve(static_cast<qsizetype>(lines.size()));
     Cp932Decoder cp932;
+    QStringDecoder utf8(QStringConverter::Utf8, kDecoderFlags);
     for (size_t i = 0; i < lines.size(); ++i) {
         bool clean = true;
         if (out.encoding == TextEncoding::Utf8) {
             clean = lines[i].isValidUtf8();
-            out.lines.append(QString::fromUtf8(lines[i]));  // invalid sequences become U+FFFD
+            out.lines.append(utf8(lines[i]));  // invalid sequences become U+FFFD
         } else {
             out.lines.append(cp932.decode(lines[i], &clean));
         }
@@ -94,7 +98,7 @@ Cp932Decoder::Cp932Decoder() {
 }
 
 void Cp932Decoder::renew() {
-    dec_.emplace(kCp932, QStringConverter::Flag::Stateless);
+    dec_.emplace(kCp932, kDecoderFlags);
 }
 
 QString Cp932Decoder::decode(QByteArrayView bytes, bool* clean) {
@@ -138,9 +142,8 @@ DecodedLines decodeLines(QByteArrayView bytes) {
     out.encoding = detectEncoding(bytes);
     const QByteArrayView body = out.encoding == TextEncoding::Utf8 ? withoutBom(bytes) : bytes;
     // The whole file in one call, which is what almost every file needs.
-    QStringDecoder whole = out.encoding == TextEncoding::Utf8
-                               ? QStringDecoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless)
-                               : QStringDecoder(kCp932, QStringConverter::Flag::Stateless);
+    QStringDecoder whole = out.encoding == TextEncoding::Utf8 ? QStringDecoder(QStringConverter::Utf8, kDecoderFlags)
+                                                              : QStringDecoder(kCp932, kDecoderFlags);
     const QString text = whole(body);
     if (whole.hasError()) {
         decodeLineByLine(body, out);

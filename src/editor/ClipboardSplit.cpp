@@ -22,18 +22,24 @@ QString trimSpaces(const QString& text) {
     return text.mid(begin, end - begin);
 }
 
-// Takes every part between pair.open and pair.close out of text, left to right, scanning again
-// from the start after each cut.
+// Takes every part between pair.open and pair.close out of text, left to right. Each cut leaves
+// no opening character before the place of the cut, so going on from there finds what scanning
+// the shortened text again from its start would find; one sweep builds what is kept.
 void takeOut(QString& text, const BracketPair& pair, QStringList& pieces) {
+    if (!text.contains(pair.open)) return;
+    QString kept;
+    kept.reserve(text.size());
     for (qsizetype pos = 0; pos < text.size(); ++pos) {
-        if (text[pos] != pair.open) continue;
-        const qsizetype start = pos;
-        qsizetype end = start + 1;
+        if (text[pos] != pair.open) {
+            kept += text[pos];
+            continue;
+        }
+        qsizetype end = pos + 1;
         while (end < text.size() && text[end] != pair.close) ++end;
-        pieces.append(text.mid(start + 1, end - start - 1));
-        text = text.left(start) + text.mid(end + 1);
-        pos = -1;
+        pieces.append(text.mid(pos + 1, end - pos - 1));
+        pos = end;  // the closing character goes with the piece; a missing one takes the rest
     }
+    text = kept;
 }
 
 }  // namespace

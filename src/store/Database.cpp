@@ -3,6 +3,7 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <QFile>
+#include <QStringDecoder>
 
 #include "store/Error.h"
 #include "store/TextRules.h"
@@ -25,6 +26,18 @@ struct ResetOnExit {
     }
 };
 
+// A column's text with every character it was stored with. QString::fromUtf8 would take a U+FEFF
+// at the start for a byte-order mark and drop it, so such a text goes through a decoder told to keep it.
+QString columnText(sqlite3_stmt* stmt, int i) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+    if (!text) return {};
+    const QByteArrayView bytes(text, sqlite3_column_bytes(stmt, i));
+    if (!bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(bytes);
+    QStringDecoder keepingMarks(QStringConverter::Utf8,
+                                QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    return keepingMarks(bytes);
+}
+
 Value columnValue(sqlite3_stmt* stmt, int i) {
     switch (sqlite3_column_type(stmt, i)) {
         case SQLITE_INTEGER:
@@ -33,10 +46,8 @@ Value columnValue(sqlite3_stmt* stmt, int i) {
             return Value(sqlite3_column_double(stmt, i));
         case SQLITE_NULL:
             return Value();
-        default: {
-            auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-            return Value(QString::fromUtf8(text, sqlite3_column_bytes(stmt, i)));
-        }
+        default:
+            return Value(columnText(stmt, i));
     }
 }
 
@@ -177,10 +188,7 @@ int Cursor::columnCount() const { return sqlite3_column_count(stmt_); }
 
 Value Cursor::value(int i) const { return columnValue(stmt_, i); }
 
-QString Cursor::text(int i) const {
-    auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
-    return text ? QString::fromUtf8(text, sqlite3_column_bytes(stmt_, i)) : QString();
-}
+QString Cursor::text(int i) const { return columnText(stmt_, i); }
 
 Row Database::queryFirst(const QString& sql, const Params& params) {
     Rows rows = query(sql, params);

@@ -1,5 +1,7 @@
 #include "tree/Module1.h"
 
+#include <QHash>
+
 #include "controls/Tree.h"
 #include "store/Database.h"
 #include "store/Transaction.h"
@@ -14,35 +16,45 @@ const QString kMirrorNode = QStringLiteral("INSERT INTO 予備１ (予備１,予
 const QString kFolderRows = QStringLiteral("SELECT キー,ID FROM コード WHERE 区分 = 'メール' ORDER BY ID ;");
 const QString kRootKey = QStringLiteral("r0");
 
-// Follows the path down from the root, taking at each level the first child whose text equals
-// the component, and returns the node where the path leaves the tree with the index of the first
+// The folders of one build by parent key and text. A build adds a child only where no child has
+// its text, so no two siblings share one and the first child with a text is the only one: the
+// matching walk looks it up here instead of listing the children of every node it passes, which
+// made a build with thousands of sibling folders take minutes.
+class ChildIndex {
+  public:
+    QString find(const QString& parentKey, const QString& text) const { return keys_.value({parentKey, text}); }
+    void add(const QString& parentKey, const QString& text, const QString& key) {
+        keys_.insert({parentKey, text}, key);
+    }
+
+  private:
+    QHash<std::pair<QString, QString>, QString> keys_;
+};
+
+// Follows the path down from the root, taking at each level the child whose text equals the
+// component, and returns the node where the path leaves the tree with the index of the first
 // component that is not there yet.
-std::pair<QString, qsizetype> matchExisting(const controls::Tree& tree, const QStringList& parts) {
+std::pair<QString, qsizetype> matchExisting(const ChildIndex& index, const QStringList& parts) {
     QString current = kRootKey;
     qsizetype component = 0;
-    while (component < parts.size()) {
-        const QString& wanted = parts[component];
-        QString next;
-        for (const ChildNode& child : childlist(tree, current)) {
-            if (child.text == wanted) {
-                next = child.key;
-                break;
-            }
-        }
+    for (; component < parts.size(); ++component) {
+        const QString next = index.find(current, parts[component]);
         if (next.isEmpty()) break;
         current = next;
-        ++component;
     }
     return {current, component};
 }
 
-// Adds the components from `component` on as a chain below `current`; an empty component ends the path.
-void addChain(store::Database& db, controls::Tree& tree, QString current, const QStringList& parts,
+// Adds the components from `component` on as a chain below `current`; an empty component or the
+// deepest level ends the path.
+void addChain(store::Database& db, controls::Tree& tree, ChildIndex& index, QString current, const QStringList& parts,
               qsizetype component) {
-    for (; component < parts.size() && !parts[component].isEmpty(); ++component) {
+    const qsizetype end = std::min(parts.size(), kDeepestLevel);
+    for (; component < end && !parts[component].isEmpty(); ++component) {
         const QString key = current + u'r' + QString::number(tree.count());
         tree.nodesAdd(current, key, parts[component], 1);
         db.execute(kMirrorNode, {key, parts[component]});
+        index.add(current, parts[component], key);
         current = key;
     }
 }
@@ -56,10 +68,11 @@ void treeload(store::Database& db, controls::Tree& tree) {
     tree.nodesAdd(QString(), kRootKey, QStringLiteral("ルート"), 1);
     db.execute(kMirrorRoot);
     const store::Rows rows = db.query(kFolderRows);
+    ChildIndex index;
     for (const store::Row& row : rows) {
         const QStringList parts = pathsplit(row[0].toText());
-        auto [current, component] = matchExisting(tree, parts);
-        addChain(db, tree, current, parts, component);
+        auto [current, component] = matchExisting(index, parts);
+        addChain(db, tree, index, current, parts, component);
     }
     tx.commit();
     // The root opens with its top-level folders in view; with no folder it stays collapsed.

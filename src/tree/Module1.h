@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 #include <vector>
 
 namespace controls {
@@ -17,6 +18,11 @@ struct ChildNode {
     QString text;
     QString key;
 };
+
+/// How many levels below the root a build follows a path; deeper components are left out, as after
+/// an empty one. A node's key holds the keys of all its ancestors, so a chain costs memory that grows
+/// with the square of its depth: one imported cell of 100,000 levels took more than 8 GB.
+inline constexpr qsizetype kDeepestLevel = 200;
 
 /// Builds a window's folder tree from the folder list rows, starting from an empty tree, and
 /// rebuilds the node mirror to match it, in one transaction.

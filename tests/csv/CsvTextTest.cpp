@@ -80,4 +80,18 @@ TEST(FileEncoding, UndecodableBytesBecomeReplacementCharactersAndAreCounted) {
     EXPECT_EQ(marked.firstBadLine, 2);
 }
 
+// Only the one mark at the very start of a file is taken off; a U+FEFF anywhere else is text, and
+// stays so whether or not another line of the file holds bytes that do not decode.
+TEST(FileEncoding, OnlyTheFirstByteOrderMarkIsRemoved) {
+    const QString feff(QChar(0xFEFF));
+    const QByteArray mark("\xEF\xBB\xBF");
+    const QByteArray lines = "a\r\n" + mark + "b\r\n" + mark + mark + "\xE5\xB1\xB1\r\n";
+    const QStringList expected{u8("a"), feff + u8("b"), feff + feff + u8("山")};
+    EXPECT_EQ(csv::decodeLines(lines).lines, expected);
+    EXPECT_EQ(csv::decodeLines(mark + lines).lines, expected);
+    EXPECT_EQ(csv::decodeLines(mark + lines + "\xFF").lines, expected + QStringList{QString(QChar(0xFFFD))});
+    EXPECT_EQ(csv::decodeLines(mark + mark + "x").lines, QStringList{feff + u8("x")});
+    EXPECT_EQ(csv::decodeLines(mark + mark + "x\n\xFF").lines, (QStringList{feff + u8("x"), QString(QChar(0xFFFD))}));
+}
+
 }  // namespace

@@ -29,6 +29,25 @@ TEST(Database, TextsWithQuotesAndWildcardsAreStoredAsTyped) {
     }
 }
 
+// A text that begins with U+FEFF (a line of a UTF-8 file can) keeps it, through query and forEach.
+TEST(Database, TextsAreReadBackWithEveryCharacter) {
+    TempDataDir dir;
+    auto db = dir.createDb();
+    const QString feff(QChar(0xFEFF));
+    const QStringList texts = {feff + QStringLiteral("c"), feff + feff + QStringLiteral("c\\d"), feff,
+                               QStringLiteral("a") + feff, QString(QChar(0)) + QStringLiteral("b")};
+    for (const QString& t : texts) {
+        db->execute(QStringLiteral("DELETE FROM 予備１"));
+        db->execute(QStringLiteral("INSERT INTO 予備１ (予備１,予備２) VALUES(?,?)"), {t, t});
+        const store::Row row = db->queryFirst(QStringLiteral("SELECT 予備１,予備２ FROM 予備１"));
+        EXPECT_EQ(row[0].toText(), t) << t.size();
+        QString viaCursor;
+        db->forEach(QStringLiteral("SELECT 予備１ FROM 予備１"), {}, [&](const store::Cursor& c) { viaCursor = c.text(0); });
+        EXPECT_EQ(viaCursor, t) << t.size();
+        EXPECT_EQ(scalar(*db, QStringLiteral("SELECT count(*) FROM 予備１ WHERE 予備２ = ?"), {t}), QStringLiteral("1"));
+    }
+}
+
 TEST(Database, FileIsEncryptedAndNeedsTheKey) {
     TempDataDir dir;
     {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 #include "controls/Tree.h"
+#include "store/Transaction.h"
 #include "support/TempDataDir.h"
 #include "tree/Module1.h"
 
@@ -85,6 +88,55 @@ TEST(Treeload, MoreThanAHundredChildrenAndComponents) {
     EXPECT_EQ(depth, 120);
     EXPECT_EQ(tree::nodePath(t, key), deep.join(u'\\'));
     EXPECT_EQ(db->query(QStringLiteral("SELECT count(*) FROM 予備１"))[0][0].toInt(), 1 + 1 + 150 + 120);
+}
+
+// An import with many distinct group cells puts thousands of folders side by side. Finding a
+// row's folder among its siblings must not list them all again for every row: 20,000 top-level
+// folders took minutes that way, and take well under a second now.
+TEST(Treeload, TwentyThousandSiblingFoldersLoadQuickly) {
+    constexpr int kFolders = 20000;
+    TempDataDir dir;
+    auto db = dir.createDb();
+    {
+        store::Transaction tx(*db);
+        for (int i = 0; i < kFolders; ++i)
+            db->execute(QStringLiteral("INSERT INTO コード (キー,区分) VALUES(?,'メール')"),
+                        {QStringLiteral("取引先%1\\担当").arg(i % (kFolders / 2))});
+        tx.commit();
+    }
+    controls::Tree t;
+    QElapsedTimer clock;
+    clock.start();
+    tree::treeload(*db, t);
+    EXPECT_LT(clock.elapsed(), 10000);
+    ASSERT_EQ(t.children(QStringLiteral("r0")), kFolders / 2);
+    EXPECT_EQ(t.count(), 1 + kFolders);
+    const QString last = t.lastSiblingKey(t.childKey(QStringLiteral("r0")));
+    EXPECT_EQ(last, QStringLiteral("r0r%1").arg(kFolders - 1));
+    EXPECT_EQ(tree::nodePath(t, t.childKey(last)), QStringLiteral("取引先%1\\担当").arg(kFolders / 2 - 1));
+}
+
+// A path of 50,000 levels (one imported group cell) is followed down to the deepest level the
+// builder serves; building all of it ran the program out of memory.
+TEST(Treeload, VeryDeepPathStopsAtTheDeepestLevel) {
+    TempDataDir dir;
+    auto db = dir.createDb();
+    db->execute(QStringLiteral("INSERT INTO コード (キー,区分) VALUES(?,'メール')"),
+                {QStringList(50000, QStringLiteral("階層")).join(u'\\')});
+    db->execute(QStringLiteral("INSERT INTO コード (キー,区分) VALUES(?,'メール')"), {QStringLiteral("B")});
+    controls::Tree t;
+    tree::treeload(*db, t);
+    int depth = 0;
+    QString key = QStringLiteral("r0");
+    while (t.children(key) > 0) {
+        key = t.childKey(key);
+        ++depth;
+    }
+    EXPECT_EQ(depth, tree::kDeepestLevel);
+    EXPECT_EQ(tree::nodePath(t, key), QStringList(tree::kDeepestLevel, QStringLiteral("階層")).join(u'\\'));
+    EXPECT_EQ(t.count(), 1 + tree::kDeepestLevel + 1);
+    EXPECT_EQ(t.text(t.lastSiblingKey(t.childKey(QStringLiteral("r0")))), QStringLiteral("B"));
+    EXPECT_EQ(db->query(QStringLiteral("SELECT count(*) FROM 予備１"))[0][0].toInt(), t.count());
 }
 
 TEST(Treeload, RebuildReplacesTheMirror) {

@@ -1,0 +1,39 @@
+// The tree build when one folder holds many subfolders (an import with many distinct group cells
+// puts them all at the top level).
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+
+#include "controls/Tree.h"
+#include "store/Database.h"
+#include "store/Schema.h"
+#include "store/Transaction.h"
+#include "tree/Module1.h"
+
+namespace {
+
+void BM_TreeloadSiblings(benchmark::State& state) {
+    QTemporaryDir tmp;
+    auto db = store::createDataFile(tmp.filePath(QStringLiteral("data.mdb")), QStringLiteral("k"));
+    {
+        store::Transaction tx(*db);
+        for (int i = 0; i < state.range(0); ++i)
+            db->execute(QStringLiteral("INSERT INTO コード (キー,区分) VALUES(?,'メール')"),
+                        {QStringLiteral("取引先%1").arg(i)});
+        tx.commit();
+    }
+    for (auto _ : state) {
+        controls::Tree tree;
+        tree::treeload(*db, tree);
+        benchmark::DoNotOptimize(tree.count());
+    }
+}
+BENCHMARK(BM_TreeloadSiblings)
+    ->ArgName("folders")
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,72 @@
+// Pasting arbitrary clipboard text into the editor.
+#include <QHash>
+
+#include "FuzzCheck.h"
+#include "editor/ClipboardSplit.h"
+
+namespace {
+
+// The box a piece goes to decides itself: the last non-empty piece of the placed ones with "@"
+// is the address, the last one without "@" the name.
+void checkPlacement(const editor::ClipboardSplit& s) {
+    std::optional<QString> name, address;
+    for (qsizetype i = 0; i < std::min<qsizetype>(s.pieces.size(), editor::kPlacedPieces); ++i) {
+        const QString& piece = s.pieces[i];
+        if (piece.isEmpty()) continue;
+        (piece.contains(u'@') ? address : name) = piece;
+    }
+    FUZZ_CHECK(s.name == name);
+    FUZZ_CHECK(s.address == address);
+}
+
+// The pieces are parts of the text: no character comes out more often than it went in, every
+// piece lost at least its opening character, and no piece keeps a double quote, since the quote
+// pass takes every one of them out first.
+void checkPiecesComeFromTheText(const QString& text, const editor::ClipboardSplit& s) {
+    QHash<char16_t, qsizetype> left;
+    for (QChar c : text) ++left[c.unicode()];
+    qsizetype total = 0;
+    for (const QString& piece : s.pieces) {
+        FUZZ_CHECK(!piece.contains(u'"'));
+        total += piece.size();
+        for (QChar c : piece) FUZZ_CHECK(--left[c.unicode()] >= 0);
+    }
+    if (!s.pieces.isEmpty()) FUZZ_CHECK(total + s.pieces.size() - 1 <= text.size());
+}
+
+// The plain way to take the pieces out: cut each bracketed part out of the text and scan the
+// shortened text again from its start. The splitter's single sweep must give the same pieces.
+QStringList piecesByCutAndRescan(QString text) {
+    constexpr std::pair<char16_t, char16_t> kPairs[] = {{u'"', u'"'}, {u'<', u'>'}, {u'[', u']'}, {u'(', u')'}};
+    QStringList pieces;
+    for (const auto& [open, close] : kPairs) {
+        for (qsizetype pos = 0; pos < text.size(); ++pos) {
+            if (text[pos] != QChar(open)) continue;
+            qsizetype end = pos + 1;
+            while (end < text.size() && text[end] != QChar(close)) ++end;
+            pieces.append(text.mid(pos + 1, end - pos - 1));
+            text = text.left(pos) + text.mid(end + 1);
+            pos = -1;
+        }
+    }
+    qsizetype begin = 0, end = text.size();
+    const auto space = [](QChar c) { return c == u' ' || c == QChar(0x3000); };
+    while (begin < end && space(text[begin])) ++begin;
+    while (end > begin && space(text[end - 1])) --end;
+    if (end > begin) pieces.append(text.mid(begin, end - begin));
+    return pieces;
+}
+
+// Long texts are left to the other checks: the rescan takes quadratic time.
+constexpr qsizetype kLongestCompared = 4096;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const QString text = fuzz::textOf(data, size);
+    const editor::ClipboardSplit s = editor::splitClipboardText(text);
+    checkPlacement(s);
+    checkPiecesComeFromTheText(text, s);
+    if (text.size() <= kLongestCompared) FUZZ_CHECK(s.pieces == piecesByCutAndRescan(text));
+    return 0;
+}
