@@ -1,7 +1,7 @@
 #pragma once
 
 #include <exception>
-#include <type_traits>
+#include <utility>
 
 namespace controls {
 
@@ -22,20 +22,21 @@ auto guarded(Obj* obj, void (Obj::*handler)(Args...)) {
     };
 }
 
-/// The same for a handler written in place. A handler that takes fewer values than the signal
-/// gives (a button's clicked(bool) for a handler without any) is called without them.
-template <class F>
-auto guarded(F handler) {
-    return [handler](auto&&... args) {
+template <class F, class... Args>
+auto guardedCall(F handler, void (F::*)(Args...) const) {
+    return [handler](Args... args) {
         try {
-            if constexpr (std::is_invocable_v<const F&, decltype(args)...>)
-                handler(args...);
-            else
-                handler();
+            handler(args...);
         } catch (const std::exception& e) {
             reportFailure(e);
         }
     };
+}
+
+/// The same for a handler written in place (a lambda); it takes what the lambda takes.
+template <class F>
+auto guarded(F handler) {
+    return guardedCall(std::move(handler), &F::operator());
 }
 
 }  // namespace controls
