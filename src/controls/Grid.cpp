@@ -110,29 +110,30 @@ Grid::Grid(QWidget* parent) : QTableView(parent) {
     setCols(2);
 }
 
-void Grid::setRows(int n) {
+// A model reset forgets the view's column widths; the grid keeps them, and a new column gets the
+// default width.
+template <class Change>
+void Grid::keepingColumnWidths(Change change) {
     QList<int> widths;
     for (int c = 0; c < cols(); ++c) widths.append(columnWidth(c));
-    model_.resize(n, cols());
-    for (int c = 0; c < cols(); ++c) setColumnWidth(c, widths.value(c));
+    change();
+    for (int c = 0; c < cols(); ++c) setColumnWidth(c, c < widths.size() ? widths[c] : twips(960));
     clampCurrent();
+}
+
+void Grid::setRows(int n) {
+    keepingColumnWidths([&] { model_.resize(n, cols()); });
 }
 
 void Grid::setCols(int n) {
-    QList<int> widths;
-    for (int c = 0; c < std::min(cols(), n); ++c) widths.append(columnWidth(c));
-    model_.resize(rows(), n);
-    for (int c = 0; c < n; ++c) setColumnWidth(c, c < widths.size() ? widths[c] : twips(960));
-    clampCurrent();
+    keepingColumnWidths([&] { model_.resize(rows(), n); });
 }
 
 void Grid::setFixedRows(int n) {
-    QList<int> widths;
-    for (int c = 0; c < cols(); ++c) widths.append(columnWidth(c));
-    model_.setFixedRows(n);
-    horizontalHeader()->setVisible(model_.fixedRows() > 0);
-    for (int c = 0; c < cols(); ++c) setColumnWidth(c, widths.value(c));
-    clampCurrent();
+    keepingColumnWidths([&] {
+        model_.setFixedRows(n);
+        horizontalHeader()->setVisible(model_.fixedRows() > 0);
+    });
 }
 
 void Grid::clampCurrent() {

@@ -106,6 +106,8 @@ private:
     void pushSelectionToView();
     void pullSelectionFromView();
     void clampCurrent();
+    template <class Change>
+    void keepingColumnWidths(Change change);
     int modelRow(int gridRow) const { return gridRow - model_.fixedRows(); }
 
     GridModel model_;

@@ -199,10 +199,6 @@ void Tree::dragMoveEvent(QDragMoveEvent* event) {
     event->acceptProposedAction();
 }
 
-void Tree::dragLeaveEvent(QDragLeaveEvent* event) {
-    QTreeWidget::dragLeaveEvent(event);
-}
-
 void Tree::dropEvent(QDropEvent* event) {
     if (!event->mimeData()->hasFormat(kDragMime) || event->source() != this) return event->ignore();
     const QPoint p = event->position().toPoint();

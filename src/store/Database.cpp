@@ -158,19 +158,14 @@ int Database::execute(const QString& sql, const Params& params) {
 }
 
 Rows Database::query(const QString& sql, const Params& params) {
-    sqlite3_stmt* stmt = prepare(sql);
-    ResetOnExit reset{stmt};
-    bind(stmt, params);
     Rows rows;
-    const int n = sqlite3_column_count(stmt);
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    forEach(sql, params, [&rows](const Cursor& c) {
+        const int n = c.columnCount();
         Row row;
         row.reserve(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i) row.push_back(columnValue(stmt, i));
+        for (int i = 0; i < n; ++i) row.push_back(c.value(i));
         rows.push_back(std::move(row));
-    }
-    if (rc != SQLITE_DONE) fail(rc);
+    });
     return rows;
 }
 

@@ -31,14 +31,10 @@ Transaction::~Transaction() {
     }
 }
 
+// When the commit fails the transaction stays open, and the destructor rolls back what is left.
 void Transaction::commit() {
-    try {
-        db_.execute(nested_ ? QStringLiteral("RELEASE nested") : QStringLiteral("COMMIT"));
-        open_ = false;
-    } catch (...) {
-        // The destructor rolls back what is left.
-        throw;
-    }
+    db_.execute(nested_ ? QStringLiteral("RELEASE nested") : QStringLiteral("COMMIT"));
+    open_ = false;
 }
 
 }  // namespace store
