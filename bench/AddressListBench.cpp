@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 
 #include "SyntheticData.h"
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 #include "controls/MessageBox.h"
 #include "controls/Tree.h"
 #include "mainwin/AddressListPanel.h"
@@ -14,7 +14,7 @@
 #include "store/Database.h"
 #include "store/Schema.h"
 #include "store/Transaction.h"
-#include "tree/Module1.h"
+#include "tree/FolderTree.h"
 
 namespace {
 
@@ -26,25 +26,25 @@ void setView(mainwin::AddressListPanel& list, View view) {
 }
 
 // One main window per data size, kept open for all rounds so both measurements share the connection.
-app::Form1& formFor(int n) {
-    static std::map<int, std::unique_ptr<app::Form1>> forms;
+app::MainWindow& formFor(int n) {
+    static std::map<int, std::unique_ptr<app::MainWindow>> forms;
     static controls::MessageBoxHook quiet;
     auto& form = forms[n];
     if (!form) {
-        form = std::make_unique<app::Form1>(bench::dataDirWithAddresses(n));
+        form = std::make_unique<app::MainWindow>(bench::dataDirWithAddresses(n));
         form->load();
     }
     return *form;
 }
 
-void BM_Datdisp(benchmark::State& state) {
-    app::Form1& form = formFor(static_cast<int>(state.range(0)));
+void BM_RefreshList(benchmark::State& state) {
+    app::MainWindow& form = formFor(static_cast<int>(state.range(0)));
     setView(form.list(), static_cast<View>(state.range(1)));
-    for (auto _ : state) form.list().datdisp();
+    for (auto _ : state) form.list().refreshList();
 }
 
 void BM_BareListStatement(benchmark::State& state) {
-    app::Form1& form = formFor(static_cast<int>(state.range(0)));
+    app::MainWindow& form = formFor(static_cast<int>(state.range(0)));
     mainwin::AddressListPanel& list = form.list();
     setView(list, static_cast<View>(state.range(1)));
     for (auto _ : state) {
@@ -59,9 +59,9 @@ void views(benchmark::internal::Benchmark* b) {
     b->ArgNames({"addresses", "view"})->Unit(benchmark::kMillisecond);
 }
 BENCHMARK(BM_BareListStatement)->Apply(views);
-BENCHMARK(BM_Datdisp)->Apply(views);
+BENCHMARK(BM_RefreshList)->Apply(views);
 
-void BM_Treeload2000Rows(benchmark::State& state) {
+void BM_BuildFolderTree2000Rows(benchmark::State& state) {
     QTemporaryDir tmp;
     auto db = store::createDataFile(tmp.filePath(QStringLiteral("data.mdb")), QStringLiteral("k"));
     {
@@ -74,10 +74,10 @@ void BM_Treeload2000Rows(benchmark::State& state) {
     }
     for (auto _ : state) {
         controls::Tree tree;
-        tree::treeload(*db, tree);
+        tree::buildFolderTree(*db, tree);
         benchmark::DoNotOptimize(tree.count());
     }
 }
-BENCHMARK(BM_Treeload2000Rows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildFolderTree2000Rows)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -11,15 +11,15 @@
 #include <QTemporaryDir>
 
 #include "SyntheticData.h"
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 #include "controls/FileDialog.h"
 #include "controls/Grid.h"
 #include "controls/MessageBox.h"
 #include "csv/CsvCells.h"
 #include "csv/CsvExport.h"
 #include "csv/CsvImport.h"
-#include "csv/Form3.h"
-#include "csv/Form4.h"
+#include "csv/ImportExportWindow.h"
+#include "csv/ImportMappingWindow.h"
 #include "mainwin/AddressListPanel.h"
 #include "store/Database.h"
 #include "store/Schema.h"
@@ -159,19 +159,19 @@ void BM_ImportThroughTheWindows(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         FreshDataDir dir;
-        app::Form1 form(dir.path());
+        app::MainWindow form(dir.path());
         form.load();
         form.show();
         if (!wholeList) form.list().Combo1->setEditText(QStringLiteral("該当なし"));
         form.Command3->click();
-        auto* form3 = shownWindow<csv::Form3>("Form3");
+        auto* importExport = shownWindow<csv::ImportExportWindow>("ImportExportWindow");
         dialogs.queueFileName(csvPath);
         state.ResumeTiming();
 
-        form3->Command1->click();
-        auto* form4 = shownWindow<csv::Form4>("Form4");
-        for (int i = 0; i < 5; ++i) form4->Combo1[static_cast<size_t>(i)]->setCurrentIndex(i);
-        form4->Command1->click();
+        importExport->Command1->click();
+        auto* mappingWindow = shownWindow<csv::ImportMappingWindow>("ImportMappingWindow");
+        for (int i = 0; i < 5; ++i) mappingWindow->Combo1[static_cast<size_t>(i)]->setCurrentIndex(i);
+        mappingWindow->Command1->click();
         QCoreApplication::processEvents();
 
         state.PauseTiming();
@@ -191,19 +191,19 @@ void BM_PreviewLoad(benchmark::State& state) {
     controls::MessageBoxHook quiet;
     controls::FileDialogHook dialogs;
     FreshDataDir dir;
-    app::Form1 form(dir.path());
+    app::MainWindow form(dir.path());
     form.load();
     form.show();
     for (auto _ : state) {
         state.PauseTiming();
         form.Command3->click();
-        auto* form3 = shownWindow<csv::Form3>("Form3");
+        auto* importExport = shownWindow<csv::ImportExportWindow>("ImportExportWindow");
         dialogs.queueFileName(csvPath);
         state.ResumeTiming();
-        form3->Command1->click();
+        importExport->Command1->click();
         state.PauseTiming();
-        shownWindow<csv::Form4>("Form4")->close();
-        form3->close();
+        shownWindow<csv::ImportMappingWindow>("ImportMappingWindow")->close();
+        importExport->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();
     }

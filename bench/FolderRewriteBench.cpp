@@ -1,4 +1,4 @@
-// treemk after folder edits, beside the bare statement that rewrites the same rows.
+// saveFolderEdits after folder edits, beside the bare statement that rewrites the same rows.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -15,13 +15,13 @@
 #include "store/Database.h"
 #include "store/Like.h"
 #include "store/Schema.h"
-#include "tree/Module1.h"
+#include "tree/FolderTree.h"
 
 namespace {
 
 const QString kKey = QStringLiteral("Rk4Tp8Nw2Q");
 
-// The editor's part that treemk works on: its tree and folder buttons, the panel, and the main
+// The editor's part that saveFolderEdits works on: its tree and folder buttons, the panel, and the main
 // window's tree, over one connection.
 struct Editor {
     explicit Editor(store::Database& db) : host(nullptr) {
@@ -32,22 +32,22 @@ struct Editor {
                                                {"Command8", controls::Kind::Button, "", 0, 0, 10, 10}};
         controls::buildControls(&host, specs);
         tree = controls::child<controls::Tree>(&host, QStringLiteral("TreeView1"));
-        tree::treeload(db, mainTree);
-        tree::treeload(db, *tree);
-        nodeSeq = tree->count() + 1;
+        tree::buildFolderTree(db, mainTree);
+        tree::buildFolderTree(db, *tree);
+        nextNodeNumber = tree->count() + 1;
         editor::clearRenameLog(db);
-        panel = new editor::FolderEditPanel(&host, db, mainTree, nodeSeq);
+        panel = new editor::FolderEditPanel(&host, db, mainTree, nextNodeNumber);
     }
     // The child of parent with that text.
     QString child(const QString& parent, const QString& text) const {
-        for (const tree::ChildNode& c : tree::childlist(*tree, parent))
+        for (const tree::ChildNode& c : tree::childNodes(*tree, parent))
             if (c.text == text) return c.key;
         return {};
     }
     controls::ChildWindow host;
     controls::Tree mainTree;
     controls::Tree* tree = nullptr;
-    int nodeSeq = 0;
+    int nextNodeNumber = 0;
     editor::FolderEditPanel* panel = nullptr;
 };
 
@@ -81,7 +81,7 @@ QString otherName(const QString& name) {
     return name == QStringLiteral("対象") ? QStringLiteral("改名") : QStringLiteral("対象");
 }
 
-void BM_TreemkAfterRenamingAFolderOf12000(benchmark::State& state) {
+void BM_SaveFolderEditsAfterRenamingAFolderOf12000(benchmark::State& state) {
     Renamed& r = renamed();
     for (auto _ : state) {
         state.PauseTiming();
@@ -89,7 +89,7 @@ void BM_TreemkAfterRenamingAFolderOf12000(benchmark::State& state) {
         r.name = otherName(r.name);
         r.editor->panel->renameFolder(r.key, r.name);
         state.ResumeTiming();
-        r.editor->panel->treemk();
+        r.editor->panel->saveFolderEdits();
     }
     state.counters["filed"] = r.filed;
     // How many sets the last run rewrote, read after the timing: the check that it did the work.
@@ -97,7 +97,7 @@ void BM_TreemkAfterRenamingAFolderOf12000(benchmark::State& state) {
                                                    {store::likeContains(r.name + QStringLiteral("/"))})[0]
                                       .toInt();
 }
-BENCHMARK(BM_TreemkAfterRenamingAFolderOf12000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveFolderEditsAfterRenamingAFolderOf12000)->Unit(benchmark::kMillisecond);
 
 const QString kBareRename = QStringLiteral(
     "UPDATE メール SET キー = replace(キー, ?, ?) WHERE キー LIKE ? ESCAPE '\\' OR キー LIKE ? ESCAPE '\\'");
@@ -137,7 +137,7 @@ void fiftyEdits(Editor& e) {
     }
 }
 
-void BM_TreemkAfter50Edits(benchmark::State& state) {
+void BM_SaveFolderEditsAfter50Edits(benchmark::State& state) {
     const QString source = QDir(bench::dataDirWithAddresses(10000)).filePath(QStringLiteral("data.mdb"));
     int logged = 0;
     for (auto _ : state) {
@@ -152,13 +152,13 @@ void BM_TreemkAfter50Edits(benchmark::State& state) {
             logged = db->queryFirst(QStringLiteral("SELECT count(*) FROM コード WHERE 区分 = '変換'"))[0].toInt();
             db->query(QStringLiteral("SELECT キー FROM メール"));  // the pages are read once, as the list does
             state.ResumeTiming();
-            e.panel->treemk();
+            e.panel->saveFolderEdits();
             state.PauseTiming();
         }
         state.ResumeTiming();
     }
     state.counters["logged"] = logged;
 }
-BENCHMARK(BM_TreemkAfter50Edits)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveFolderEditsAfter50Edits)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -8,10 +8,10 @@
 #include <QTemporaryDir>
 
 #include "SyntheticData.h"
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 #include "controls/MessageBox.h"
 #include "mainwin/CopyText.h"
-#include "mainwin/Form5.h"
+#include "mainwin/CopiedPopup.h"
 #include "mainwin/SelectionPanel.h"
 #include "store/Database.h"
 
@@ -26,34 +26,34 @@ QString privateCopy(const QTemporaryDir& dir, int n) {
 }
 
 // The main window on a data file of n addresses, shown, with every address listed.
-class ShownForm1 {
+class ShownMainWindow {
 public:
-    explicit ShownForm1(int n) : form_(privateCopy(dir_, n)) {
+    explicit ShownMainWindow(int n) : form_(privateCopy(dir_, n)) {
         form_.load();
         form_.show();
         QCoreApplication::processEvents();
     }
     // No shut-down writes and no backup are wanted here.
-    ~ShownForm1() { form_.db().close(); }
-    app::Form1& operator*() { return form_; }
-    app::Form1* operator->() { return &form_; }
+    ~ShownMainWindow() { form_.db().close(); }
+    app::MainWindow& operator*() { return form_; }
+    app::MainWindow* operator->() { return &form_; }
 
 private:
     controls::MessageBoxHook quiet_;
     QTemporaryDir dir_;
-    app::Form1 form_;
+    app::MainWindow form_;
 };
 
 void closePopups() {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* popup = qobject_cast<mainwin::Form5*>(w)) popup->close();
+        if (auto* popup = qobject_cast<mainwin::CopiedPopup*>(w)) popup->close();
     QCoreApplication::processEvents();
 }
 
 // "＞＞" on a list of 100,000 addresses: the inserts in one transaction, the rebuild of the
 // selection grid and the refill of the (then empty) list, with the repaint that follows.
 void BM_MoveAll100k(benchmark::State& state) {
-    ShownForm1 form(100000);
+    ShownMainWindow form(100000);
     mainwin::SelectionPanel& selection = form->selection();
     for (auto _ : state) {
         selection.command7Click();
@@ -87,7 +87,7 @@ BENCHMARK(BM_CopyText10k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // The whole copy button with 10,000 selected entries: read the selection, build the text, set the
 // clipboard, show the popup, empty the selection and refill the list of 10,000 addresses.
 void BM_CopyClick10k(benchmark::State& state) {
-    ShownForm1 form(10000);
+    ShownMainWindow form(10000);
     mainwin::SelectionPanel& selection = form->selection();
     selection.Combo2->setEditText(QStringLiteral(","));
     for (auto _ : state) {

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 
 #include "SyntheticData.h"
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 #include "controls/Grid.h"
 #include "controls/Locale.h"
 #include "controls/MessageBox.h"
@@ -54,18 +54,18 @@ void BM_OpenAndListStatement(benchmark::State& state) {
 BENCHMARK(BM_OpenAndListStatement)->Unit(benchmark::kMillisecond);
 
 // Start-up of the main window on the same file: open, settings, tree, selection, list.
-void BM_Form1Startup(benchmark::State& state) {
+void BM_MainWindowStartup(benchmark::State& state) {
     const QString dir = bench::dataDirWithAddresses(kAddresses);
     controls::MessageBoxHook quiet;
     for (auto _ : state) {
-        app::Form1 form(dir);
+        app::MainWindow form(dir);
         benchmark::DoNotOptimize(form.load());
         state.PauseTiming();
         form.db().close();  // no shut-down writes or backup between rounds
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_Form1Startup)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MainWindowStartup)->Unit(benchmark::kMillisecond);
 
 void insertThousand(store::Database& db) {
     for (int i = 0; i < 1000; ++i)

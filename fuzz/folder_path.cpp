@@ -11,7 +11,7 @@ namespace {
 constexpr qsizetype kMostProbes = 200;
 
 void checkPathsplit(const QString& path) {
-    const QStringList parts = tree::pathsplit(path);
+    const QStringList parts = tree::splitFolderPath(path);
     FUZZ_CHECK(parts.join(u'\\') == path);
     FUZZ_CHECK(parts.size() == path.count(u'\\') + 1);
 }
@@ -43,13 +43,13 @@ void checkImportedSet(const QStringList& cells) {
     QString set;
     for (const QString& cell : cells) {
         if (cell.isEmpty()) continue;
-        paths.append(csv::srchk(cell));
+        paths.append(csv::slashesToFullWidth(cell));
         set += paths.last() + u'/';
     }
     if (paths.isEmpty()) return;
     FUZZ_CHECK(tree::folderSetPaths(set) == paths);
     for (const QString& p : paths) FUZZ_CHECK(tree::inFolderSet(set, p));
-    if (!set.contains(u',')) FUZZ_CHECK(csv::parm(csv::exportFolderCells(set)) == paths);
+    if (!set.contains(u',')) FUZZ_CHECK(csv::splitCells(csv::exportFolderCells(set)) == paths);
 }
 
 }  // namespace
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QStringList lines = fuzz::textOf(data, size).split(u'\n');
     for (const QString& line : lines) checkPathsplit(line);
     QStringList probes = lines.mid(1);
-    for (const QString& line : lines) probes += tree::pathsplit(line);
+    for (const QString& line : lines) probes += tree::splitFolderPath(line);
     checkFolderSet(lines.front(), probes);
     checkImportedSet(lines);
     return 0;

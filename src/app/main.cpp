@@ -1,15 +1,15 @@
 #include "controls/Application.h"
 
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 #include "controls/Locale.h"
 
 int main(int argc, char** argv) {
     controls::Application app(argc, argv);
     controls::installJapanese();
     // The data lives beside the program; nothing is read from the command line or the environment.
-    app::Form1 form1(QCoreApplication::applicationDirPath());
-    const app::Form1::LoadResult started = form1.load();
-    if (started == app::Form1::LoadResult::Quit) return 1;
-    if (started == app::Form1::LoadResult::Show) form1.show();
+    app::MainWindow mainWindow(QCoreApplication::applicationDirPath());
+    const app::MainWindow::LoadResult started = mainWindow.load();
+    if (started == app::MainWindow::LoadResult::Quit) return 1;
+    if (started == app::MainWindow::LoadResult::Show) mainWindow.show();
     return app.exec();
 }

@@ -2,17 +2,17 @@
 
 namespace csv {
 
-QStringList parm(const QString& line) {
+QStringList splitCells(const QString& line) {
     return line.split(u',', Qt::KeepEmptyParts);
 }
 
-QString datchg(const QString& s) {
+QString slashesToCommas(const QString& s) {
     QString out = s;
     out.replace(u'/', u',');
     return out;
 }
 
-QString srchk(const QString& value) {
+QString slashesToFullWidth(const QString& value) {
     QString out = value;
     out.replace(u'/', u'／');
     return out;

@@ -31,7 +31,7 @@ int appendLine(Cp932Encoder& enc, const QString (&values)[4], const QString& lin
 }  // namespace
 
 QString exportFolderCells(const QString& folderSet) {
-    QString cells = datchg(folderSet);
+    QString cells = slashesToCommas(folderSet);
     cells.chop(1);  // the "/" that ends the last path, or the blank marker of an address in no folder
     return cells;
 }

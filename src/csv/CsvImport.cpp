@@ -49,7 +49,7 @@ QString folderSetOf(const CellText& cell, int row, const ImportMapping& mapping,
         if (column < 0) continue;
         const QString value = cell(row, column);
         if (value.isEmpty()) continue;
-        const QString path = srchk(value);
+        const QString path = slashesToFullWidth(value);
         folders.ensure(path);
         set += path + u'/';
     }
@@ -66,7 +66,7 @@ CsvFile csvFileOf(QByteArrayView bytes) {
     file.firstBadLine = decoded.firstBadLine;
     file.lines.reserve(static_cast<size_t>(decoded.lines.size()));
     for (const QString& line : decoded.lines) {
-        file.lines.push_back(parm(line));
+        file.lines.push_back(splitCells(line));
         file.columns = std::max(file.columns, static_cast<int>(file.lines.back().size()));
     }
     if (!file.lines.empty()) file.firstLineCells = static_cast<int>(file.lines.front().size());

@@ -43,7 +43,7 @@ struct CsvRead {
     CsvFile file;
 };
 
-/// Reads and splits a whole file (see decodeLines and parm). A file without any line is Empty.
+/// Reads and splits a whole file (see decodeLines and splitCells). A file without any line is Empty.
 CsvRead readCsvFile(const QString& path);
 /// The same for the file's bytes.
 CsvFile csvFileOf(QByteArrayView bytes);

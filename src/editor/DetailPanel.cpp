@@ -7,16 +7,16 @@
 #include "controls/Guard.h"
 #include "controls/ChildWindow.h"
 #include "controls/Layout.h"
-#include "editor/Form9.h"
+#include "editor/RosterLinkWindow.h"
 
 namespace editor {
 
-DetailPanel::DetailPanel(controls::ChildWindow* form2, store::Database& db) : QObject(form2), form_(form2), db_(db) {
+DetailPanel::DetailPanel(controls::ChildWindow* addressEditor, store::Database& db) : QObject(addressEditor), form_(addressEditor), db_(db) {
     for (int i = 0; i < kDetailCount; ++i)
-        Text2[static_cast<size_t>(i)] = controls::child<QLineEdit>(form2, QStringLiteral("Text2(%1)").arg(i));
+        Text2[static_cast<size_t>(i)] = controls::child<QLineEdit>(addressEditor, QStringLiteral("Text2(%1)").arg(i));
     for (int i = 0; i < 3; ++i)
-        Label5[static_cast<size_t>(i)] = controls::child<QLabel>(form2, QStringLiteral("Label5(%1)").arg(i));
-    Command9 = controls::child<QPushButton>(form2, QStringLiteral("Command9"));
+        Label5[static_cast<size_t>(i)] = controls::child<QLabel>(addressEditor, QStringLiteral("Label5(%1)").arg(i));
+    Command9 = controls::child<QPushButton>(addressEditor, QStringLiteral("Command9"));
     connect(Command9, &QPushButton::clicked, this, controls::guarded(this, &DetailPanel::command9Click));
 }
 
@@ -58,14 +58,14 @@ void DetailPanel::save() {
 }
 
 void DetailPanel::command9Click() {
-    form9_ = new Form9(form_, db_, *this);
-    form9_->load();
+    linkWindow_ = new RosterLinkWindow(form_, db_, *this);
+    linkWindow_->load();
     // Like every child window it opens where the main window stands.
-    form9_->open(controls::positionOf(form_->opener() ? form_->opener() : form_));
+    linkWindow_->open(controls::positionOf(form_->opener() ? form_->opener() : form_));
 }
 
 void DetailPanel::closeLinkWindow() {
-    if (form9_) form9_->close();
+    if (linkWindow_) linkWindow_->close();
 }
 
 }  // namespace editor

@@ -20,7 +20,7 @@ class Database;
 
 namespace editor {
 
-class Form9;
+class RosterLinkWindow;
 
 /// The editor's detail section: the nine boxes Text2(0..8), the link labels Label5(0) (linked
 /// roster row) and Label5(1) (referencing roster row), Label5(2) (the address just saved) and
@@ -28,7 +28,7 @@ class Form9;
 class DetailPanel : public QObject {
     Q_OBJECT
   public:
-    DetailPanel(controls::ChildWindow* form2, store::Database& db);
+    DetailPanel(controls::ChildWindow* addressEditor, store::Database& db);
 
     /// The detail load: fills the boxes and the link labels from the address's roster row.
     void load(std::int64_t addressId, const QString& rosterLink);
@@ -51,7 +51,7 @@ class DetailPanel : public QObject {
 
     controls::ChildWindow* form_;
     store::Database& db_;
-    QPointer<Form9> form9_;
+    QPointer<RosterLinkWindow> linkWindow_;
 };
 
 }  // namespace editor

@@ -100,17 +100,17 @@ void saveDetail(store::Database& db, const DetailLink& link, const QString& save
             setAddressLink(db, savedAddressId, store::kBlank);
             break;
         case DetailSave::WriteLinked:
-            meiboset(db, link.linked, fields);
+            writeRosterRecord(db, link.linked, fields);
             setAddressLink(db, savedAddressId, link.linked);
             break;
         case DetailSave::ClearReference:
             clearReference(db, link.referencing, savedAddressId);
             break;
         case DetailSave::WriteReferencing:
-            meiboset(db, link.referencing, fields);
+            writeRosterRecord(db, link.referencing, fields);
             break;
         case DetailSave::CreateLinked:
-            setAddressLink(db, savedAddressId, meiboinst(db, fields));
+            setAddressLink(db, savedAddressId, insertRosterRecord(db, fields));
             break;
         case DetailSave::Nothing:
             break;
@@ -118,14 +118,14 @@ void saveDetail(store::Database& db, const DetailLink& link, const QString& save
     tx.commit();
 }
 
-void meiboset(store::Database& db, const QString& rosterId, const DetailFields& f) {
+void writeRosterRecord(store::Database& db, const QString& rosterId, const DetailFields& f) {
     db.execute(kWriteRosterRow, {f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], rosterId});
 }
 
-QString meiboinst(store::Database& db, const DetailFields& fields) {
+QString insertRosterRecord(store::Database& db, const DetailFields& fields) {
     store::Transaction tx(db);
     const QString id = QString::number(store::insertPlaceholderRow(db, store::PlaceholderTable::Roster));
-    meiboset(db, id, fields);
+    writeRosterRecord(db, id, fields);
     tx.commit();
     return id;
 }

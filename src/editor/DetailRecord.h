@@ -62,9 +62,9 @@ DetailSave detailSaveAction(const DetailLink& link, bool present);
 void saveDetail(store::Database& db, const DetailLink& link, const QString& savedAddressId, const DetailFields& fields);
 
 /// Writes the nine boxes into the roster row with that ID.
-void meiboset(store::Database& db, const QString& rosterId, const DetailFields& fields);
+void writeRosterRecord(store::Database& db, const QString& rosterId, const DetailFields& fields);
 /// Makes a new roster row from the boxes through the placeholder row; returns its ID as text.
-QString meiboinst(store::Database& db, const DetailFields& fields);
+QString insertRosterRecord(store::Database& db, const DetailFields& fields);
 
 /// Columns of a roster search hit, in the order searchRoster reads them.
 inline constexpr int kSearchColumnCount = 10;

@@ -10,10 +10,10 @@
 #include "controls/Layout.h"
 #include "controls/MessageBox.h"
 #include "controls/Tree.h"
-#include "editor/Form7.h"
+#include "editor/FolderNameDialog.h"
 #include "tree/FolderEdits.h"
 #include "tree/FolderRewrite.h"
-#include "tree/Module1.h"
+#include "tree/FolderTree.h"
 
 namespace editor {
 namespace {
@@ -23,13 +23,13 @@ const QString kRootKey = QStringLiteral("r0");
 }  // namespace
 
 FolderEditPanel::FolderEditPanel(controls::ChildWindow* form, store::Database& db, controls::Tree& mainTree,
-                                 int& nodeSeq)
+                                 int& nextNodeNumber)
     : QObject(form),
       form_(form),
       db_(db),
       tree_(*controls::child<controls::Tree>(form, QStringLiteral("TreeView1"))),
       mainTree_(mainTree),
-      nodeSeq_(nodeSeq) {
+      nextNodeNumber_(nextNodeNumber) {
     setObjectName(QStringLiteral("FolderEditPanel"));
     auto button = [form](const char* name) { return controls::child<QPushButton>(form, QString::fromUtf8(name)); };
     connect(button("Command7"), &QPushButton::clicked, this, controls::guarded(this, &FolderEditPanel::command7Click));
@@ -42,7 +42,7 @@ FolderEditPanel::FolderEditPanel(controls::ChildWindow* form, store::Database& d
     connect(&tree_, &controls::Tree::dragDrop, this, controls::guarded(this, &FolderEditPanel::treeView1DragDrop));
 }
 
-QString FolderEditPanel::listup(const QString& key) const {
+QString FolderEditPanel::folderPathOf(const QString& key) const {
     return tree::nodePath(tree_, key);
 }
 
@@ -59,38 +59,38 @@ bool FolderEditPanel::isBelow(const QString& key, const QString& ancestor) const
 // ---- add, rename, delete ----
 
 void FolderEditPanel::command7Click() {
-    openForm7(Form7::kInsert, QStringLiteral("追加するフォルダの名称を入力してください。"));
+    openNameDialog(FolderNameDialog::kInsert, QStringLiteral("追加するフォルダの名称を入力してください。"));
 }
 
 void FolderEditPanel::command6Click() {
     const QString key = tree_.selectedKey();
     if (!isFolder(key)) return;
     renameKey_ = key;
-    openForm7(Form7::kRename,
+    openNameDialog(FolderNameDialog::kRename,
               QStringLiteral("フォルダ「") + tree_.text(key) + QStringLiteral("」の名称を変更します。"));
 }
 
-void FolderEditPanel::openForm7(const QString& mode, const QString& prompt) {
+void FolderEditPanel::openNameDialog(const QString& mode, const QString& prompt) {
     QPointer<FolderEditPanel> self(this);
-    auto* form7 = new Form7(form_, [self](const QString& m, const QString& name) {
-        if (self) self->form7Registered(m, name);
+    auto* nameDialog = new FolderNameDialog(form_, [self](const QString& m, const QString& name) {
+        if (self) self->nameDialogRegistered(m, name);
     });
-    form7->Label1->setText(prompt);
-    form7->Label2->setText(mode);
+    nameDialog->Label1->setText(prompt);
+    nameDialog->Label2->setText(mode);
     QWidget* mainWindow = form_->opener() ? form_->opener() : form_;
-    form7->open(controls::positionOf(mainWindow));
+    nameDialog->open(controls::positionOf(mainWindow));
 }
 
-void FolderEditPanel::form7Registered(const QString& mode, const QString& name) {
-    if (mode == Form7::kInsert)
+void FolderEditPanel::nameDialogRegistered(const QString& mode, const QString& name) {
+    if (mode == FolderNameDialog::kInsert)
         addFolder(name);
-    else if (mode == Form7::kRename)
+    else if (mode == FolderNameDialog::kRename)
         renameFolder(renameKey_, name);
 }
 
 void FolderEditPanel::addFolder(const QString& name) {
     // A new folder is always a top-level folder, whatever is selected.
-    const QString key = u'r' + QString::number(nodeSeq_++);
+    const QString key = u'r' + QString::number(nextNodeNumber_++);
     tree_.nodesAdd(kRootKey, key, name, 1);
     tree::recordAddition(db_, key, name);
     tree_.ensureVisible(key);
@@ -98,9 +98,9 @@ void FolderEditPanel::addFolder(const QString& name) {
 
 void FolderEditPanel::renameFolder(const QString& key, const QString& name) {
     if (!isFolder(key)) return;
-    const QString oldPath = listup(key);
+    const QString oldPath = folderPathOf(key);
     tree_.setText(key, name);
-    tree::recordRename(db_, key, name, oldPath, listup(key));
+    tree::recordRename(db_, key, name, oldPath, folderPathOf(key));
 }
 
 void FolderEditPanel::command8Click() {
@@ -113,7 +113,7 @@ void FolderEditPanel::command8Click() {
 
 void FolderEditPanel::deleteFolder(const QString& key) {
     if (!isFolder(key)) return;
-    const QString path = listup(key);
+    const QString path = folderPathOf(key);
     tree_.remove(key);
     tree::recordDeletion(db_, key, path);
 }
@@ -167,7 +167,7 @@ QStringList FolderEditPanel::subtreeKeys(const QString& key) const {
 
 void FolderEditPanel::moveFolder(const QString& source, const QString& target) {
     const std::vector<tree::KeyMove> plan = tree::planMove(
-        subtreeKeys(source), target, [this](const QString& k) { return tree_.contains(k); }, nodeSeq_);
+        subtreeKeys(source), target, [this](const QString& k) { return tree_.contains(k); }, nextNodeNumber_);
     std::vector<tree::MirrorRow> copies;
     copies.reserve(plan.size());
     for (const tree::KeyMove& m : plan) {
@@ -175,8 +175,8 @@ void FolderEditPanel::moveFolder(const QString& source, const QString& target) {
         tree_.nodesAdd(m.newParentKey, m.newKey, text, 1);
         copies.push_back({m.newKey, text});
     }
-    const QString newPath = listup(plan.front().newKey);
-    tree::recordMove(db_, copies, source, listup(source), newPath);
+    const QString newPath = folderPathOf(plan.front().newKey);
+    tree::recordMove(db_, copies, source, folderPathOf(source), newPath);
     tree_.remove(source);
     tree_.ensureVisible(tree_.childKey(target));
     tree_.setSelectedKey(target);
@@ -188,7 +188,7 @@ bool FolderEditPanel::hasLoggedEdits() const {
     return tree::renameLogHasRows(db_);
 }
 
-void FolderEditPanel::treemk() {
+void FolderEditPanel::saveFolderEdits() {
     const std::vector<tree::FolderChange> log = tree::readRenameLog(db_);
     if (!log.empty()) {
         tree::applyFolderEdits(db_, log, leafPaths());
@@ -204,7 +204,7 @@ QStringList FolderEditPanel::leafPaths() const {
     QString node = tree_.childKey(kRootKey);
     while (!node.isEmpty()) {
         while (tree_.children(node) > 0) node = tree_.childKey(node);
-        paths.append(listup(node));
+        paths.append(folderPathOf(node));
         while (tree_.lastSiblingKey(node) == node) {
             node = tree_.parentKey(node);
             if (node == kRootKey || node.isEmpty()) return paths;
@@ -216,7 +216,7 @@ QStringList FolderEditPanel::leafPaths() const {
 
 void FolderEditPanel::rebuildMainTree() {
     mainTree_.clearNodes();
-    tree::treeload(db_, mainTree_);
+    tree::buildFolderTree(db_, mainTree_);
     mainTree_.nodesAdd(QString(), QStringLiteral("rr0"), QStringLiteral("未グループリスト"), 1);
     mainTree_.nodesAdd(QString(), QStringLiteral("rrr0"), QStringLiteral("重複チェック"), 1);
 }

@@ -17,16 +17,16 @@ namespace editor {
 
 /// The folder editing of the address editor: "追加" (Command7), "名称変更" (Command6), the lower
 /// "削除" (Command8), and dragging a folder onto another one in its TreeView1. Every edit changes
-/// the editor's tree at once and writes the node mirror and one rename log row; treemk carries
+/// the editor's tree at once and writes the node mirror and one rename log row; saveFolderEdits carries
 /// the logged edits into every address when the editor saves. The root "r0" is no folder: it
 /// cannot be renamed, deleted or dragged, and a folder cannot be dropped into its own subtree.
 class FolderEditPanel : public QObject {
     Q_OBJECT
   public:
     /// form is the editor, whose TreeView1, Command6, Command7 and Command8 are taken by name; its
-    /// opener is the main window, at whose position Form7 opens. mainTree is the main window's
-    /// tree, rebuilt by treemk. nodeSeq is the editor's counter for new keys.
-    FolderEditPanel(controls::ChildWindow* form, store::Database& db, controls::Tree& mainTree, int& nodeSeq);
+    /// opener is the main window, at whose position FolderNameDialog opens. mainTree is the main window's
+    /// tree, rebuilt by saveFolderEdits. nextNodeNumber is the editor's counter for new keys.
+    FolderEditPanel(controls::ChildWindow* form, store::Database& db, controls::Tree& mainTree, int& nextNodeNumber);
 
     void command7Click();
     void command6Click();
@@ -41,16 +41,16 @@ class FolderEditPanel : public QObject {
     bool hasLoggedEdits() const;
     /// Carries the logged edits into every address's folder set, writes the folder list rows from
     /// the editor's tree, rebuilds the main window's tree, and closes the editor.
-    void treemk();
+    void saveFolderEdits();
     /// The folder path of a folder node of the editor's tree.
-    QString listup(const QString& key) const;
+    QString folderPathOf(const QString& key) const;
 
     const QString& dragKey() const { return dragKey_; }
     bool dblClicked() const { return dblClicked_; }
 
     // The edits themselves, once the handlers have checked and asked: each changes the tree and
     // writes its mirror rows and its log row.
-    /// A new top-level folder with the key "r" + nodeSeq.
+    /// A new top-level folder with the key "r" + nextNodeNumber.
     void addFolder(const QString& name);
     void renameFolder(const QString& key, const QString& name);
     /// The folder with its subfolders, without asking.
@@ -60,8 +60,8 @@ class FolderEditPanel : public QObject {
     void moveFolder(const QString& source, const QString& target);
 
   private:
-    void openForm7(const QString& mode, const QString& prompt);
-    void form7Registered(const QString& mode, const QString& name);
+    void openNameDialog(const QString& mode, const QString& prompt);
+    void nameDialogRegistered(const QString& mode, const QString& name);
     bool isFolder(const QString& key) const;
     bool isBelow(const QString& key, const QString& ancestor) const;
     QStringList subtreeKeys(const QString& key) const;
@@ -72,11 +72,11 @@ class FolderEditPanel : public QObject {
     store::Database& db_;
     controls::Tree& tree_;
     controls::Tree& mainTree_;
-    int& nodeSeq_;
+    int& nextNodeNumber_;
     QString dragKey_;
     bool dblClicked_ = false;
     QPoint pressPos_;
-    QString renameKey_;  // the folder Form7 renames, fixed when it opens
+    QString renameKey_;  // the folder FolderNameDialog renames, fixed when it opens
 };
 
 }  // namespace editor

@@ -11,7 +11,7 @@
 #include "controls/Tree.h"
 #include "mainwin/AddressQueries.h"
 #include "store/Database.h"
-#include "tree/Module1.h"
+#include "tree/FolderTree.h"
 
 namespace mainwin {
 
@@ -38,7 +38,7 @@ void AddressListPanel::format() {
     MSFlexGrid1->setRow(1);
 }
 
-void AddressListPanel::datdisp() {
+void AddressListPanel::refreshList() {
     controls::Grid* grid = MSFlexGrid1;
     grid->clear();
     format();
@@ -68,11 +68,11 @@ void AddressListPanel::datdisp() {
         grid->setTextMatrix(r, 2, std::move(row.id));
     }
     grid->setCol(0);
-    celset(1);
+    markRow(1);
     grid->setVisible(true);
 }
 
-void AddressListPanel::celset(int& i) {
+void AddressListPanel::markRow(int& i) {
     if (i >= MSFlexGrid1->rows()) i = MSFlexGrid1->rows() - 1;
     MSFlexGrid1->setRow(i);
     MSFlexGrid1->setCol(0);
@@ -85,8 +85,8 @@ void AddressListPanel::combo1Click() {
         return;
     }
     Text1->clear();
-    datdisp();
-    celset(1);
+    refreshList();
+    markRow(1);
 }
 
 void AddressListPanel::nodeClick(const controls::Tree& tree, const QString& key) {
@@ -96,8 +96,8 @@ void AddressListPanel::nodeClick(const controls::Tree& tree, const QString& key)
 
 void AddressListPanel::command1Click() {
     Label2->setText(QStringLiteral("Search"));
-    datdisp();
-    celset(1);
+    refreshList();
+    markRow(1);
 }
 
 }  // namespace mainwin

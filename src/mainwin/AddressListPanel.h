@@ -26,12 +26,12 @@ public:
     AddressListPanel(QWidget* form, store::Database& db);
 
     /// Refills the list and the count label from the filter and search boxes.
-    void datdisp();
+    void refreshList();
     /// Writes the header row and makes row 1 current.
     void format();
     /// Selects data row i across the three columns; i is clamped to the last row.
-    void celset(int& i);
-    void celset(int&& i) { celset(i); }
+    void markRow(int& i);
+    void markRow(int&& i) { markRow(i); }
     /// The filter box's click handler: clears the search and refills, unless a search just ran.
     void combo1Click();
     /// "検索".

@@ -12,7 +12,7 @@
 #include "controls/MessageBox.h"
 #include "mainwin/AddressListPanel.h"
 #include "mainwin/CopyText.h"
-#include "mainwin/Form5.h"
+#include "mainwin/CopiedPopup.h"
 #include "mainwin/SelectionQueries.h"
 
 namespace mainwin {
@@ -56,7 +56,7 @@ SelectionPanel::SelectionPanel(QWidget* form, store::Database& db, AddressListPa
     connect(Command9, &QPushButton::clicked, this, controls::guarded(this, &SelectionPanel::command9Click));
 }
 
-void SelectionPanel::datasettin() {
+void SelectionPanel::refreshSelection() {
     const store::Rows rows = selectionNames(db_);
     {
         HiddenWhile hidden(MSFlexGrid2);
@@ -71,10 +71,10 @@ void SelectionPanel::datasettin() {
             }
         }
     }
-    celset2(MSFlexGrid2->rows());
+    markSelectionRow(MSFlexGrid2->rows());
 }
 
-void SelectionPanel::celset2(int row) {
+void SelectionPanel::markSelectionRow(int row) {
     if (row >= MSFlexGrid2->rows()) row = MSFlexGrid2->rows() - 1;
     MSFlexGrid2->setRow(row);
     MSFlexGrid2->setCol(0);
@@ -101,17 +101,17 @@ void SelectionPanel::command6Click() {
     controls::Grid* grid = list_.MSFlexGrid1;
     int listReturnRow = grid->row();
     moveListRows(grid->markedTop(), grid->markedBottom());
-    datasettin();
-    list_.datdisp();
-    list_.celset(listReturnRow);
+    refreshSelection();
+    list_.refreshList();
+    list_.markRow(listReturnRow);
 }
 
 void SelectionPanel::command7Click() {
     moveListRows(1, list_.MSFlexGrid1->rows() - 1);
-    datasettin();
-    list_.datdisp();
-    list_.celset(1);
-    celset2(0);
+    refreshSelection();
+    list_.refreshList();
+    list_.markRow(1);
+    markSelectionRow(0);
 }
 
 void SelectionPanel::command8Click() {
@@ -126,17 +126,17 @@ void SelectionPanel::command8Click() {
         removeFromSelection(db_, removed);
     }
     int listReturnRow = list_.MSFlexGrid1->row();
-    datasettin();
-    list_.datdisp();
-    list_.celset(listReturnRow);
-    celset2(selectionReturnRow);
+    refreshSelection();
+    list_.refreshList();
+    list_.markRow(listReturnRow);
+    markSelectionRow(selectionReturnRow);
 }
 
 void SelectionPanel::command9Click() {
     clearSelection(db_);
-    datasettin();
-    list_.datdisp();
-    list_.celset(1);
+    refreshSelection();
+    list_.refreshList();
+    list_.markRow(1);
 }
 
 void SelectionPanel::command5Click() {
@@ -148,7 +148,7 @@ void SelectionPanel::command5Click() {
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
     clipboard->setText(outcome.text);
-    auto* popup = new Form5(form_);
+    auto* popup = new CopiedPopup(form_);
     popup->load();
     command9Click();
 }

@@ -26,9 +26,9 @@ public:
     SelectionPanel(QWidget* form, store::Database& db, AddressListPanel& list);
 
     /// Rebuilds the selection grid from the selection table and makes its last row current.
-    void datasettin();
+    void refreshSelection();
     /// Makes row the current, marked row of the selection grid, clamped to the last row.
-    void celset2(int row);
+    void markSelectionRow(int row);
 
     /// "クリップボードへコピー".
     void command5Click();

@@ -23,11 +23,11 @@ void removeMirrorSubtree(store::Database& db, const QString& key) {
 
 }  // namespace
 
-int datnum(const QString& key) {
+int lastStepPosition(const QString& key) {
     return static_cast<int>(key.lastIndexOf(u'r')) + 1;
 }
 
-QString datset(const QString& key) {
+QString parentKeyOf(const QString& key) {
     const qsizetype last = key.lastIndexOf(u'r');
     return last > 0 ? key.left(last) : QString();
 }
@@ -40,15 +40,15 @@ NameFault folderNameFault(const QString& name) {
 }
 
 std::vector<KeyMove> planMove(const QStringList& subtree, const QString& targetKey,
-                              const std::function<bool(const QString&)>& taken, int& nodeSeq) {
+                              const std::function<bool(const QString&)>& taken, int& nextNodeNumber) {
     std::vector<KeyMove> moves;
     QHash<QString, QString> newKeyOf;
     QSet<QString> given;
     for (const QString& oldKey : subtree) {
-        const QString parent = moves.empty() ? targetKey : newKeyOf.value(datset(oldKey));
-        const QString candidate = parent + oldKey.mid(datnum(oldKey) - 1);
+        const QString parent = moves.empty() ? targetKey : newKeyOf.value(parentKeyOf(oldKey));
+        const QString candidate = parent + oldKey.mid(lastStepPosition(oldKey) - 1);
         QString newKey = candidate;
-        if (given.contains(candidate) || taken(candidate)) newKey = parent + u'r' + QString::number(nodeSeq++);
+        if (given.contains(candidate) || taken(candidate)) newKey = parent + u'r' + QString::number(nextNodeNumber++);
         newKeyOf.insert(oldKey, newKey);
         given.insert(newKey);
         moves.push_back({oldKey, newKey, parent});

@@ -16,9 +16,9 @@ namespace tree {
 // transaction, so the mirror and the log never hold half an edit.
 
 /// The position, counted from 1, of the last "r" in a node key; 0 when there is none.
-int datnum(const QString& key);
+int lastStepPosition(const QString& key);
 /// The key before the last "r": the key of the node's parent; empty when the last "r" comes first.
-QString datset(const QString& key);
+QString parentKeyOf(const QString& key);
 
 /// Why a name cannot be a folder's name: "\" separates the levels of a path, "/" ends a path in a
 /// folder set, and a single space is the blank marker, which the rename log reads as a deletion.
@@ -36,10 +36,10 @@ struct KeyMove {
 /// The keys of folder S's subtree after S moves to the end of the children of targetKey.
 /// subtree holds S's key first and every other key after its parent's. A node keeps its own
 /// number below its new parent ("r" and the digits from its last "r" on) unless that key is
-/// taken, which happens only when S is dropped onto its own parent; then it takes "r" and nodeSeq,
-/// and nodeSeq grows by one. taken tells whether a key names a node before the move.
+/// taken, which happens only when S is dropped onto its own parent; then it takes "r" and nextNodeNumber,
+/// and nextNodeNumber grows by one. taken tells whether a key names a node before the move.
 std::vector<KeyMove> planMove(const QStringList& subtree, const QString& targetKey,
-                              const std::function<bool(const QString&)>& taken, int& nodeSeq);
+                              const std::function<bool(const QString&)>& taken, int& nextNodeNumber);
 
 /// An added top-level folder: its mirror row and the log row (name, name).
 void recordAddition(store::Database& db, const QString& key, const QString& name);

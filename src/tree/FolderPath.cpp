@@ -4,7 +4,7 @@
 
 namespace tree {
 
-QStringList pathsplit(const QString& path) { return path.split(u'\\', Qt::KeepEmptyParts); }
+QStringList splitFolderPath(const QString& path) { return path.split(u'\\', Qt::KeepEmptyParts); }
 
 QStringList folderSetPaths(const QString& folderSet) {
     if (folderSet == store::kBlank) return {};

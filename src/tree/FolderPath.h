@@ -9,7 +9,7 @@ namespace tree {
 // the paths of one address, each followed by "/"; the blank marker " " means no folder.
 
 /// The components of a path: A\B gives A and B; the empty text one empty component.
-QStringList pathsplit(const QString& path);
+QStringList splitFolderPath(const QString& path);
 
 /// The paths of a folder set in their order. A last path without its closing "/" still counts.
 QStringList folderSetPaths(const QString& folderSet);

@@ -13,10 +13,10 @@
 
 #include "controls/Grid.h"
 #include "controls/Tree.h"
-#include "editor/Form2.h"
-#include "editor/Form7.h"
-#include "editor/Form9.h"
-#include "support/UiForm1.h"
+#include "editor/AddressEditor.h"
+#include "editor/FolderNameDialog.h"
+#include "editor/RosterLinkWindow.h"
+#include "support/UiMainWindow.h"
 
 using namespace testing_support;
 
@@ -175,14 +175,14 @@ QString childWithText(const controls::Tree& t, const QString& parentKey, const Q
 class Hostiles : public ::testing::Test {
   protected:
     void TearDown() override {
-        for (const char* name : {"Form7", "Form9", "Form2"})
+        for (const char* name : {"FolderNameDialog", "RosterLinkWindow", "AddressEditor"})
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (w->objectName() == u(name)) w->close();
         settle();
     }
 
     void start() {
-        form = startForm1(dir);
+        form = startMainWindow(dir);
         ASSERT_TRUE(form->isVisible());
         list = find<controls::Grid>(form.get(), "MSFlexGrid1");
         tree = find<controls::Tree>(form.get(), "TreeView1");
@@ -202,14 +202,14 @@ class Hostiles : public ::testing::Test {
         return -1;
     }
 
-    editor::Form2* clickNew() {
+    editor::AddressEditor* clickNew() {
         click(find<QPushButton>(form.get(), "Command2"));
-        return openWindow<editor::Form2>("Form2");
+        return openWindow<editor::AddressEditor>("AddressEditor");
     }
 
-    editor::Form2* editRow(int row) {
+    editor::AddressEditor* editRow(int row) {
         clickRow(list, row, true);
-        return openWindow<editor::Form2>("Form2");
+        return openWindow<editor::AddressEditor>("AddressEditor");
     }
 
     void search(const QString& text, bool pasted) {
@@ -236,7 +236,7 @@ class Hostiles : public ::testing::Test {
 
     TempDataDir dir;
     controls::MessageBoxHook messages;
-    std::unique_ptr<app::Form1> form;
+    std::unique_ptr<app::MainWindow> form;
     controls::Grid* list = nullptr;
     controls::Tree* tree = nullptr;
 };
@@ -250,7 +250,7 @@ TEST_P(HostileValue, EditorStoresItExactlyTheSearchFindsOnlyItAndTheCopyKeepsIt)
         for (const QString& d : h.decoys) insertAddress(*db, d, d, d);
     }
     start();
-    editor::Form2* e = clickNew();
+    editor::AddressEditor* e = clickNew();
     ASSERT_TRUE(e);
     for (QLineEdit* box : e->Text1) {
         enter(box, h.text, h.pasted);
@@ -259,7 +259,7 @@ TEST_P(HostileValue, EditorStoresItExactlyTheSearchFindsOnlyItAndTheCopyKeepsIt)
     click(e->Command1);
     const QString id = e->Label5[2]->text();
     settle();
-    ASSERT_FALSE(openWindow<editor::Form2>("Form2")) << describe(id);
+    ASSERT_FALSE(openWindow<editor::AddressEditor>("AddressEditor")) << describe(id);
     EXPECT_TRUE(messages.shown().isEmpty());
 
     const QString hex = hexOf(h.stored);
@@ -305,7 +305,7 @@ TEST_P(HostileFolderName, ListsExactlyTheAddressesFiledInIt) {
     const QString mainKey = childWithText(*tree, u("r0"), h.stored);
     ASSERT_FALSE(mainKey.isEmpty()) << "the folder shows in the main tree";
 
-    editor::Form2* e = clickNew();
+    editor::AddressEditor* e = clickNew();
     ASSERT_TRUE(e);
     e->Text1[0]->setText(u("所属"));
     e->Text1[1]->setText(u("filed@x.jp"));
@@ -317,7 +317,7 @@ TEST_P(HostileFolderName, ListsExactlyTheAddressesFiledInIt) {
     click(e->Command1);
     const QString id = e->Label5[2]->text();
     settle();
-    ASSERT_FALSE(openWindow<editor::Form2>("Form2"));
+    ASSERT_FALSE(openWindow<editor::AddressEditor>("AddressEditor"));
 
     EXPECT_EQ(scalar(form->db(), u("SELECT hex(キー) FROM メール WHERE ID = ?"), {id}), hexOf(h.stored + u("/")));
     EXPECT_EQ(
@@ -343,22 +343,22 @@ TEST_P(HostileFolderName, GivenByRenamingIsCarriedIntoTheAddressesFiledThere) {
         id = QString::number(insertAddress(*db, u("所属"), u("filed@x.jp"), u("しょぞく"), u("旧/")));
     }
     start();
-    editor::Form2* e = clickNew();
+    editor::AddressEditor* e = clickNew();
     ASSERT_TRUE(e);
     clickNode(e->TreeView1, childWithText(*e->TreeView1, u("r0"), u("旧")));
     click(e->Command6);  // "名称変更"
-    auto* f = openWindow<editor::Form7>("Form7");
+    auto* f = openWindow<editor::FolderNameDialog>("FolderNameDialog");
     ASSERT_TRUE(f);
     enter(f->Text1, h.text, h.pasted);
     click(f->Command1);
     settle();
-    ASSERT_FALSE(openWindow<editor::Form7>("Form7"));
+    ASSERT_FALSE(openWindow<editor::FolderNameDialog>("FolderNameDialog"));
     EXPECT_TRUE(messages.shown().isEmpty());
     EXPECT_FALSE(childWithText(*e->TreeView1, u("r0"), h.text).isEmpty());
     e->Text1[1]->setText(u("new@x.jp"));
     click(e->Command1);
     settle();
-    ASSERT_FALSE(openWindow<editor::Form2>("Form2"));
+    ASSERT_FALSE(openWindow<editor::AddressEditor>("AddressEditor"));
 
     EXPECT_EQ(scalar(form->db(), u("SELECT hex(キー) FROM メール WHERE ID = ?"), {id}), hexOf(h.stored + u("/")));
     expectFoldersList(h, id, decoyIds);
@@ -377,7 +377,7 @@ TEST_P(HostileValue, DetailBoxesRoundTripThroughTheRosterAndTheLinkWindowFindsOn
                 {d, d, d, d, d, d, d, d, d});
     }
     start();
-    editor::Form2* e = editRow(1);
+    editor::AddressEditor* e = editRow(1);
     ASSERT_TRUE(e);
     for (QLineEdit* box : e->Text2) {
         enter(box, h.text, h.pasted);
@@ -385,7 +385,7 @@ TEST_P(HostileValue, DetailBoxesRoundTripThroughTheRosterAndTheLinkWindowFindsOn
     }
     click(e->Command1);
     settle();
-    ASSERT_FALSE(openWindow<editor::Form2>("Form2"));
+    ASSERT_FALSE(openWindow<editor::AddressEditor>("AddressEditor"));
 
     const QString rosterId = scalar(form->db(), u("SELECT 予備１ FROM メール WHERE ID = ?"), {addressId});
     ASSERT_FALSE(rosterId.isEmpty());
@@ -399,7 +399,7 @@ TEST_P(HostileValue, DetailBoxesRoundTripThroughTheRosterAndTheLinkWindowFindsOn
     ASSERT_TRUE(e);
     for (QLineEdit* box : e->Text2) EXPECT_EQ(box->text(), h.stored);
     click(e->Command9);  // "詳細情報"
-    auto* f = openWindow<editor::Form9>("Form9");
+    auto* f = openWindow<editor::RosterLinkWindow>("RosterLinkWindow");
     ASSERT_TRUE(f);
     enter(f->Text1, h.text, h.pasted);
     click(f->Command1);

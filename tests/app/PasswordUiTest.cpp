@@ -10,13 +10,13 @@
 #include <QTest>
 
 #include "app/EndAtOnce.h"
-#include "app/Form6.h"
-#include "app/Form8.h"
+#include "app/SettingsWindow.h"
+#include "app/PasswordPrompt.h"
 #include "app/PasswordDigest.h"
 #include "app/StoredPassword.h"
 #include "controls/Layout.h"
 #include "controls/Twips.h"
-#include "support/UiForm1.h"
+#include "support/UiMainWindow.h"
 
 using namespace testing_support;
 
@@ -47,25 +47,25 @@ class PasswordWindows : public ::testing::Test {
 
     void TearDown() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-    app::Form6* openSettings(app::Form1& form1) {
-        QTest::mouseClick(form1.Command4, Qt::LeftButton);
-        return openWindow<app::Form6>("Form6");
+    app::SettingsWindow* openSettings(app::MainWindow& mainWindow) {
+        QTest::mouseClick(mainWindow.Command4, Qt::LeftButton);
+        return openWindow<app::SettingsWindow>("SettingsWindow");
     }
 
     // Types text into the settings box in place of what it shows and presses "Ｏ Ｋ".
-    void setThroughSettings(app::Form1& form1, const QString& text) {
-        app::Form6* form6 = openSettings(form1);
-        ASSERT_NE(form6, nullptr);
-        form6->Text2->clear();
-        typeText(form6->Text2, text);
-        QTest::mouseClick(form6->Command3, Qt::LeftButton);
-        ASSERT_FALSE(form6->isVisible());
+    void setThroughSettings(app::MainWindow& mainWindow, const QString& text) {
+        app::SettingsWindow* settings = openSettings(mainWindow);
+        ASSERT_NE(settings, nullptr);
+        settings->Text2->clear();
+        typeText(settings->Text2, text);
+        QTest::mouseClick(settings->Command3, Qt::LeftButton);
+        ASSERT_FALSE(settings->isVisible());
     }
 
-    void typeAndPressOk(app::Form8* form8, const QString& text) {
-        form8->Text1->clear();
-        typeText(form8->Text1, text);
-        QTest::mouseClick(form8->Command1, Qt::LeftButton);
+    void typeAndPressOk(app::PasswordPrompt* passwordPrompt, const QString& text) {
+        passwordPrompt->Text1->clear();
+        typeText(passwordPrompt->Text1, text);
+        QTest::mouseClick(passwordPrompt->Command1, Qt::LeftButton);
     }
 
     QString row() {
@@ -77,59 +77,59 @@ class PasswordWindows : public ::testing::Test {
 TEST_F(PasswordWindows, SetPasswordGatesTheNextStart) {
     dir.createDb();
     {
-        auto form1 = startForm1(dir);
-        setThroughSettings(*form1, QStringLiteral("Ab１x"));
-        EXPECT_TRUE(form1->isVisible());  // this run is not asked again
-        controls::moveTwips(form1.get(), 3000, 1500);
-        form1->close();
+        auto mainWindow = startMainWindow(dir);
+        setThroughSettings(*mainWindow, QStringLiteral("Ab１x"));
+        EXPECT_TRUE(mainWindow->isVisible());  // this run is not asked again
+        controls::moveTwips(mainWindow.get(), 3000, 1500);
+        mainWindow->close();
     }
     EXPECT_TRUE(app::isDigest(row()));
 
-    auto form1 = std::make_unique<app::Form1>(dir.path());
-    ASSERT_EQ(form1->load(), app::Form1::LoadResult::Hidden);
-    app::Form8* form8 = openWindow<app::Form8>("Form8");
-    ASSERT_NE(form8, nullptr);
-    EXPECT_FALSE(form1->isVisible());
-    EXPECT_TRUE(form1->isEnabled());
-    EXPECT_EQ(form8->windowTitle(), QStringLiteral("パスワード"));
-    EXPECT_NEAR(controls::leftTwips(form8), 3000, 15);
-    EXPECT_NEAR(controls::topTwips(form8), 1500, 15);
+    auto mainWindow = std::make_unique<app::MainWindow>(dir.path());
+    ASSERT_EQ(mainWindow->load(), app::MainWindow::LoadResult::Hidden);
+    app::PasswordPrompt* passwordPrompt = openWindow<app::PasswordPrompt>("PasswordPrompt");
+    ASSERT_NE(passwordPrompt, nullptr);
+    EXPECT_FALSE(mainWindow->isVisible());
+    EXPECT_TRUE(mainWindow->isEnabled());
+    EXPECT_EQ(passwordPrompt->windowTitle(), QStringLiteral("パスワード"));
+    EXPECT_NEAR(controls::leftTwips(passwordPrompt), 3000, 15);
+    EXPECT_NEAR(controls::topTwips(passwordPrompt), 1500, 15);
 
-    typeAndPressOk(form8, QStringLiteral("ab１x"));
+    typeAndPressOk(passwordPrompt, QStringLiteral("ab１x"));
     EXPECT_EQ(messages.shown(), QStringList{QStringLiteral("パスワードが誤っています。")});
-    EXPECT_EQ(form8->Text1->text(), QStringLiteral("ab１x"));
-    EXPECT_TRUE(form8->isVisible());
+    EXPECT_EQ(passwordPrompt->Text1->text(), QStringLiteral("ab１x"));
+    EXPECT_TRUE(passwordPrompt->isVisible());
 
     messages.clear();
-    typeAndPressOk(form8, QString());
+    typeAndPressOk(passwordPrompt, QString());
     EXPECT_EQ(messages.shown(), QStringList{QStringLiteral("パスワードが入力されていません。")});
-    EXPECT_TRUE(form8->isVisible());
-    EXPECT_FALSE(form1->isVisible());
+    EXPECT_TRUE(passwordPrompt->isVisible());
+    EXPECT_FALSE(mainWindow->isVisible());
 
     messages.clear();
-    typeAndPressOk(form8, QStringLiteral("Ab１x"));
+    typeAndPressOk(passwordPrompt, QStringLiteral("Ab１x"));
     EXPECT_TRUE(messages.shown().isEmpty());
-    EXPECT_TRUE(form1->isVisible());
-    EXPECT_EQ(openWindow<app::Form8>("Form8"), nullptr);
+    EXPECT_TRUE(mainWindow->isVisible());
+    EXPECT_EQ(openWindow<app::PasswordPrompt>("PasswordPrompt"), nullptr);
     EXPECT_EQ(ended, 0);
 }
 
 TEST_F(PasswordWindows, EmptyingTheBoxRemovesThePassword) {
     dir.createDb();
-    auto form1 = startForm1(dir);
-    setThroughSettings(*form1, QStringLiteral("pw"));
-    app::Form6* form6 = openSettings(*form1);
-    ASSERT_NE(form6, nullptr);
-    EXPECT_EQ(form6->Text2->text(), QStringLiteral("********"));
-    form6->Text2->clear();
-    QTest::mouseClick(form6->Command3, Qt::LeftButton);
-    EXPECT_TRUE(form1->isEnabled());
-    form1->close();
+    auto mainWindow = startMainWindow(dir);
+    setThroughSettings(*mainWindow, QStringLiteral("pw"));
+    app::SettingsWindow* settings = openSettings(*mainWindow);
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->Text2->text(), QStringLiteral("********"));
+    settings->Text2->clear();
+    QTest::mouseClick(settings->Command3, Qt::LeftButton);
+    EXPECT_TRUE(mainWindow->isEnabled());
+    mainWindow->close();
     EXPECT_EQ(row(), QString());
 
-    form1 = startForm1(dir);
-    EXPECT_TRUE(form1->isVisible());
-    EXPECT_EQ(openWindow<app::Form8>("Form8"), nullptr);
+    mainWindow = startMainWindow(dir);
+    EXPECT_TRUE(mainWindow->isVisible());
+    EXPECT_EQ(openWindow<app::PasswordPrompt>("PasswordPrompt"), nullptr);
 }
 
 TEST_F(PasswordWindows, EightAsterisksKeepWhatIsStored) {
@@ -147,64 +147,64 @@ TEST_F(PasswordWindows, EightAsterisksKeepWhatIsStored) {
             if (c.passwordSet) app::storePassword(*db, QStringLiteral("keep"));
         }
         const QString before = scalar(*caseDir.openDb(), kSelectRow);
-        auto form1 = std::make_unique<app::Form1>(caseDir.path());
-        if (form1->load() == app::Form1::LoadResult::Hidden)
-            typeAndPressOk(openWindow<app::Form8>("Form8"), QStringLiteral("keep"));
+        auto mainWindow = std::make_unique<app::MainWindow>(caseDir.path());
+        if (mainWindow->load() == app::MainWindow::LoadResult::Hidden)
+            typeAndPressOk(openWindow<app::PasswordPrompt>("PasswordPrompt"), QStringLiteral("keep"));
         else
-            form1->show();
-        ASSERT_TRUE(form1->isVisible()) << c.what;
-        app::Form6* form6 = openSettings(*form1);
-        ASSERT_NE(form6, nullptr) << c.what;
-        EXPECT_EQ(form6->Text2->text(), c.passwordSet ? QStringLiteral("********") : QString()) << c.what;
+            mainWindow->show();
+        ASSERT_TRUE(mainWindow->isVisible()) << c.what;
+        app::SettingsWindow* settings = openSettings(*mainWindow);
+        ASSERT_NE(settings, nullptr) << c.what;
+        EXPECT_EQ(settings->Text2->text(), c.passwordSet ? QStringLiteral("********") : QString()) << c.what;
         if (c.retype) {
-            form6->Text2->clear();
-            typeText(form6->Text2, QStringLiteral("********"));
+            settings->Text2->clear();
+            typeText(settings->Text2, QStringLiteral("********"));
         }
-        QTest::mouseClick(form6->Command3, Qt::LeftButton);
-        EXPECT_EQ(scalar(form1->db(), kSelectRow), before) << c.what;
-        EXPECT_EQ(scalar(form1->db(), QStringLiteral("SELECT count(*) FROM パラメータ WHERE コード = 'パスワード'")),
+        QTest::mouseClick(settings->Command3, Qt::LeftButton);
+        EXPECT_EQ(scalar(mainWindow->db(), kSelectRow), before) << c.what;
+        EXPECT_EQ(scalar(mainWindow->db(), QStringLiteral("SELECT count(*) FROM パラメータ WHERE コード = 'パスワード'")),
                   c.passwordSet ? QStringLiteral("1") : QStringLiteral("0"))
             << c.what;
-        form1->close();
+        mainWindow->close();
     }
 }
 
 TEST_F(PasswordWindows, SettingsWindowLayoutTabsAndCancel) {
     dir.createDb();
-    auto form1 = startForm1(dir);
-    controls::moveTwips(form1.get(), 2400, 900);
-    app::Form6* form6 = openSettings(*form1);
-    ASSERT_NE(form6, nullptr);
-    EXPECT_EQ(form6->windowTitle(), QStringLiteral("設定"));
-    EXPECT_FALSE(form1->isEnabled());
-    EXPECT_NEAR(controls::leftTwips(form6), 2400, 15);
-    EXPECT_NEAR(controls::topTwips(form6), 900, 15);
-    ASSERT_EQ(form6->TabStrip1->count(), 2);
-    EXPECT_EQ(form6->TabStrip1->tabText(0), QStringLiteral("パスワード設定"));
-    EXPECT_EQ(form6->TabStrip1->tabText(1), QString());
-    EXPECT_EQ(form6->Label1->text(), QStringLiteral("パスワード"));
-    EXPECT_EQ(form6->Command3->text(), QStringLiteral("Ｏ Ｋ"));
-    EXPECT_EQ(form6->Command4->text(), QStringLiteral("キャンセル"));
-    EXPECT_EQ(form6->Text2->echoMode(), QLineEdit::Password);
+    auto mainWindow = startMainWindow(dir);
+    controls::moveTwips(mainWindow.get(), 2400, 900);
+    app::SettingsWindow* settings = openSettings(*mainWindow);
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->windowTitle(), QStringLiteral("設定"));
+    EXPECT_FALSE(mainWindow->isEnabled());
+    EXPECT_NEAR(controls::leftTwips(settings), 2400, 15);
+    EXPECT_NEAR(controls::topTwips(settings), 900, 15);
+    ASSERT_EQ(settings->TabStrip1->count(), 2);
+    EXPECT_EQ(settings->TabStrip1->tabText(0), QStringLiteral("パスワード設定"));
+    EXPECT_EQ(settings->TabStrip1->tabText(1), QString());
+    EXPECT_EQ(settings->Label1->text(), QStringLiteral("パスワード"));
+    EXPECT_EQ(settings->Command3->text(), QStringLiteral("Ｏ Ｋ"));
+    EXPECT_EQ(settings->Command4->text(), QStringLiteral("キャンセル"));
+    EXPECT_EQ(settings->Text2->echoMode(), QLineEdit::Password);
 
-    typeText(form6->Text2, QStringLiteral("typed"));
-    form6->TabStrip1->setCurrentIndex(1);
-    for (QWidget* w : {static_cast<QWidget*>(form6->Label1), static_cast<QWidget*>(form6->Text2),
-                       static_cast<QWidget*>(form6->Command3), static_cast<QWidget*>(form6->Command4)})
+    typeText(settings->Text2, QStringLiteral("typed"));
+    settings->TabStrip1->setCurrentIndex(1);
+    for (QWidget* w : {static_cast<QWidget*>(settings->Label1), static_cast<QWidget*>(settings->Text2),
+                       static_cast<QWidget*>(settings->Command3), static_cast<QWidget*>(settings->Command4)})
         EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
-    EXPECT_EQ(form6->Text2->text(), QStringLiteral("typed"));
+    EXPECT_EQ(settings->Text2->text(), QStringLiteral("typed"));
 
-    QTest::mouseClick(form6->Command4, Qt::LeftButton);
-    EXPECT_FALSE(form6->isVisible());
-    EXPECT_TRUE(form1->isEnabled());
-    EXPECT_FALSE(app::passwordIsSet(form1->db()));
+    QTest::mouseClick(settings->Command4, Qt::LeftButton);
+    EXPECT_FALSE(settings->isVisible());
+    EXPECT_TRUE(mainWindow->isEnabled());
+    EXPECT_FALSE(app::passwordIsSet(mainWindow->db()));
 
     // The close box is the same as "キャンセル".
-    form6 = openSettings(*form1);
-    typeText(form6->Text2, QStringLiteral("typed"));
-    form6->close();
-    EXPECT_TRUE(form1->isEnabled());
-    EXPECT_FALSE(app::passwordIsSet(form1->db()));
+    settings = openSettings(*mainWindow);
+    typeText(settings->Text2, QStringLiteral("typed"));
+    settings->close();
+    EXPECT_TRUE(mainWindow->isEnabled());
+    EXPECT_FALSE(app::passwordIsSet(mainWindow->db()));
 }
 
 TEST_F(PasswordWindows, PasswordWindowLayout) {
@@ -212,21 +212,21 @@ TEST_F(PasswordWindows, PasswordWindowLayout) {
         auto db = dir.createDb();
         app::storePassword(*db, QStringLiteral("pw"));
     }
-    auto form1 = std::make_unique<app::Form1>(dir.path());
-    form1->load();
-    app::Form8* form8 = openWindow<app::Form8>("Form8");
-    ASSERT_NE(form8, nullptr);
-    EXPECT_EQ(form8->Label1->text(), QStringLiteral("パスワードを入力してください。"));
-    EXPECT_EQ(form8->Label1->palette().color(QPalette::WindowText), QColor(Qt::red));
-    EXPECT_TRUE(form8->Label1->font().bold());
-    EXPECT_EQ(form8->Text1->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(form8->Command1->text(), QStringLiteral("ＯＫ"));
-    EXPECT_EQ(form8->Command2->text(), QStringLiteral("キャンセル"));
-    EXPECT_EQ(form8->Text1->geometry(), controls::twipsRect(120, 720, 2295, 330));
+    auto mainWindow = std::make_unique<app::MainWindow>(dir.path());
+    mainWindow->load();
+    app::PasswordPrompt* passwordPrompt = openWindow<app::PasswordPrompt>("PasswordPrompt");
+    ASSERT_NE(passwordPrompt, nullptr);
+    EXPECT_EQ(passwordPrompt->Label1->text(), QStringLiteral("パスワードを入力してください。"));
+    EXPECT_EQ(passwordPrompt->Label1->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_TRUE(passwordPrompt->Label1->font().bold());
+    EXPECT_EQ(passwordPrompt->Text1->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(passwordPrompt->Command1->text(), QStringLiteral("ＯＫ"));
+    EXPECT_EQ(passwordPrompt->Command2->text(), QStringLiteral("キャンセル"));
+    EXPECT_EQ(passwordPrompt->Text1->geometry(), controls::twipsRect(120, 720, 2295, 330));
 
-    typeText(form8->Text1, QStringLiteral("pw"));
-    QTest::keyClick(form8->Text1, Qt::Key_Return);  // Enter is "ＯＫ"
-    EXPECT_TRUE(form1->isVisible());
+    typeText(passwordPrompt->Text1, QStringLiteral("pw"));
+    QTest::keyClick(passwordPrompt->Text1, Qt::Key_Return);  // Enter is "ＯＫ"
+    EXPECT_TRUE(mainWindow->isVisible());
 }
 
 TEST_F(PasswordWindows, ClearValueOpensAndIsStoredAsADigestAfterwards) {
@@ -234,21 +234,21 @@ TEST_F(PasswordWindows, ClearValueOpensAndIsStoredAsADigestAfterwards) {
         auto db = dir.createDb();
         db->execute(QStringLiteral("INSERT INTO パラメータ (コード,値) VALUES('パスワード','old')"));
     }
-    auto form1 = std::make_unique<app::Form1>(dir.path());
-    ASSERT_EQ(form1->load(), app::Form1::LoadResult::Hidden);
-    app::Form8* form8 = openWindow<app::Form8>("Form8");
-    ASSERT_NE(form8, nullptr);
-    typeAndPressOk(form8, QStringLiteral("OLD"));
-    EXPECT_FALSE(form1->isVisible());
-    typeAndPressOk(form8, QStringLiteral("old"));
-    EXPECT_TRUE(form1->isVisible());
-    const QString renewed = scalar(form1->db(), kSelectRow);
+    auto mainWindow = std::make_unique<app::MainWindow>(dir.path());
+    ASSERT_EQ(mainWindow->load(), app::MainWindow::LoadResult::Hidden);
+    app::PasswordPrompt* passwordPrompt = openWindow<app::PasswordPrompt>("PasswordPrompt");
+    ASSERT_NE(passwordPrompt, nullptr);
+    typeAndPressOk(passwordPrompt, QStringLiteral("OLD"));
+    EXPECT_FALSE(mainWindow->isVisible());
+    typeAndPressOk(passwordPrompt, QStringLiteral("old"));
+    EXPECT_TRUE(mainWindow->isVisible());
+    const QString renewed = scalar(mainWindow->db(), kSelectRow);
     EXPECT_TRUE(app::isDigest(renewed));
     EXPECT_TRUE(app::passwordMatches(renewed, QStringLiteral("old")));
 
-    setThroughSettings(*form1, QStringLiteral("new"));
-    EXPECT_TRUE(app::passwordMatches(scalar(form1->db(), kSelectRow), QStringLiteral("new")));
-    EXPECT_FALSE(app::passwordMatches(scalar(form1->db(), kSelectRow), QStringLiteral("old")));
+    setThroughSettings(*mainWindow, QStringLiteral("new"));
+    EXPECT_TRUE(app::passwordMatches(scalar(mainWindow->db(), kSelectRow), QStringLiteral("new")));
+    EXPECT_FALSE(app::passwordMatches(scalar(mainWindow->db(), kSelectRow), QStringLiteral("old")));
 }
 
 // Cancelling or closing the password window ends the program at once. What main() does next is
@@ -274,21 +274,21 @@ TEST_F(PasswordWindows, CancelEndsAtOnceSavingNothingAndWritingNoBackup) {
         const QString rowsBefore = scalar(*caseDir.openDb(), settingsRows);
         ended = 0;
 
-        auto form1 = std::make_unique<app::Form1>(caseDir.path());
-        ASSERT_EQ(form1->load(), app::Form1::LoadResult::Hidden);
+        auto mainWindow = std::make_unique<app::MainWindow>(caseDir.path());
+        ASSERT_EQ(mainWindow->load(), app::MainWindow::LoadResult::Hidden);
         // What a shut-down would save differs from what is stored.
-        controls::moveTwips(form1.get(), 4500, 3000);
-        find<QComboBox>(form1.get(), "Combo2")->setEditText(QStringLiteral(";"));
-        app::Form8* form8 = openWindow<app::Form8>("Form8");
-        ASSERT_NE(form8, nullptr);
-        typeText(form8->Text1, QStringLiteral("pw"));
+        controls::moveTwips(mainWindow.get(), 4500, 3000);
+        find<QComboBox>(mainWindow.get(), "Combo2")->setEditText(QStringLiteral(";"));
+        app::PasswordPrompt* passwordPrompt = openWindow<app::PasswordPrompt>("PasswordPrompt");
+        ASSERT_NE(passwordPrompt, nullptr);
+        typeText(passwordPrompt->Text1, QStringLiteral("pw"));
         if (byCloseBox)
-            form8->close();
+            passwordPrompt->close();
         else
-            QTest::mouseClick(form8->Command2, Qt::LeftButton);
+            QTest::mouseClick(passwordPrompt->Command2, Qt::LeftButton);
         EXPECT_EQ(ended, 1) << byCloseBox;
-        EXPECT_FALSE(form1->isVisible());
-        form1.reset();
+        EXPECT_FALSE(mainWindow->isVisible());
+        mainWindow.reset();
 
         EXPECT_EQ(fileBytes(caseDir.file(QStringLiteral("bkup.mdb"))).toStdString(), "an earlier backup") << byCloseBox;
         EXPECT_EQ(scalar(*caseDir.openDb(), settingsRows).toStdString(), rowsBefore.toStdString()) << byCloseBox;

@@ -5,7 +5,7 @@
 
 #include "app/StoredSettings.h"
 #include "support/FaultVfs.h"
-#include "support/UiForm1.h"
+#include "support/UiMainWindow.h"
 
 using namespace testing_support;
 
@@ -27,7 +27,7 @@ TEST_P(ShutdownFaults, EveryFailureIsReportedAndLeavesTheFilesWhole) {
     int failures = 0;
     for (int n = 1; n < 200; ++n) {
         controls::MessageBoxHook messages;
-        auto form = startForm1(dir);
+        auto form = startMainWindow(dir);
         find<QComboBox>(form.get(), "Combo2")->setEditText(QStringLiteral("new"));
         FaultVfs::failFrom(GetParam(), n);
         form->close();

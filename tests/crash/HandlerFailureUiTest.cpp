@@ -6,17 +6,17 @@
 #include <QtTest/QTest>
 
 #include "controls/Grid.h"
-#include "editor/Form2.h"
+#include "editor/AddressEditor.h"
 #include "support/FaultVfs.h"
-#include "support/UiForm1.h"
+#include "support/UiMainWindow.h"
 
 using namespace testing_support;
 
 namespace {
 
-editor::Form2* openEditor() {
+editor::AddressEditor* openEditor() {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QStringLiteral("Form2") && w->isVisible()) return qobject_cast<editor::Form2*>(w);
+        if (w->objectName() == QStringLiteral("AddressEditor") && w->isVisible()) return qobject_cast<editor::AddressEditor*>(w);
     return nullptr;
 }
 
@@ -31,10 +31,10 @@ TEST(HandlerFailure, AFailedSaveIsReportedAndTheProgramGoesOn) {
         insertAddress(*db, QStringLiteral("山田"), QStringLiteral("y@example.jp"), QStringLiteral("やまだ"), QStringLiteral("A/"));
     }
     controls::MessageBoxHook messages;
-    auto form = startForm1(dir);
+    auto form = startMainWindow(dir);
     auto* list = find<controls::Grid>(form.get(), "MSFlexGrid1");
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
-    editor::Form2* e = openEditor();
+    editor::AddressEditor* e = openEditor();
     ASSERT_TRUE(e);
     e->Text1[0]->setText(QStringLiteral("山田 太郎"));
     // A rename of A to B, as the folder editing logs it.

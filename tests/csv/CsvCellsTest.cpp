@@ -20,19 +20,19 @@ TEST(Parm, SplitsAtEveryCommaAndKeepsQuotesAndSpaces) {
         {"\"x,y\",z", {u8("\"x"), u8("y\""), u8("z")}},
         {"名前,アドレス", {u8("名前"), u8("アドレス")}},
     };
-    for (const auto& [line, cells] : cases) EXPECT_EQ(csv::parm(u8(line)), cells) << line;
+    for (const auto& [line, cells] : cases) EXPECT_EQ(csv::splitCells(u8(line)), cells) << line;
 }
 
 TEST(Parm, HasNoLimitOnTheNumberOfCells) {
     QStringList many;
     for (int i = 0; i < 250; ++i) many.append(QString::number(i));
-    EXPECT_EQ(csv::parm(many.join(u',')), many);
+    EXPECT_EQ(csv::splitCells(many.join(u',')), many);
 }
 
 TEST(CsvCells, SlashesBecomeCommasOrFullWidthSlashesAndTheLengthStays) {
-    EXPECT_EQ(csv::datchg(u8("A/B\\C/")), u8("A,B\\C,"));
-    EXPECT_EQ(csv::srchk(u8("A/B//")), u8("A／B／／"));
-    EXPECT_EQ(csv::srchk(u8("A\\B")), u8("A\\B"));
+    EXPECT_EQ(csv::slashesToCommas(u8("A/B\\C/")), u8("A,B\\C,"));
+    EXPECT_EQ(csv::slashesToFullWidth(u8("A/B//")), u8("A／B／／"));
+    EXPECT_EQ(csv::slashesToFullWidth(u8("A\\B")), u8("A\\B"));
 }
 
 TEST(CsvCells, CsvExtensionIsAppendedUnlessTheWholePathHoldsIt) {

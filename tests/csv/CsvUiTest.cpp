@@ -14,9 +14,9 @@
 #include "controls/Layout.h"
 #include "controls/Twips.h"
 #include "csv/CsvText.h"
-#include "csv/Form3.h"
-#include "csv/Form4.h"
-#include "support/UiForm1.h"
+#include "csv/ImportExportWindow.h"
+#include "csv/ImportMappingWindow.h"
+#include "support/UiMainWindow.h"
 
 using namespace testing_support;
 
@@ -50,18 +50,18 @@ class CsvWindows : public ::testing::Test {
             auto db = dir.createDb();
             insertAddress(*db, u8("既存"), u8("old@x.jp"), u8("きそん"));
         }
-        form = startForm1(dir);
+        form = startMainWindow(dir);
     }
 
     void TearDown() override {
-        for (const char* name : {"Form4", "Form3"})
+        for (const char* name : {"ImportMappingWindow", "ImportExportWindow"})
             if (QWidget* w = shown<QWidget>(name)) w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    csv::Form3* openForm3() {
+    csv::ImportExportWindow* openImportExport() {
         QTest::mouseClick(form->Command3, Qt::LeftButton);
-        return shown<csv::Form3>("Form3");
+        return shown<csv::ImportExportWindow>("ImportExportWindow");
     }
 
     QString writeFile(const char* name, const QByteArray& bytes) {
@@ -72,13 +72,13 @@ class CsvWindows : public ::testing::Test {
         return path;
     }
 
-    // Picks path in Form3's import button; the mapping window when it opened.
-    csv::Form4* openForm4(const QString& path) {
-        form3 = openForm3();
-        if (!form3) return nullptr;
+    // Picks path in ImportExportWindow's import button; the mapping window when it opened.
+    csv::ImportMappingWindow* openMappingWindow(const QString& path) {
+        importExport = openImportExport();
+        if (!importExport) return nullptr;
         dialogs.queueFileName(path);
-        QTest::mouseClick(form3->Command1, Qt::LeftButton);
-        return shown<csv::Form4>("Form4");
+        QTest::mouseClick(importExport->Command1, Qt::LeftButton);
+        return shown<csv::ImportMappingWindow>("ImportMappingWindow");
     }
 
     int addressCount() { return scalar(form->db(), u8("SELECT COUNT(*) FROM メール")).toInt(); }
@@ -87,13 +87,13 @@ class CsvWindows : public ::testing::Test {
     TempDataDir dir;
     controls::MessageBoxHook messages;
     controls::FileDialogHook dialogs;
-    std::unique_ptr<app::Form1> form;
-    csv::Form3* form3 = nullptr;
+    std::unique_ptr<app::MainWindow> form;
+    csv::ImportExportWindow* importExport = nullptr;
 };
 
 TEST_F(CsvWindows, ImportExportWindowOpensAtTheMainWindowAndClosingItEnablesTheMainWindow) {
     controls::moveTwips(form.get(), 2400, 1800);
-    csv::Form3* f3 = openForm3();
+    csv::ImportExportWindow* f3 = openImportExport();
     ASSERT_TRUE(f3);
     EXPECT_EQ(f3->windowTitle(), u8("インポート／エクスポート"));
     EXPECT_FALSE(form->isEnabled());
@@ -111,7 +111,7 @@ TEST_F(CsvWindows, ImportExportWindowOpensAtTheMainWindowAndClosingItEnablesTheM
 
 TEST_F(CsvWindows, ExportWritesEveryAddressTellsTheUserAndCloses) {
     insertAddress(form->db(), u8("José"), u8("j@x.jp"), u8("ほせ"), u8("A/B\\C/"));
-    csv::Form3* f3 = openForm3();
+    csv::ImportExportWindow* f3 = openImportExport();
     ASSERT_TRUE(f3);
     dialogs.queueFileName(dir.file(u8("list")));
     QTest::mouseClick(f3->Command2, Qt::LeftButton);
@@ -120,12 +120,12 @@ TEST_F(CsvWindows, ExportWritesEveryAddressTellsTheUserAndCloses) {
     ASSERT_EQ(messages.shown().size(), 2);
     EXPECT_EQ(messages.shown()[0], kExported);
     EXPECT_TRUE(messages.shown()[1].contains(u8("1件"))) << messages.shown()[1].toStdString();
-    EXPECT_FALSE(shown<QWidget>("Form3"));
+    EXPECT_FALSE(shown<QWidget>("ImportExportWindow"));
     EXPECT_TRUE(form->isEnabled());
 }
 
 TEST_F(CsvWindows, ExportCancelledOrUnwritableKeepsTheWindowOpen) {
-    csv::Form3* f3 = openForm3();
+    csv::ImportExportWindow* f3 = openImportExport();
     ASSERT_TRUE(f3);
     QTest::mouseClick(f3->Command2, Qt::LeftButton);  // nothing queued: the user cancels
     EXPECT_TRUE(messages.shown().isEmpty());
@@ -135,7 +135,7 @@ TEST_F(CsvWindows, ExportCancelledOrUnwritableKeepsTheWindowOpen) {
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_TRUE(messages.shown()[0].contains(unwritable));
     EXPECT_NE(messages.shown()[0], kExported);
-    EXPECT_EQ(shown<QWidget>("Form3"), f3);
+    EXPECT_EQ(shown<QWidget>("ImportExportWindow"), f3);
     EXPECT_FALSE(form->isEnabled());
 }
 
@@ -148,14 +148,14 @@ QByteArray twelveLines() {
 
 TEST_F(CsvWindows, PreviewCountsTheLinesWithAndWithoutTheHeader) {
     controls::moveTwips(form.get(), 2400, 1800);
-    csv::Form4* f4 = openForm4(writeFile("twelve.csv", twelveLines()));
+    csv::ImportMappingWindow* f4 = openMappingWindow(writeFile("twelve.csv", twelveLines()));
     ASSERT_TRUE(f4);
     EXPECT_EQ(f4->windowTitle(), u8("データの関連付け"));
     EXPECT_NEAR(controls::leftTwips(f4), 2400, 15);
-    EXPECT_FALSE(form3->isEnabled());
+    EXPECT_FALSE(importExport->isEnabled());
     EXPECT_EQ(f4->Label2->text(), dir.file(u8("twelve.csv")));
-    form3->close();  // the close box of the disabled window does nothing
-    EXPECT_TRUE(form3->isVisible());
+    importExport->close();  // the close box of the disabled window does nothing
+    EXPECT_TRUE(importExport->isVisible());
     EXPECT_EQ(f4->MSFlexGrid1->rows(), 12);
     EXPECT_EQ(f4->MSFlexGrid1->cols(), 3);
     EXPECT_EQ(f4->MSFlexGrid1->textMatrix(11, 1), u8("p11@x.jp"));
@@ -182,7 +182,7 @@ TEST_F(CsvWindows, PreviewCountsTheLinesWithAndWithoutTheHeader) {
 }
 
 TEST_F(CsvWindows, OnlyTheAddressMappedImportsEveryLineAfterTheHeaderAndClosesBothWindows) {
-    csv::Form4* f4 = openForm4(writeFile("twelve.csv", twelveLines()));
+    csv::ImportMappingWindow* f4 = openMappingWindow(writeFile("twelve.csv", twelveLines()));
     ASSERT_TRUE(f4);
     QTest::mouseClick(f4->Check1, Qt::LeftButton);
     f4->Combo1[1]->setCurrentIndex(1);
@@ -193,24 +193,24 @@ TEST_F(CsvWindows, OnlyTheAddressMappedImportsEveryLineAfterTheHeaderAndClosesBo
         scalar(form->db(), u8("SELECT 名前 || '|' || ふりがな || '|' || キー FROM メール WHERE アドレス = 'p7@x.jp'")),
         u8(" | | "));
     EXPECT_EQ(scalar(form->db(), u8("SELECT COUNT(*) FROM メール WHERE アドレス = 'メール'")), u8("0"));
-    EXPECT_FALSE(shown<QWidget>("Form4"));
-    EXPECT_FALSE(shown<QWidget>("Form3"));
+    EXPECT_FALSE(shown<QWidget>("ImportMappingWindow"));
+    EXPECT_FALSE(shown<QWidget>("ImportExportWindow"));
     EXPECT_TRUE(form->isEnabled());
     EXPECT_EQ(listCount(), u8("12件"));
 }
 
 TEST_F(CsvWindows, WithoutNameAddressOrReadingMappedNothingIsImported) {
-    csv::Form4* f4 = openForm4(writeFile("twelve.csv", twelveLines()));
+    csv::ImportMappingWindow* f4 = openMappingWindow(writeFile("twelve.csv", twelveLines()));
     ASSERT_TRUE(f4);
     f4->Combo1[3]->setCurrentIndex(0);
     QTest::mouseClick(f4->Command1, Qt::LeftButton);
     EXPECT_EQ(messages.shown(), QStringList{kNoMapping});
-    EXPECT_EQ(shown<csv::Form4>("Form4"), f4);
+    EXPECT_EQ(shown<csv::ImportMappingWindow>("ImportMappingWindow"), f4);
     EXPECT_EQ(addressCount(), 1);
 }
 
 TEST_F(CsvWindows, GroupCellsBecomeFoldersListedOnce) {
-    csv::Form4* f4 = openForm4(writeFile("groups.csv", cp932(u8("n1,A/B, \r\nn2,A/B, \r\n"))));
+    csv::ImportMappingWindow* f4 = openMappingWindow(writeFile("groups.csv", cp932(u8("n1,A/B, \r\nn2,A/B, \r\n"))));
     ASSERT_TRUE(f4);
     f4->Combo1[0]->setCurrentIndex(0);
     f4->Combo1[3]->setCurrentIndex(1);
@@ -225,7 +225,7 @@ TEST_F(CsvWindows, GroupCellsBecomeFoldersListedOnce) {
 }
 
 TEST_F(CsvWindows, LinesWiderThanTheFirstGetColumnsAndMappingItems) {
-    csv::Form4* f4 = openForm4(writeFile("wide.csv", cp932(u8("a,b,c,\r\nd,e,f,G1,G2\r\n"))));
+    csv::ImportMappingWindow* f4 = openMappingWindow(writeFile("wide.csv", cp932(u8("a,b,c,\r\nd,e,f,G1,G2\r\n"))));
     ASSERT_TRUE(f4);
     EXPECT_EQ(f4->MSFlexGrid1->cols(), 5);
     EXPECT_EQ(f4->MSFlexGrid1->textMatrix(1, 4), u8("G2"));
@@ -241,17 +241,17 @@ TEST_F(CsvWindows, LinesWiderThanTheFirstGetColumnsAndMappingItems) {
 TEST_F(CsvWindows, EmptyOrMissingFileOpensNoMappingWindow) {
     for (const QString& path : {writeFile("empty.csv", QByteArray()), dir.file(u8("missing.csv"))}) {
         messages.clear();
-        EXPECT_FALSE(openForm4(path));
+        EXPECT_FALSE(openMappingWindow(path));
         ASSERT_EQ(messages.shown().size(), 1);
         EXPECT_TRUE(messages.shown()[0].contains(path));
-        EXPECT_TRUE(form3->isVisible());
-        EXPECT_TRUE(form3->isEnabled());
-        form3->close();
+        EXPECT_TRUE(importExport->isVisible());
+        EXPECT_TRUE(importExport->isEnabled());
+        importExport->close();
     }
 }
 
 TEST_F(CsvWindows, UndecodableBytesAreReportedBeforeThePreviewOpens) {
-    csv::Form4* f4 = openForm4(writeFile("bad.csv", QByteArray("a,b\r\nc,d\r\n\xFF,e\r\n\x82\r\n")));
+    csv::ImportMappingWindow* f4 = openMappingWindow(writeFile("bad.csv", QByteArray("a,b\r\nc,d\r\n\xFF,e\r\n\x82\r\n")));
     ASSERT_TRUE(f4);
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_TRUE(messages.shown()[0].contains(u8("2行"))) << messages.shown()[0].toStdString();
@@ -260,19 +260,19 @@ TEST_F(CsvWindows, UndecodableBytesAreReportedBeforeThePreviewOpens) {
 }
 
 TEST_F(CsvWindows, CancelAndTheCloseBoxLeaveTheDatabaseAlone) {
-    csv::Form4* f4 = openForm4(writeFile("twelve.csv", twelveLines()));
+    csv::ImportMappingWindow* f4 = openMappingWindow(writeFile("twelve.csv", twelveLines()));
     ASSERT_TRUE(f4);
     f4->Combo1[1]->setCurrentIndex(1);
     QTest::mouseClick(f4->Command2, Qt::LeftButton);
-    EXPECT_FALSE(shown<QWidget>("Form4"));
-    EXPECT_TRUE(form3->isVisible());
-    EXPECT_TRUE(form3->isEnabled());
+    EXPECT_FALSE(shown<QWidget>("ImportMappingWindow"));
+    EXPECT_TRUE(importExport->isVisible());
+    EXPECT_TRUE(importExport->isEnabled());
     dialogs.queueFileName(dir.file(u8("twelve.csv")));
-    QTest::mouseClick(form3->Command1, Qt::LeftButton);
-    f4 = shown<csv::Form4>("Form4");
+    QTest::mouseClick(importExport->Command1, Qt::LeftButton);
+    f4 = shown<csv::ImportMappingWindow>("ImportMappingWindow");
     ASSERT_TRUE(f4);
     f4->close();
-    EXPECT_TRUE(form3->isEnabled());
+    EXPECT_TRUE(importExport->isEnabled());
     EXPECT_FALSE(form->isEnabled());
     EXPECT_EQ(addressCount(), 1);
 }

@@ -178,8 +178,8 @@ TEST(RosterRowWriters, MeiboinstLeavesNoPlaceholderAndMeibosetWritesEveryBox) {
     auto db = dir.createDb();
     const DetailFields f{u("姓"),   u("名"),       u("携帯"),  u("備考"), u("〒"),
                          u("電話"), u("ファクス"), u("住所1"), u("住所2")};
-    const QString first = editor::meiboinst(*db, f);
-    const QString second = editor::meiboinst(*db, f);
+    const QString first = editor::insertRosterRecord(*db, f);
+    const QString second = editor::insertRosterRecord(*db, f);
     EXPECT_NE(first, second);
     EXPECT_EQ(scalar(*db, u("SELECT count(*) FROM 名簿 WHERE 姓 = '++++++++++++++++++++'")), u("0"));
     const store::Row row = db->queryFirst(

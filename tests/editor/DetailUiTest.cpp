@@ -9,9 +9,9 @@
 #include "controls/Grid.h"
 #include "controls/Layout.h"
 #include "controls/Twips.h"
-#include "editor/Form2.h"
-#include "editor/Form9.h"
-#include "support/UiForm1.h"
+#include "editor/AddressEditor.h"
+#include "editor/RosterLinkWindow.h"
+#include "support/UiMainWindow.h"
 
 static void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
@@ -52,12 +52,12 @@ class Detail : public ::testing::Test {
             db->execute(u(kInsertRoster), {8, u("佐藤"), u("次郎"), u("080-8"), u("趣味"), u("200-0008"), u("06-1"),
                                            u("06-2"), u("大阪市"), u("三丁目"), 0, n, n, u("さとう")});
         }
-        form = startForm1(dir);
+        form = startMainWindow(dir);
         list = find<controls::Grid>(form.get(), "MSFlexGrid1");
     }
 
     void TearDown() override {
-        for (const char* name : {"Form9", "Form2"})
+        for (const char* name : {"RosterLinkWindow", "AddressEditor"})
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (w->objectName() == u(name)) w->close();
         settle();
@@ -70,15 +70,15 @@ class Detail : public ::testing::Test {
         return nullptr;
     }
 
-    editor::Form2* doubleClickRow(int row) {
+    editor::AddressEditor* doubleClickRow(int row) {
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
                            list->visualRect(list->model()->index(row - 1, 0)).center());
-        return openWindow<editor::Form2>("Form2");
+        return openWindow<editor::AddressEditor>("AddressEditor");
     }
 
-    static editor::Form9* openLinkWindow(editor::Form2* e) {
+    static editor::RosterLinkWindow* openLinkWindow(editor::AddressEditor* e) {
         click(e->Command9);
-        return openWindow<editor::Form9>("Form9");
+        return openWindow<editor::RosterLinkWindow>("RosterLinkWindow");
     }
 
     static void clickRow(controls::Grid* g, int row) {
@@ -88,13 +88,13 @@ class Detail : public ::testing::Test {
     static void click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
     static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-    static QStringList boxes(editor::Form2* e) {
+    static QStringList boxes(editor::AddressEditor* e) {
         QStringList s;
         for (QLineEdit* b : e->Text2) s.append(b->text());
         return s;
     }
 
-    static QStringList link(editor::Form2* e) { return {e->Label5[0]->text(), e->Label5[1]->text()}; }
+    static QStringList link(editor::AddressEditor* e) { return {e->Label5[0]->text(), e->Label5[1]->text()}; }
 
     QStringList rosterFields(const QString& id) {
         QStringList s;
@@ -106,7 +106,7 @@ class Detail : public ::testing::Test {
 
     TempDataDir dir;
     controls::MessageBoxHook messages;
-    std::unique_ptr<app::Form1> form;
+    std::unique_ptr<app::MainWindow> form;
     controls::Grid* list = nullptr;
     std::int64_t inoueId = 0, uedaId = 0;
 };
@@ -118,10 +118,10 @@ const QStringList kInoueSpouse{u("井上"), u("花子"), u("090-7"),  u("メモ"
 
 TEST_F(Detail, LinkWindowOpensOverTheMainWindowWithItsEmptyGrid) {
     controls::moveTwips(form.get(), 3000, 2400);
-    editor::Form2* e = doubleClickRow(3);
+    editor::AddressEditor* e = doubleClickRow(3);
     ASSERT_TRUE(e);
     controls::moveTwips(e, 600, 600);  // the link window follows the main window, not the editor
-    editor::Form9* f = openLinkWindow(e);
+    editor::RosterLinkWindow* f = openLinkWindow(e);
     ASSERT_TRUE(f);
     EXPECT_FALSE(e->isEnabled());
     EXPECT_FALSE(form->isEnabled());
@@ -145,9 +145,9 @@ TEST_F(Detail, LinkWindowOpensOverTheMainWindowWithItsEmptyGrid) {
 }
 
 TEST_F(Detail, SearchAndPickFillTheBoxesByThePickMapAndRegisterLinksTheRow) {
-    editor::Form2* e = doubleClickRow(3);  // 上田, no record
+    editor::AddressEditor* e = doubleClickRow(3);  // 上田, no record
     ASSERT_TRUE(e);
-    editor::Form9* f = openLinkWindow(e);
+    editor::RosterLinkWindow* f = openLinkWindow(e);
     ASSERT_TRUE(f);
     f->Text1->setText(u("市"));
     click(f->Command1);
@@ -159,7 +159,7 @@ TEST_F(Detail, SearchAndPickFillTheBoxesByThePickMapAndRegisterLinksTheRow) {
     clickRow(g, 2);
     click(f->Command2);
     settle();
-    EXPECT_FALSE(openWindow<editor::Form9>("Form9"));
+    EXPECT_FALSE(openWindow<editor::RosterLinkWindow>("RosterLinkWindow"));
     EXPECT_TRUE(e->isEnabled());
     EXPECT_FALSE(form->isEnabled());
     EXPECT_EQ(boxes(e), kSato);
@@ -168,7 +168,7 @@ TEST_F(Detail, SearchAndPickFillTheBoxesByThePickMapAndRegisterLinksTheRow) {
     e->Text2[2]->setText(u("080-9"));
     click(e->Command1);
     settle();
-    EXPECT_FALSE(openWindow<editor::Form2>("Form2"));
+    EXPECT_FALSE(openWindow<editor::AddressEditor>("AddressEditor"));
     EXPECT_EQ(cell("SELECT 予備１ FROM メール WHERE ID = ?", uedaId), u("8"));
     QStringList written = kSato;
     written[2] = u("080-9");
@@ -177,7 +177,7 @@ TEST_F(Detail, SearchAndPickFillTheBoxesByThePickMapAndRegisterLinksTheRow) {
 
 // 井上 is found through record 7, a spouse's: postal code, phones and address lines stay as loaded.
 TEST_F(Detail, SpouseRecordLocksTheHouseholdBoxesAndWritesThemBackUnchanged) {
-    editor::Form2* e = doubleClickRow(2);
+    editor::AddressEditor* e = doubleClickRow(2);
     ASSERT_TRUE(e);
     EXPECT_EQ(boxes(e), kInoueSpouse);
     EXPECT_EQ(link(e), (QStringList{QString(), u("7")}));
@@ -195,9 +195,9 @@ TEST_F(Detail, SpouseRecordLocksTheHouseholdBoxesAndWritesThemBackUnchanged) {
 // "決定" before any search takes the header row, which has no ID: the address is tied to nothing,
 // so the register makes a new record from the boxes.
 TEST_F(Detail, PickWithoutSearchEmptiesBothLinkLabelsAndRegisterMakesANewRecord) {
-    editor::Form2* e = doubleClickRow(2);
+    editor::AddressEditor* e = doubleClickRow(2);
     ASSERT_TRUE(e);
-    editor::Form9* f = openLinkWindow(e);
+    editor::RosterLinkWindow* f = openLinkWindow(e);
     ASSERT_TRUE(f);
     click(f->Command2);
     settle();
@@ -215,7 +215,7 @@ TEST_F(Detail, PickWithoutSearchEmptiesBothLinkLabelsAndRegisterMakesANewRecord)
 }
 
 TEST_F(Detail, LinkToAMissingRecordLoadsNothingAndRegisterMakesAndLinksANewOne) {
-    editor::Form2* e = doubleClickRow(1);  // 青木, 予備１ = 99
+    editor::AddressEditor* e = doubleClickRow(1);  // 青木, 予備１ = 99
     ASSERT_TRUE(e);
     EXPECT_EQ(boxes(e), QStringList(9));
     EXPECT_EQ(link(e), (QStringList{QString(), QString()}));
@@ -231,7 +231,7 @@ TEST_F(Detail, LinkToAMissingRecordLoadsNothingAndRegisterMakesAndLinksANewOne) 
 
 TEST_F(Detail, NewAddressWithADetailGetsANewLinkedRecord) {
     QTest::mouseClick(find<QPushButton>(form.get(), "Command2"), Qt::LeftButton);
-    editor::Form2* e = openWindow<editor::Form2>("Form2");
+    editor::AddressEditor* e = openWindow<editor::AddressEditor>("AddressEditor");
     ASSERT_TRUE(e);
     QTest::keyClicks(e->Text1[1], u("new@x.jp"));
     e->Text2[0]->setText(u("新井"));
@@ -248,11 +248,11 @@ TEST_F(Detail, NewAddressWithADetailGetsANewLinkedRecord) {
 // 江藤 is linked to record 5; a search without hits and the close box leave that as it was, and
 // emptying the boxes then unlinks the address without touching the record.
 TEST_F(Detail, SearchWithoutHitsAndTheCloseBoxKeepTheLinkThatEmptiedBoxesRemove) {
-    editor::Form2* e = doubleClickRow(4);
+    editor::AddressEditor* e = doubleClickRow(4);
     ASSERT_TRUE(e);
     const std::int64_t id = e->Label3->text().toLongLong();
     EXPECT_EQ(link(e), (QStringList{u("5"), QString()}));
-    editor::Form9* f = openLinkWindow(e);
+    editor::RosterLinkWindow* f = openLinkWindow(e);
     ASSERT_TRUE(f);
     f->Text1->setText(u("該当なし"));
     click(f->Command1);
@@ -275,20 +275,20 @@ TEST_F(Detail, SearchWithoutHitsAndTheCloseBoxKeepTheLinkThatEmptiedBoxesRemove)
 // The editor is disabled while the link window is up, so its close box does nothing until the
 // link window is gone; then the editor closes and the main window is enabled again.
 TEST_F(Detail, TheEditorStaysWhileTheLinkWindowIsOpen) {
-    editor::Form2* e = doubleClickRow(3);
+    editor::AddressEditor* e = doubleClickRow(3);
     ASSERT_TRUE(e);
-    editor::Form9* link = openLinkWindow(e);
+    editor::RosterLinkWindow* link = openLinkWindow(e);
     ASSERT_TRUE(link);
     EXPECT_FALSE(e->close());
     settle();
-    EXPECT_TRUE(openWindow<editor::Form9>("Form9"));
-    EXPECT_TRUE(openWindow<editor::Form2>("Form2"));
+    EXPECT_TRUE(openWindow<editor::RosterLinkWindow>("RosterLinkWindow"));
+    EXPECT_TRUE(openWindow<editor::AddressEditor>("AddressEditor"));
     link->close();
     settle();
     EXPECT_TRUE(e->isEnabled());
     e->close();
     settle();
-    EXPECT_FALSE(openWindow<editor::Form2>("Form2"));
+    EXPECT_FALSE(openWindow<editor::AddressEditor>("AddressEditor"));
     EXPECT_TRUE(form->isEnabled());
 }
 

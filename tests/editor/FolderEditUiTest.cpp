@@ -11,10 +11,10 @@
 #include "controls/Tree.h"
 #include "controls/Twips.h"
 #include "editor/FolderEditPanel.h"
-#include "editor/Form2.h"
-#include "editor/Form7.h"
-#include "support/UiForm1.h"
-#include "tree/Module1.h"
+#include "editor/AddressEditor.h"
+#include "editor/FolderNameDialog.h"
+#include "support/UiMainWindow.h"
+#include "tree/FolderTree.h"
 
 using namespace testing_support;
 
@@ -27,12 +27,12 @@ QString u(const char* s) {
 // The tree in preorder as "key:text", children indented by their depth.
 QStringList describe(const controls::Tree& t, const QString& key, int depth = 0) {
     QStringList out{QString(depth, u' ') + key + u':' + t.text(key)};
-    for (const tree::ChildNode& c : tree::childlist(t, key)) out += describe(t, c.key, depth + 1);
+    for (const tree::ChildNode& c : tree::childNodes(t, key)) out += describe(t, c.key, depth + 1);
     return out;
 }
 
 // The main window on the folders A (B, C) and D: the editor's tree is r0, A r0r1, B r0r1r2,
-// C r0r1r3, D r0r4, so nodeSeq starts at 6.
+// C r0r1r3, D r0r4, so nextNodeNumber starts at 6.
 class FolderEdit : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -44,12 +44,12 @@ class FolderEdit : public ::testing::Test {
             inD = insertAddress(*db, u("井上"), u("inoue@x.jp"), {}, u("D/"));
             inAB = insertAddress(*db, u("上田"), u("ueda@x.jp"), {}, u("AB/"));
         }
-        form = startForm1(dir);
+        form = startMainWindow(dir);
     }
 
     void TearDown() override {
-        // Form7 first: the editor refuses to close while it is open.
-        for (const char* name : {"Form7", "Form2"})
+        // FolderNameDialog first: the editor refuses to close while it is open.
+        for (const char* name : {"FolderNameDialog", "AddressEditor"})
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (w->objectName() == u(name)) w->close();
         settle();
@@ -60,14 +60,14 @@ class FolderEdit : public ::testing::Test {
             if (w->objectName() == u(name) && w->isVisible()) return w;
         return nullptr;
     }
-    static editor::Form7* form7() { return qobject_cast<editor::Form7*>(topLevel("Form7")); }
+    static editor::FolderNameDialog* nameDialog() { return qobject_cast<editor::FolderNameDialog*>(topLevel("FolderNameDialog")); }
     static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
     static void click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
 
     // Opens the editor with "新規".
-    editor::Form2* openEditor() {
+    editor::AddressEditor* openEditor() {
         click(find<QPushButton>(form.get(), "Command2"));
-        e = qobject_cast<editor::Form2*>(topLevel("Form2"));
+        e = qobject_cast<editor::AddressEditor*>(topLevel("AddressEditor"));
         if (e) panel = e->findChild<editor::FolderEditPanel*>(u("FolderEditPanel"));
         return e;
     }
@@ -79,9 +79,9 @@ class FolderEdit : public ::testing::Test {
     }
     void clickNode(const char* key) { QTest::mouseClick(e->TreeView1->viewport(), Qt::LeftButton, {}, centre(key)); }
 
-    // Types the name into Form7 and presses its "登録".
+    // Types the name into FolderNameDialog and presses its "登録".
     void enterName(const QString& name) {
-        editor::Form7* f = form7();
+        editor::FolderNameDialog* f = nameDialog();
         ASSERT_TRUE(f);
         f->Text1->setText(name);
         click(f->Command1);
@@ -154,8 +154,8 @@ class FolderEdit : public ::testing::Test {
 
     TempDataDir dir;
     controls::MessageBoxHook messages;
-    std::unique_ptr<app::Form1> form;
-    editor::Form2* e = nullptr;
+    std::unique_ptr<app::MainWindow> form;
+    editor::AddressEditor* e = nullptr;
     editor::FolderEditPanel* panel = nullptr;
     std::int64_t inBandD = 0, inD = 0, inAB = 0;
 };
@@ -163,9 +163,9 @@ class FolderEdit : public ::testing::Test {
 TEST_F(FolderEdit, AddedFoldersTakeKeysFromNodeSeqAndReachTheMainTreeOnSave) {
     ASSERT_TRUE(openEditor());
     ASSERT_TRUE(panel);
-    EXPECT_EQ(e->nodeSeq, 6);
+    EXPECT_EQ(e->nextNodeNumber, 6);
     click(e->Command7);
-    editor::Form7* f = form7();
+    editor::FolderNameDialog* f = nameDialog();
     ASSERT_TRUE(f);
     EXPECT_EQ(f->windowTitle(), u("フォルダ追加／変更"));
     EXPECT_EQ(f->size(), QSize(controls::twips(3165), controls::twips(1695)));
@@ -180,20 +180,20 @@ TEST_F(FolderEdit, AddedFoldersTakeKeysFromNodeSeqAndReachTheMainTreeOnSave) {
     EXPECT_EQ(controls::positionOf(f).left, controls::positionOf(form.get()).left);
     EXPECT_EQ(controls::positionOf(f).top, controls::positionOf(form.get()).top);
     enterName(u("新"));
-    EXPECT_FALSE(form7());
+    EXPECT_FALSE(nameDialog());
     EXPECT_TRUE(e->isEnabled());
     clickNode("r0r1r2");  // whatever is selected, a new folder goes to the top level
     addFolder("A");       // a second top-level A
     EXPECT_EQ(editorTree(), (QStringList{u("r0:ルート"), u(" r0r1:A"), u("  r0r1r2:B"), u("  r0r1r3:C"), u(" r0r4:D"),
                                          u(" r6:新"), u(" r7:A")}));
-    EXPECT_EQ(e->nodeSeq, 8);
+    EXPECT_EQ(e->nextNodeNumber, 8);
     EXPECT_EQ(mirror(), mirrorOfEditorTree());
     EXPECT_EQ(renameLog(), (QStringList{u("新|新"), u("A|A")}));
     // Nothing is written to the folders or the addresses before the save.
     EXPECT_EQ(folderRows(), (QStringList{u("A\\B"), u("A\\C"), u("D")}));
 
     save();
-    EXPECT_FALSE(topLevel("Form2"));
+    EXPECT_FALSE(topLevel("AddressEditor"));
     EXPECT_TRUE(form->isEnabled());
     EXPECT_EQ(folderRows(), (QStringList{u("A\\B"), u("A\\C"), u("D"), u("新"), u("A")}));
     // The two folders A become one; 新 is in no address and still shows.
@@ -202,10 +202,10 @@ TEST_F(FolderEdit, AddedFoldersTakeKeysFromNodeSeqAndReachTheMainTreeOnSave) {
     EXPECT_EQ(setOf(inBandD), u("A\\B/D/"));
 }
 
-TEST_F(FolderEdit, Form7RefusesSeparatorsAndTheBlankMarkerAndStaysOpen) {
+TEST_F(FolderEdit, FolderNameDialogRefusesSeparatorsAndTheBlankMarkerAndStaysOpen) {
     ASSERT_TRUE(openEditor());
     click(e->Command7);
-    editor::Form7* f = form7();
+    editor::FolderNameDialog* f = nameDialog();
     ASSERT_TRUE(f);
     const std::pair<const char*, const char*> cases[] = {
         {"A\\B", "フォルダ名に「\\」と「/」は使えません。"},
@@ -218,13 +218,13 @@ TEST_F(FolderEdit, Form7RefusesSeparatorsAndTheBlankMarkerAndStaysOpen) {
         f->Text1->setText(u(name));
         click(f->Command1);
         EXPECT_EQ(messages.shown(), message ? QStringList{u(message)} : QStringList{}) << name;
-        EXPECT_EQ(form7(), f) << name;
+        EXPECT_EQ(nameDialog(), f) << name;
     }
     f->close();  // the close box changes nothing
     settle();
     EXPECT_TRUE(e->isEnabled());
     EXPECT_EQ(e->TreeView1->count(), 5);
-    EXPECT_EQ(e->nodeSeq, 6);
+    EXPECT_EQ(e->nextNodeNumber, 6);
     EXPECT_TRUE(renameLog().isEmpty());
 }
 
@@ -232,10 +232,10 @@ TEST_F(FolderEdit, RenameThenMoveKeepsTheNewNameAndTheSaveRewritesTheAddresses) 
     ASSERT_TRUE(openEditor());
     clickNode("r0r4");
     click(e->Command6);
-    ASSERT_TRUE(form7());
-    EXPECT_EQ(form7()->Label1->text(), u("フォルダ「D」の名称を変更します。"));
-    EXPECT_EQ(form7()->Label2->text(), u("ReName"));
-    EXPECT_TRUE(form7()->Text1->text().isEmpty());
+    ASSERT_TRUE(nameDialog());
+    EXPECT_EQ(nameDialog()->Label1->text(), u("フォルダ「D」の名称を変更します。"));
+    EXPECT_EQ(nameDialog()->Label2->text(), u("ReName"));
+    EXPECT_TRUE(nameDialog()->Text1->text().isEmpty());
     enterName(u("E"));
     renameFolder("r0r1r2", "X");  // a subfolder: its whole path changes
     dragOnto("r0r4", "r0r1");
@@ -307,7 +307,7 @@ TEST_F(FolderEdit, RootOrNothingSelectedAndDropsIntoTheOwnSubtreeChangeNothing) 
     clickNode("r0");
     click(e->Command6);
     click(e->Command8);
-    EXPECT_FALSE(form7());
+    EXPECT_FALSE(nameDialog());
     EXPECT_TRUE(messages.shown().isEmpty());
 
     dragOnto("r0", "r0r4");      // a drag from the root
@@ -400,7 +400,7 @@ class FolderMove : public FolderEdit {
             for (const QString& p : paths) db->execute(u("INSERT INTO コード (キー,区分) VALUES(?,'メール')"), {p});
             inBandD = insertAddress(*db, u("青木"), u("aoki@x.jp"), {}, u("A\\Z/X8/"));
         }
-        form = startForm1(dir);
+        form = startMainWindow(dir);
         ASSERT_TRUE(openEditor());
     }
     QStringList under(const char* key) { return describe(*e->TreeView1, u(key)); }
@@ -420,11 +420,11 @@ TEST_F(FolderMove, TheSubtreeMovesWithItsOrderAndLeavesTheLongerNumberAlone) {
 }
 
 TEST_F(FolderMove, ADropOntoTheOwnParentTakesAFreshNumberAndGoesLast) {
-    const int seq = e->nodeSeq;
+    const int seq = e->nextNodeNumber;
     EXPECT_EQ(seq, 13);
     dragOnto("r0r1r2", "r0r1");
     EXPECT_EQ(under("r0r1"), (QStringList{u("r0r1:A"), u(" r0r1r11:Z"), u(" r0r1r13:B")}));
-    EXPECT_EQ(e->nodeSeq, 14);
+    EXPECT_EQ(e->nextNodeNumber, 14);
     EXPECT_EQ(renameLog(), QStringList{u("A\\B|A\\B")});
     EXPECT_EQ(mirror(), mirrorOfEditorTree());
     // A top-level folder dropped onto the root goes to the end of the top level.

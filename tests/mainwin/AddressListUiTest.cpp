@@ -8,7 +8,7 @@
 
 #include "controls/Grid.h"
 #include "controls/Tree.h"
-#include "support/UiForm1.h"
+#include "support/UiMainWindow.h"
 
 using namespace testing_support;
 
@@ -27,7 +27,7 @@ protected:
                           QStringLiteral("家族/"));
             insertAddress(*db, QStringLiteral("無所属"), QStringLiteral("none@x.jp"), QStringLiteral("むしょぞく"));
         }
-        form = startForm1(dir);
+        form = startMainWindow(dir);
         grid = find<controls::Grid>(form.get(), "MSFlexGrid1");
         tree = find<controls::Tree>(form.get(), "TreeView1");
     }
@@ -49,7 +49,7 @@ protected:
 
     TempDataDir dir;
     controls::MessageBoxHook messages;
-    std::unique_ptr<app::Form1> form;
+    std::unique_ptr<app::MainWindow> form;
     controls::Grid* grid = nullptr;
     controls::Tree* tree = nullptr;
 };

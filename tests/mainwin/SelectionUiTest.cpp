@@ -16,8 +16,8 @@
 #include "controls/Layout.h"
 #include "controls/Twips.h"
 #include "mainwin/AddressListPanel.h"
-#include "mainwin/Form5.h"
-#include "support/UiForm1.h"
+#include "mainwin/CopiedPopup.h"
+#include "support/UiMainWindow.h"
 
 using namespace testing_support;
 
@@ -35,9 +35,9 @@ bool waitFor(const std::function<bool()>& done, int ms) {
     return done();
 }
 
-mainwin::Form5* openPopup() {
+mainwin::CopiedPopup* openPopup() {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* f = qobject_cast<mainwin::Form5*>(w); f && f->isVisible()) return f;
+        if (auto* f = qobject_cast<mainwin::CopiedPopup*>(w); f && f->isVisible()) return f;
     return nullptr;
 }
 
@@ -45,7 +45,7 @@ class Selection : public ::testing::Test {
 protected:
     void start() { start(dir); }
     void start(const TempDataDir& d) {
-        form = startForm1(d);
+        form = startMainWindow(d);
         ASSERT_TRUE(form->isVisible());
         list = find<controls::Grid>(form.get(), "MSFlexGrid1");
         sel = find<controls::Grid>(form.get(), "MSFlexGrid2");
@@ -72,7 +72,7 @@ protected:
 
     TempDataDir dir;
     controls::MessageBoxHook messages;
-    std::unique_ptr<app::Form1> form;
+    std::unique_ptr<app::MainWindow> form;
     controls::Grid* list = nullptr;
     controls::Grid* sel = nullptr;
     QComboBox* combo1 = nullptr;
@@ -243,7 +243,7 @@ TEST_F(Selection, CopyPutsTheLineOnTheClipboardShowsThePopupAndEmptiesTheSelecti
     EXPECT_EQ(find<QLabel>(form.get(), "Label1")->text(), QStringLiteral("3件"));
     EXPECT_EQ(list->row(), 1);
 
-    QPointer<mainwin::Form5> popup = openPopup();
+    QPointer<mainwin::CopiedPopup> popup = openPopup();
     ASSERT_TRUE(popup);
     EXPECT_FALSE(form->isEnabled());
     EXPECT_TRUE(popup->windowFlags().testFlags(Qt::Tool | Qt::FramelessWindowHint));

@@ -21,8 +21,8 @@ TEST(NodeKeys, DatnumAndDatsetFindTheLastR) {
         const char* parent;
     } cases[] = {{"r0r1r2", 5, "r0r1"}, {"r0r10", 3, "r0"}, {"r0", 1, ""}, {"r57", 1, ""}, {"r0r4r1r12", 7, "r0r4r1"}};
     for (const auto& c : cases) {
-        EXPECT_EQ(tree::datnum(u(c.key)), c.num) << c.key;
-        EXPECT_EQ(tree::datset(u(c.key)), u(c.parent)) << c.key;
+        EXPECT_EQ(tree::lastStepPosition(u(c.key)), c.num) << c.key;
+        EXPECT_EQ(tree::parentKeyOf(u(c.key)), u(c.parent)) << c.key;
     }
 }
 
@@ -41,7 +41,7 @@ struct MoveCase {
     QStringList tree;     // every key before the move
     QStringList subtree;  // S first, parents before children
     const char* target;
-    int nodeSeq;
+    int nextNodeNumber;
     QStringList newKeys;
     int nodeSeqAfter;
 };
@@ -51,7 +51,7 @@ class PlanMove : public ::testing::TestWithParam<MoveCase> {};
 TEST_P(PlanMove, GivesEveryNodeItsNewKey) {
     const MoveCase& c = GetParam();
     const QSet<QString> keys(c.tree.begin(), c.tree.end());
-    int seq = c.nodeSeq;
+    int seq = c.nextNodeNumber;
     const std::vector<tree::KeyMove> moves = tree::planMove(
         c.subtree, u(c.target), [&](const QString& k) { return keys.contains(k); }, seq);
     QStringList newKeys;
@@ -60,10 +60,10 @@ TEST_P(PlanMove, GivesEveryNodeItsNewKey) {
     EXPECT_EQ(seq, c.nodeSeqAfter);
     ASSERT_FALSE(moves.empty());
     EXPECT_EQ(moves[0].newParentKey, u(c.target));
-    for (size_t i = 1; i < moves.size(); ++i) EXPECT_EQ(moves[i].newParentKey, tree::datset(moves[i].newKey));
+    for (size_t i = 1; i < moves.size(); ++i) EXPECT_EQ(moves[i].newParentKey, tree::parentKeyOf(moves[i].newKey));
 }
 
-// The sample tree: A r0r1 (B r0r1r2, C r0r1r3), D r0r4; nodeSeq 6.
+// The sample tree: A r0r1 (B r0r1r2, C r0r1r3), D r0r4; nextNodeNumber 6.
 const QStringList kSample = {"r0", "r0r1", "r0r1r2", "r0r1r3", "r0r4"};
 
 INSTANTIATE_TEST_SUITE_P(

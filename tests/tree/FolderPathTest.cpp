@@ -12,7 +12,7 @@ TEST(FolderPath, PathsplitKeepsEmptyComponents) {
         {QStringLiteral("A\\"), {QStringLiteral("A"), QString()}},
         {QStringLiteral("\\A"), {QString(), QStringLiteral("A")}},
     };
-    for (const auto& [path, parts] : cases) EXPECT_EQ(tree::pathsplit(path), parts) << path.toStdString();
+    for (const auto& [path, parts] : cases) EXPECT_EQ(tree::splitFolderPath(path), parts) << path.toStdString();
 }
 
 TEST(FolderPath, MembershipIsExactAndNeedsTheWholePath) {

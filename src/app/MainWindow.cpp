@@ -1,4 +1,4 @@
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -7,8 +7,8 @@
 #include <QPushButton>
 
 #include "app/DataFiles.h"
-#include "app/Form6.h"
-#include "app/Form8.h"
+#include "app/SettingsWindow.h"
+#include "app/PasswordPrompt.h"
 #include "app/StoredPassword.h"
 #include "app/StoredSettings.h"
 #include "controls/Guard.h"
@@ -17,15 +17,15 @@
 #include "controls/Layout.h"
 #include "controls/MessageBox.h"
 #include "controls/Tree.h"
-#include "editor/Form2.h"
-#include "csv/Form3.h"
+#include "editor/AddressEditor.h"
+#include "csv/ImportExportWindow.h"
 #include "mainwin/AddressListPanel.h"
 #include "mainwin/SelectionPanel.h"
 #include "mainwin/SelectionQueries.h"
 #include "store/Database.h"
 #include "store/Error.h"
 #include "store/Transaction.h"
-#include "tree/Module1.h"
+#include "tree/FolderTree.h"
 
 namespace app {
 namespace {
@@ -75,8 +75,8 @@ constexpr double kDefaultPosition = 1440;
 
 }  // namespace
 
-Form1::Form1(const QString& dataDir) : dataDir_(dataDir) {
-    controls::setupWindow(this, "Form1", QStringLiteral("Pellund Ver1.11"), 11055, 5055);
+MainWindow::MainWindow(const QString& dataDir) : dataDir_(dataDir) {
+    controls::setupWindow(this, "MainWindow", QStringLiteral("Pellund Ver1.11"), 11055, 5055);
     controls::buildControls(this, kControls);
     for (int i = 0; i < 6; ++i) Label5[static_cast<size_t>(i)] = controls::child<QLabel>(this, QStringLiteral("Label5(%1)").arg(i));
     TreeView1 = controls::child<controls::Tree>(this, QStringLiteral("TreeView1"));
@@ -84,12 +84,12 @@ Form1::Form1(const QString& dataDir) : dataDir_(dataDir) {
     Command3 = controls::child<QPushButton>(this, QStringLiteral("Command3"));
     Command4 = controls::child<QPushButton>(this, QStringLiteral("Command4"));
     connect(Command4, &QPushButton::clicked, this,
-            controls::guarded([this] { (new Form6(this, *db_))->open(controls::positionOf(this)); }));
+            controls::guarded([this] { (new SettingsWindow(this, *db_))->open(controls::positionOf(this)); }));
 }
 
-Form1::~Form1() { delete passwordWindow_; }
+MainWindow::~MainWindow() { delete passwordWindow_; }
 
-bool Form1::openDataFile() {
+bool MainWindow::openDataFile() {
     if (dataFileState(dataDir_) == DataFileState::MissingWithBackup) {
         const QString question = QStringLiteral("データファイル「%1」がありません。\nバックアップ「%2」からデータを復元しますか。\n"
                                                 "「いいえ」を選ぶと、新しい空のデータファイルを作ります。")
@@ -112,7 +112,7 @@ bool Form1::openDataFile() {
     }
 }
 
-Form1::LoadResult Form1::load() {
+MainWindow::LoadResult MainWindow::load() {
     controls::child<QComboBox>(this, QStringLiteral("Combo2"))->addItems(kDelimiters);
     if (!openDataFile()) {
         unloaded_ = true;  // nothing to save and no backup to write
@@ -127,33 +127,33 @@ Form1::LoadResult Form1::load() {
     connect(list_->MSFlexGrid1, &controls::Grid::dblClick, this, controls::guarded([this] {
                 if (!list_->MSFlexGrid1->text().isEmpty()) openEditor(editor::kUpdateMode);
             }));
-    connect(Command3, &QPushButton::clicked, this, controls::guarded(this, &Form1::command3Click));
+    connect(Command3, &QPushButton::clicked, this, controls::guarded(this, &MainWindow::command3Click));
     prepareGrids();
     restorePosition();
     restoreDelimiterAndFlag();
-    tree::treeload(*db_, *TreeView1);
+    tree::buildFolderTree(*db_, *TreeView1);
     TreeView1->nodesAdd(QString(), QStringLiteral("rr0"), QStringLiteral("未グループリスト"), 1);
     TreeView1->nodesAdd(QString(), QStringLiteral("rrr0"), QStringLiteral("重複チェック"), 1);
     mainwin::clearSelection(*db_);
-    list_->datdisp();
-    list_->celset(1);
-    selection_->celset2(0);
+    list_->refreshList();
+    list_->markRow(1);
+    selection_->markSelectionRow(0);
     if (passwordIsSet(*db_)) {
-        auto* form8 = new Form8(this, *db_);
-        passwordWindow_ = form8;
-        form8->open(controls::positionOf(this));
+        auto* passwordPrompt = new PasswordPrompt(this, *db_);
+        passwordWindow_ = passwordPrompt;
+        passwordPrompt->open(controls::positionOf(this));
         return LoadResult::Hidden;
     }
     return LoadResult::Show;
 }
 
 // "Ｉ／Ｅ": the import and export window, at this window's position.
-void Form1::command3Click() {
-    auto* form3 = new csv::Form3(this, *db_, *list_);
-    form3->open(controls::positionOf(this));
+void MainWindow::command3Click() {
+    auto* importExport = new csv::ImportExportWindow(this, *db_, *list_);
+    importExport->open(controls::positionOf(this));
 }
 
-void Form1::prepareGrids() {
+void MainWindow::prepareGrids() {
     controls::Grid* list = list_->MSFlexGrid1;
     list->setFixedRows(1);
     list->setCols(3);
@@ -177,14 +177,14 @@ void Form1::prepareGrids() {
     sel->setCellAlignment(1);
 }
 
-void Form1::openEditor(const QString& mode) {
+void MainWindow::openEditor(const QString& mode) {
     list_->Label3->setText(mode);
-    auto* form2 = new editor::Form2(this, *db_, *list_, *TreeView1);
-    form2->load();
-    form2->open(controls::positionOf(this));
+    auto* addressEditor = new editor::AddressEditor(this, *db_, *list_, *TreeView1);
+    addressEditor->load();
+    addressEditor->open(controls::positionOf(this));
 }
 
-void Form1::restorePosition() {
+void MainWindow::restorePosition() {
     std::optional<double> left = readLeft(*db_);
     std::optional<double> top = readTop(*db_);
     if (!left) repairLeft(*db_, kDefaultPosition);
@@ -192,14 +192,14 @@ void Form1::restorePosition() {
     controls::moveTwips(this, left.value_or(kDefaultPosition), top.value_or(kDefaultPosition));
 }
 
-void Form1::restoreDelimiterAndFlag() {
+void MainWindow::restoreDelimiterAndFlag() {
     auto* combo2 = selection_->Combo2;
     if (std::optional<QString> d = readDelimiter(*db_)) combo2->setEditText(*d);
     else combo2->setEditText(QString());
     selection_->Check1->setChecked(readAddressOnly(*db_));
 }
 
-void Form1::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     // While a window opened from here is up, the main window is disabled and stays open.
     if (!isEnabled()) {
         event->ignore();
@@ -212,7 +212,7 @@ void Form1::closeEvent(QCloseEvent* event) {
 // The settings are written in one transaction, so a failure leaves the old ones whole. The first
 // failure ends the shut-down: the user is told, the data file stays as it was, and the old backup
 // is kept.
-void Form1::unload() {
+void MainWindow::unload() {
     if (unloaded_ || !db_) return;
     unloaded_ = true;
     bool anyAddress = false;

@@ -15,12 +15,12 @@ class Database;
 namespace csv {
 
 /// "インポート／エクスポート": the door to both directions of the CSV exchange.
-class Form3 : public controls::ChildWindow {
+class ImportExportWindow : public controls::ChildWindow {
     Q_OBJECT
   public:
-    /// form1 is the main window, disabled while this window is open; list is its address list,
+    /// mainWindow is the main window, disabled while this window is open; list is its address list,
     /// which an import refills.
-    Form3(QWidget* form1, store::Database& db, mainwin::AddressListPanel& list);
+    ImportExportWindow(QWidget* mainWindow, store::Database& db, mainwin::AddressListPanel& list);
 
     /// "アドレスのインポート": picks a file and opens the column mapping on it.
     void command1Click();

@@ -1,4 +1,4 @@
-#include "csv/Form3.h"
+#include "csv/ImportExportWindow.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -11,7 +11,7 @@
 #include "csv/CsvCells.h"
 #include "csv/CsvExport.h"
 #include "csv/FixedDialogWindow.h"
-#include "csv/Form4.h"
+#include "csv/ImportMappingWindow.h"
 #include "store/Error.h"
 
 namespace csv {
@@ -35,33 +35,33 @@ const QString kExported = QStringLiteral("アドレスデータを全てファ�
 
 }  // namespace
 
-Form3::Form3(QWidget* form1, store::Database& db, mainwin::AddressListPanel& list)
-    : ChildWindow(form1), db_(db), list_(list) {
-    controls::setupWindow(this, "Form3", QStringLiteral("インポート／エクスポート"), 3615, 1350);
-    makeFixedDialog(this, form1);
+ImportExportWindow::ImportExportWindow(QWidget* mainWindow, store::Database& db, mainwin::AddressListPanel& list)
+    : ChildWindow(mainWindow), db_(db), list_(list) {
+    controls::setupWindow(this, "ImportExportWindow", QStringLiteral("インポート／エクスポート"), 3615, 1350);
+    makeFixedDialog(this, mainWindow);
     controls::buildControls(this, kControls);
     Command1 = controls::child<QPushButton>(this, QStringLiteral("Command1"));
     Command2 = controls::child<QPushButton>(this, QStringLiteral("Command2"));
     Label1 = controls::child<QLabel>(this, QStringLiteral("Label1"));
-    connect(Command1, &QPushButton::clicked, this, controls::guarded(this, &Form3::command1Click));
-    connect(Command2, &QPushButton::clicked, this, controls::guarded(this, &Form3::command2Click));
+    connect(Command1, &QPushButton::clicked, this, controls::guarded(this, &ImportExportWindow::command1Click));
+    connect(Command2, &QPushButton::clicked, this, controls::guarded(this, &ImportExportWindow::command2Click));
 }
 
 // While the mapping window is open this window is disabled, and a disabled window does not close,
 // not even by its close box: the mapping window still needs it.
-void Form3::command1Click() {
+void ImportExportWindow::command1Click() {
     const QString path = controls::openFileName(this, kCsvFilter);
     if (path.isEmpty()) return;
     Label1->setText(path);
-    auto* form4 = new Form4(*this, db_, list_);
-    if (!form4->load()) {
-        delete form4;  // the user has been told why; this window stays for another try
+    auto* mappingWindow = new ImportMappingWindow(*this, db_, list_);
+    if (!mappingWindow->load()) {
+        delete mappingWindow;  // the user has been told why; this window stays for another try
         return;
     }
-    form4->open(controls::positionOf(opener()));
+    mappingWindow->open(controls::positionOf(opener()));
 }
 
-void Form3::command2Click() {
+void ImportExportWindow::command2Click() {
     QString path = controls::saveFileName(this, kCsvFilter);
     if (path.isEmpty()) return;
     path = withCsvExtension(path);

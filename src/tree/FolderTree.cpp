@@ -1,4 +1,4 @@
-#include "tree/Module1.h"
+#include "tree/FolderTree.h"
 
 #include <QHash>
 
@@ -61,7 +61,7 @@ void addChain(store::Database& db, controls::Tree& tree, ChildIndex& index, QStr
 
 }  // namespace
 
-void treeload(store::Database& db, controls::Tree& tree) {
+void buildFolderTree(store::Database& db, controls::Tree& tree) {
     store::Transaction tx(db);
     db.execute(kClearMirror);
     tree.setRootIsDecorated(true);
@@ -70,7 +70,7 @@ void treeload(store::Database& db, controls::Tree& tree) {
     const store::Rows rows = db.query(kFolderRows);
     ChildIndex index;
     for (const store::Row& row : rows) {
-        const QStringList parts = pathsplit(row[0].toText());
+        const QStringList parts = splitFolderPath(row[0].toText());
         auto [current, component] = matchExisting(index, parts);
         addChain(db, tree, index, current, parts, component);
     }
@@ -79,7 +79,7 @@ void treeload(store::Database& db, controls::Tree& tree) {
     if (!rows.empty() && tree.children(kRootKey) > 0) tree.ensureVisible(tree.childKey(kRootKey));
 }
 
-std::vector<ChildNode> childlist(const controls::Tree& tree, const QString& key) {
+std::vector<ChildNode> childNodes(const controls::Tree& tree, const QString& key) {
     std::vector<ChildNode> children;
     for (QString child = tree.childKey(key); !child.isEmpty(); child = tree.nextKey(child))
         children.push_back({tree.text(child), child});

@@ -1,4 +1,4 @@
-#include "editor/Form2.h"
+#include "editor/AddressEditor.h"
 
 #include <QClipboard>
 #include <QFrame>
@@ -18,7 +18,7 @@
 #include "editor/FolderEditPanel.h"
 #include "mainwin/AddressListPanel.h"
 #include "store/Blank.h"
-#include "tree/Module1.h"
+#include "tree/FolderTree.h"
 
 namespace editor {
 namespace {
@@ -86,26 +86,26 @@ QString indexed(const char* name, int i) {
 
 }  // namespace
 
-Form2::Form2(QWidget* opener, store::Database& db, mainwin::AddressListPanel& list, controls::Tree& mainTree)
+AddressEditor::AddressEditor(QWidget* opener, store::Database& db, mainwin::AddressListPanel& list, controls::Tree& mainTree)
     : controls::ChildWindow(opener), db_(db), list_(list), mainTree_(mainTree) {
-    controls::setupWindow(this, "Form2", QStringLiteral("アドレス追加／編集"), 8415, 5055);
+    controls::setupWindow(this, "AddressEditor", QStringLiteral("アドレス追加／編集"), 8415, 5055);
     drawDetailFrame();  // first, so the button on its edge is drawn over it
     controls::buildControls(this, kControls);
     findControls();
     MSFlexGrid1->setFixedRows(1);
     MSFlexGrid1->setCols(1);
     MSFlexGrid1->setRows(kSlotCount + 1);
-    connect(TreeView1, &controls::Tree::nodeClick, this, controls::guarded(this, &Form2::treeView1NodeClick));
-    connect(Command1, &QPushButton::clicked, this, controls::guarded(this, &Form2::command1Click));
-    connect(Command2, &QPushButton::clicked, this, controls::guarded(this, &Form2::command2Click));
-    connect(Command3, &QPushButton::clicked, this, controls::guarded(this, &Form2::command3Click));
-    connect(Command4, &QPushButton::clicked, this, controls::guarded(this, &Form2::command4Click));
-    connect(Command5, &QPushButton::clicked, this, controls::guarded(this, &Form2::command5Click));
+    connect(TreeView1, &controls::Tree::nodeClick, this, controls::guarded(this, &AddressEditor::treeView1NodeClick));
+    connect(Command1, &QPushButton::clicked, this, controls::guarded(this, &AddressEditor::command1Click));
+    connect(Command2, &QPushButton::clicked, this, controls::guarded(this, &AddressEditor::command2Click));
+    connect(Command3, &QPushButton::clicked, this, controls::guarded(this, &AddressEditor::command3Click));
+    connect(Command4, &QPushButton::clicked, this, controls::guarded(this, &AddressEditor::command4Click));
+    connect(Command5, &QPushButton::clicked, this, controls::guarded(this, &AddressEditor::command5Click));
     detail_ = new DetailPanel(this, db_);
-    folders_ = new FolderEditPanel(this, db_, mainTree_, nodeSeq);
+    folders_ = new FolderEditPanel(this, db_, mainTree_, nextNodeNumber);
 }
 
-void Form2::findControls() {
+void AddressEditor::findControls() {
     for (int i = 0; i < 3; ++i) Text1[static_cast<size_t>(i)] = controls::child<QLineEdit>(this, indexed("Text1", i));
     for (int i = 0; i < 9; ++i) Text2[static_cast<size_t>(i)] = controls::child<QLineEdit>(this, indexed("Text2", i));
     for (int i = 0; i < 3; ++i) Label5[static_cast<size_t>(i)] = controls::child<QLabel>(this, indexed("Label5", i));
@@ -119,7 +119,7 @@ void Form2::findControls() {
     TreeView1 = controls::child<controls::Tree>(this, QStringLiteral("TreeView1"));
 }
 
-void Form2::drawDetailFrame() {
+void AddressEditor::drawDetailFrame() {
     struct Edge {
         const char* name;
         int x1, y1, x2, y2;
@@ -142,19 +142,19 @@ void Form2::drawDetailFrame() {
 
 // ---- loading ----
 
-void Form2::load() {
+void AddressEditor::load() {
     prepareSlots();
     const QString mode = list_.Label3->text();
     if (mode == kInsertMode)
         Command2->hide();
     else if (mode == kUpdateMode)
-        dispdat();
-    tree::treeload(db_, *TreeView1);
-    nodeSeq = TreeView1->count() + 1;
+        showListedAddress();
+    tree::buildFolderTree(db_, *TreeView1);
+    nextNodeNumber = TreeView1->count() + 1;
     clearRenameLog(db_);
 }
 
-void Form2::prepareSlots() {
+void AddressEditor::prepareSlots() {
     MSFlexGrid1->setRow(0);
     MSFlexGrid1->setCol(0);
     MSFlexGrid1->setText(QStringLiteral("フォルダ設定"));
@@ -167,7 +167,7 @@ void Form2::prepareSlots() {
     MSFlexGrid1->setRow(1);
 }
 
-void Form2::dispdat() {
+void AddressEditor::showListedAddress() {
     controls::Grid* list = list_.MSFlexGrid1;
     list->setCol(2);
     const std::optional<StoredAddress> a = loadAddress(db_, list->text());
@@ -184,22 +184,22 @@ void Form2::dispdat() {
 
 // ---- folder slots ----
 
-FolderSlots Form2::slots() const {
+FolderSlots AddressEditor::slots() const {
     FolderSlots s;
     for (int i = 0; i < kSlotCount; ++i) s[static_cast<size_t>(i)] = MSFlexGrid1->textMatrix(i + 1, 0);
     return s;
 }
 
-void Form2::setSlots(const FolderSlots& s) {
+void AddressEditor::setSlots(const FolderSlots& s) {
     for (int i = 0; i < kSlotCount; ++i) MSFlexGrid1->setTextMatrix(i + 1, 0, s[static_cast<size_t>(i)]);
 }
 
-void Form2::treeView1NodeClick(const QString& key) {
+void AddressEditor::treeView1NodeClick(const QString& key) {
     if (key == kRootKey) return;  // the root is no folder
     Label2->setText(tree::nodePath(*TreeView1, key));
 }
 
-void Form2::command4Click() {
+void AddressEditor::command4Click() {
     if (Label2->text().isEmpty()) return;
     FolderSlots s = slots();
     // With all ten slots holding other folders there is no room, and nothing to say about it.
@@ -208,7 +208,7 @@ void Form2::command4Click() {
     Label2->clear();
 }
 
-void Form2::command5Click() {
+void AddressEditor::command5Click() {
     const int r = MSFlexGrid1->row();
     if (r < 1) return;
     FolderSlots s = slots();
@@ -216,26 +216,26 @@ void Form2::command5Click() {
     setSlots(s);
 }
 
-void Form2::unload() {
+void AddressEditor::unload() {
     detail_->closeLinkWindow();
     controls::ChildWindow::unload();
 }
 
 // ---- saving ----
 
-void Form2::command1Click() {
-    const QString result = list_.Label3->text() == kInsertMode ? insertd() : updated();
+void AddressEditor::command1Click() {
+    const QString result = list_.Label3->text() == kInsertMode ? saveNewAddress() : saveEditedAddress();
     Label5[2]->setText(result);
     if (result == kSaveFailed) return;
     detail_->save();
-    // treemk carries the folder edits into every address and closes the editor itself.
+    // saveFolderEdits carries the folder edits into every address and closes the editor itself.
     if (folders_->hasLoggedEdits())
-        folders_->treemk();
+        folders_->saveFolderEdits();
     else
         close();
 }
 
-bool Form2::checkAddressGiven() {
+bool AddressEditor::checkAddressGiven() {
     if (!Text1[1]->text().isEmpty()) return true;
     controls::msgOk(this, QStringLiteral("アドレスが入力されていません。"));
     return false;
@@ -244,7 +244,7 @@ bool Form2::checkAddressGiven() {
 // An address filed in more than ten folders (it can come from an import) shows only the first
 // ten, and saving keeps only those; the user decides before anything is written. When a slot
 // holds "/" the save stops with its own message anyway, so there is nothing to ask yet.
-bool Form2::confirmDroppedFolders() {
+bool AddressEditor::confirmDroppedFolders() {
     if (droppedFolders_ == 0 || anySlotHasSlash(slots())) return true;
     return controls::msgYesNo(this, QStringLiteral("このアドレスは１０を超えるフォルダに登録されています。\n"
                                                    "登録すると、１１番目以降のフォルダ（%1件）から外れます。"
@@ -252,58 +252,58 @@ bool Form2::confirmDroppedFolders() {
                                         .arg(droppedFolders_));
 }
 
-std::optional<QString> Form2::slotFolderSet() {
+std::optional<QString> AddressEditor::slotFolderSet() {
     std::optional<QString> set = collectFolderSet(db_, slots());
     if (!set) controls::msgOk(this, QStringLiteral("グループ名に'/'は入力できません。"));
     return set;
 }
 
-AddressFields Form2::boxFields(const QString& folderSet) {
+AddressFields AddressEditor::boxFields(const QString& folderSet) {
     // Empty boxes show the blank marker they are stored as.
     for (QLineEdit* box : Text1)
         if (box->text().isEmpty()) box->setText(store::kBlank);
     return {Text1[0]->text(), Text1[1]->text(), Text1[2]->text(), folderSet};
 }
 
-QString Form2::updated() {
+QString AddressEditor::saveEditedAddress() {
     if (!checkAddressGiven() || !confirmDroppedFolders()) return kSaveFailed;
     const std::optional<QString> set = slotFolderSet();
     if (!set) return kSaveFailed;
     updateAddress(db_, Label3->text().toLongLong(), boxFields(*set));
     droppedFolders_ = 0;
     int row = list_.MSFlexGrid1->row();
-    list_.datdisp();
-    list_.celset(row);
+    list_.refreshList();
+    list_.markRow(row);
     // The filter box has no entries, so choosing its current entry again only runs its click handler.
     list_.combo1Click();
     return Label3->text();
 }
 
-QString Form2::insertd() {
+QString AddressEditor::saveNewAddress() {
     if (!checkAddressGiven() || !confirmDroppedFolders()) return kSaveFailed;
     const std::optional<QString> set = slotFolderSet();
     if (!set) return kSaveFailed;
     const std::int64_t id = newAddressRow(db_);
     updateAddress(db_, id, boxFields(*set));
-    list_.datdisp();
+    list_.refreshList();
     list_.combo1Click();
     return QString::number(id);
 }
 
 // ---- deleting and pasting ----
 
-void Form2::command2Click() {
+void AddressEditor::command2Click() {
     const QString question = Text1[0]->text() + QStringLiteral(" <") + Text1[1]->text() + QStringLiteral(">") +
                              QChar(10) + QStringLiteral("データを１件削除します。よろしいですか。");
     if (!controls::msgYesNo(this, question)) return;
     int row = list_.MSFlexGrid1->row();
     deleteAddress(db_, Label3->text().toLongLong());
-    list_.datdisp();
-    list_.celset(row);
+    list_.refreshList();
+    list_.markRow(row);
     close();
 }
 
-void Form2::command3Click() {
+void AddressEditor::command3Click() {
     const ClipboardSplit split = splitClipboardText(QGuiApplication::clipboard()->text());
     if (split.name) Text1[0]->setText(*split.name);
     if (split.address) Text1[1]->setText(*split.address);

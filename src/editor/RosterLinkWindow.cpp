@@ -1,4 +1,4 @@
-#include "editor/Form9.h"
+#include "editor/RosterLinkWindow.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -36,9 +36,9 @@ const ResultColumn kColumns[kSearchColumnCount] = {
 
 }  // namespace
 
-Form9::Form9(QWidget* form2, store::Database& db, DetailPanel& detail)
-    : controls::ChildWindow(form2), db_(db), detail_(&detail) {
-    controls::setupWindow(this, "Form9", QStringLiteral("詳細情報関連付け"), 5415, 5055);
+RosterLinkWindow::RosterLinkWindow(QWidget* addressEditor, store::Database& db, DetailPanel& detail)
+    : controls::ChildWindow(addressEditor), db_(db), detail_(&detail) {
+    controls::setupWindow(this, "RosterLinkWindow", QStringLiteral("詳細情報関連付け"), 5415, 5055);
     controls::buildControls(this, kControls);
     Text1 = controls::child<QLineEdit>(this, QStringLiteral("Text1"));
     Command1 = controls::child<QPushButton>(this, QStringLiteral("Command1"));
@@ -47,11 +47,11 @@ Form9::Form9(QWidget* form2, store::Database& db, DetailPanel& detail)
     MSFlexGrid1->setFixedRows(1);
     MSFlexGrid1->setCols(kSearchColumnCount);
     MSFlexGrid1->setSelectByRow(true);
-    connect(Command1, &QPushButton::clicked, this, controls::guarded(this, &Form9::command1Click));
-    connect(Command2, &QPushButton::clicked, this, controls::guarded(this, &Form9::command2Click));
+    connect(Command1, &QPushButton::clicked, this, controls::guarded(this, &RosterLinkWindow::command1Click));
+    connect(Command2, &QPushButton::clicked, this, controls::guarded(this, &RosterLinkWindow::command2Click));
 }
 
-void Form9::load() {
+void RosterLinkWindow::load() {
     MSFlexGrid1->setRows(2);
     MSFlexGrid1->setRow(0);
     for (int c = 0; c < kSearchColumnCount; ++c) {
@@ -62,14 +62,14 @@ void Form9::load() {
     }
 }
 
-void Form9::celset(int i) {
+void RosterLinkWindow::markRow(int i) {
     if (i >= MSFlexGrid1->rows()) i = MSFlexGrid1->rows() - 1;
     MSFlexGrid1->setRow(i);
     MSFlexGrid1->setCol(0);
     MSFlexGrid1->setColSel(kSearchColumnCount - 1);
 }
 
-void Form9::command1Click() {
+void RosterLinkWindow::command1Click() {
     const store::Rows hits = searchRoster(db_, Text1->text());
     MSFlexGrid1->setRows(1);
     if (hits.empty()) {
@@ -85,11 +85,11 @@ void Form9::command1Click() {
         for (int j = 0; j < kSearchColumnCount; ++j)
             MSFlexGrid1->setTextMatrix(k + 1, j, hit[static_cast<size_t>(j)].toText());
     }
-    celset(1);
+    markRow(1);
     MSFlexGrid1->setVisible(true);
 }
 
-void Form9::command2Click() {
+void RosterLinkWindow::command2Click() {
     const int r = MSFlexGrid1->row();
     if (detail_) {
         // The header row has no ID in its last cell, so a pick without a hit links nothing.

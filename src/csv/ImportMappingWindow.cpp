@@ -1,4 +1,4 @@
-#include "csv/Form4.h"
+#include "csv/ImportMappingWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -13,7 +13,7 @@
 #include "controls/MessageBox.h"
 #include "csv/CsvImport.h"
 #include "csv/FixedDialogWindow.h"
-#include "csv/Form3.h"
+#include "csv/ImportExportWindow.h"
 #include "mainwin/AddressListPanel.h"
 #include "store/Error.h"
 
@@ -78,10 +78,10 @@ QString readFailure(const CsvRead& read, const QString& path) {
 
 }  // namespace
 
-Form4::Form4(Form3& form3, store::Database& db, mainwin::AddressListPanel& list)
-    : ChildWindow(&form3), form3_(form3), db_(db), list_(list) {
-    controls::setupWindow(this, "Form4", QStringLiteral("データの関連付け"), 5655, 5055);
-    makeFixedDialog(this, &form3);
+ImportMappingWindow::ImportMappingWindow(ImportExportWindow& importExport, store::Database& db, mainwin::AddressListPanel& list)
+    : ChildWindow(&importExport), importExport_(importExport), db_(db), list_(list) {
+    controls::setupWindow(this, "ImportMappingWindow", QStringLiteral("データの関連付け"), 5655, 5055);
+    makeFixedDialog(this, &importExport);
     controls::buildControls(this, kControls);
     for (int i = 1; i <= 16; ++i)
         Label1[static_cast<size_t>(i)] = controls::child<QLabel>(this, QStringLiteral("Label1(%1)").arg(i));
@@ -93,21 +93,21 @@ Form4::Form4(Form3& form3, store::Database& db, mainwin::AddressListPanel& list)
     Command1 = controls::child<QPushButton>(this, QStringLiteral("Command1"));
     Command2 = controls::child<QPushButton>(this, QStringLiteral("Command2"));
     MSFlexGrid1->setFixedRows(0);
-    connect(Check1, &QCheckBox::toggled, this, controls::guarded(this, &Form4::check1Click));
-    connect(Command1, &QPushButton::clicked, this, controls::guarded(this, &Form4::command1Click));
-    connect(Command2, &QPushButton::clicked, this, controls::guarded(this, &Form4::command2Click));
+    connect(Check1, &QCheckBox::toggled, this, controls::guarded(this, &ImportMappingWindow::check1Click));
+    connect(Command1, &QPushButton::clicked, this, controls::guarded(this, &ImportMappingWindow::command1Click));
+    connect(Command2, &QPushButton::clicked, this, controls::guarded(this, &ImportMappingWindow::command2Click));
 }
 
-bool Form4::load() {
-    Label2->setText(form3_.Label1->text());
+bool ImportMappingWindow::load() {
+    Label2->setText(importExport_.Label1->text());
     const CsvRead read = readCsvFile(Label2->text());
     if (read.error != CsvReadError::None) {
-        controls::msgOk(&form3_, readFailure(read, Label2->text()));
+        controls::msgOk(&importExport_, readFailure(read, Label2->text()));
         return false;
     }
     const CsvFile& file = read.file;
     if (file.badLines > 0)
-        controls::msgOk(&form3_, QStringLiteral("読み取れない文字を含む行が%1行あります（最初は%2行目）。\n"
+        controls::msgOk(&importExport_, QStringLiteral("読み取れない文字を含む行が%1行あります（最初は%2行目）。\n"
                                                 "読み取れない部分は「\uFFFD」で表示します。")
                                      .arg(file.badLines)
                                      .arg(file.firstBadLine));
@@ -117,7 +117,7 @@ bool Form4::load() {
     return true;
 }
 
-void Form4::fillMappingBoxes(const CsvFile& file) {
+void ImportMappingWindow::fillMappingBoxes(const CsvFile& file) {
     const QStringList items = mappingItems(file);
     for (QComboBox* box : Combo1) {
         box->addItems(items);
@@ -125,23 +125,23 @@ void Form4::fillMappingBoxes(const CsvFile& file) {
     }
 }
 
-void Form4::fillPreview(const CsvFile& file) {
-    linecnt_ = static_cast<int>(file.lines.size());
+void ImportMappingWindow::fillPreview(const CsvFile& file) {
+    lineCount_ = static_cast<int>(file.lines.size());
     controls::Grid* grid = MSFlexGrid1;
     grid->setCols(file.columns);
-    grid->setRows(linecnt_);
+    grid->setRows(lineCount_);
     for (int c = 0; c < file.columns; ++c) grid->setColWidth(c, kPreviewColumnWidth);
     // The grid is hidden while it is filled so it repaints once.
     const bool wasVisible = grid->isVisibleTo(this);
     grid->setVisible(false);
-    for (int r = 0; r < linecnt_; ++r) {
+    for (int r = 0; r < lineCount_; ++r) {
         const QStringList& cells = file.lines[static_cast<size_t>(r)];
         for (int c = 0; c < cells.size(); ++c) grid->setTextMatrix(r, c, cells[c]);
     }
     grid->setVisible(wasVisible);
 }
 
-void Form4::check1Click() {
+void ImportMappingWindow::check1Click() {
     const bool header = Check1->isChecked();
     const QColor back = header ? QApplication::palette().color(QPalette::Button) : QColor(255, 255, 255);
     controls::Grid* grid = MSFlexGrid1;
@@ -151,33 +151,33 @@ void Form4::check1Click() {
         grid->setCellBackColor(back);
     }
     grid->setCol(0);
-    Label1[15]->setText(QStringLiteral("全%1件").arg(header ? linecnt_ - 1 : linecnt_));
+    Label1[15]->setText(QStringLiteral("全%1件").arg(header ? lineCount_ - 1 : lineCount_));
 }
 
-ImportMapping Form4::mapping() const {
+ImportMapping ImportMappingWindow::mapping() const {
     ImportMapping m;
     for (int i = 0; i < ImportMapping::kBoxes; ++i)
         m.column[static_cast<size_t>(i)] = Combo1[static_cast<size_t>(i)]->currentIndex();
     return m;
 }
 
-void Form4::command1Click() {
+void ImportMappingWindow::command1Click() {
     const ImportMapping m = mapping();
     if (!mapsNameAddressOrReading(m)) {
         controls::msgOk(this, kNoMapping);
         return;
     }
     const int first = Check1->isChecked() ? 1 : 0;
-    if (!runImport(m, first, linecnt_ - 1)) return;
-    QWidget* form1 = form3_.opener();
-    close();         // enables Form3
-    form3_.close();  // enables the main window
-    list_.datdisp();
-    if (form1) form1->setEnabled(true);
+    if (!runImport(m, first, lineCount_ - 1)) return;
+    QWidget* mainWindow = importExport_.opener();
+    close();         // enables ImportExportWindow
+    importExport_.close();  // enables the main window
+    list_.refreshList();
+    if (mainWindow) mainWindow->setEnabled(true);
 }
 
 // A long import shows its progress; the dialog appears only when the work runs longer than a second.
-bool Form4::runImport(const ImportMapping& m, int first, int last) {
+bool ImportMappingWindow::runImport(const ImportMapping& m, int first, int last) {
     QProgressDialog progress(QStringLiteral("アドレスをインポートしています…"), QString(), 0,
                              std::max(last - first + 1, 1), this);
     progress.setWindowModality(Qt::WindowModal);
@@ -198,7 +198,7 @@ bool Form4::runImport(const ImportMapping& m, int first, int last) {
     return true;
 }
 
-void Form4::command2Click() {
+void ImportMappingWindow::command2Click() {
     close();
 }
 

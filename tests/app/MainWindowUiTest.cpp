@@ -12,20 +12,20 @@
 #include "controls/Layout.h"
 #include "controls/Tree.h"
 #include "controls/Twips.h"
-#include "support/UiForm1.h"
+#include "support/UiMainWindow.h"
 
 using namespace testing_support;
 
 namespace {
 
-class Form1Start : public ::testing::Test {
+class MainWindowStart : public ::testing::Test {
 protected:
     TempDataDir dir;
     controls::MessageBoxHook messages;
 };
 
-TEST_F(Form1Start, FirstStartMakesAnEncryptedDataFileAndTheWholeWindow) {
-    auto form = startForm1(dir);
+TEST_F(MainWindowStart, FirstStartMakesAnEncryptedDataFileAndTheWholeWindow) {
+    auto form = startMainWindow(dir);
     ASSERT_TRUE(form->isVisible());
     EXPECT_TRUE(QFile::exists(dir.dataFile()));
     EXPECT_FALSE(fileBytes(dir.dataFile()).startsWith("SQLite format 3"));
@@ -48,23 +48,23 @@ TEST_F(Form1Start, FirstStartMakesAnEncryptedDataFileAndTheWholeWindow) {
     EXPECT_TRUE(messages.shown().isEmpty());
 }
 
-TEST_F(Form1Start, WindowsWithAChildOpenRefuseToClose) {
-    auto form = startForm1(dir);
+TEST_F(MainWindowStart, WindowsWithAChildOpenRefuseToClose) {
+    auto form = startMainWindow(dir);
     QTest::mouseClick(find<QPushButton>(form.get(), "Command3"), Qt::LeftButton);
-    QWidget* form3 = nullptr;
+    QWidget* importExport = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QStringLiteral("Form3") && w->isVisible()) form3 = w;
-    ASSERT_NE(form3, nullptr);
+        if (w->objectName() == QStringLiteral("ImportExportWindow") && w->isVisible()) importExport = w;
+    ASSERT_NE(importExport, nullptr);
     EXPECT_FALSE(form->isEnabled());
     EXPECT_FALSE(form->close());
     EXPECT_TRUE(form->isVisible());
     EXPECT_TRUE(form->db().isOpen());
-    form3->close();
+    importExport->close();
     EXPECT_TRUE(form->isEnabled());
     EXPECT_TRUE(form->close());
 }
 
-TEST_F(Form1Start, SettingsSurviveARestart) {
+TEST_F(MainWindowStart, SettingsSurviveARestart) {
     {
         auto db = dir.createDb();
         insertAddress(*db, QStringLiteral("山田"), QStringLiteral("y@example.jp"));
@@ -72,13 +72,13 @@ TEST_F(Form1Start, SettingsSurviveARestart) {
     const QString delimiters[] = {QStringLiteral("、"), QStringLiteral("; "), QString()};
     for (const QString& d : delimiters) {
         {
-            auto form = startForm1(dir);
+            auto form = startMainWindow(dir);
             find<QComboBox>(form.get(), "Combo2")->setEditText(d);
             find<QCheckBox>(form.get(), "Check1")->setChecked(d.isEmpty());
             controls::moveTwips(form.get(), 3000, 1500);
             form->close();
         }
-        auto form = startForm1(dir);
+        auto form = startMainWindow(dir);
         EXPECT_EQ(find<QComboBox>(form.get(), "Combo2")->currentText(), d);
         EXPECT_EQ(find<QCheckBox>(form.get(), "Check1")->isChecked(), d.isEmpty());
         EXPECT_NEAR(controls::leftTwips(form.get()), 3000, 15);
@@ -87,15 +87,15 @@ TEST_F(Form1Start, SettingsSurviveARestart) {
     }
 }
 
-TEST_F(Form1Start, PositionAtOrLeftOfZeroIsNotSaved) {
+TEST_F(MainWindowStart, PositionAtOrLeftOfZeroIsNotSaved) {
     dir.createDb();
     {
-        auto form = startForm1(dir);
+        auto form = startMainWindow(dir);
         controls::moveTwips(form.get(), 2400, 1800);
         form->close();
     }
     {
-        auto form = startForm1(dir);
+        auto form = startMainWindow(dir);
         form->move(-20, controls::twips(900));
         form->close();
     }
@@ -104,28 +104,28 @@ TEST_F(Form1Start, PositionAtOrLeftOfZeroIsNotSaved) {
     EXPECT_EQ(scalar(*db, QStringLiteral("SELECT 値 FROM パラメータ WHERE コード = 'ＴＯＰy'")), QStringLiteral("900"));
 }
 
-TEST_F(Form1Start, BackupIsWrittenOnlyWhenAnAddressExists) {
+TEST_F(MainWindowStart, BackupIsWrittenOnlyWhenAnAddressExists) {
     dir.createDb();
-    startForm1(dir)->close();
+    startMainWindow(dir)->close();
     EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("bkup.mdb"))));
     {
         auto db = dir.openDb();
         insertAddress(*db, QStringLiteral("a"), QStringLiteral("a@example.jp"));
     }
-    startForm1(dir)->close();
+    startMainWindow(dir)->close();
     ASSERT_TRUE(QFile::exists(dir.file(QStringLiteral("bkup.mdb"))));
     EXPECT_EQ(fileBytes(dir.file(QStringLiteral("bkup.mdb"))), fileBytes(dir.dataFile()));
     EXPECT_FALSE(QFile::exists(dir.dataFile() + QStringLiteral("-journal")));
 }
 
-TEST_F(Form1Start, SelectionIsEmptiedAndItsAddressesListedAgain) {
+TEST_F(MainWindowStart, SelectionIsEmptiedAndItsAddressesListedAgain) {
     {
         auto db = dir.createDb();
         const auto id = insertAddress(*db, QStringLiteral("山田"), QStringLiteral("y@example.jp"));
         db->execute(QStringLiteral("INSERT INTO クローン (ID2,名前,アドレス) VALUES(?,?,?)"),
                     {id, QStringLiteral("山田"), QStringLiteral("y@example.jp")});
     }
-    auto form = startForm1(dir);
+    auto form = startMainWindow(dir);
     EXPECT_EQ(scalar(form->db(), QStringLiteral("SELECT count(*) FROM クローン")), QStringLiteral("0"));
     auto* list = find<controls::Grid>(form.get(), "MSFlexGrid1");
     EXPECT_EQ(list->textMatrix(1, 1), QStringLiteral("y@example.jp"));
@@ -135,7 +135,7 @@ TEST_F(Form1Start, SelectionIsEmptiedAndItsAddressesListedAgain) {
     EXPECT_EQ(sel->textMatrix(0, 0), QString());
 }
 
-TEST_F(Form1Start, UnreadableDataFileIsReportedAndLeftAsItWas) {
+TEST_F(MainWindowStart, UnreadableDataFileIsReportedAndLeftAsItWas) {
     {
         auto db = dir.createDb();
         insertAddress(*db, QStringLiteral("a"), QStringLiteral("a@example.jp"));
@@ -148,8 +148,8 @@ TEST_F(Form1Start, UnreadableDataFileIsReportedAndLeftAsItWas) {
         f.write(content);
         f.close();
         messages.clear();
-        auto form = std::make_unique<app::Form1>(dir.path());
-        EXPECT_EQ(form->load(), app::Form1::LoadResult::Quit);
+        auto form = std::make_unique<app::MainWindow>(dir.path());
+        EXPECT_EQ(form->load(), app::MainWindow::LoadResult::Quit);
         form->close();
         ASSERT_EQ(messages.shown().size(), 1);
         EXPECT_TRUE(messages.shown()[0].contains(dir.dataFile()));
@@ -158,30 +158,30 @@ TEST_F(Form1Start, UnreadableDataFileIsReportedAndLeftAsItWas) {
     }
 }
 
-TEST_F(Form1Start, WrongDatabasePasswordIsRefused) {
+TEST_F(MainWindowStart, WrongDatabasePasswordIsRefused) {
     dir.createDb();
     QFile ini(dir.file(QStringLiteral("pellund.ini")));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
     ini.write("[database]\npassword=other\n");
     ini.close();
-    auto form = std::make_unique<app::Form1>(dir.path());
-    EXPECT_EQ(form->load(), app::Form1::LoadResult::Quit);
+    auto form = std::make_unique<app::MainWindow>(dir.path());
+    EXPECT_EQ(form->load(), app::MainWindow::LoadResult::Quit);
     EXPECT_EQ(messages.shown().size(), 1);
 }
 
-TEST_F(Form1Start, MissingDataFileIsRestoredFromTheBackupOnYes) {
+TEST_F(MainWindowStart, MissingDataFileIsRestoredFromTheBackupOnYes) {
     {
         auto db = dir.createDb();
         insertAddress(*db, QStringLiteral("a"), QStringLiteral("a@example.jp"));
     }
     ASSERT_TRUE(QFile::rename(dir.dataFile(), dir.file(QStringLiteral("bkup.mdb"))));
     messages.queueAnswer(true);
-    auto form = startForm1(dir);
+    auto form = startMainWindow(dir);
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_EQ(find<QLabel>(form.get(), "Label1")->text(), QStringLiteral("1件"));
 }
 
-TEST_F(Form1Start, MissingDataFileStartsEmptyOnNo) {
+TEST_F(MainWindowStart, MissingDataFileStartsEmptyOnNo) {
     {
         auto db = dir.createDb();
         insertAddress(*db, QStringLiteral("a"), QStringLiteral("a@example.jp"));
@@ -189,19 +189,19 @@ TEST_F(Form1Start, MissingDataFileStartsEmptyOnNo) {
     ASSERT_TRUE(QFile::rename(dir.dataFile(), dir.file(QStringLiteral("bkup.mdb"))));
     const QByteArray backup = fileBytes(dir.file(QStringLiteral("bkup.mdb")));
     messages.queueAnswer(false);
-    auto form = startForm1(dir);
+    auto form = startMainWindow(dir);
     EXPECT_EQ(find<QLabel>(form.get(), "Label1")->text(), QStringLiteral("0件"));
     form->close();
     EXPECT_EQ(fileBytes(dir.file(QStringLiteral("bkup.mdb"))), backup);
 }
 
-TEST_F(Form1Start, MissingOrUnreadablePositionUsesTheDefaultAndRecreatesTheRow) {
+TEST_F(MainWindowStart, MissingOrUnreadablePositionUsesTheDefaultAndRecreatesTheRow) {
     {
         auto db = dir.createDb();
         db->execute(QStringLiteral("DELETE FROM パラメータ WHERE コード = 'ＴＯＰx'"));
         db->execute(QStringLiteral("UPDATE パラメータ SET 値 = 'x' WHERE コード = 'ＴＯＰy'"));
     }
-    auto form = startForm1(dir);
+    auto form = startMainWindow(dir);
     ASSERT_TRUE(form->isVisible());
     EXPECT_NEAR(controls::leftTwips(form.get()), 1440, 15);
     EXPECT_EQ(scalar(form->db(), QStringLiteral("SELECT 値 FROM パラメータ WHERE コード = 'ＴＯＰx'")), QStringLiteral("1440"));

@@ -21,18 +21,18 @@ class Database;
 
 namespace csv {
 
-class Form3;
+class ImportExportWindow;
 struct CsvFile;
 struct ImportMapping;
 
 /// "データの関連付け": the preview of a CSV file and the mapping of its columns to the fields of
 /// an address; "Ｏ　Ｋ" imports every line.
-class Form4 : public controls::ChildWindow {
+class ImportMappingWindow : public controls::ChildWindow {
     Q_OBJECT
   public:
-    /// Opened from form3, which is disabled while this window is open; the file is the one in
-    /// form3's Label1, and list is the main window's address list, refilled after an import.
-    Form4(Form3& form3, store::Database& db, mainwin::AddressListPanel& list);
+    /// Opened from importExport, which is disabled while this window is open; the file is the one in
+    /// importExport's Label1, and list is the main window's address list, refilled after an import.
+    ImportMappingWindow(ImportExportWindow& importExport, store::Database& db, mainwin::AddressListPanel& list);
 
     /// Reads the file into the preview and the mapping boxes. False when there is nothing to show
     /// (the file cannot be read or is empty); the user has been told and the window must not open.
@@ -40,7 +40,7 @@ class Form4 : public controls::ChildWindow {
 
     /// The header box: colours the first row and counts the lines to import.
     void check1Click();
-    /// "Ｏ　Ｋ": imports the lines, closes this window and form3 and refreshes the list.
+    /// "Ｏ　Ｋ": imports the lines, closes this window and importExport and refreshes the list.
     void command1Click();
     /// "キャンセル".
     void command2Click();
@@ -59,10 +59,10 @@ class Form4 : public controls::ChildWindow {
     ImportMapping mapping() const;
     bool runImport(const ImportMapping& mapping, int first, int last);
 
-    Form3& form3_;
+    ImportExportWindow& importExport_;
     store::Database& db_;
     mainwin::AddressListPanel& list_;
-    int linecnt_ = 0;
+    int lineCount_ = 0;
 };
 
 }  // namespace csv

@@ -8,11 +8,11 @@
 #include "store/Database.h"
 #include "store/Schema.h"
 #include "store/Transaction.h"
-#include "tree/Module1.h"
+#include "tree/FolderTree.h"
 
 namespace {
 
-void BM_TreeloadSiblings(benchmark::State& state) {
+void BM_BuildFolderTreeSiblings(benchmark::State& state) {
     QTemporaryDir tmp;
     auto db = store::createDataFile(tmp.filePath(QStringLiteral("data.mdb")), QStringLiteral("k"));
     {
@@ -24,11 +24,11 @@ void BM_TreeloadSiblings(benchmark::State& state) {
     }
     for (auto _ : state) {
         controls::Tree tree;
-        tree::treeload(*db, tree);
+        tree::buildFolderTree(*db, tree);
         benchmark::DoNotOptimize(tree.count());
     }
 }
-BENCHMARK(BM_TreeloadSiblings)
+BENCHMARK(BM_BuildFolderTreeSiblings)
     ->ArgName("folders")
     ->Arg(500)
     ->Arg(1000)

@@ -15,11 +15,11 @@ namespace app {
 
 /// "設定": sets, changes or removes the start-up password. The change takes effect at the next
 /// start; this run is not asked again.
-class Form6 : public controls::ChildWindow {
+class SettingsWindow : public controls::ChildWindow {
     Q_OBJECT
   public:
     /// opener (the main window) is disabled while this window is open.
-    Form6(QWidget* opener, store::Database& db);
+    SettingsWindow(QWidget* opener, store::Database& db);
 
     QTabWidget* TabStrip1 = nullptr;  // two empty pages under the controls
     QLabel* Label1 = nullptr;

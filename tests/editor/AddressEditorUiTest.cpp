@@ -12,8 +12,8 @@
 #include "controls/Grid.h"
 #include "controls/Tree.h"
 #include "controls/Twips.h"
-#include "editor/Form2.h"
-#include "support/UiForm1.h"
+#include "editor/AddressEditor.h"
+#include "support/UiMainWindow.h"
 
 using namespace testing_support;
 
@@ -35,46 +35,46 @@ class Editor : public ::testing::Test {
             insertAddress(*db, u("井上"), u("inoue@x.jp"), u("いのうえ"), u("家族"));
             insertAddress(*db, u("上田"), u("ueda@x.jp"), u("うえだ"));
         }
-        form = startForm1(dir);
+        form = startMainWindow(dir);
         list = find<controls::Grid>(form.get(), "MSFlexGrid1");
     }
 
     void TearDown() override {
         // An editor left open would outlive the main window it refers to.
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == u("Form2")) w->close();
+            if (w->objectName() == u("AddressEditor")) w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    static editor::Form2* openEditor() {
+    static editor::AddressEditor* openEditor() {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == u("Form2") && w->isVisible()) return qobject_cast<editor::Form2*>(w);
+            if (w->objectName() == u("AddressEditor") && w->isVisible()) return qobject_cast<editor::AddressEditor*>(w);
         return nullptr;
     }
 
-    editor::Form2* clickNew() {
+    editor::AddressEditor* clickNew() {
         QTest::mouseClick(find<QPushButton>(form.get(), "Command2"), Qt::LeftButton);
         return openEditor();
     }
 
-    editor::Form2* doubleClickRow(int row) {
+    editor::AddressEditor* doubleClickRow(int row) {
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
                            list->visualRect(list->model()->index(row - 1, 0)).center());
         return openEditor();
     }
 
-    static void clickNode(editor::Form2* e, const char* key) {
+    static void clickNode(editor::AddressEditor* e, const char* key) {
         controls::Tree* t = e->TreeView1;
         t->ensureVisible(u(key));
         QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualItemRect(t->itemOf(u(key))).center());
     }
 
-    static void clickSlot(editor::Form2* e, int slot) {
+    static void clickSlot(editor::AddressEditor* e, int slot) {
         controls::Grid* g = e->MSFlexGrid1;
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(slot - 1, 0)).center());
     }
 
-    static QStringList slots(editor::Form2* e) {
+    static QStringList slots(editor::AddressEditor* e) {
         QStringList s;
         for (int r = 1; r <= 10; ++r) s.append(e->MSFlexGrid1->textMatrix(r, 0));
         while (!s.isEmpty() && s.last().isEmpty()) s.removeLast();
@@ -99,13 +99,13 @@ class Editor : public ::testing::Test {
 
     TempDataDir dir;
     controls::MessageBoxHook messages;
-    std::unique_ptr<app::Form1> form;
+    std::unique_ptr<app::MainWindow> form;
     controls::Grid* list = nullptr;
     std::int64_t abcId = 0;
 };
 
 TEST_F(Editor, WindowHasEveryControlInPlace) {
-    editor::Form2* e = clickNew();
+    editor::AddressEditor* e = clickNew();
     ASSERT_TRUE(e);
     EXPECT_EQ(e->windowTitle(), u("アドレス追加／編集"));
     EXPECT_EQ(e->size(), QSize(controls::twips(8415), controls::twips(5055)));
@@ -125,11 +125,11 @@ TEST_F(Editor, WindowHasEveryControlInPlace) {
     EXPECT_EQ(e->MSFlexGrid1->textMatrix(0, 0), u("フォルダ設定"));
     EXPECT_EQ(e->MSFlexGrid1->row(), 1);
     EXPECT_EQ(e->TreeView1->text(u("r0r1r2")), u("営業"));
-    EXPECT_EQ(e->nodeSeq, e->TreeView1->count() + 1);
+    EXPECT_EQ(e->nextNodeNumber, e->TreeView1->count() + 1);
 }
 
 TEST_F(Editor, NewAddressWithEmptyNameAndReadingStoresTheBlankMarker) {
-    editor::Form2* e = clickNew();
+    editor::AddressEditor* e = clickNew();
     ASSERT_TRUE(e);
     EXPECT_FALSE(form->isEnabled());
     EXPECT_TRUE(e->Command2->isHidden());
@@ -148,7 +148,7 @@ TEST_F(Editor, NewAddressWithEmptyNameAndReadingStoresTheBlankMarker) {
 TEST_F(Editor, TwoNewAddressesGetTwoIdsAndNoPlaceholderIsLeft) {
     QStringList ids;
     for (const char* address : {"one@x.jp", "two@x.jp"}) {
-        editor::Form2* e = clickNew();
+        editor::AddressEditor* e = clickNew();
         ASSERT_TRUE(e);
         e->Text1[0]->setText(u("名"));
         QTest::keyClicks(e->Text1[1], u(address));
@@ -162,7 +162,7 @@ TEST_F(Editor, TwoNewAddressesGetTwoIdsAndNoPlaceholderIsLeft) {
 }
 
 TEST_F(Editor, EmptyAddressIsRefusedAndTheWindowKeepsWhatWasTyped) {
-    editor::Form2* e = clickNew();
+    editor::AddressEditor* e = clickNew();
     ASSERT_TRUE(e);
     e->Text1[0]->setText(u("名無し"));
     click(e->Command1);
@@ -175,7 +175,7 @@ TEST_F(Editor, EmptyAddressIsRefusedAndTheWindowKeepsWhatWasTyped) {
 
 // 井上's folder set is 家族 without its closing "/".
 TEST_F(Editor, FolderSetWithoutClosingSlashLoadsAsOneSlotAndIsSavedWithIt) {
-    editor::Form2* e = doubleClickRow(2);
+    editor::AddressEditor* e = doubleClickRow(2);
     ASSERT_TRUE(e);
     EXPECT_FALSE(form->isEnabled());
     EXPECT_EQ(find<QLabel>(form.get(), "Label3")->text(), u("Update"));
@@ -194,7 +194,7 @@ TEST_F(Editor, FolderSetWithoutClosingSlashLoadsAsOneSlotAndIsSavedWithIt) {
 }
 
 TEST_F(Editor, TreeClickAndArrowFileTheAddressOnce) {
-    editor::Form2* e = doubleClickRow(3);  // 上田, in no folder
+    editor::AddressEditor* e = doubleClickRow(3);  // 上田, in no folder
     ASSERT_TRUE(e);
     EXPECT_TRUE(slots(e).isEmpty());
     clickNode(e, "r0r1r2");
@@ -216,7 +216,7 @@ TEST_F(Editor, TreeClickAndArrowFileTheAddressOnce) {
 }
 
 TEST_F(Editor, BackArrowRemovesTheCurrentSlotAndClosesTheGap) {
-    editor::Form2* e = doubleClickRow(1);  // 青木, in A, B and C
+    editor::AddressEditor* e = doubleClickRow(1);  // 青木, in A, B and C
     ASSERT_TRUE(e);
     EXPECT_EQ(slots(e), (QStringList{u("A"), u("B"), u("C")}));
     clickSlot(e, 1);
@@ -230,7 +230,7 @@ TEST_F(Editor, BackArrowRemovesTheCurrentSlotAndClosesTheGap) {
 }
 
 TEST_F(Editor, SlotWithASlashStopsTheSave) {
-    editor::Form2* e = doubleClickRow(1);
+    editor::AddressEditor* e = doubleClickRow(1);
     ASSERT_TRUE(e);
     clickNode(e, "r0r4");  // the folder named X/Y
     click(e->Command4);
@@ -251,7 +251,7 @@ TEST_F(Editor, SlotWithASlashStopsTheSave) {
 }
 
 TEST_F(Editor, DeleteAsksWithTheBoxesAsTheyStandAndNoKeepsEverything) {
-    editor::Form2* e = doubleClickRow(1);
+    editor::AddressEditor* e = doubleClickRow(1);
     ASSERT_TRUE(e);
     e->Text1[0]->setText(u("青木 改"));
     messages.queueAnswer(false);
@@ -271,7 +271,7 @@ TEST_F(Editor, DeleteAsksWithTheBoxesAsTheyStandAndNoKeepsEverything) {
 }
 
 TEST_F(Editor, CloseBoxSavesNothingAndEnablesTheMainWindow) {
-    editor::Form2* e = doubleClickRow(1);
+    editor::AddressEditor* e = doubleClickRow(1);
     ASSERT_TRUE(e);
     e->Text1[0]->setText(u("変更"));
     e->close();
@@ -297,7 +297,7 @@ TEST_F(Editor, MoreThanTenFoldersAreDroppedOnlyAfterYes) {
         set += paths.last() + u'/';
     }
     form->db().execute(u("UPDATE メール SET キー = ? WHERE ID = ?"), {set, abcId});
-    editor::Form2* e = doubleClickRow(1);
+    editor::AddressEditor* e = doubleClickRow(1);
     ASSERT_TRUE(e);
     EXPECT_EQ(slots(e), paths.mid(0, 10));
     messages.queueAnswer(false);
@@ -316,7 +316,7 @@ TEST_F(Editor, MoreThanTenFoldersAreDroppedOnlyAfterYes) {
 }
 
 TEST_F(Editor, PasteFillsNameAndAddressFromTheClipboard) {
-    editor::Form2* e = doubleClickRow(3);
+    editor::AddressEditor* e = doubleClickRow(3);
     ASSERT_TRUE(e);
     QGuiApplication::clipboard()->setText(u("\"山田 太郎\" <taro@example.jp>"));
     click(e->Command3);

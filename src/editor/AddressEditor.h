@@ -28,22 +28,22 @@ class FolderEditPanel;
 
 /// "アドレス追加／編集": adds, edits, files into folders and deletes one address. It is handed the
 /// main window's address list (mode label, current row, refill) and folder tree, and refills them.
-class Form2 : public controls::ChildWindow {
+class AddressEditor : public controls::ChildWindow {
     Q_OBJECT
   public:
     /// opener is the main window, disabled while the editor is open.
-    Form2(QWidget* opener, store::Database& db, mainwin::AddressListPanel& list, controls::Tree& mainTree);
+    AddressEditor(QWidget* opener, store::Database& db, mainwin::AddressListPanel& list, controls::Tree& mainTree);
 
     /// Prepares the slots, loads the address in Update mode, builds the editor's folder tree and
     /// starts a new rename log. Call before open().
     void load();
 
     /// Fills the boxes, the slots and Label3 from the address in the main list's current row.
-    void dispdat();
+    void showListedAddress();
     /// Saves the address in Update mode; returns its ID as text, or "NG" after telling the user why.
-    QString updated();
+    QString saveEditedAddress();
     /// Creates and saves a new address; returns its ID as text, or "NG".
-    QString insertd();
+    QString saveNewAddress();
 
     std::array<QLineEdit*, 3> Text1{};
     std::array<QLineEdit*, 9> Text2{};
@@ -63,7 +63,7 @@ class Form2 : public controls::ChildWindow {
     controls::Tree* TreeView1 = nullptr;
 
     /// The next number for a key made in this window's tree.
-    int nodeSeq = 0;
+    int nextNodeNumber = 0;
 
   protected:
     void unload() override;
@@ -90,7 +90,7 @@ class Form2 : public controls::ChildWindow {
     store::Database& db_;
     mainwin::AddressListPanel& list_;
     controls::Tree& mainTree_;  // rebuilt when folder edits made here are applied
-    // The folder add, rename, delete and drag of TreeView1, and treemk.
+    // The folder add, rename, delete and drag of TreeView1, and saveFolderEdits.
     FolderEditPanel* folders_ = nullptr;
     int droppedFolders_ = 0;  // folders of the loaded set beyond the tenth slot
     // The detail section and its link window.

@@ -1,4 +1,4 @@
-#include "editor/Form7.h"
+#include "editor/FolderNameDialog.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -26,19 +26,19 @@ const ControlSpec kControls[] = {
 
 }  // namespace
 
-Form7::Form7(QWidget* opener, std::function<void(const QString&, const QString&)> onRegister)
+FolderNameDialog::FolderNameDialog(QWidget* opener, std::function<void(const QString&, const QString&)> onRegister)
     : controls::ChildWindow(opener), onRegister_(std::move(onRegister)) {
-    controls::setupWindow(this, "Form7", QStringLiteral("フォルダ追加／変更"), 3165, 1695);
+    controls::setupWindow(this, "FolderNameDialog", QStringLiteral("フォルダ追加／変更"), 3165, 1695);
     controls::buildControls(this, kControls);
     Label1 = controls::child<QLabel>(this, QStringLiteral("Label1"));
     Text1 = controls::child<QLineEdit>(this, QStringLiteral("Text1"));
     Command1 = controls::child<QPushButton>(this, QStringLiteral("Command1"));
     Label2 = controls::child<QLabel>(this, QStringLiteral("Label2"));
     Label1->setWordWrap(true);
-    connect(Command1, &QPushButton::clicked, this, controls::guarded(this, &Form7::command1Click));
+    connect(Command1, &QPushButton::clicked, this, controls::guarded(this, &FolderNameDialog::command1Click));
 }
 
-void Form7::command1Click() {
+void FolderNameDialog::command1Click() {
     const QString name = Text1->text();
     switch (tree::folderNameFault(name)) {
         case tree::NameFault::Empty:

@@ -1,4 +1,4 @@
-#include "app/Form6.h"
+#include "app/SettingsWindow.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -32,8 +32,8 @@ const QString kSetPlaceholder = QStringLiteral("********");
 
 }  // namespace
 
-Form6::Form6(QWidget* opener, store::Database& db) : controls::ChildWindow(opener), db_(db) {
-    controls::setupWindow(this, "Form6", QStringLiteral("設定"), 3975, 3135);
+SettingsWindow::SettingsWindow(QWidget* opener, store::Database& db) : controls::ChildWindow(opener), db_(db) {
+    controls::setupWindow(this, "SettingsWindow", QStringLiteral("設定"), 3975, 3135);
     // The tab strip is made first, so the controls made after it lie on top of its pages.
     TabStrip1 = new QTabWidget(this);
     TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
@@ -45,25 +45,25 @@ Form6::Form6(QWidget* opener, store::Database& db) : controls::ChildWindow(opene
     Command4 = controls::child<QPushButton>(this, QStringLiteral("Command4"));
     Command3->setDefault(true);
 
-    connect(Text2, &QLineEdit::returnPressed, this, controls::guarded(this, &Form6::command3Click));  // Enter means "Ｏ Ｋ"
-    connect(Command3, &QPushButton::clicked, this, controls::guarded(this, &Form6::command3Click));
-    connect(Command4, &QPushButton::clicked, this, &Form6::close);
+    connect(Text2, &QLineEdit::returnPressed, this, controls::guarded(this, &SettingsWindow::command3Click));  // Enter means "Ｏ Ｋ"
+    connect(Command3, &QPushButton::clicked, this, controls::guarded(this, &SettingsWindow::command3Click));
+    connect(Command4, &QPushButton::clicked, this, &SettingsWindow::close);
     load();
 }
 
-void Form6::load() {
+void SettingsWindow::load() {
     // Both pages are empty and the controls are not on them, so choosing a tab changes nothing.
     TabStrip1->addTab(new QWidget, QStringLiteral("パスワード設定"));
     TabStrip1->addTab(new QWidget, QString());
     if (passwordIsSet(db_)) Text2->setText(kSetPlaceholder);
 }
 
-void Form6::command3Click() {
+void SettingsWindow::command3Click() {
     if (Text2->text() != kSetPlaceholder) storePassword(db_, Text2->text());
     close();
 }
 
-void Form6::unload() {
+void SettingsWindow::unload() {
     controls::wipePasswordBox(Text2);
     controls::ChildWindow::unload();
 }

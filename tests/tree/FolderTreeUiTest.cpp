@@ -5,7 +5,7 @@
 #include "controls/Tree.h"
 #include "store/Transaction.h"
 #include "support/TempDataDir.h"
-#include "tree/Module1.h"
+#include "tree/FolderTree.h"
 
 using namespace testing_support;
 
@@ -14,7 +14,7 @@ namespace {
 // The tree in preorder as "key:text", children indented by their depth.
 QStringList describe(const controls::Tree& t, const QString& key, int depth = 0) {
     QStringList out{QString(depth, u' ') + key + u':' + t.text(key)};
-    for (const tree::ChildNode& c : tree::childlist(t, key)) out += describe(t, c.key, depth + 1);
+    for (const tree::ChildNode& c : tree::childNodes(t, key)) out += describe(t, c.key, depth + 1);
     return out;
 }
 
@@ -31,15 +31,15 @@ struct BuildCase {
     QStringList tree;
 };
 
-class Treeload : public ::testing::TestWithParam<BuildCase> {};
+class BuildFolderTree : public ::testing::TestWithParam<BuildCase> {};
 
-TEST_P(Treeload, BuildsTheTreeAndItsMirror) {
+TEST_P(BuildFolderTree, BuildsTheTreeAndItsMirror) {
     TempDataDir dir;
     auto db = dir.createDb();
     for (const QString& path : GetParam().rows)
         db->execute(QStringLiteral("INSERT INTO コード (キー,区分) VALUES(?,'メール')"), {path});
     controls::Tree t;
-    tree::treeload(*db, t);
+    tree::buildFolderTree(*db, t);
     EXPECT_EQ(describe(t, QStringLiteral("r0")), GetParam().tree);
     QStringList expectedMirror;
     for (const QString& line : GetParam().tree) expectedMirror.append(line.trimmed());
@@ -47,7 +47,7 @@ TEST_P(Treeload, BuildsTheTreeAndItsMirror) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Treeload,
+    Cases, BuildFolderTree,
     ::testing::Values(
         BuildCase{"NoRows", {}, {"r0:ルート"}},
         BuildCase{"TwoLevels",
@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"r0:ルート", " r0r1:A", "  r0r1r2:B", "   r0r1r2r3:C", "  r0r1r4:X"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Treeload, MoreThanAHundredChildrenAndComponents) {
+TEST(BuildFolderTree, MoreThanAHundredChildrenAndComponents) {
     TempDataDir dir;
     auto db = dir.createDb();
     for (int i = 0; i < 150; ++i)
@@ -73,7 +73,7 @@ TEST(Treeload, MoreThanAHundredChildrenAndComponents) {
     for (int i = 0; i < 120; ++i) deep.append(QStringLiteral("d%1").arg(i));
     db->execute(QStringLiteral("INSERT INTO コード (キー,区分) VALUES(?,'メール')"), {deep.join(u'\\')});
     controls::Tree t;
-    tree::treeload(*db, t);
+    tree::buildFolderTree(*db, t);
     const QString parent = QStringLiteral("r0r1");
     ASSERT_EQ(t.children(parent), 150);
     EXPECT_EQ(t.text(t.lastSiblingKey(t.childKey(parent))), QStringLiteral("子149"));
@@ -93,7 +93,7 @@ TEST(Treeload, MoreThanAHundredChildrenAndComponents) {
 // An import with many distinct group cells puts thousands of folders side by side. Finding a
 // row's folder among its siblings must not list them all again for every row: 20,000 top-level
 // folders took minutes that way, and take well under a second now.
-TEST(Treeload, TwentyThousandSiblingFoldersLoadQuickly) {
+TEST(BuildFolderTree, TwentyThousandSiblingFoldersLoadQuickly) {
     constexpr int kFolders = 20000;
     TempDataDir dir;
     auto db = dir.createDb();
@@ -107,7 +107,7 @@ TEST(Treeload, TwentyThousandSiblingFoldersLoadQuickly) {
     controls::Tree t;
     QElapsedTimer clock;
     clock.start();
-    tree::treeload(*db, t);
+    tree::buildFolderTree(*db, t);
     EXPECT_LT(clock.elapsed(), 10000);
     ASSERT_EQ(t.children(QStringLiteral("r0")), kFolders / 2);
     EXPECT_EQ(t.count(), 1 + kFolders);
@@ -118,14 +118,14 @@ TEST(Treeload, TwentyThousandSiblingFoldersLoadQuickly) {
 
 // A path of 50,000 levels (one imported group cell) is followed down to the deepest level the
 // builder serves; building all of it ran the program out of memory.
-TEST(Treeload, VeryDeepPathStopsAtTheDeepestLevel) {
+TEST(BuildFolderTree, VeryDeepPathStopsAtTheDeepestLevel) {
     TempDataDir dir;
     auto db = dir.createDb();
     db->execute(QStringLiteral("INSERT INTO コード (キー,区分) VALUES(?,'メール')"),
                 {QStringList(50000, QStringLiteral("階層")).join(u'\\')});
     db->execute(QStringLiteral("INSERT INTO コード (キー,区分) VALUES(?,'メール')"), {QStringLiteral("B")});
     controls::Tree t;
-    tree::treeload(*db, t);
+    tree::buildFolderTree(*db, t);
     int depth = 0;
     QString key = QStringLiteral("r0");
     while (t.children(key) > 0) {
@@ -139,14 +139,14 @@ TEST(Treeload, VeryDeepPathStopsAtTheDeepestLevel) {
     EXPECT_EQ(db->query(QStringLiteral("SELECT count(*) FROM 予備１"))[0][0].toInt(), t.count());
 }
 
-TEST(Treeload, RebuildReplacesTheMirror) {
+TEST(BuildFolderTree, RebuildReplacesTheMirror) {
     TempDataDir dir;
     auto db = dir.createDb();
     db->execute(QStringLiteral("INSERT INTO 予備１ (予備１,予備２) VALUES('r9','old')"));
     db->execute(QStringLiteral("INSERT INTO コード (キー,区分) VALUES('X','メール')"));
     db->execute(QStringLiteral("INSERT INTO コード (予備１,予備２,区分) VALUES('Y','Y','変換')"));
     controls::Tree t;
-    tree::treeload(*db, t);
+    tree::buildFolderTree(*db, t);
     EXPECT_EQ(mirror(*db), (QStringList{QStringLiteral("r0:ルート"), QStringLiteral("r0r1:X")}));
     EXPECT_TRUE(t.itemOf(QStringLiteral("r0"))->isExpanded());
 }

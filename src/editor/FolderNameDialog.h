@@ -13,7 +13,7 @@ namespace editor {
 
 /// "フォルダ追加／変更": asks for the name of a folder to add or the new name of a folder. It has
 /// no cancel button; its close box changes nothing.
-class Form7 : public controls::ChildWindow {
+class FolderNameDialog : public controls::ChildWindow {
     Q_OBJECT
   public:
     /// The two modes the opener writes into Label2.
@@ -22,7 +22,7 @@ class Form7 : public controls::ChildWindow {
 
     /// opener (the editor) is disabled while this window is open. onRegister receives the mode and
     /// a usable name when "登録" is pressed; the window closes afterwards.
-    Form7(QWidget* opener, std::function<void(const QString& mode, const QString& name)> onRegister);
+    FolderNameDialog(QWidget* opener, std::function<void(const QString& mode, const QString& name)> onRegister);
 
     QLabel* Label1 = nullptr;  // the prompt
     QLineEdit* Text1 = nullptr;

@@ -20,16 +20,16 @@ class DetailPanel;
 
 /// "詳細情報関連付け": searches the roster and ties the edited address to the picked row by
 /// filling the editor's detail boxes and link labels.
-class Form9 : public controls::ChildWindow {
+class RosterLinkWindow : public controls::ChildWindow {
     Q_OBJECT
   public:
-    /// form2 is the editor, disabled while this window is open; detail is its detail section.
-    Form9(QWidget* form2, store::Database& db, DetailPanel& detail);
+    /// addressEditor is the editor, disabled while this window is open; detail is its detail section.
+    RosterLinkWindow(QWidget* addressEditor, store::Database& db, DetailPanel& detail);
 
     /// Prepares the result grid's header. Call before open().
     void load();
     /// Marks data row i across every column; i is clamped to the last row.
-    void celset(int i);
+    void markRow(int i);
 
     QLineEdit* Text1 = nullptr;
     QPushButton* Command1 = nullptr;

@@ -16,11 +16,11 @@ namespace app {
 
 /// "パスワード": asks for the start-up password while the main window stays hidden. The right
 /// password shows the main window; cancelling or closing the window ends the program at once.
-class Form8 : public controls::ChildWindow {
+class PasswordPrompt : public controls::ChildWindow {
     Q_OBJECT
   public:
     /// mainWindow is shown after the right password; it is never disabled.
-    Form8(QWidget* mainWindow, store::Database& db);
+    PasswordPrompt(QWidget* mainWindow, store::Database& db);
 
     QLabel* Label1 = nullptr;
     QLineEdit* Text1 = nullptr;

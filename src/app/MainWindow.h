@@ -22,12 +22,12 @@ class Database;
 namespace app {
 
 /// The main window: folder tree, address list, selection and the buttons that open the others.
-class Form1 : public QWidget {
+class MainWindow : public QWidget {
     Q_OBJECT
 public:
     /// dataDir holds data.mdb, bkup.mdb and pellund.ini.
-    explicit Form1(const QString& dataDir);
-    ~Form1() override;
+    explicit MainWindow(const QString& dataDir);
+    ~MainWindow() override;
 
     enum class LoadResult { Show, Quit, Hidden };
     /// The start-up: opens the data file, restores the settings, builds the tree and fills the lists.

@@ -9,11 +9,11 @@ namespace mainwin {
 
 /// The popup that tells the user the selection is on the clipboard. It has no border and no task
 /// bar button, keeps the main window disabled while it is up and closes itself after a second.
-class Form5 : public controls::ChildWindow {
+class CopiedPopup : public controls::ChildWindow {
     Q_OBJECT
 public:
-    /// form1 is the main window, disabled while the popup is up.
-    explicit Form5(QWidget* form1);
+    /// mainWindow is the main window, disabled while the popup is up.
+    explicit CopiedPopup(QWidget* mainWindow);
 
     /// Places the popup over the right-hand part of the main window, shows it and starts the timer.
     void load();

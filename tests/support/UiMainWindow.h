@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 #include "controls/MessageBox.h"
 #include "support/TempDataDir.h"
 
@@ -10,7 +10,7 @@ namespace testing_support {
 
 /// Builds the main window on dir and runs its start-up; the window is shown offscreen when the
 /// start-up succeeds. Message boxes go to the hook, which must be installed by the caller.
-std::unique_ptr<app::Form1> startForm1(const TempDataDir& dir);
+std::unique_ptr<app::MainWindow> startMainWindow(const TempDataDir& dir);
 
 /// The child widget of w with that objectName (the test fails when it is missing).
 template <class T>

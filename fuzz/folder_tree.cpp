@@ -12,7 +12,7 @@
 #include "store/Schema.h"
 #include "store/Transaction.h"
 #include "tree/FolderPath.h"
-#include "tree/Module1.h"
+#include "tree/FolderTree.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ std::unique_ptr<store::Database> db;
 // level a build serves.
 QStringList addedPath(const QString& row) {
     QStringList parts;
-    for (const QString& part : tree::pathsplit(row)) {
+    for (const QString& part : tree::splitFolderPath(row)) {
         if (part.isEmpty() || parts.size() == tree::kDeepestLevel) break;
         parts.append(part);
     }
@@ -66,7 +66,7 @@ struct Walk {
         keys.insert(key);
         int lastRow = -1;
         QSet<QString> texts;
-        for (const tree::ChildNode& child : tree::childlist(tree, key)) {
+        for (const tree::ChildNode& child : tree::childNodes(tree, key)) {
             // A folder's key is its parent's key, "r" and its own number, unique within the tree.
             FUZZ_CHECK(child.key.startsWith(key + u'r'));
             FUZZ_CHECK(child.key.indexOf(u'r', key.size() + 1) < 0);
@@ -132,7 +132,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
         store::Transaction tx(*db);
         db->execute(kInsertRow, {QStringLiteral("A\\B")});
         controls::Tree warmUp;
-        tree::treeload(*db, warmUp);
+        tree::buildFolderTree(*db, warmUp);
     }
     return 0;
 }
@@ -142,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     store::Transaction tx(*db);  // never committed
     for (const QString& row : rows) db->execute(kInsertRow, {row});
     controls::Tree tree;
-    tree::treeload(*db, tree);
+    tree::buildFolderTree(*db, tree);
     checkTree(tree, rows);
     return 0;
 }

@@ -26,10 +26,10 @@ inline constexpr qsizetype kDeepestLevel = 200;
 
 /// Builds a window's folder tree from the folder list rows, starting from an empty tree, and
 /// rebuilds the node mirror to match it, in one transaction.
-void treeload(store::Database& db, controls::Tree& tree);
+void buildFolderTree(store::Database& db, controls::Tree& tree);
 
 /// The children of the node with this key, in display order.
-std::vector<ChildNode> childlist(const controls::Tree& tree, const QString& key);
+std::vector<ChildNode> childNodes(const controls::Tree& tree, const QString& key);
 
 /// The folder path of a folder node: the texts from the first level below the root "r0" down to
 /// the node, joined by "\". The node must not be the root.

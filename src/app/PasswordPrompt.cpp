@@ -1,4 +1,4 @@
-#include "app/Form8.h"
+#include "app/PasswordPrompt.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -29,9 +29,9 @@ const ControlSpec kControls[] = {
 
 }  // namespace
 
-Form8::Form8(QWidget* mainWindow, store::Database& db)
+PasswordPrompt::PasswordPrompt(QWidget* mainWindow, store::Database& db)
     : controls::ChildWindow(nullptr), mainWindow_(mainWindow), db_(db) {
-    controls::setupWindow(this, "Form8", QStringLiteral("パスワード"), 2535, 1695);
+    controls::setupWindow(this, "PasswordPrompt", QStringLiteral("パスワード"), 2535, 1695);
     controls::buildControls(this, kControls);
     Label1 = controls::child<QLabel>(this, QStringLiteral("Label1"));
     Text1 = controls::child<QLineEdit>(this, QStringLiteral("Text1"));
@@ -44,12 +44,12 @@ Form8::Form8(QWidget* mainWindow, store::Database& db)
     Label1->setPalette(red);
     Command1->setDefault(true);
 
-    connect(Text1, &QLineEdit::returnPressed, this, controls::guarded(this, &Form8::command1Click));  // Enter means "ＯＫ"
-    connect(Command1, &QPushButton::clicked, this, controls::guarded(this, &Form8::command1Click));
-    connect(Command2, &QPushButton::clicked, this, controls::guarded(this, &Form8::command2Click));
+    connect(Text1, &QLineEdit::returnPressed, this, controls::guarded(this, &PasswordPrompt::command1Click));  // Enter means "ＯＫ"
+    connect(Command1, &QPushButton::clicked, this, controls::guarded(this, &PasswordPrompt::command1Click));
+    connect(Command2, &QPushButton::clicked, this, controls::guarded(this, &PasswordPrompt::command2Click));
 }
 
-void Form8::command1Click() {
+void PasswordPrompt::command1Click() {
     if (Text1->text().isEmpty()) {
         controls::msgOk(this, QStringLiteral("パスワードが入力されていません。"));
         return;
@@ -64,17 +64,17 @@ void Form8::command1Click() {
 }
 
 // The same test as closing the window, without closing it: the main window is always hidden here.
-void Form8::command2Click() {
+void PasswordPrompt::command2Click() {
     endUnlessShown();
 }
 
-void Form8::unload() {
+void PasswordPrompt::unload() {
     controls::wipePasswordBox(Text1);
     controls::ChildWindow::unload();
     endUnlessShown();
 }
 
-void Form8::endUnlessShown() {
+void PasswordPrompt::endUnlessShown() {
     if (!mainWindow_ || !mainWindow_->isVisible()) endAtOnce();
 }
 

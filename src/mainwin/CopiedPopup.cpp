@@ -1,4 +1,4 @@
-#include "mainwin/Form5.h"
+#include "mainwin/CopiedPopup.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -41,9 +41,9 @@ constexpr int kShownMilliseconds = 1000;
 
 }  // namespace
 
-Form5::Form5(QWidget* form1) : controls::ChildWindow(form1) {
+CopiedPopup::CopiedPopup(QWidget* mainWindow) : controls::ChildWindow(mainWindow) {
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
-    controls::setupWindow(this, "Form5", QStringLiteral("Form5"), 3735, 1455);
+    controls::setupWindow(this, "CopiedPopup", QStringLiteral("CopiedPopup"), 3735, 1455);
     controls::buildControls(this, kControls);
     Label1 = controls::child<QLabel>(this, QStringLiteral("Label1"));
     // The text is wider than the label, so it breaks into lines as the label's width allows.
@@ -52,10 +52,10 @@ Form5::Form5(QWidget* form1) : controls::ChildWindow(form1) {
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(kShownMilliseconds);
     Timer1->setSingleShot(true);
-    connect(Timer1, &QTimer::timeout, this, controls::guarded(this, &Form5::timer1Timer));
+    connect(Timer1, &QTimer::timeout, this, controls::guarded(this, &CopiedPopup::timer1Timer));
 }
 
-void Form5::load() {
+void CopiedPopup::load() {
     controls::Position pos = controls::positionOf(opener());
     pos.left += kOffsetLeft;
     pos.top += kOffsetTop;
@@ -64,9 +64,9 @@ void Form5::load() {
 }
 
 // Closing runs the unload handler, which enables the main window again.
-void Form5::timer1Timer() { close(); }
+void CopiedPopup::timer1Timer() { close(); }
 
-void Form5::paintEvent(QPaintEvent*) {
+void CopiedPopup::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setPen(QPen(QColor(0, 0, 255), kFramePixels, Qt::SolidLine, Qt::SquareCap));
     for (const FrameLine& l : kFrame)
