@@ -87,7 +87,11 @@ MainWindow::MainWindow(const QString& dataDir) : dataDir_(dataDir) {
             controls::guarded([this] { (new SettingsWindow(this, *db_))->open(controls::positionOf(this)); }));
 }
 
-MainWindow::~MainWindow() { delete passwordWindow_; }
+MainWindow::~MainWindow() {
+    delete passwordWindow_;
+    // The windows opened from here are handed the data file and the panels, so they go before them.
+    qDeleteAll(findChildren<controls::ChildWindow*>(Qt::FindDirectChildrenOnly));
+}
 
 bool MainWindow::openDataFile() {
     if (dataFileState(dataDir_) == DataFileState::MissingWithBackup) {

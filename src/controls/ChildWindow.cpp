@@ -8,7 +8,7 @@ namespace controls {
 
 Position positionOf(const QWidget* window) { return {leftTwips(window), topTwips(window)}; }
 
-ChildWindow::ChildWindow(QWidget* opener) : QWidget(nullptr), opener_(opener) {
+ChildWindow::ChildWindow(QWidget* opener) : QWidget(opener, Qt::Window), opener_(opener) {
     setAttribute(Qt::WA_DeleteOnClose);
 }
 
@@ -16,6 +16,9 @@ void ChildWindow::open(Position pos) {
     moveTwips(this, pos.left, pos.top);
     show();
     if (opener_) opener_->setEnabled(false);
+    // Disabling a window disables the windows it owns, this one among them; a window (unlike a
+    // control) can be enabled again on its own.
+    setEnabled(true);
 }
 
 void ChildWindow::unload() {

@@ -16,10 +16,14 @@ Position positionOf(const QWidget* window);
 /// by any means (a button that calls close(), or the close box) runs unload(), which by default
 /// enables the opener again. The window deletes itself when closed. A disabled window (one that has
 /// a window of its own open) refuses to close.
+///
+/// The window is a child of its opener (a separate top-level window all the same), so Qt deletes it
+/// with the opener and it never outlives the objects it was handed.
 class ChildWindow : public QWidget {
     Q_OBJECT
 public:
-    /// opener may be null (a window opened at start-up with nothing to disable).
+    /// opener may be null (a window opened at start-up with nothing to disable); the window then has
+    /// no parent and whoever opens it keeps it in a QPointer.
     explicit ChildWindow(QWidget* opener);
 
     /// Places the window at pos (every child opens at the main window's position), shows it and
