@@ -108,7 +108,6 @@ private:
     void clampCurrent();
     template <class Change>
     void keepingColumnWidths(Change change);
-    int modelRow(int gridRow) const { return gridRow - model_.fixedRows(); }
 
     GridModel model_;
     int row_ = 0, col_ = 0, rowSel_ = 0, colSel_ = 0;

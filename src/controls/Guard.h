@@ -6,7 +6,8 @@
 namespace controls {
 
 /// Tells the user that a handler could not finish (a database write failed on a full disk, say).
-/// The handler's transaction has already put the data back.
+/// A change that runs in one transaction has been put back whole by it; a handler that makes
+/// several changes one after another may have made the first of them.
 void reportFailure(const std::exception& e);
 
 /// Wraps a window's handler for connect(): a failure inside it is reported in a message and never

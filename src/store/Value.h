@@ -22,9 +22,6 @@ public:
     Value(const char* utf8) : v_(QString::fromUtf8(utf8)) {}
 
     bool isNull() const { return std::holds_alternative<std::monostate>(v_); }
-    bool isInt() const { return std::holds_alternative<std::int64_t>(v_); }
-    bool isReal() const { return std::holds_alternative<double>(v_); }
-    bool isText() const { return std::holds_alternative<QString>(v_); }
 
     /// The value as text: null gives the empty text, numbers their decimal form.
     QString toText() const;
