@@ -6,11 +6,11 @@
 
 #include "controls/Guard.h"
 #include "controls/FileDialog.h"
+#include "controls/FixedDialog.h"
 #include "controls/Layout.h"
 #include "controls/MessageBox.h"
 #include "csv/CsvCells.h"
 #include "csv/CsvExport.h"
-#include "csv/FixedDialogWindow.h"
 #include "csv/ImportMappingWindow.h"
 #include "store/Error.h"
 
@@ -38,7 +38,7 @@ const QString kExported = QStringLiteral("アドレスデータを全てファ�
 ImportExportWindow::ImportExportWindow(QWidget* mainWindow, store::Database& db, mainwin::AddressListPanel& list)
     : ChildWindow(mainWindow), db_(db), list_(list) {
     controls::setupWindow(this, "ImportExportWindow", QStringLiteral("インポート／エクスポート"), 3615, 1350);
-    makeFixedDialog(this, mainWindow);
+    controls::makeFixedDialog(this, mainWindow);
     controls::buildControls(this, kControls);
     Command1 = controls::child<QPushButton>(this, QStringLiteral("Command1"));
     Command2 = controls::child<QPushButton>(this, QStringLiteral("Command2"));

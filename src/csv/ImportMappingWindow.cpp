@@ -7,12 +7,12 @@
 #include <QProgressDialog>
 #include <QPushButton>
 
+#include "controls/FixedDialog.h"
 #include "controls/Guard.h"
 #include "controls/Grid.h"
 #include "controls/Layout.h"
 #include "controls/MessageBox.h"
 #include "csv/CsvImport.h"
-#include "csv/FixedDialogWindow.h"
 #include "csv/ImportExportWindow.h"
 #include "mainwin/AddressListPanel.h"
 #include "store/Error.h"
@@ -81,7 +81,7 @@ QString readFailure(const CsvRead& read, const QString& path) {
 ImportMappingWindow::ImportMappingWindow(ImportExportWindow& importExport, store::Database& db, mainwin::AddressListPanel& list)
     : ChildWindow(&importExport), importExport_(importExport), db_(db), list_(list) {
     controls::setupWindow(this, "ImportMappingWindow", QStringLiteral("データの関連付け"), 5655, 5055);
-    makeFixedDialog(this, &importExport);
+    controls::makeFixedDialog(this, &importExport);
     controls::buildControls(this, kControls);
     for (int i = 1; i <= 16; ++i)
         Label1[static_cast<size_t>(i)] = controls::child<QLabel>(this, QStringLiteral("Label1(%1)").arg(i));
