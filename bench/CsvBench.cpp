@@ -168,10 +168,10 @@ void BM_ImportThroughTheWindows(benchmark::State& state) {
         dialogs.queueFileName(csvPath);
         state.ResumeTiming();
 
-        importExport->Command1->click();
+        importExport->importButton->click();
         auto* mappingWindow = shownWindow<csv::ImportMappingWindow>("ImportMappingWindow");
-        for (int i = 0; i < 5; ++i) mappingWindow->Combo1[static_cast<size_t>(i)]->setCurrentIndex(i);
-        mappingWindow->Command1->click();
+        for (int i = 0; i < 5; ++i) mappingWindow->mappingBoxes()[static_cast<size_t>(i)]->setCurrentIndex(i);
+        mappingWindow->okButton->click();
         QCoreApplication::processEvents();
 
         state.PauseTiming();
@@ -200,7 +200,7 @@ void BM_PreviewLoad(benchmark::State& state) {
         auto* importExport = shownWindow<csv::ImportExportWindow>("ImportExportWindow");
         dialogs.queueFileName(csvPath);
         state.ResumeTiming();
-        importExport->Command1->click();
+        importExport->importButton->click();
         state.PauseTiming();
         shownWindow<csv::ImportMappingWindow>("ImportMappingWindow")->close();
         importExport->close();

@@ -36,10 +36,6 @@ QString exportFolderCells(const QString& folderSet) {
     return cells;
 }
 
-QString exportLine(const QString& name, const QString& address, const QString& reading, const QString& folderSet) {
-    return name + u',' + address + u',' + reading + u',' + exportFolderCells(folderSet);
-}
-
 ExportResult exportAddresses(store::Database& db, const QString& path) {
     ExportResult result;
     const store::Rows rows = db.query(kExportSelect);

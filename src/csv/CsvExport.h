@@ -25,11 +25,9 @@ struct ExportResult {
 /// character dropped.
 QString exportFolderCells(const QString& folderSet);
 
-/// The export line of one address, without its terminator: name, address, reading and one cell per
-/// folder path, joined by ",". An address in no folder (the blank marker) ends with an empty cell.
-QString exportLine(const QString& name, const QString& address, const QString& reading, const QString& folderSet);
-
 /// Writes every address to path (taken as it is) in CP932 with CR LF line ends and no header.
+/// A line holds the name, address, reading and one cell per folder path, joined by ","; an address in
+/// no folder (the blank marker) ends with an empty cell.
 /// The file is written under a temporary name and renamed over path only when it is complete, so a
 /// failed export leaves an existing file as it was. Database failures throw store::Error.
 ExportResult exportAddresses(store::Database& db, const QString& path);

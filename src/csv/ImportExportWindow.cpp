@@ -1,16 +1,15 @@
 #include "csv/ImportExportWindow.h"
 
 #include <QCloseEvent>
-#include <QLabel>
 #include <QPushButton>
 
 #include "controls/Guard.h"
 #include "controls/FileDialog.h"
+#include "controls/FixedDialog.h"
 #include "controls/Layout.h"
 #include "controls/MessageBox.h"
 #include "csv/CsvCells.h"
 #include "csv/CsvExport.h"
-#include "csv/FixedDialogWindow.h"
 #include "csv/ImportMappingWindow.h"
 #include "store/Error.h"
 
@@ -25,9 +24,8 @@ constexpr controls::FontSpec kBigButton{Family::Gothic, 15.75, true};
 
 // clang-format off
 const ControlSpec kControls[] = {
-    {"Command1", Kind::Button,     "アドレスのインポート",   120,  120, 3375, 495, kBigButton},
-    {"Command2", Kind::Button,     "アドレスのエクスポート", 120,  720, 3375, 495, kBigButton},
-    {"Label1",   Kind::StateLabel, "",                      2160, 1080, 1455, 255},
+    {"importButton", Kind::Button, "アドレスのインポート",   120,  120, 3375, 495, kBigButton},
+    {"exportButton", Kind::Button, "アドレスのエクスポート", 120,  720, 3375, 495, kBigButton},
 };
 // clang-format on
 
@@ -38,21 +36,20 @@ const QString kExported = QStringLiteral("アドレスデータを全てファ�
 ImportExportWindow::ImportExportWindow(QWidget* mainWindow, store::Database& db, mainwin::AddressListPanel& list)
     : ChildWindow(mainWindow), db_(db), list_(list) {
     controls::setupWindow(this, "ImportExportWindow", QStringLiteral("インポート／エクスポート"), 3615, 1350);
-    makeFixedDialog(this, mainWindow);
+    controls::makeFixedDialog(this, mainWindow);
     controls::buildControls(this, kControls);
-    Command1 = controls::child<QPushButton>(this, QStringLiteral("Command1"));
-    Command2 = controls::child<QPushButton>(this, QStringLiteral("Command2"));
-    Label1 = controls::child<QLabel>(this, QStringLiteral("Label1"));
-    connect(Command1, &QPushButton::clicked, this, controls::guarded(this, &ImportExportWindow::command1Click));
-    connect(Command2, &QPushButton::clicked, this, controls::guarded(this, &ImportExportWindow::command2Click));
+    importButton = controls::child<QPushButton>(this, QStringLiteral("importButton"));
+    exportButton = controls::child<QPushButton>(this, QStringLiteral("exportButton"));
+    connect(importButton, &QPushButton::clicked, this, controls::guarded(this, &ImportExportWindow::startImport));
+    connect(exportButton, &QPushButton::clicked, this, controls::guarded(this, &ImportExportWindow::exportAll));
 }
 
 // While the mapping window is open this window is disabled, and a disabled window does not close,
 // not even by its close box: the mapping window still needs it.
-void ImportExportWindow::command1Click() {
+void ImportExportWindow::startImport() {
     const QString path = controls::openFileName(this, kCsvFilter);
     if (path.isEmpty()) return;
-    Label1->setText(path);
+    importPath_ = path;
     auto* mappingWindow = new ImportMappingWindow(*this, db_, list_);
     if (!mappingWindow->load()) {
         delete mappingWindow;  // the user has been told why; this window stays for another try
@@ -61,7 +58,7 @@ void ImportExportWindow::command1Click() {
     mappingWindow->open(controls::positionOf(opener()));
 }
 
-void ImportExportWindow::command2Click() {
+void ImportExportWindow::exportAll() {
     QString path = controls::saveFileName(this, kCsvFilter);
     if (path.isEmpty()) return;
     path = withCsvExtension(path);

@@ -2,7 +2,6 @@
 
 #include "controls/ChildWindow.h"
 
-class QLabel;
 class QPushButton;
 
 namespace mainwin {
@@ -22,18 +21,21 @@ class ImportExportWindow : public controls::ChildWindow {
     /// which an import refills.
     ImportExportWindow(QWidget* mainWindow, store::Database& db, mainwin::AddressListPanel& list);
 
-    /// "アドレスのインポート": picks a file and opens the column mapping on it.
-    void command1Click();
-    /// "アドレスのエクスポート": writes every address to the file the user picks.
-    void command2Click();
+    /// The file last picked for import; the mapping window reads it.
+    const QString& importPath() const { return importPath_; }
 
-    QPushButton* Command1;
-    QPushButton* Command2;
-    QLabel* Label1;  // the path of the file to import
+    QPushButton* importButton;
+    QPushButton* exportButton;
 
   private:
+    /// "アドレスのインポート": picks a file and opens the column mapping on it.
+    void startImport();
+    /// "アドレスのエクスポート": writes every address to the file the user picks.
+    void exportAll();
+
     store::Database& db_;
     mainwin::AddressListPanel& list_;
+    QString importPath_;
 };
 
 /// The file filter of both file dialogs.

@@ -30,30 +30,39 @@ struct ImportMapping;
 class ImportMappingWindow : public controls::ChildWindow {
     Q_OBJECT
   public:
-    /// Opened from importExport, which is disabled while this window is open; the file is the one in
-    /// importExport's Label1, and list is the main window's address list, refilled after an import.
+    /// Opened from importExport, which is disabled while this window is open; the file is the one
+    /// importExport picked, and list is the main window's address list, refilled after an import.
     ImportMappingWindow(ImportExportWindow& importExport, store::Database& db, mainwin::AddressListPanel& list);
 
     /// Reads the file into the preview and the mapping boxes. False when there is nothing to show
     /// (the file cannot be read or is empty); the user has been told and the window must not open.
     bool load();
 
-    /// The header box: colours the first row and counts the lines to import.
-    void check1Click();
-    /// "Ｏ　Ｋ": imports the lines, closes this window and importExport and refreshes the list.
-    void command1Click();
-    /// "キャンセル".
-    void command2Click();
+    /// The file shown in the preview.
+    const QString& filePath() const { return filePath_; }
 
-    std::array<QLabel*, 17> Label1{};  // Label1(1) to Label1(16); Label1(0) does not exist
-    QCheckBox* Check1;
-    QLabel* Label2;  // the path of the file
-    controls::Grid* MSFlexGrid1;
-    std::array<QComboBox*, 13> Combo1{};
-    QPushButton* Command1;
-    QPushButton* Command2;
+    /// The thirteen mapping boxes in the order of ImportMapping's columns: name, address, reading,
+    /// then the groups 0 to 9.
+    std::array<QComboBox*, 13> mappingBoxes() const;
+
+    QLabel* lineCountLabel;
+    QCheckBox* headerBox;
+    controls::Grid* previewGrid;
+    QComboBox* nameBox;
+    QComboBox* addressBox;
+    QComboBox* readingBox;
+    std::array<QComboBox*, 10> groupColumnBoxes{};
+    QPushButton* okButton;
+    QPushButton* cancelButton;
 
   private:
+    /// The header box: colours the first row and counts the lines to import.
+    void showHeader();
+    /// "Ｏ　Ｋ": imports the lines, closes this window and importExport and refreshes the list.
+    void importLines();
+    /// "キャンセル".
+    void cancel();
+
     void fillMappingBoxes(const CsvFile& file);
     void fillPreview(const CsvFile& file);
     ImportMapping mapping() const;
@@ -62,6 +71,7 @@ class ImportMappingWindow : public controls::ChildWindow {
     ImportExportWindow& importExport_;
     store::Database& db_;
     mainwin::AddressListPanel& list_;
+    QString filePath_;
     int lineCount_ = 0;
 };
 

@@ -29,10 +29,17 @@ class Export : public ::testing::Test {
     std::unique_ptr<store::Database> db = dir.createDb();
 };
 
+// Name, address, reading and one cell per folder path, joined by "," and never quoted; an address
+// in no folder (the blank marker) ends with an empty cell.
 TEST_F(Export, LineLayout) {
-    EXPECT_EQ(csv::exportLine(u8("N"), u8("A"), u8("R"), u8("P1/P2\\Q/")), u8("N,A,R,P1,P2\\Q"));
-    EXPECT_EQ(csv::exportLine(u8("N"), u8("A"), u8("R"), u8(" ")), u8("N,A,R,"));
-    EXPECT_EQ(csv::exportLine(u8(" "), u8("a,b"), u8("\"r\""), u8("X/")), u8(" ,a,b,\"r\",X"));
+    insertAddress(*db, u8("N"), u8("A"), u8("R"), u8("P1/P2\\Q/"));
+    insertAddress(*db, u8("N"), u8("A"), u8("R"), u8(" "));
+    insertAddress(*db, u8(" "), u8("a,b"), u8("\"r\""), u8("X/"));
+    const csv::ExportResult r = csv::exportAddresses(*db, out());
+    ASSERT_TRUE(r.written) << r.error.toStdString();
+    EXPECT_EQ(fileBytes(out()), cp932("N,A,R,P1,P2\\Q\r\n"
+                                      "N,A,R,\r\n"
+                                      " ,a,b,\"r\",X\r\n"));
 }
 
 TEST_F(Export, WritesEveryAddressInIdOrderInCp932WithCrLf) {

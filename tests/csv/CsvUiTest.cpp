@@ -43,6 +43,13 @@ T* shown(const char* name) {
     return nullptr;
 }
 
+// Whether a label the user can see in window shows text: the picked path is kept, not shown.
+bool showsText(QWidget* window, const QString& text) {
+    for (const QLabel* label : window->findChildren<QLabel*>())
+        if (label->isVisible() && label->text().contains(text)) return true;
+    return false;
+}
+
 class CsvWindows : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -50,7 +57,7 @@ class CsvWindows : public ::testing::Test {
             auto db = dir.createDb();
             insertAddress(*db, u8("既存"), u8("old@x.jp"), u8("きそん"));
         }
-        form = startMainWindow(dir);
+        mainWindow = startMainWindow(dir);
     }
 
     void TearDown() override {
@@ -60,7 +67,7 @@ class CsvWindows : public ::testing::Test {
     }
 
     csv::ImportExportWindow* openImportExport() {
-        QTest::mouseClick(form->Command3, Qt::LeftButton);
+        QTest::mouseClick(mainWindow->Command3, Qt::LeftButton);
         return shown<csv::ImportExportWindow>("ImportExportWindow");
     }
 
@@ -77,66 +84,66 @@ class CsvWindows : public ::testing::Test {
         importExport = openImportExport();
         if (!importExport) return nullptr;
         dialogs.queueFileName(path);
-        QTest::mouseClick(importExport->Command1, Qt::LeftButton);
+        QTest::mouseClick(importExport->importButton, Qt::LeftButton);
         return shown<csv::ImportMappingWindow>("ImportMappingWindow");
     }
 
-    int addressCount() { return scalar(form->db(), u8("SELECT COUNT(*) FROM メール")).toInt(); }
-    QString listCount() { return find<QLabel>(form.get(), "Label1")->text(); }
+    int addressCount() { return scalar(mainWindow->db(), u8("SELECT COUNT(*) FROM メール")).toInt(); }
+    QString listCount() { return find<QLabel>(mainWindow.get(), "Label1")->text(); }
 
     TempDataDir dir;
     controls::MessageBoxHook messages;
     controls::FileDialogHook dialogs;
-    std::unique_ptr<app::MainWindow> form;
+    std::unique_ptr<app::MainWindow> mainWindow;
     csv::ImportExportWindow* importExport = nullptr;
 };
 
 TEST_F(CsvWindows, ImportExportWindowOpensAtTheMainWindowAndClosingItEnablesTheMainWindow) {
-    controls::moveTwips(form.get(), 2400, 1800);
-    csv::ImportExportWindow* f3 = openImportExport();
-    ASSERT_TRUE(f3);
-    EXPECT_EQ(f3->windowTitle(), u8("インポート／エクスポート"));
-    EXPECT_FALSE(form->isEnabled());
-    EXPECT_NEAR(controls::leftTwips(f3), 2400, 15);
-    EXPECT_NEAR(controls::topTwips(f3), 1800, 15);
-    EXPECT_EQ(f3->Command2->text(), u8("アドレスのエクスポート"));
-    EXPECT_EQ(f3->Command2->geometry(), controls::twipsRect(120, 720, 3375, 495));
-    EXPECT_EQ(f3->Command1->font().family(), u8("ＭＳ Ｐゴシック"));
-    EXPECT_TRUE(f3->Command1->font().bold());
-    EXPECT_FALSE(f3->Label1->isVisible());
-    EXPECT_FALSE(f3->windowFlags() & Qt::WindowMinimizeButtonHint);
-    f3->close();
-    EXPECT_TRUE(form->isEnabled());
+    controls::moveTwips(mainWindow.get(), 2400, 1800);
+    csv::ImportExportWindow* window = openImportExport();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->windowTitle(), u8("インポート／エクスポート"));
+    EXPECT_FALSE(mainWindow->isEnabled());
+    EXPECT_NEAR(controls::leftTwips(window), 2400, 15);
+    EXPECT_NEAR(controls::topTwips(window), 1800, 15);
+    EXPECT_EQ(window->exportButton->text(), u8("アドレスのエクスポート"));
+    EXPECT_EQ(window->exportButton->geometry(), controls::twipsRect(120, 720, 3375, 495));
+    EXPECT_EQ(window->importButton->font().family(), u8("ＭＳ Ｐゴシック"));
+    EXPECT_TRUE(window->importButton->font().bold());
+    EXPECT_TRUE(window->importPath().isEmpty());
+    EXPECT_FALSE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
+    window->close();
+    EXPECT_TRUE(mainWindow->isEnabled());
 }
 
 TEST_F(CsvWindows, ExportWritesEveryAddressTellsTheUserAndCloses) {
-    insertAddress(form->db(), u8("José"), u8("j@x.jp"), u8("ほせ"), u8("A/B\\C/"));
-    csv::ImportExportWindow* f3 = openImportExport();
-    ASSERT_TRUE(f3);
+    insertAddress(mainWindow->db(), u8("José"), u8("j@x.jp"), u8("ほせ"), u8("A/B\\C/"));
+    csv::ImportExportWindow* window = openImportExport();
+    ASSERT_TRUE(window);
     dialogs.queueFileName(dir.file(u8("list")));
-    QTest::mouseClick(f3->Command2, Qt::LeftButton);
+    QTest::mouseClick(window->exportButton, Qt::LeftButton);
     EXPECT_EQ(fileBytes(dir.file(u8("list.csv"))), cp932(u8("既存,old@x.jp,きそん,\r\nJos?,j@x.jp,ほせ,A,B\\C\r\n")));
     EXPECT_EQ(dialogs.filters(), QStringList{u8("ＣＳＶファイル(*.csv)")});
     ASSERT_EQ(messages.shown().size(), 2);
     EXPECT_EQ(messages.shown()[0], kExported);
     EXPECT_TRUE(messages.shown()[1].contains(u8("1件"))) << messages.shown()[1].toStdString();
     EXPECT_FALSE(shown<QWidget>("ImportExportWindow"));
-    EXPECT_TRUE(form->isEnabled());
+    EXPECT_TRUE(mainWindow->isEnabled());
 }
 
 TEST_F(CsvWindows, ExportCancelledOrUnwritableKeepsTheWindowOpen) {
-    csv::ImportExportWindow* f3 = openImportExport();
-    ASSERT_TRUE(f3);
-    QTest::mouseClick(f3->Command2, Qt::LeftButton);  // nothing queued: the user cancels
+    csv::ImportExportWindow* window = openImportExport();
+    ASSERT_TRUE(window);
+    QTest::mouseClick(window->exportButton, Qt::LeftButton);  // nothing queued: the user cancels
     EXPECT_TRUE(messages.shown().isEmpty());
     const QString unwritable = dir.file(u8("no/such/folder/list.csv"));
     dialogs.queueFileName(unwritable);
-    QTest::mouseClick(f3->Command2, Qt::LeftButton);
+    QTest::mouseClick(window->exportButton, Qt::LeftButton);
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_TRUE(messages.shown()[0].contains(unwritable));
     EXPECT_NE(messages.shown()[0], kExported);
-    EXPECT_EQ(shown<QWidget>("ImportExportWindow"), f3);
-    EXPECT_FALSE(form->isEnabled());
+    EXPECT_EQ(shown<QWidget>("ImportExportWindow"), window);
+    EXPECT_FALSE(mainWindow->isEnabled());
 }
 
 // A file of twelve lines: a header and eleven addresses.
@@ -147,76 +154,79 @@ QByteArray twelveLines() {
 }
 
 TEST_F(CsvWindows, PreviewCountsTheLinesWithAndWithoutTheHeader) {
-    controls::moveTwips(form.get(), 2400, 1800);
-    csv::ImportMappingWindow* f4 = openMappingWindow(writeFile("twelve.csv", twelveLines()));
-    ASSERT_TRUE(f4);
-    EXPECT_EQ(f4->windowTitle(), u8("データの関連付け"));
-    EXPECT_NEAR(controls::leftTwips(f4), 2400, 15);
+    controls::moveTwips(mainWindow.get(), 2400, 1800);
+    csv::ImportMappingWindow* mappingWindow = openMappingWindow(writeFile("twelve.csv", twelveLines()));
+    ASSERT_TRUE(mappingWindow);
+    EXPECT_EQ(mappingWindow->windowTitle(), u8("データの関連付け"));
+    EXPECT_NEAR(controls::leftTwips(mappingWindow), 2400, 15);
     EXPECT_FALSE(importExport->isEnabled());
-    EXPECT_EQ(f4->Label2->text(), dir.file(u8("twelve.csv")));
+    EXPECT_EQ(importExport->importPath(), dir.file(u8("twelve.csv")));
+    EXPECT_FALSE(showsText(importExport, importExport->importPath()));
+    EXPECT_EQ(mappingWindow->filePath(), dir.file(u8("twelve.csv")));
+    EXPECT_FALSE(showsText(mappingWindow, mappingWindow->filePath()));
     importExport->close();  // the close box of the disabled window does nothing
     EXPECT_TRUE(importExport->isVisible());
-    EXPECT_EQ(f4->MSFlexGrid1->rows(), 12);
-    EXPECT_EQ(f4->MSFlexGrid1->cols(), 3);
-    EXPECT_EQ(f4->MSFlexGrid1->textMatrix(11, 1), u8("p11@x.jp"));
-    for (QComboBox* box : f4->Combo1) {
+    EXPECT_EQ(mappingWindow->previewGrid->rows(), 12);
+    EXPECT_EQ(mappingWindow->previewGrid->cols(), 3);
+    EXPECT_EQ(mappingWindow->previewGrid->textMatrix(11, 1), u8("p11@x.jp"));
+    for (QComboBox* box : mappingWindow->mappingBoxes()) {
         EXPECT_EQ(box->count(), 3);
         EXPECT_EQ(box->itemText(1), u8("メール"));
         EXPECT_EQ(box->currentIndex(), -1);
     }
-    EXPECT_EQ(f4->Combo1[12]->geometry(), controls::twipsRect(3840, 4170, 1695, 300));
-    EXPECT_EQ(f4->Label1[16]->text(), u8("グループ９"));
+    EXPECT_EQ(mappingWindow->groupColumnBoxes[9]->geometry(), controls::twipsRect(3840, 4170, 1695, 300));
+    EXPECT_EQ(find<QLabel>(mappingWindow, "groupColumnLabel9")->text(), u8("グループ９"));
 
-    auto rowZeroBack = [f4](int c) {
-        return f4->MSFlexGrid1->model()->index(0, c).data(Qt::BackgroundRole).value<QColor>();
+    auto rowZeroBack = [mappingWindow](int c) {
+        return mappingWindow->previewGrid->model()->index(0, c).data(Qt::BackgroundRole).value<QColor>();
     };
-    EXPECT_EQ(f4->Label1[15]->text(), u8("全12件"));
+    EXPECT_EQ(mappingWindow->lineCountLabel->text(), u8("全12件"));
     EXPECT_EQ(rowZeroBack(2), QColor(255, 255, 255));
-    QTest::mouseClick(f4->Check1, Qt::LeftButton);
-    EXPECT_EQ(f4->Label1[15]->text(), u8("全11件"));
+    QTest::mouseClick(mappingWindow->headerBox, Qt::LeftButton);
+    EXPECT_EQ(mappingWindow->lineCountLabel->text(), u8("全11件"));
     EXPECT_EQ(rowZeroBack(0), QApplication::palette().color(QPalette::Button));
     EXPECT_EQ(rowZeroBack(2), QApplication::palette().color(QPalette::Button));
-    QTest::mouseClick(f4->Check1, Qt::LeftButton);
-    EXPECT_EQ(f4->Label1[15]->text(), u8("全12件"));
+    QTest::mouseClick(mappingWindow->headerBox, Qt::LeftButton);
+    EXPECT_EQ(mappingWindow->lineCountLabel->text(), u8("全12件"));
     EXPECT_EQ(rowZeroBack(1), QColor(255, 255, 255));
 }
 
 TEST_F(CsvWindows, OnlyTheAddressMappedImportsEveryLineAfterTheHeaderAndClosesBothWindows) {
-    csv::ImportMappingWindow* f4 = openMappingWindow(writeFile("twelve.csv", twelveLines()));
-    ASSERT_TRUE(f4);
-    QTest::mouseClick(f4->Check1, Qt::LeftButton);
-    f4->Combo1[1]->setCurrentIndex(1);
-    QTest::mouseClick(f4->Command1, Qt::LeftButton);
+    csv::ImportMappingWindow* mappingWindow = openMappingWindow(writeFile("twelve.csv", twelveLines()));
+    ASSERT_TRUE(mappingWindow);
+    QTest::mouseClick(mappingWindow->headerBox, Qt::LeftButton);
+    mappingWindow->addressBox->setCurrentIndex(1);
+    QTest::mouseClick(mappingWindow->okButton, Qt::LeftButton);
     EXPECT_TRUE(messages.shown().isEmpty());
     EXPECT_EQ(addressCount(), 12);
     EXPECT_EQ(
-        scalar(form->db(), u8("SELECT 名前 || '|' || ふりがな || '|' || キー FROM メール WHERE アドレス = 'p7@x.jp'")),
+        scalar(mainWindow->db(), u8("SELECT 名前 || '|' || ふりがな || '|' || キー FROM メール WHERE アドレス = 'p7@x.jp'")),
         u8(" | | "));
-    EXPECT_EQ(scalar(form->db(), u8("SELECT COUNT(*) FROM メール WHERE アドレス = 'メール'")), u8("0"));
+    EXPECT_EQ(scalar(mainWindow->db(), u8("SELECT COUNT(*) FROM メール WHERE アドレス = 'メール'")), u8("0"));
     EXPECT_FALSE(shown<QWidget>("ImportMappingWindow"));
     EXPECT_FALSE(shown<QWidget>("ImportExportWindow"));
-    EXPECT_TRUE(form->isEnabled());
+    EXPECT_TRUE(mainWindow->isEnabled());
     EXPECT_EQ(listCount(), u8("12件"));
 }
 
 TEST_F(CsvWindows, WithoutNameAddressOrReadingMappedNothingIsImported) {
-    csv::ImportMappingWindow* f4 = openMappingWindow(writeFile("twelve.csv", twelveLines()));
-    ASSERT_TRUE(f4);
-    f4->Combo1[3]->setCurrentIndex(0);
-    QTest::mouseClick(f4->Command1, Qt::LeftButton);
+    csv::ImportMappingWindow* mappingWindow = openMappingWindow(writeFile("twelve.csv", twelveLines()));
+    ASSERT_TRUE(mappingWindow);
+    mappingWindow->groupColumnBoxes[0]->setCurrentIndex(0);
+    QTest::mouseClick(mappingWindow->okButton, Qt::LeftButton);
     EXPECT_EQ(messages.shown(), QStringList{kNoMapping});
-    EXPECT_EQ(shown<csv::ImportMappingWindow>("ImportMappingWindow"), f4);
+    EXPECT_EQ(shown<csv::ImportMappingWindow>("ImportMappingWindow"), mappingWindow);
     EXPECT_EQ(addressCount(), 1);
 }
 
 TEST_F(CsvWindows, GroupCellsBecomeFoldersListedOnce) {
-    csv::ImportMappingWindow* f4 = openMappingWindow(writeFile("groups.csv", cp932(u8("n1,A/B, \r\nn2,A/B, \r\n"))));
-    ASSERT_TRUE(f4);
-    f4->Combo1[0]->setCurrentIndex(0);
-    f4->Combo1[3]->setCurrentIndex(1);
-    f4->Combo1[4]->setCurrentIndex(2);
-    QTest::mouseClick(f4->Command1, Qt::LeftButton);
-    store::Database& db = form->db();
+    csv::ImportMappingWindow* mappingWindow = openMappingWindow(writeFile("groups.csv", cp932(u8("n1,A/B, \r\nn2,A/B, \r\n"))));
+    ASSERT_TRUE(mappingWindow);
+    mappingWindow->nameBox->setCurrentIndex(0);
+    mappingWindow->groupColumnBoxes[0]->setCurrentIndex(1);
+    mappingWindow->groupColumnBoxes[1]->setCurrentIndex(2);
+    QTest::mouseClick(mappingWindow->okButton, Qt::LeftButton);
+    store::Database& db = mainWindow->db();
     EXPECT_EQ(
         scalar(db,
                u8("SELECT group_concat(キー, '|') FROM (SELECT キー FROM コード WHERE 区分 = 'メール' ORDER BY ID)")),
@@ -225,17 +235,17 @@ TEST_F(CsvWindows, GroupCellsBecomeFoldersListedOnce) {
 }
 
 TEST_F(CsvWindows, LinesWiderThanTheFirstGetColumnsAndMappingItems) {
-    csv::ImportMappingWindow* f4 = openMappingWindow(writeFile("wide.csv", cp932(u8("a,b,c,\r\nd,e,f,G1,G2\r\n"))));
-    ASSERT_TRUE(f4);
-    EXPECT_EQ(f4->MSFlexGrid1->cols(), 5);
-    EXPECT_EQ(f4->MSFlexGrid1->textMatrix(1, 4), u8("G2"));
-    EXPECT_EQ(f4->Combo1[4]->itemText(4), u8("（5列目）"));
-    f4->Combo1[0]->setCurrentIndex(0);
-    f4->Combo1[3]->setCurrentIndex(3);
-    f4->Combo1[4]->setCurrentIndex(4);
-    QTest::mouseClick(f4->Command1, Qt::LeftButton);
-    EXPECT_EQ(scalar(form->db(), u8("SELECT キー FROM メール WHERE 名前 = 'd'")), u8("G1/G2/"));
-    EXPECT_EQ(scalar(form->db(), u8("SELECT キー FROM メール WHERE 名前 = 'a'")), u8(" "));
+    csv::ImportMappingWindow* mappingWindow = openMappingWindow(writeFile("wide.csv", cp932(u8("a,b,c,\r\nd,e,f,G1,G2\r\n"))));
+    ASSERT_TRUE(mappingWindow);
+    EXPECT_EQ(mappingWindow->previewGrid->cols(), 5);
+    EXPECT_EQ(mappingWindow->previewGrid->textMatrix(1, 4), u8("G2"));
+    EXPECT_EQ(mappingWindow->groupColumnBoxes[1]->itemText(4), u8("（5列目）"));
+    mappingWindow->nameBox->setCurrentIndex(0);
+    mappingWindow->groupColumnBoxes[0]->setCurrentIndex(3);
+    mappingWindow->groupColumnBoxes[1]->setCurrentIndex(4);
+    QTest::mouseClick(mappingWindow->okButton, Qt::LeftButton);
+    EXPECT_EQ(scalar(mainWindow->db(), u8("SELECT キー FROM メール WHERE 名前 = 'd'")), u8("G1/G2/"));
+    EXPECT_EQ(scalar(mainWindow->db(), u8("SELECT キー FROM メール WHERE 名前 = 'a'")), u8(" "));
 }
 
 TEST_F(CsvWindows, EmptyOrMissingFileOpensNoMappingWindow) {
@@ -251,29 +261,29 @@ TEST_F(CsvWindows, EmptyOrMissingFileOpensNoMappingWindow) {
 }
 
 TEST_F(CsvWindows, UndecodableBytesAreReportedBeforeThePreviewOpens) {
-    csv::ImportMappingWindow* f4 = openMappingWindow(writeFile("bad.csv", QByteArray("a,b\r\nc,d\r\n\xFF,e\r\n\x82\r\n")));
-    ASSERT_TRUE(f4);
+    csv::ImportMappingWindow* mappingWindow = openMappingWindow(writeFile("bad.csv", QByteArray("a,b\r\nc,d\r\n\xFF,e\r\n\x82\r\n")));
+    ASSERT_TRUE(mappingWindow);
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_TRUE(messages.shown()[0].contains(u8("2行"))) << messages.shown()[0].toStdString();
     EXPECT_TRUE(messages.shown()[0].contains(u8("3行目")));
-    EXPECT_EQ(f4->MSFlexGrid1->textMatrix(2, 0), u8("\uFFFD"));
+    EXPECT_EQ(mappingWindow->previewGrid->textMatrix(2, 0), u8("\uFFFD"));
 }
 
 TEST_F(CsvWindows, CancelAndTheCloseBoxLeaveTheDatabaseAlone) {
-    csv::ImportMappingWindow* f4 = openMappingWindow(writeFile("twelve.csv", twelveLines()));
-    ASSERT_TRUE(f4);
-    f4->Combo1[1]->setCurrentIndex(1);
-    QTest::mouseClick(f4->Command2, Qt::LeftButton);
+    csv::ImportMappingWindow* mappingWindow = openMappingWindow(writeFile("twelve.csv", twelveLines()));
+    ASSERT_TRUE(mappingWindow);
+    mappingWindow->addressBox->setCurrentIndex(1);
+    QTest::mouseClick(mappingWindow->cancelButton, Qt::LeftButton);
     EXPECT_FALSE(shown<QWidget>("ImportMappingWindow"));
     EXPECT_TRUE(importExport->isVisible());
     EXPECT_TRUE(importExport->isEnabled());
     dialogs.queueFileName(dir.file(u8("twelve.csv")));
-    QTest::mouseClick(importExport->Command1, Qt::LeftButton);
-    f4 = shown<csv::ImportMappingWindow>("ImportMappingWindow");
-    ASSERT_TRUE(f4);
-    f4->close();
+    QTest::mouseClick(importExport->importButton, Qt::LeftButton);
+    mappingWindow = shown<csv::ImportMappingWindow>("ImportMappingWindow");
+    ASSERT_TRUE(mappingWindow);
+    mappingWindow->close();
     EXPECT_TRUE(importExport->isEnabled());
-    EXPECT_FALSE(form->isEnabled());
+    EXPECT_FALSE(mainWindow->isEnabled());
     EXPECT_EQ(addressCount(), 1);
 }
 

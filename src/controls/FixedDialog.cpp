@@ -1,9 +1,9 @@
-#include "csv/FixedDialogWindow.h"
+#include "controls/FixedDialog.h"
 
 #include <QWidget>
 #include <QWindow>
 
-namespace csv {
+namespace controls {
 
 void makeFixedDialog(QWidget* window, QWidget* opener) {
     window->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -14,4 +14,4 @@ void makeFixedDialog(QWidget* window, QWidget* opener) {
         own->setTransientParent(opener->window()->windowHandle());
 }
 
-}  // namespace csv
+}  // namespace controls
