@@ -17,7 +17,7 @@ using controls::Kind;
 
 // clang-format off
 const ControlSpec kControls[] = {
-    {"Label1", Kind::Label, "クリップボードへコピーしました", 120, 240, 3495, 975, {Family::Gothic, 24, true}},
+    {"messageLabel", Kind::Label, "クリップボードへコピーしました", 120, 240, 3495, 975, {Family::Gothic, 24, true}},
 };
 // clang-format on
 
@@ -45,14 +45,14 @@ CopiedPopup::CopiedPopup(QWidget* mainWindow) : controls::ChildWindow(mainWindow
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     controls::setupWindow(this, "CopiedPopup", QStringLiteral("CopiedPopup"), 3735, 1455);
     controls::buildControls(this, kControls);
-    Label1 = controls::child<QLabel>(this, QStringLiteral("Label1"));
+    messageLabel = controls::child<QLabel>(this, QStringLiteral("messageLabel"));
     // The text is wider than the label, so it breaks into lines as the label's width allows.
-    Label1->setWordWrap(true);
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(kShownMilliseconds);
-    Timer1->setSingleShot(true);
-    connect(Timer1, &QTimer::timeout, this, controls::guarded(this, &CopiedPopup::timer1Timer));
+    messageLabel->setWordWrap(true);
+    closeTimer = new QTimer(this);
+    closeTimer->setObjectName(QStringLiteral("closeTimer"));
+    closeTimer->setInterval(kShownMilliseconds);
+    closeTimer->setSingleShot(true);
+    connect(closeTimer, &QTimer::timeout, this, controls::guarded(this, &CopiedPopup::dismiss));
 }
 
 void CopiedPopup::load() {
@@ -60,11 +60,11 @@ void CopiedPopup::load() {
     pos.left += kOffsetLeft;
     pos.top += kOffsetTop;
     open(pos);
-    Timer1->start();
+    closeTimer->start();
 }
 
 // Closing runs the unload handler, which enables the main window again.
-void CopiedPopup::timer1Timer() { close(); }
+void CopiedPopup::dismiss() { close(); }
 
 void CopiedPopup::paintEvent(QPaintEvent*) {
     QPainter painter(this);

@@ -18,14 +18,14 @@ public:
     /// Places the popup over the right-hand part of the main window, shows it and starts the timer.
     void load();
 
-    QLabel* Label1;
-    QTimer* Timer1;
+    QLabel* messageLabel;
+    QTimer* closeTimer;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void timer1Timer();
+    void dismiss();
 };
 
 }  // namespace mainwin

@@ -48,7 +48,7 @@ class PasswordWindows : public ::testing::Test {
     void TearDown() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
     app::SettingsWindow* openSettings(app::MainWindow& mainWindow) {
-        QTest::mouseClick(mainWindow.Command4, Qt::LeftButton);
+        QTest::mouseClick(mainWindow.settingsButton, Qt::LeftButton);
         return openWindow<app::SettingsWindow>("SettingsWindow");
     }
 
@@ -278,7 +278,7 @@ TEST_F(PasswordWindows, CancelEndsAtOnceSavingNothingAndWritingNoBackup) {
         ASSERT_EQ(mainWindow->load(), app::MainWindow::LoadResult::Hidden);
         // What a shut-down would save differs from what is stored.
         controls::moveTwips(mainWindow.get(), 4500, 3000);
-        find<QComboBox>(mainWindow.get(), "Combo2")->setEditText(QStringLiteral(";"));
+        find<QComboBox>(mainWindow.get(), "delimiterBox")->setEditText(QStringLiteral(";"));
         app::PasswordPrompt* passwordPrompt = openWindow<app::PasswordPrompt>("PasswordPrompt");
         ASSERT_NE(passwordPrompt, nullptr);
         typeText(passwordPrompt->passwordBox, QStringLiteral("pw"));

@@ -60,7 +60,7 @@ class CsvWindows : public ::testing::Test {
     }
 
     csv::ImportExportWindow* openImportExport() {
-        QTest::mouseClick(form->Command3, Qt::LeftButton);
+        QTest::mouseClick(form->importExportButton, Qt::LeftButton);
         return shown<csv::ImportExportWindow>("ImportExportWindow");
     }
 
@@ -82,7 +82,7 @@ class CsvWindows : public ::testing::Test {
     }
 
     int addressCount() { return scalar(form->db(), u8("SELECT COUNT(*) FROM メール")).toInt(); }
-    QString listCount() { return find<QLabel>(form.get(), "Label1")->text(); }
+    QString listCount() { return find<QLabel>(form.get(), "countLabel")->text(); }
 
     TempDataDir dir;
     controls::MessageBoxHook messages;
