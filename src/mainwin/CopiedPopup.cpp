@@ -38,6 +38,8 @@ constexpr double kOffsetLeft = 4000;
 constexpr double kOffsetTop = 2000;
 
 constexpr int kShownMilliseconds = 1000;
+// Only tests set another time, so they need not wait a second for every copy.
+int shownMs = kShownMilliseconds;
 
 }  // namespace
 
@@ -50,10 +52,14 @@ CopiedPopup::CopiedPopup(QWidget* mainWindow) : controls::ChildWindow(mainWindow
     messageLabel->setWordWrap(true);
     closeTimer = new QTimer(this);
     closeTimer->setObjectName(QStringLiteral("closeTimer"));
-    closeTimer->setInterval(kShownMilliseconds);
+    closeTimer->setInterval(shownMs);
     closeTimer->setSingleShot(true);
     connect(closeTimer, &QTimer::timeout, this, controls::guarded(this, &CopiedPopup::dismiss));
 }
+
+int CopiedPopup::shownMilliseconds() { return shownMs; }
+
+void CopiedPopup::setShownMilliseconds(int ms) { shownMs = ms; }
 
 void CopiedPopup::load() {
     controls::Position pos = controls::positionOf(opener());

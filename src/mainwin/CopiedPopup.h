@@ -18,6 +18,10 @@ public:
     /// Places the popup over the right-hand part of the main window, shows it and starts the timer.
     void load();
 
+    /// How long popups made from now on stay up: a second, unless a test wants them gone sooner.
+    static int shownMilliseconds();
+    static void setShownMilliseconds(int ms);
+
     QLabel* messageLabel;
     QTimer* closeTimer;
 

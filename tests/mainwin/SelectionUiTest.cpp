@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QtTest/QTest>
 #include <functional>
 
@@ -34,6 +35,20 @@ bool waitFor(const std::function<bool()>& done, int ms) {
     while (!done() && !deadline.hasExpired()) QTest::qWait(20);
     return done();
 }
+
+// Popups made while one of these lives close after ms; the real second is back afterwards.
+class ShortPopups {
+public:
+    explicit ShortPopups(int ms) : saved_(mainwin::CopiedPopup::shownMilliseconds()) {
+        mainwin::CopiedPopup::setShownMilliseconds(ms);
+    }
+    ~ShortPopups() { mainwin::CopiedPopup::setShownMilliseconds(saved_); }
+    ShortPopups(const ShortPopups&) = delete;
+    ShortPopups& operator=(const ShortPopups&) = delete;
+
+private:
+    int saved_;
+};
 
 mainwin::CopiedPopup* openPopup() {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -160,6 +175,7 @@ TEST_F(Selection, AnAddressMovedTwiceFromTheDuplicateViewIsCopiedTwiceAndOneRemo
         insertAddress(*db, "鈴木 一郎", "suzuki@example.jp", "すずき いちろう");
         insertAddress(*db, "森", "mori@example.jp", "もり");
     }
+    ShortPopups shortPopups(50);  // only the end of the popup matters here
     start();
     clickRow(list, 1);
     press("addMarkedButton");
@@ -248,6 +264,7 @@ TEST_F(Selection, CopyPutsTheLineOnTheClipboardShowsThePopupAndEmptiesTheSelecti
     EXPECT_FALSE(form->isEnabled());
     EXPECT_TRUE(popup->windowFlags().testFlags(Qt::Tool | Qt::FramelessWindowHint));
     EXPECT_EQ(popup->messageLabel->text(), QStringLiteral("クリップボードへコピーしました"));
+    EXPECT_EQ(popup->closeTimer->interval(), 1000) << "the popup stays up for a second";
     EXPECT_NEAR(controls::leftTwips(popup), controls::leftTwips(form.get()) + 4000, 15);
     EXPECT_NEAR(controls::topTwips(popup), controls::topTwips(form.get()) + 2000, 15);
 
