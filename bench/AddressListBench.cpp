@@ -21,8 +21,8 @@ namespace {
 enum View { kWhole, kFolder, kSearch };
 
 void setView(mainwin::AddressListPanel& list, View view) {
-    list.Combo1->setEditText(view == kFolder ? QStringLiteral("仕事\\営業") : QString());
-    list.Text1->setText(view == kSearch ? QStringLiteral("田中") : QString());
+    list.filterBox->setEditText(view == kFolder ? QStringLiteral("仕事\\営業") : QString());
+    list.searchBox->setText(view == kSearch ? QStringLiteral("田中") : QString());
 }
 
 // One main window per data size, kept open for all rounds so both measurements share the connection.
@@ -48,7 +48,7 @@ void BM_BareListStatement(benchmark::State& state) {
     mainwin::AddressListPanel& list = form.list();
     setView(list, static_cast<View>(state.range(1)));
     for (auto _ : state) {
-        store::Rows rows = mainwin::listRows(form.db(), list.Combo1->currentText(), list.Text1->text());
+        store::Rows rows = mainwin::listRows(form.db(), list.filterBox->currentText(), list.searchBox->text());
         benchmark::DoNotOptimize(rows.data());
     }
 }

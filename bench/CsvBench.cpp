@@ -162,8 +162,8 @@ void BM_ImportThroughTheWindows(benchmark::State& state) {
         app::MainWindow form(dir.path());
         form.load();
         form.show();
-        if (!wholeList) form.list().Combo1->setEditText(QStringLiteral("該当なし"));
-        form.Command3->click();
+        if (!wholeList) form.list().filterBox->setEditText(QStringLiteral("該当なし"));
+        form.importExportButton->click();
         auto* importExport = shownWindow<csv::ImportExportWindow>("ImportExportWindow");
         dialogs.queueFileName(csvPath);
         state.ResumeTiming();
@@ -176,7 +176,7 @@ void BM_ImportThroughTheWindows(benchmark::State& state) {
 
         state.PauseTiming();
         if (form.db().queryFirst(QStringLiteral("SELECT COUNT(*) FROM メール"))[0].toInt() != kAddresses ||
-            (wholeList && form.list().MSFlexGrid1->rows() != kAddresses + 1))
+            (wholeList && form.list().addressList->rows() != kAddresses + 1))
             state.SkipWithError("the import or the refill did not happen");
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         form.db().close();  // no shut-down writes or backup between rounds
@@ -196,7 +196,7 @@ void BM_PreviewLoad(benchmark::State& state) {
     form.show();
     for (auto _ : state) {
         state.PauseTiming();
-        form.Command3->click();
+        form.importExportButton->click();
         auto* importExport = shownWindow<csv::ImportExportWindow>("ImportExportWindow");
         dialogs.queueFileName(csvPath);
         state.ResumeTiming();

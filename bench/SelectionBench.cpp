@@ -56,10 +56,10 @@ void BM_MoveAll100k(benchmark::State& state) {
     ShownMainWindow form(100000);
     mainwin::SelectionPanel& selection = form->selection();
     for (auto _ : state) {
-        selection.command7Click();
+        selection.addAll();
         QCoreApplication::processEvents();
         state.PauseTiming();
-        selection.command9Click();
+        selection.removeAll();
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
@@ -89,13 +89,13 @@ BENCHMARK(BM_CopyText10k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 void BM_CopyClick10k(benchmark::State& state) {
     ShownMainWindow form(10000);
     mainwin::SelectionPanel& selection = form->selection();
-    selection.Combo2->setEditText(QStringLiteral(","));
+    selection.delimiterBox->setEditText(QStringLiteral(","));
     for (auto _ : state) {
         state.PauseTiming();
-        selection.command7Click();
+        selection.addAll();
         QCoreApplication::processEvents();
         state.ResumeTiming();
-        selection.command5Click();
+        selection.copyToClipboard();
         QCoreApplication::processEvents();
         state.PauseTiming();
         closePopups();

@@ -39,30 +39,29 @@ constexpr controls::FontSpec kTitleBold{Family::Gothic, 11.25, true};
 
 // clang-format off
 const ControlSpec kControls[] = {
-    {"Label5(2)",   Kind::Label,     "フォルダ選択",           120,   30,  1455,  255, kTitle},
-    {"TreeView1",   Kind::Tree,      "",                       120,  300,  2895, 4635},
-    {"Combo1",      Kind::EditCombo, "",                       480, 4560,  1695,  300},
-    {"Label5(3)",   Kind::Label,     "アドレス検索",          3120,   45,  1815,  255, kTitle},
-    {"Text1",       Kind::TextBox,   "",                      3120,  300,  3135,  270},
-    {"Command1",    Kind::Button,    "検索",                  6360,  240,   735,  375, kTitle},
-    {"Command2",    Kind::Button,    "新規",                  7200,  240,   855,  375, kTitle},
-    {"Label5(0)",   Kind::Label,     "メールアドレス一覧",    3120,  780,  1935,  255, kTitle},
-    {"Label1",      Kind::Label,     "",                      5880,  720,  2175,  255, {Family::Gothic, 12, false}, Qt::AlignRight},
-    {"MSFlexGrid1", Kind::Grid,      "",                      3120, 1050,  4935, 3855},
-    {"Command7",    Kind::Button,    "＞＞",                  8160, 1320,   615,  375},
-    {"Command6",    Kind::Button,    "＞",                    8160, 1920,   615,  375},
-    {"Command8",    Kind::Button,    "＜",                    8160, 2640,   615,  375},
-    {"Command9",    Kind::Button,    "＜＜",                  8160, 3240,   615,  375},
-    {"Label5(4)",   Kind::Label,     "区切り記号",            9000,  120,  1335,  255, {Family::Gothic, 12, true}},
-    {"Combo2",      Kind::EditCombo, "",                     10320,   60,   615,  360, {Family::Mincho, 12, true}},
-    {"Label5(5)",   Kind::Label,     "アドレスのみコピー",    8640,  480,  1935,  255, kTitleBold},
-    {"Check1",      Kind::CheckBox,  " ",                    10680,  480,   180,  255, kTitleBold},
-    {"Label5(1)",   Kind::Label,     "選択アドレス",          8880,  780,  1815,  255, kTitle},
-    {"MSFlexGrid2", Kind::Grid,      "",                      8880, 1050,  2055, 2895},
-    {"Command3",    Kind::Button,    "Ｉ／Ｅ",                8160, 4080,   855,  375},
-    {"Command4",    Kind::Button,    "設定",                  9120, 4080,   855,  375},
-    {"Command5",    Kind::Button,    "クリップボードへコピー", 8160, 4560,  2775,  375},
-    {"Label2",      Kind::StateLabel, "0",                       0,    0,     0,    0},
+    {"folderCaption",      Kind::Label,     "フォルダ選択",           120,   30,  1455,  255, kTitle},
+    {"folderTree",         Kind::Tree,      "",                       120,  300,  2895, 4635},
+    {"filterBox",          Kind::EditCombo, "",                       480, 4560,  1695,  300},
+    {"searchCaption",      Kind::Label,     "アドレス検索",          3120,   45,  1815,  255, kTitle},
+    {"searchBox",          Kind::TextBox,   "",                      3120,  300,  3135,  270},
+    {"searchButton",       Kind::Button,    "検索",                  6360,  240,   735,  375, kTitle},
+    {"newButton",          Kind::Button,    "新規",                  7200,  240,   855,  375, kTitle},
+    {"addressListCaption", Kind::Label,     "メールアドレス一覧",    3120,  780,  1935,  255, kTitle},
+    {"countLabel",         Kind::Label,     "",                      5880,  720,  2175,  255, {Family::Gothic, 12, false}, Qt::AlignRight},
+    {"addressList",        Kind::Grid,      "",                      3120, 1050,  4935, 3855},
+    {"addAllButton",       Kind::Button,    "＞＞",                  8160, 1320,   615,  375},
+    {"addMarkedButton",    Kind::Button,    "＞",                    8160, 1920,   615,  375},
+    {"removeMarkedButton", Kind::Button,    "＜",                    8160, 2640,   615,  375},
+    {"removeAllButton",    Kind::Button,    "＜＜",                  8160, 3240,   615,  375},
+    {"delimiterCaption",   Kind::Label,     "区切り記号",            9000,  120,  1335,  255, {Family::Gothic, 12, true}},
+    {"delimiterBox",       Kind::EditCombo, "",                     10320,   60,   615,  360, {Family::Mincho, 12, true}},
+    {"addressOnlyCaption", Kind::Label,     "アドレスのみコピー",    8640,  480,  1935,  255, kTitleBold},
+    {"addressOnlyBox",     Kind::CheckBox,  " ",                    10680,  480,   180,  255, kTitleBold},
+    {"selectionCaption",   Kind::Label,     "選択アドレス",          8880,  780,  1815,  255, kTitle},
+    {"selectionList",      Kind::Grid,      "",                      8880, 1050,  2055, 2895},
+    {"importExportButton", Kind::Button,    "Ｉ／Ｅ",                8160, 4080,   855,  375},
+    {"settingsButton",     Kind::Button,    "設定",                  9120, 4080,   855,  375},
+    {"copyButton",         Kind::Button,    "クリップボードへコピー", 8160, 4560,  2775,  375},
     {"Label3",      Kind::StateLabel, "",                        0,    0,     0,    0},
 };
 // clang-format on
@@ -78,13 +77,11 @@ constexpr double kDefaultPosition = 1440;
 MainWindow::MainWindow(const QString& dataDir) : dataDir_(dataDir) {
     controls::setupWindow(this, "MainWindow", QStringLiteral("Pellund Ver1.11"), 11055, 5055);
     controls::buildControls(this, kControls);
-    for (int i = 0; i < 6; ++i) Label5[static_cast<size_t>(i)] = controls::child<QLabel>(this, QStringLiteral("Label5(%1)").arg(i));
-    TreeView1 = controls::child<controls::Tree>(this, QStringLiteral("TreeView1"));
-    Command2 = controls::child<QPushButton>(this, QStringLiteral("Command2"));
-    Command3 = controls::child<QPushButton>(this, QStringLiteral("Command3"));
-    Command4 = controls::child<QPushButton>(this, QStringLiteral("Command4"));
-    connect(Command4, &QPushButton::clicked, this,
-            controls::guarded([this] { (new SettingsWindow(this, *db_))->open(controls::positionOf(this)); }));
+    folderTree = controls::child<controls::Tree>(this, QStringLiteral("folderTree"));
+    newButton = controls::child<QPushButton>(this, QStringLiteral("newButton"));
+    importExportButton = controls::child<QPushButton>(this, QStringLiteral("importExportButton"));
+    settingsButton = controls::child<QPushButton>(this, QStringLiteral("settingsButton"));
+    connect(settingsButton, &QPushButton::clicked, this, controls::guarded(this, &MainWindow::openSettings));
 }
 
 MainWindow::~MainWindow() {
@@ -117,27 +114,27 @@ bool MainWindow::openDataFile() {
 }
 
 MainWindow::LoadResult MainWindow::load() {
-    controls::child<QComboBox>(this, QStringLiteral("Combo2"))->addItems(kDelimiters);
+    controls::child<QComboBox>(this, QStringLiteral("delimiterBox"))->addItems(kDelimiters);
     if (!openDataFile()) {
         unloaded_ = true;  // nothing to save and no backup to write
         return LoadResult::Quit;
     }
     list_ = new mainwin::AddressListPanel(this, *db_);
     selection_ = new mainwin::SelectionPanel(this, *db_, *list_);
-    connect(TreeView1, &controls::Tree::nodeClick, list_,
-            controls::guarded([this](const QString& key) { list_->nodeClick(*TreeView1, key); }));
-    connect(Command2, &QPushButton::clicked, this, controls::guarded([this] { openEditor(editor::kInsertMode); }));
+    connect(folderTree, &controls::Tree::nodeClick, list_,
+            controls::guarded([this](const QString& key) { list_->filterByNode(*folderTree, key); }));
+    connect(newButton, &QPushButton::clicked, this, controls::guarded([this] { openEditor(editor::kInsertMode); }));
     // The empty row of an empty list opens nothing.
-    connect(list_->MSFlexGrid1, &controls::Grid::dblClick, this, controls::guarded([this] {
-                if (!list_->MSFlexGrid1->text().isEmpty()) openEditor(editor::kUpdateMode);
+    connect(list_->addressList, &controls::Grid::dblClick, this, controls::guarded([this] {
+                if (!list_->addressList->text().isEmpty()) openEditor(editor::kUpdateMode);
             }));
-    connect(Command3, &QPushButton::clicked, this, controls::guarded(this, &MainWindow::command3Click));
+    connect(importExportButton, &QPushButton::clicked, this, controls::guarded(this, &MainWindow::openImportExport));
     prepareGrids();
     restorePosition();
     restoreDelimiterAndFlag();
-    tree::buildFolderTree(*db_, *TreeView1);
-    TreeView1->nodesAdd(QString(), QStringLiteral("rr0"), QStringLiteral("未グループリスト"), 1);
-    TreeView1->nodesAdd(QString(), QStringLiteral("rrr0"), QStringLiteral("重複チェック"), 1);
+    tree::buildFolderTree(*db_, *folderTree);
+    folderTree->nodesAdd(QString(), QStringLiteral("rr0"), QStringLiteral("未グループリスト"), 1);
+    folderTree->nodesAdd(QString(), QStringLiteral("rrr0"), QStringLiteral("重複チェック"), 1);
     mainwin::clearSelection(*db_);
     list_->refreshList();
     list_->markRow(1);
@@ -152,13 +149,16 @@ MainWindow::LoadResult MainWindow::load() {
 }
 
 // "Ｉ／Ｅ": the import and export window, at this window's position.
-void MainWindow::command3Click() {
+void MainWindow::openImportExport() {
     auto* importExport = new csv::ImportExportWindow(this, *db_, *list_);
     importExport->open(controls::positionOf(this));
 }
 
+// "設定": the settings window, at this window's position.
+void MainWindow::openSettings() { (new SettingsWindow(this, *db_))->open(controls::positionOf(this)); }
+
 void MainWindow::prepareGrids() {
-    controls::Grid* list = list_->MSFlexGrid1;
+    controls::Grid* list = list_->addressList;
     list->setFixedRows(1);
     list->setCols(3);
     list->setRows(2);
@@ -171,7 +171,7 @@ void MainWindow::prepareGrids() {
     }
     list_->format();
 
-    controls::Grid* sel = selection_->MSFlexGrid2;
+    controls::Grid* sel = selection_->selectionList;
     sel->setFixedRows(0);
     sel->setCols(2);
     sel->setRows(1);
@@ -183,7 +183,7 @@ void MainWindow::prepareGrids() {
 
 void MainWindow::openEditor(const QString& mode) {
     list_->Label3->setText(mode);
-    auto* addressEditor = new editor::AddressEditor(this, *db_, *list_, *TreeView1);
+    auto* addressEditor = new editor::AddressEditor(this, *db_, *list_, *folderTree);
     addressEditor->load();
     addressEditor->open(controls::positionOf(this));
 }
@@ -197,10 +197,10 @@ void MainWindow::restorePosition() {
 }
 
 void MainWindow::restoreDelimiterAndFlag() {
-    auto* combo2 = selection_->Combo2;
-    if (std::optional<QString> d = readDelimiter(*db_)) combo2->setEditText(*d);
-    else combo2->setEditText(QString());
-    selection_->Check1->setChecked(readAddressOnly(*db_));
+    auto* delimiterBox = selection_->delimiterBox;
+    if (std::optional<QString> d = readDelimiter(*db_)) delimiterBox->setEditText(*d);
+    else delimiterBox->setEditText(QString());
+    selection_->addressOnlyBox->setChecked(readAddressOnly(*db_));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -228,7 +228,7 @@ void MainWindow::unload() {
             saveLeft(*db_, controls::leftTwips(this));
             saveTop(*db_, controls::topTwips(this));
         }
-        saveDelimiterAndFlag(*db_, selection_->Combo2->currentText(), selection_->Check1->isChecked());
+        saveDelimiterAndFlag(*db_, selection_->delimiterBox->currentText(), selection_->addressOnlyBox->isChecked());
         tx.commit();
     } catch (const store::Error& e) {
         db_->close();

@@ -2,10 +2,8 @@
 
 #include <QPointer>
 #include <QWidget>
-#include <array>
 #include <memory>
 
-class QLabel;
 class QPushButton;
 
 namespace controls {
@@ -41,11 +39,10 @@ public:
     mainwin::SelectionPanel& selection() { return *selection_; }
     const QString& dataDir() const { return dataDir_; }
 
-    std::array<QLabel*, 6> Label5{};
-    controls::Tree* TreeView1 = nullptr;
-    QPushButton* Command2 = nullptr;
-    QPushButton* Command3 = nullptr;
-    QPushButton* Command4 = nullptr;
+    controls::Tree* folderTree = nullptr;
+    QPushButton* newButton = nullptr;
+    QPushButton* importExportButton = nullptr;
+    QPushButton* settingsButton = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -58,7 +55,8 @@ private:
     /// Sets the editor mode ("Insert" or "Update") and opens the address editor.
     void openEditor(const QString& mode);
     void unload();
-    void command3Click();
+    void openImportExport();
+    void openSettings();
 
     QString dataDir_;
     std::unique_ptr<store::Database> db_;

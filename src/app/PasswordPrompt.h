@@ -22,17 +22,18 @@ class PasswordPrompt : public controls::ChildWindow {
     /// mainWindow is shown after the right password; it is never disabled.
     PasswordPrompt(QWidget* mainWindow, store::Database& db);
 
-    QLabel* Label1 = nullptr;
-    QLineEdit* Text1 = nullptr;
-    QPushButton* Command1 = nullptr;
-    QPushButton* Command2 = nullptr;
+    QLabel* promptLabel = nullptr;
+    QLineEdit* passwordBox = nullptr;
+    QPushButton* okButton = nullptr;
+    QPushButton* cancelButton = nullptr;
 
   protected:
     void unload() override;
 
   private:
-    void command1Click();
-    void command2Click();
+    /// "ＯＫ": the right password shows the main window and closes this one.
+    void unlock();
+    void cancel();
     /// Ends the program unless the main window has been shown.
     void endUnlessShown();
 

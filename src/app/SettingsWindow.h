@@ -21,18 +21,18 @@ class SettingsWindow : public controls::ChildWindow {
     /// opener (the main window) is disabled while this window is open.
     SettingsWindow(QWidget* opener, store::Database& db);
 
-    QTabWidget* TabStrip1 = nullptr;  // two empty pages under the controls
-    QLabel* Label1 = nullptr;
-    QLineEdit* Text2 = nullptr;
-    QPushButton* Command3 = nullptr;
-    QPushButton* Command4 = nullptr;
+    QTabWidget* pageTabs = nullptr;  // two empty pages under the controls
+    QLabel* passwordLabel = nullptr;
+    QLineEdit* passwordBox = nullptr;
+    QPushButton* okButton = nullptr;
+    QPushButton* cancelButton = nullptr;
 
   protected:
     void unload() override;
 
   private:
     void load();
-    void command3Click();
+    void saveAndClose();
 
     store::Database& db_;
 };

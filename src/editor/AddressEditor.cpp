@@ -168,7 +168,7 @@ void AddressEditor::prepareSlots() {
 }
 
 void AddressEditor::showListedAddress() {
-    controls::Grid* list = list_.MSFlexGrid1;
+    controls::Grid* list = list_.addressList;
     list->setCol(2);
     const std::optional<StoredAddress> a = loadAddress(db_, list->text());
     if (!a) return;
@@ -271,11 +271,11 @@ QString AddressEditor::saveEditedAddress() {
     if (!set) return kSaveFailed;
     updateAddress(db_, Label3->text().toLongLong(), boxFields(*set));
     droppedFolders_ = 0;
-    int row = list_.MSFlexGrid1->row();
+    int row = list_.addressList->row();
     list_.refreshList();
     list_.markRow(row);
     // The filter box has no entries, so choosing its current entry again only runs its click handler.
-    list_.combo1Click();
+    list_.applyFilter();
     return Label3->text();
 }
 
@@ -286,7 +286,7 @@ QString AddressEditor::saveNewAddress() {
     const std::int64_t id = newAddressRow(db_);
     updateAddress(db_, id, boxFields(*set));
     list_.refreshList();
-    list_.combo1Click();
+    list_.applyFilter();
     return QString::number(id);
 }
 
@@ -296,7 +296,7 @@ void AddressEditor::command2Click() {
     const QString question = Text1[0]->text() + QStringLiteral(" <") + Text1[1]->text() + QStringLiteral(">") +
                              QChar(10) + QStringLiteral("データを１件削除します。よろしいですか。");
     if (!controls::msgYesNo(this, question)) return;
-    int row = list_.MSFlexGrid1->row();
+    int row = list_.addressList->row();
     deleteAddress(db_, Label3->text().toLongLong());
     list_.refreshList();
     list_.markRow(row);

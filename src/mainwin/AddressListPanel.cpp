@@ -15,31 +15,30 @@
 
 namespace mainwin {
 
-AddressListPanel::AddressListPanel(QWidget* form, store::Database& db)
-    : QObject(form),
-      MSFlexGrid1(controls::child<controls::Grid>(form, QStringLiteral("MSFlexGrid1"))),
-      Combo1(controls::child<QComboBox>(form, QStringLiteral("Combo1"))),
-      Text1(controls::child<QLineEdit>(form, QStringLiteral("Text1"))),
-      Command1(controls::child<QPushButton>(form, QStringLiteral("Command1"))),
-      Label1(controls::child<QLabel>(form, QStringLiteral("Label1"))),
-      Label2(controls::child<QLabel>(form, QStringLiteral("Label2"))),
-      Label3(controls::child<QLabel>(form, QStringLiteral("Label3"))),
+AddressListPanel::AddressListPanel(QWidget* window, store::Database& db)
+    : QObject(window),
+      addressList(controls::child<controls::Grid>(window, QStringLiteral("addressList"))),
+      filterBox(controls::child<QComboBox>(window, QStringLiteral("filterBox"))),
+      searchBox(controls::child<QLineEdit>(window, QStringLiteral("searchBox"))),
+      searchButton(controls::child<QPushButton>(window, QStringLiteral("searchButton"))),
+      countLabel(controls::child<QLabel>(window, QStringLiteral("countLabel"))),
+      Label3(controls::child<QLabel>(window, QStringLiteral("Label3"))),
       db_(db) {
-    MSFlexGrid1->setSelectByRow(true);
-    connect(Command1, &QPushButton::clicked, this, controls::guarded(this, &AddressListPanel::command1Click));
+    addressList->setSelectByRow(true);
+    connect(searchButton, &QPushButton::clicked, this, controls::guarded(this, &AddressListPanel::search));
     // Enter in the search box searches, as the button does.
-    connect(Text1, &QLineEdit::returnPressed, this, controls::guarded(this, &AddressListPanel::command1Click));
+    connect(searchBox, &QLineEdit::returnPressed, this, controls::guarded(this, &AddressListPanel::search));
 }
 
 void AddressListPanel::format() {
-    MSFlexGrid1->setTextMatrix(0, 0, QStringLiteral("名前"));
-    MSFlexGrid1->setTextMatrix(0, 1, QStringLiteral("メールアドレス"));
-    MSFlexGrid1->setTextMatrix(0, 2, QStringLiteral("ID"));
-    MSFlexGrid1->setRow(1);
+    addressList->setTextMatrix(0, 0, QStringLiteral("名前"));
+    addressList->setTextMatrix(0, 1, QStringLiteral("メールアドレス"));
+    addressList->setTextMatrix(0, 2, QStringLiteral("ID"));
+    addressList->setRow(1);
 }
 
 void AddressListPanel::refreshList() {
-    controls::Grid* grid = MSFlexGrid1;
+    controls::Grid* grid = addressList;
     grid->clear();
     format();
     // The cells are read straight from the statement; the grid grows as rows arrive, and its
@@ -48,17 +47,17 @@ void AddressListPanel::refreshList() {
         QString name, address, id;
     };
     std::vector<Cells> rows;
-    forEachListRow(db_, Combo1->currentText(), Text1->text(), [&](const store::Cursor& c) {
+    forEachListRow(db_, filterBox->currentText(), searchBox->text(), [&](const store::Cursor& c) {
         rows.push_back({c.text(1), c.text(2), c.text(0)});
     });
     if (rows.empty()) {
         grid->setRows(2);
-        Label1->setText(QStringLiteral("0件"));
+        countLabel->setText(QStringLiteral("0件"));
         return;
     }
     const int n = static_cast<int>(rows.size());
     grid->setRows(n + 1);
-    Label1->setText(QString::number(n) + QStringLiteral("件"));
+    countLabel->setText(QString::number(n) + QStringLiteral("件"));
     // The list is hidden while it is filled so it repaints once.
     grid->setVisible(false);
     for (int r = 1; r <= n; ++r) {
@@ -73,29 +72,29 @@ void AddressListPanel::refreshList() {
 }
 
 void AddressListPanel::markRow(int& i) {
-    if (i >= MSFlexGrid1->rows()) i = MSFlexGrid1->rows() - 1;
-    MSFlexGrid1->setRow(i);
-    MSFlexGrid1->setCol(0);
-    MSFlexGrid1->setColSel(2);
+    if (i >= addressList->rows()) i = addressList->rows() - 1;
+    addressList->setRow(i);
+    addressList->setCol(0);
+    addressList->setColSel(2);
 }
 
-void AddressListPanel::combo1Click() {
-    if (Label2->text() == QStringLiteral("Search")) {
-        Label2->setText(QString());
+void AddressListPanel::applyFilter() {
+    if (searchJustRan_) {
+        searchJustRan_ = false;
         return;
     }
-    Text1->clear();
+    searchBox->clear();
     refreshList();
     markRow(1);
 }
 
-void AddressListPanel::nodeClick(const controls::Tree& tree, const QString& key) {
-    Combo1->setEditText(filterTextOfNode(tree.text(key), tree::nodePath(tree, key)));
-    combo1Click();
+void AddressListPanel::filterByNode(const controls::Tree& tree, const QString& key) {
+    filterBox->setEditText(filterTextOfNode(tree.text(key), tree::nodePath(tree, key)));
+    applyFilter();
 }
 
-void AddressListPanel::command1Click() {
-    Label2->setText(QStringLiteral("Search"));
+void AddressListPanel::search() {
+    searchJustRan_ = true;
     refreshList();
     markRow(1);
 }

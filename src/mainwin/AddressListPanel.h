@@ -18,12 +18,12 @@ class Database;
 
 namespace mainwin {
 
-/// The main window's address list with its filter box, search box, count label and the hidden
-/// search flag and editor mode. It takes its controls from the window by name.
+/// The main window's address list with its filter box, search box, count label, the flag that a
+/// search just ran and the hidden editor mode. It takes its controls from the window by name.
 class AddressListPanel : public QObject {
     Q_OBJECT
 public:
-    AddressListPanel(QWidget* form, store::Database& db);
+    AddressListPanel(QWidget* window, store::Database& db);
 
     /// Refills the list and the count label from the filter and search boxes.
     void refreshList();
@@ -33,22 +33,24 @@ public:
     void markRow(int& i);
     void markRow(int&& i) { markRow(i); }
     /// The filter box's click handler: clears the search and refills, unless a search just ran.
-    void combo1Click();
+    void applyFilter();
     /// "検索".
-    void command1Click();
+    void search();
     /// A click on a node of the main window's tree: the node becomes the filter text.
-    void nodeClick(const controls::Tree& tree, const QString& key);
+    void filterByNode(const controls::Tree& tree, const QString& key);
+    /// True from a search until the next click of the filter box, which then keeps the search.
+    bool searchJustRan() const { return searchJustRan_; }
 
-    controls::Grid* MSFlexGrid1;
-    QComboBox* Combo1;
-    QLineEdit* Text1;
-    QPushButton* Command1;
-    QLabel* Label1;
-    QLabel* Label2;  // the search flag
+    controls::Grid* addressList;
+    QComboBox* filterBox;
+    QLineEdit* searchBox;
+    QPushButton* searchButton;
+    QLabel* countLabel;
     QLabel* Label3;  // the editor mode, "Insert" or "Update"
 
 private:
     store::Database& db_;
+    bool searchJustRan_ = false;
 };
 
 }  // namespace mainwin

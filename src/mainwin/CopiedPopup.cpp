@@ -17,7 +17,7 @@ using controls::Kind;
 
 // clang-format off
 const ControlSpec kControls[] = {
-    {"Label1", Kind::Label, "クリップボードへコピーしました", 120, 240, 3495, 975, {Family::Gothic, 24, true}},
+    {"messageLabel", Kind::Label, "クリップボードへコピーしました", 120, 240, 3495, 975, {Family::Gothic, 24, true}},
 };
 // clang-format on
 
@@ -38,6 +38,8 @@ constexpr double kOffsetLeft = 4000;
 constexpr double kOffsetTop = 2000;
 
 constexpr int kShownMilliseconds = 1000;
+// Only tests set another time, so they need not wait a second for every copy.
+int shownMs = kShownMilliseconds;
 
 }  // namespace
 
@@ -45,26 +47,30 @@ CopiedPopup::CopiedPopup(QWidget* mainWindow) : controls::ChildWindow(mainWindow
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     controls::setupWindow(this, "CopiedPopup", QStringLiteral("CopiedPopup"), 3735, 1455);
     controls::buildControls(this, kControls);
-    Label1 = controls::child<QLabel>(this, QStringLiteral("Label1"));
+    messageLabel = controls::child<QLabel>(this, QStringLiteral("messageLabel"));
     // The text is wider than the label, so it breaks into lines as the label's width allows.
-    Label1->setWordWrap(true);
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(kShownMilliseconds);
-    Timer1->setSingleShot(true);
-    connect(Timer1, &QTimer::timeout, this, controls::guarded(this, &CopiedPopup::timer1Timer));
+    messageLabel->setWordWrap(true);
+    closeTimer = new QTimer(this);
+    closeTimer->setObjectName(QStringLiteral("closeTimer"));
+    closeTimer->setInterval(shownMs);
+    closeTimer->setSingleShot(true);
+    connect(closeTimer, &QTimer::timeout, this, controls::guarded(this, &CopiedPopup::dismiss));
 }
+
+int CopiedPopup::shownMilliseconds() { return shownMs; }
+
+void CopiedPopup::setShownMilliseconds(int ms) { shownMs = ms; }
 
 void CopiedPopup::load() {
     controls::Position pos = controls::positionOf(opener());
     pos.left += kOffsetLeft;
     pos.top += kOffsetTop;
     open(pos);
-    Timer1->start();
+    closeTimer->start();
 }
 
 // Closing runs the unload handler, which enables the main window again.
-void CopiedPopup::timer1Timer() { close(); }
+void CopiedPopup::dismiss() { close(); }
 
 void CopiedPopup::paintEvent(QPaintEvent*) {
     QPainter painter(this);

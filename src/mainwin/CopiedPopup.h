@@ -18,14 +18,18 @@ public:
     /// Places the popup over the right-hand part of the main window, shows it and starts the timer.
     void load();
 
-    QLabel* Label1;
-    QTimer* Timer1;
+    /// How long popups made from now on stay up: a second, unless a test wants them gone sooner.
+    static int shownMilliseconds();
+    static void setShownMilliseconds(int ms);
+
+    QLabel* messageLabel;
+    QTimer* closeTimer;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void timer1Timer();
+    void dismiss();
 };
 
 }  // namespace mainwin

@@ -33,58 +33,58 @@ private:
 
 }  // namespace
 
-SelectionPanel::SelectionPanel(QWidget* form, store::Database& db, AddressListPanel& list)
-    : QObject(form),
-      MSFlexGrid2(controls::child<controls::Grid>(form, QStringLiteral("MSFlexGrid2"))),
-      Command5(controls::child<QPushButton>(form, QStringLiteral("Command5"))),
-      Command6(controls::child<QPushButton>(form, QStringLiteral("Command6"))),
-      Command7(controls::child<QPushButton>(form, QStringLiteral("Command7"))),
-      Command8(controls::child<QPushButton>(form, QStringLiteral("Command8"))),
-      Command9(controls::child<QPushButton>(form, QStringLiteral("Command9"))),
-      Combo2(controls::child<QComboBox>(form, QStringLiteral("Combo2"))),
-      Check1(controls::child<QCheckBox>(form, QStringLiteral("Check1"))),
-      form_(form),
+SelectionPanel::SelectionPanel(QWidget* window, store::Database& db, AddressListPanel& list)
+    : QObject(window),
+      selectionList(controls::child<controls::Grid>(window, QStringLiteral("selectionList"))),
+      copyButton(controls::child<QPushButton>(window, QStringLiteral("copyButton"))),
+      addMarkedButton(controls::child<QPushButton>(window, QStringLiteral("addMarkedButton"))),
+      addAllButton(controls::child<QPushButton>(window, QStringLiteral("addAllButton"))),
+      removeMarkedButton(controls::child<QPushButton>(window, QStringLiteral("removeMarkedButton"))),
+      removeAllButton(controls::child<QPushButton>(window, QStringLiteral("removeAllButton"))),
+      delimiterBox(controls::child<QComboBox>(window, QStringLiteral("delimiterBox"))),
+      addressOnlyBox(controls::child<QCheckBox>(window, QStringLiteral("addressOnlyBox"))),
+      window_(window),
       db_(db),
       list_(list) {
-    MSFlexGrid2->setSelectByRow(true);
+    selectionList->setSelectByRow(true);
     // Marked entries are drawn in the colour of an active title bar.
-    MSFlexGrid2->setMarkColor(QColor(0x0a, 0x24, 0x6a));
-    connect(Command5, &QPushButton::clicked, this, controls::guarded(this, &SelectionPanel::command5Click));
-    connect(Command6, &QPushButton::clicked, this, controls::guarded(this, &SelectionPanel::command6Click));
-    connect(Command7, &QPushButton::clicked, this, controls::guarded(this, &SelectionPanel::command7Click));
-    connect(Command8, &QPushButton::clicked, this, controls::guarded(this, &SelectionPanel::command8Click));
-    connect(Command9, &QPushButton::clicked, this, controls::guarded(this, &SelectionPanel::command9Click));
+    selectionList->setMarkColor(QColor(0x0a, 0x24, 0x6a));
+    connect(copyButton, &QPushButton::clicked, this, controls::guarded(this, &SelectionPanel::copyToClipboard));
+    connect(addMarkedButton, &QPushButton::clicked, this, controls::guarded(this, &SelectionPanel::addMarked));
+    connect(addAllButton, &QPushButton::clicked, this, controls::guarded(this, &SelectionPanel::addAll));
+    connect(removeMarkedButton, &QPushButton::clicked, this, controls::guarded(this, &SelectionPanel::removeMarked));
+    connect(removeAllButton, &QPushButton::clicked, this, controls::guarded(this, &SelectionPanel::removeAll));
 }
 
 void SelectionPanel::refreshSelection() {
     const store::Rows rows = selectionNames(db_);
     {
-        HiddenWhile hidden(MSFlexGrid2);
-        MSFlexGrid2->clear();
+        HiddenWhile hidden(selectionList);
+        selectionList->clear();
         if (rows.empty()) {
-            MSFlexGrid2->setRows(1);
+            selectionList->setRows(1);
         } else {
-            MSFlexGrid2->setRows(static_cast<int>(rows.size()));
+            selectionList->setRows(static_cast<int>(rows.size()));
             for (int k = 0; k < static_cast<int>(rows.size()); ++k) {
-                MSFlexGrid2->setTextMatrix(k, 0, rows[static_cast<size_t>(k)][0].toText());
-                MSFlexGrid2->setTextMatrix(k, 1, rows[static_cast<size_t>(k)][1].toText());
+                selectionList->setTextMatrix(k, 0, rows[static_cast<size_t>(k)][0].toText());
+                selectionList->setTextMatrix(k, 1, rows[static_cast<size_t>(k)][1].toText());
             }
         }
     }
-    markSelectionRow(MSFlexGrid2->rows());
+    markSelectionRow(selectionList->rows());
 }
 
 void SelectionPanel::markSelectionRow(int row) {
-    if (row >= MSFlexGrid2->rows()) row = MSFlexGrid2->rows() - 1;
-    MSFlexGrid2->setRow(row);
-    MSFlexGrid2->setCol(0);
-    MSFlexGrid2->setColSel(1);
+    if (row >= selectionList->rows()) row = selectionList->rows() - 1;
+    selectionList->setRow(row);
+    selectionList->setCol(0);
+    selectionList->setColSel(1);
 }
 
 // Adds an entry for each list row from top to bottom. The one empty row of an empty list has no
 // ID and becomes no entry.
 void SelectionPanel::moveListRows(int top, int bottom) {
-    controls::Grid* grid = list_.MSFlexGrid1;
+    controls::Grid* grid = list_.addressList;
     std::vector<ListedAddress> moved;
     {
         HiddenWhile hidden(grid);
@@ -97,8 +97,8 @@ void SelectionPanel::moveListRows(int top, int bottom) {
     }
 }
 
-void SelectionPanel::command6Click() {
-    controls::Grid* grid = list_.MSFlexGrid1;
+void SelectionPanel::addMarked() {
+    controls::Grid* grid = list_.addressList;
     int listReturnRow = grid->row();
     moveListRows(grid->markedTop(), grid->markedBottom());
     refreshSelection();
@@ -106,51 +106,52 @@ void SelectionPanel::command6Click() {
     list_.markRow(listReturnRow);
 }
 
-void SelectionPanel::command7Click() {
-    moveListRows(1, list_.MSFlexGrid1->rows() - 1);
+void SelectionPanel::addAll() {
+    moveListRows(1, list_.addressList->rows() - 1);
     refreshSelection();
     list_.refreshList();
     list_.markRow(1);
     markSelectionRow(0);
 }
 
-void SelectionPanel::command8Click() {
-    const int selectionReturnRow = MSFlexGrid2->row();
+void SelectionPanel::removeMarked() {
+    const int selectionReturnRow = selectionList->row();
     std::vector<std::int64_t> removed;
     {
-        HiddenWhile hidden(MSFlexGrid2);
-        for (int r = MSFlexGrid2->markedTop(); r <= MSFlexGrid2->markedBottom(); ++r) {
-            const QString id = MSFlexGrid2->textMatrix(r, 1);
+        HiddenWhile hidden(selectionList);
+        for (int r = selectionList->markedTop(); r <= selectionList->markedBottom(); ++r) {
+            const QString id = selectionList->textMatrix(r, 1);
             if (!id.isEmpty()) removed.push_back(id.toLongLong());
         }
         removeFromSelection(db_, removed);
     }
-    int listReturnRow = list_.MSFlexGrid1->row();
+    int listReturnRow = list_.addressList->row();
     refreshSelection();
     list_.refreshList();
     list_.markRow(listReturnRow);
     markSelectionRow(selectionReturnRow);
 }
 
-void SelectionPanel::command9Click() {
+void SelectionPanel::removeAll() {
     clearSelection(db_);
     refreshSelection();
     list_.refreshList();
     list_.markRow(1);
 }
 
-void SelectionPanel::command5Click() {
-    const CopyOutcome outcome = copyText(selectionEntries(db_), Combo2->currentText(), Check1->isChecked());
+void SelectionPanel::copyToClipboard() {
+    const CopyOutcome outcome =
+        copyText(selectionEntries(db_), delimiterBox->currentText(), addressOnlyBox->isChecked());
     if (!outcome.copied()) {
-        controls::msgOk(form_, outcome.message);
+        controls::msgOk(window_, outcome.message);
         return;
     }
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
     clipboard->setText(outcome.text);
-    auto* popup = new CopiedPopup(form_);
+    auto* popup = new CopiedPopup(window_);
     popup->load();
-    command9Click();
+    removeAll();
 }
 
 }  // namespace mainwin

@@ -23,7 +23,7 @@ class AddressListPanel;
 class SelectionPanel : public QObject {
     Q_OBJECT
 public:
-    SelectionPanel(QWidget* form, store::Database& db, AddressListPanel& list);
+    SelectionPanel(QWidget* window, store::Database& db, AddressListPanel& list);
 
     /// Rebuilds the selection grid from the selection table and makes its last row current.
     void refreshSelection();
@@ -31,29 +31,29 @@ public:
     void markSelectionRow(int row);
 
     /// "クリップボードへコピー".
-    void command5Click();
+    void copyToClipboard();
     /// "＞": the marked list rows.
-    void command6Click();
+    void addMarked();
     /// "＞＞": every listed row.
-    void command7Click();
+    void addAll();
     /// "＜": every entry of the addresses of the marked selection rows.
-    void command8Click();
+    void removeMarked();
     /// "＜＜": the whole selection.
-    void command9Click();
+    void removeAll();
 
-    controls::Grid* MSFlexGrid2;
-    QPushButton* Command5;
-    QPushButton* Command6;
-    QPushButton* Command7;
-    QPushButton* Command8;
-    QPushButton* Command9;
-    QComboBox* Combo2;
-    QCheckBox* Check1;
+    controls::Grid* selectionList;
+    QPushButton* copyButton;
+    QPushButton* addMarkedButton;
+    QPushButton* addAllButton;
+    QPushButton* removeMarkedButton;
+    QPushButton* removeAllButton;
+    QComboBox* delimiterBox;
+    QCheckBox* addressOnlyBox;
 
 private:
     void moveListRows(int top, int bottom);
 
-    QWidget* form_;
+    QWidget* window_;
     store::Database& db_;
     AddressListPanel& list_;
 };

@@ -184,8 +184,8 @@ class Hostiles : public ::testing::Test {
     void start() {
         form = startMainWindow(dir);
         ASSERT_TRUE(form->isVisible());
-        list = find<controls::Grid>(form.get(), "MSFlexGrid1");
-        tree = find<controls::Tree>(form.get(), "TreeView1");
+        list = find<controls::Grid>(form.get(), "addressList");
+        tree = find<controls::Tree>(form.get(), "folderTree");
     }
 
     // The IDs in the address list, top to bottom.
@@ -203,7 +203,7 @@ class Hostiles : public ::testing::Test {
     }
 
     editor::AddressEditor* clickNew() {
-        click(find<QPushButton>(form.get(), "Command2"));
+        click(find<QPushButton>(form.get(), "newButton"));
         return openWindow<editor::AddressEditor>("AddressEditor");
     }
 
@@ -213,8 +213,8 @@ class Hostiles : public ::testing::Test {
     }
 
     void search(const QString& text, bool pasted) {
-        enter(find<QLineEdit>(form.get(), "Text1"), text, pasted);
-        click(find<QPushButton>(form.get(), "Command1"));
+        enter(find<QLineEdit>(form.get(), "searchBox"), text, pasted);
+        click(find<QPushButton>(form.get(), "searchButton"));
     }
 
     // The main tree's folder named h lists only the address id, and each decoy folder only its own.
@@ -222,7 +222,7 @@ class Hostiles : public ::testing::Test {
         const QString key = childWithText(*tree, u("r0"), h.stored);
         ASSERT_FALSE(key.isEmpty()) << "the folder shows in the main tree";
         clickNode(tree, key);
-        EXPECT_EQ(find<QComboBox>(form.get(), "Combo1")->currentText(), h.stored);
+        EXPECT_EQ(find<QComboBox>(form.get(), "filterBox")->currentText(), h.stored);
         EXPECT_EQ(listedIds(), QStringList{id});
         for (int i = 0; i < h.decoys.size(); ++i) {
             const QString decoyKey = childWithText(*tree, u("r0"), h.decoys[i]);
@@ -272,7 +272,7 @@ TEST_P(HostileValue, EditorStoresItExactlyTheSearchFindsOnlyItAndTheCopyKeepsIt)
 
     search(h.text, h.pasted);
     EXPECT_EQ(listedIds(), QStringList{id}) << "the decoys are not found";
-    EXPECT_EQ(find<QLabel>(form.get(), "Label1")->text(), u("1件"));
+    EXPECT_EQ(find<QLabel>(form.get(), "countLabel")->text(), u("1件"));
 
     // Opened again, the editor shows what was stored.
     e = editRow(1);
@@ -282,8 +282,8 @@ TEST_P(HostileValue, EditorStoresItExactlyTheSearchFindsOnlyItAndTheCopyKeepsIt)
     settle();
 
     clickRow(list, 1);
-    click(find<QPushButton>(form.get(), "Command6"));  // "＞"
-    click(find<QPushButton>(form.get(), "Command5"));  // copy; one entry needs no delimiter
+    click(find<QPushButton>(form.get(), "addMarkedButton"));  // "＞"
+    click(find<QPushButton>(form.get(), "copyButton"));  // copy; one entry needs no delimiter
     EXPECT_TRUE(messages.shown().isEmpty());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), h.stored + u(" <") + h.stored + u("> "));
 }
@@ -452,7 +452,7 @@ TEST_F(HostileSearch, ASearchTextAsLongAsTheBoxHoldsIsSearched) {
     }
     start();
     search(longest, true);
-    EXPECT_EQ(find<QLineEdit>(form.get(), "Text1")->text().size(), 32767);
+    EXPECT_EQ(find<QLineEdit>(form.get(), "searchBox")->text().size(), 32767);
     EXPECT_EQ(listedIds(), QStringList{id});
 }
 

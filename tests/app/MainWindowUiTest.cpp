@@ -12,6 +12,7 @@
 #include "controls/Layout.h"
 #include "controls/Tree.h"
 #include "controls/Twips.h"
+#include "mainwin/AddressListPanel.h"
 #include "support/UiMainWindow.h"
 
 using namespace testing_support;
@@ -30,27 +31,27 @@ TEST_F(MainWindowStart, FirstStartMakesAnEncryptedDataFileAndTheWholeWindow) {
     EXPECT_TRUE(QFile::exists(dir.dataFile()));
     EXPECT_FALSE(fileBytes(dir.dataFile()).startsWith("SQLite format 3"));
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Pellund Ver1.11"));
-    EXPECT_EQ(form->TreeView1->topLevelKeys(),
+    EXPECT_EQ(form->folderTree->topLevelKeys(),
               (QStringList{QStringLiteral("r0"), QStringLiteral("rr0"), QStringLiteral("rrr0")}));
-    EXPECT_EQ(form->TreeView1->text(QStringLiteral("rrr0")), QStringLiteral("重複チェック"));
-    auto* combo2 = find<QComboBox>(form.get(), "Combo2");
-    ASSERT_EQ(combo2->count(), 6);
-    EXPECT_EQ(combo2->itemText(3), QStringLiteral("\\"));
-    EXPECT_EQ(combo2->currentText(), QString());
-    EXPECT_EQ(find<QLabel>(form.get(), "Label1")->text(), QStringLiteral("0件"));
-    EXPECT_EQ(find<QLabel>(form.get(), "Label2")->text(), QStringLiteral("0"));
-    auto* list = find<controls::Grid>(form.get(), "MSFlexGrid1");
+    EXPECT_EQ(form->folderTree->text(QStringLiteral("rrr0")), QStringLiteral("重複チェック"));
+    auto* delimiterBox = find<QComboBox>(form.get(), "delimiterBox");
+    ASSERT_EQ(delimiterBox->count(), 6);
+    EXPECT_EQ(delimiterBox->itemText(3), QStringLiteral("\\"));
+    EXPECT_EQ(delimiterBox->currentText(), QString());
+    EXPECT_EQ(find<QLabel>(form.get(), "countLabel")->text(), QStringLiteral("0件"));
+    EXPECT_FALSE(form->list().searchJustRan());
+    auto* list = find<controls::Grid>(form.get(), "addressList");
     EXPECT_EQ(list->rows(), 2);
     EXPECT_EQ(list->textMatrix(0, 1), QStringLiteral("メールアドレス"));
     EXPECT_EQ(list->geometry(), controls::twipsRect(3120, 1050, 4935, 3855));
-    EXPECT_EQ(find<QPushButton>(form.get(), "Command5")->text(), QStringLiteral("クリップボードへコピー"));
-    EXPECT_EQ(find<QLabel>(form.get(), "Label5(4)")->font().family(), QStringLiteral("ＭＳ Ｐゴシック"));
+    EXPECT_EQ(find<QPushButton>(form.get(), "copyButton")->text(), QStringLiteral("クリップボードへコピー"));
+    EXPECT_EQ(find<QLabel>(form.get(), "delimiterCaption")->font().family(), QStringLiteral("ＭＳ Ｐゴシック"));
     EXPECT_TRUE(messages.shown().isEmpty());
 }
 
 TEST_F(MainWindowStart, WindowsWithAChildOpenRefuseToClose) {
     auto form = startMainWindow(dir);
-    QTest::mouseClick(find<QPushButton>(form.get(), "Command3"), Qt::LeftButton);
+    QTest::mouseClick(find<QPushButton>(form.get(), "importExportButton"), Qt::LeftButton);
     QWidget* importExport = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == QStringLiteral("ImportExportWindow") && w->isVisible()) importExport = w;
@@ -73,14 +74,14 @@ TEST_F(MainWindowStart, SettingsSurviveARestart) {
     for (const QString& d : delimiters) {
         {
             auto form = startMainWindow(dir);
-            find<QComboBox>(form.get(), "Combo2")->setEditText(d);
-            find<QCheckBox>(form.get(), "Check1")->setChecked(d.isEmpty());
+            find<QComboBox>(form.get(), "delimiterBox")->setEditText(d);
+            find<QCheckBox>(form.get(), "addressOnlyBox")->setChecked(d.isEmpty());
             controls::moveTwips(form.get(), 3000, 1500);
             form->close();
         }
         auto form = startMainWindow(dir);
-        EXPECT_EQ(find<QComboBox>(form.get(), "Combo2")->currentText(), d);
-        EXPECT_EQ(find<QCheckBox>(form.get(), "Check1")->isChecked(), d.isEmpty());
+        EXPECT_EQ(find<QComboBox>(form.get(), "delimiterBox")->currentText(), d);
+        EXPECT_EQ(find<QCheckBox>(form.get(), "addressOnlyBox")->isChecked(), d.isEmpty());
         EXPECT_NEAR(controls::leftTwips(form.get()), 3000, 15);
         EXPECT_NEAR(controls::topTwips(form.get()), 1500, 15);
         form->close();
@@ -127,10 +128,10 @@ TEST_F(MainWindowStart, SelectionIsEmptiedAndItsAddressesListedAgain) {
     }
     auto form = startMainWindow(dir);
     EXPECT_EQ(scalar(form->db(), QStringLiteral("SELECT count(*) FROM クローン")), QStringLiteral("0"));
-    auto* list = find<controls::Grid>(form.get(), "MSFlexGrid1");
+    auto* list = find<controls::Grid>(form.get(), "addressList");
     EXPECT_EQ(list->textMatrix(1, 1), QStringLiteral("y@example.jp"));
-    EXPECT_EQ(find<QLabel>(form.get(), "Label1")->text(), QStringLiteral("1件"));
-    auto* sel = find<controls::Grid>(form.get(), "MSFlexGrid2");
+    EXPECT_EQ(find<QLabel>(form.get(), "countLabel")->text(), QStringLiteral("1件"));
+    auto* sel = find<controls::Grid>(form.get(), "selectionList");
     EXPECT_EQ(sel->rows(), 1);
     EXPECT_EQ(sel->textMatrix(0, 0), QString());
 }
@@ -178,7 +179,7 @@ TEST_F(MainWindowStart, MissingDataFileIsRestoredFromTheBackupOnYes) {
     messages.queueAnswer(true);
     auto form = startMainWindow(dir);
     ASSERT_EQ(messages.shown().size(), 1);
-    EXPECT_EQ(find<QLabel>(form.get(), "Label1")->text(), QStringLiteral("1件"));
+    EXPECT_EQ(find<QLabel>(form.get(), "countLabel")->text(), QStringLiteral("1件"));
 }
 
 TEST_F(MainWindowStart, MissingDataFileStartsEmptyOnNo) {
@@ -190,7 +191,7 @@ TEST_F(MainWindowStart, MissingDataFileStartsEmptyOnNo) {
     const QByteArray backup = fileBytes(dir.file(QStringLiteral("bkup.mdb")));
     messages.queueAnswer(false);
     auto form = startMainWindow(dir);
-    EXPECT_EQ(find<QLabel>(form.get(), "Label1")->text(), QStringLiteral("0件"));
+    EXPECT_EQ(find<QLabel>(form.get(), "countLabel")->text(), QStringLiteral("0件"));
     form->close();
     EXPECT_EQ(fileBytes(dir.file(QStringLiteral("bkup.mdb"))), backup);
 }

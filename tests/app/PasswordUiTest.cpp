@@ -48,7 +48,7 @@ class PasswordWindows : public ::testing::Test {
     void TearDown() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
     app::SettingsWindow* openSettings(app::MainWindow& mainWindow) {
-        QTest::mouseClick(mainWindow.Command4, Qt::LeftButton);
+        QTest::mouseClick(mainWindow.settingsButton, Qt::LeftButton);
         return openWindow<app::SettingsWindow>("SettingsWindow");
     }
 
@@ -56,16 +56,16 @@ class PasswordWindows : public ::testing::Test {
     void setThroughSettings(app::MainWindow& mainWindow, const QString& text) {
         app::SettingsWindow* settings = openSettings(mainWindow);
         ASSERT_NE(settings, nullptr);
-        settings->Text2->clear();
-        typeText(settings->Text2, text);
-        QTest::mouseClick(settings->Command3, Qt::LeftButton);
+        settings->passwordBox->clear();
+        typeText(settings->passwordBox, text);
+        QTest::mouseClick(settings->okButton, Qt::LeftButton);
         ASSERT_FALSE(settings->isVisible());
     }
 
     void typeAndPressOk(app::PasswordPrompt* passwordPrompt, const QString& text) {
-        passwordPrompt->Text1->clear();
-        typeText(passwordPrompt->Text1, text);
-        QTest::mouseClick(passwordPrompt->Command1, Qt::LeftButton);
+        passwordPrompt->passwordBox->clear();
+        typeText(passwordPrompt->passwordBox, text);
+        QTest::mouseClick(passwordPrompt->okButton, Qt::LeftButton);
     }
 
     QString row() {
@@ -97,7 +97,7 @@ TEST_F(PasswordWindows, SetPasswordGatesTheNextStart) {
 
     typeAndPressOk(passwordPrompt, QStringLiteral("ab１x"));
     EXPECT_EQ(messages.shown(), QStringList{QStringLiteral("パスワードが誤っています。")});
-    EXPECT_EQ(passwordPrompt->Text1->text(), QStringLiteral("ab１x"));
+    EXPECT_EQ(passwordPrompt->passwordBox->text(), QStringLiteral("ab１x"));
     EXPECT_TRUE(passwordPrompt->isVisible());
 
     messages.clear();
@@ -120,9 +120,9 @@ TEST_F(PasswordWindows, EmptyingTheBoxRemovesThePassword) {
     setThroughSettings(*mainWindow, QStringLiteral("pw"));
     app::SettingsWindow* settings = openSettings(*mainWindow);
     ASSERT_NE(settings, nullptr);
-    EXPECT_EQ(settings->Text2->text(), QStringLiteral("********"));
-    settings->Text2->clear();
-    QTest::mouseClick(settings->Command3, Qt::LeftButton);
+    EXPECT_EQ(settings->passwordBox->text(), QStringLiteral("********"));
+    settings->passwordBox->clear();
+    QTest::mouseClick(settings->okButton, Qt::LeftButton);
     EXPECT_TRUE(mainWindow->isEnabled());
     mainWindow->close();
     EXPECT_EQ(row(), QString());
@@ -155,12 +155,12 @@ TEST_F(PasswordWindows, EightAsterisksKeepWhatIsStored) {
         ASSERT_TRUE(mainWindow->isVisible()) << c.what;
         app::SettingsWindow* settings = openSettings(*mainWindow);
         ASSERT_NE(settings, nullptr) << c.what;
-        EXPECT_EQ(settings->Text2->text(), c.passwordSet ? QStringLiteral("********") : QString()) << c.what;
+        EXPECT_EQ(settings->passwordBox->text(), c.passwordSet ? QStringLiteral("********") : QString()) << c.what;
         if (c.retype) {
-            settings->Text2->clear();
-            typeText(settings->Text2, QStringLiteral("********"));
+            settings->passwordBox->clear();
+            typeText(settings->passwordBox, QStringLiteral("********"));
         }
-        QTest::mouseClick(settings->Command3, Qt::LeftButton);
+        QTest::mouseClick(settings->okButton, Qt::LeftButton);
         EXPECT_EQ(scalar(mainWindow->db(), kSelectRow), before) << c.what;
         EXPECT_EQ(scalar(mainWindow->db(), QStringLiteral("SELECT count(*) FROM パラメータ WHERE コード = 'パスワード'")),
                   c.passwordSet ? QStringLiteral("1") : QStringLiteral("0"))
@@ -179,29 +179,29 @@ TEST_F(PasswordWindows, SettingsWindowLayoutTabsAndCancel) {
     EXPECT_FALSE(mainWindow->isEnabled());
     EXPECT_NEAR(controls::leftTwips(settings), 2400, 15);
     EXPECT_NEAR(controls::topTwips(settings), 900, 15);
-    ASSERT_EQ(settings->TabStrip1->count(), 2);
-    EXPECT_EQ(settings->TabStrip1->tabText(0), QStringLiteral("パスワード設定"));
-    EXPECT_EQ(settings->TabStrip1->tabText(1), QString());
-    EXPECT_EQ(settings->Label1->text(), QStringLiteral("パスワード"));
-    EXPECT_EQ(settings->Command3->text(), QStringLiteral("Ｏ Ｋ"));
-    EXPECT_EQ(settings->Command4->text(), QStringLiteral("キャンセル"));
-    EXPECT_EQ(settings->Text2->echoMode(), QLineEdit::Password);
+    ASSERT_EQ(settings->pageTabs->count(), 2);
+    EXPECT_EQ(settings->pageTabs->tabText(0), QStringLiteral("パスワード設定"));
+    EXPECT_EQ(settings->pageTabs->tabText(1), QString());
+    EXPECT_EQ(settings->passwordLabel->text(), QStringLiteral("パスワード"));
+    EXPECT_EQ(settings->okButton->text(), QStringLiteral("Ｏ Ｋ"));
+    EXPECT_EQ(settings->cancelButton->text(), QStringLiteral("キャンセル"));
+    EXPECT_EQ(settings->passwordBox->echoMode(), QLineEdit::Password);
 
-    typeText(settings->Text2, QStringLiteral("typed"));
-    settings->TabStrip1->setCurrentIndex(1);
-    for (QWidget* w : {static_cast<QWidget*>(settings->Label1), static_cast<QWidget*>(settings->Text2),
-                       static_cast<QWidget*>(settings->Command3), static_cast<QWidget*>(settings->Command4)})
+    typeText(settings->passwordBox, QStringLiteral("typed"));
+    settings->pageTabs->setCurrentIndex(1);
+    for (QWidget* w : {static_cast<QWidget*>(settings->passwordLabel), static_cast<QWidget*>(settings->passwordBox),
+                       static_cast<QWidget*>(settings->okButton), static_cast<QWidget*>(settings->cancelButton)})
         EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
-    EXPECT_EQ(settings->Text2->text(), QStringLiteral("typed"));
+    EXPECT_EQ(settings->passwordBox->text(), QStringLiteral("typed"));
 
-    QTest::mouseClick(settings->Command4, Qt::LeftButton);
+    QTest::mouseClick(settings->cancelButton, Qt::LeftButton);
     EXPECT_FALSE(settings->isVisible());
     EXPECT_TRUE(mainWindow->isEnabled());
     EXPECT_FALSE(app::passwordIsSet(mainWindow->db()));
 
     // The close box is the same as "キャンセル".
     settings = openSettings(*mainWindow);
-    typeText(settings->Text2, QStringLiteral("typed"));
+    typeText(settings->passwordBox, QStringLiteral("typed"));
     settings->close();
     EXPECT_TRUE(mainWindow->isEnabled());
     EXPECT_FALSE(app::passwordIsSet(mainWindow->db()));
@@ -216,16 +216,16 @@ TEST_F(PasswordWindows, PasswordWindowLayout) {
     mainWindow->load();
     app::PasswordPrompt* passwordPrompt = openWindow<app::PasswordPrompt>("PasswordPrompt");
     ASSERT_NE(passwordPrompt, nullptr);
-    EXPECT_EQ(passwordPrompt->Label1->text(), QStringLiteral("パスワードを入力してください。"));
-    EXPECT_EQ(passwordPrompt->Label1->palette().color(QPalette::WindowText), QColor(Qt::red));
-    EXPECT_TRUE(passwordPrompt->Label1->font().bold());
-    EXPECT_EQ(passwordPrompt->Text1->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(passwordPrompt->Command1->text(), QStringLiteral("ＯＫ"));
-    EXPECT_EQ(passwordPrompt->Command2->text(), QStringLiteral("キャンセル"));
-    EXPECT_EQ(passwordPrompt->Text1->geometry(), controls::twipsRect(120, 720, 2295, 330));
+    EXPECT_EQ(passwordPrompt->promptLabel->text(), QStringLiteral("パスワードを入力してください。"));
+    EXPECT_EQ(passwordPrompt->promptLabel->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_TRUE(passwordPrompt->promptLabel->font().bold());
+    EXPECT_EQ(passwordPrompt->passwordBox->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(passwordPrompt->okButton->text(), QStringLiteral("ＯＫ"));
+    EXPECT_EQ(passwordPrompt->cancelButton->text(), QStringLiteral("キャンセル"));
+    EXPECT_EQ(passwordPrompt->passwordBox->geometry(), controls::twipsRect(120, 720, 2295, 330));
 
-    typeText(passwordPrompt->Text1, QStringLiteral("pw"));
-    QTest::keyClick(passwordPrompt->Text1, Qt::Key_Return);  // Enter is "ＯＫ"
+    typeText(passwordPrompt->passwordBox, QStringLiteral("pw"));
+    QTest::keyClick(passwordPrompt->passwordBox, Qt::Key_Return);  // Enter is "ＯＫ"
     EXPECT_TRUE(mainWindow->isVisible());
 }
 
@@ -278,14 +278,14 @@ TEST_F(PasswordWindows, CancelEndsAtOnceSavingNothingAndWritingNoBackup) {
         ASSERT_EQ(mainWindow->load(), app::MainWindow::LoadResult::Hidden);
         // What a shut-down would save differs from what is stored.
         controls::moveTwips(mainWindow.get(), 4500, 3000);
-        find<QComboBox>(mainWindow.get(), "Combo2")->setEditText(QStringLiteral(";"));
+        find<QComboBox>(mainWindow.get(), "delimiterBox")->setEditText(QStringLiteral(";"));
         app::PasswordPrompt* passwordPrompt = openWindow<app::PasswordPrompt>("PasswordPrompt");
         ASSERT_NE(passwordPrompt, nullptr);
-        typeText(passwordPrompt->Text1, QStringLiteral("pw"));
+        typeText(passwordPrompt->passwordBox, QStringLiteral("pw"));
         if (byCloseBox)
             passwordPrompt->close();
         else
-            QTest::mouseClick(passwordPrompt->Command2, Qt::LeftButton);
+            QTest::mouseClick(passwordPrompt->cancelButton, Qt::LeftButton);
         EXPECT_EQ(ended, 1) << byCloseBox;
         EXPECT_FALSE(mainWindow->isVisible());
         mainWindow.reset();

@@ -28,7 +28,7 @@ TEST_P(ShutdownFaults, EveryFailureIsReportedAndLeavesTheFilesWhole) {
     for (int n = 1; n < 200; ++n) {
         controls::MessageBoxHook messages;
         auto form = startMainWindow(dir);
-        find<QComboBox>(form.get(), "Combo2")->setEditText(QStringLiteral("new"));
+        find<QComboBox>(form.get(), "delimiterBox")->setEditText(QStringLiteral("new"));
         FaultVfs::failFrom(GetParam(), n);
         form->close();
         const bool fired = FaultVfs::fired();

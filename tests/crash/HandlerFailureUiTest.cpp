@@ -32,7 +32,7 @@ TEST(HandlerFailure, AFailedSaveIsReportedAndTheProgramGoesOn) {
     }
     controls::MessageBoxHook messages;
     auto form = startMainWindow(dir);
-    auto* list = find<controls::Grid>(form.get(), "MSFlexGrid1");
+    auto* list = find<controls::Grid>(form.get(), "addressList");
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
     editor::AddressEditor* e = openEditor();
     ASSERT_TRUE(e);

@@ -67,7 +67,7 @@ class CsvWindows : public ::testing::Test {
     }
 
     csv::ImportExportWindow* openImportExport() {
-        QTest::mouseClick(mainWindow->Command3, Qt::LeftButton);
+        QTest::mouseClick(mainWindow->importExportButton, Qt::LeftButton);
         return shown<csv::ImportExportWindow>("ImportExportWindow");
     }
 
@@ -89,7 +89,7 @@ class CsvWindows : public ::testing::Test {
     }
 
     int addressCount() { return scalar(mainWindow->db(), u8("SELECT COUNT(*) FROM メール")).toInt(); }
-    QString listCount() { return find<QLabel>(mainWindow.get(), "Label1")->text(); }
+    QString listCount() { return find<QLabel>(mainWindow.get(), "countLabel")->text(); }
 
     TempDataDir dir;
     controls::MessageBoxHook messages;

@@ -36,7 +36,7 @@ class Editor : public ::testing::Test {
             insertAddress(*db, u("上田"), u("ueda@x.jp"), u("うえだ"));
         }
         form = startMainWindow(dir);
-        list = find<controls::Grid>(form.get(), "MSFlexGrid1");
+        list = find<controls::Grid>(form.get(), "addressList");
     }
 
     void TearDown() override {
@@ -53,7 +53,7 @@ class Editor : public ::testing::Test {
     }
 
     editor::AddressEditor* clickNew() {
-        QTest::mouseClick(find<QPushButton>(form.get(), "Command2"), Qt::LeftButton);
+        QTest::mouseClick(find<QPushButton>(form.get(), "newButton"), Qt::LeftButton);
         return openEditor();
     }
 
@@ -142,7 +142,7 @@ TEST_F(Editor, NewAddressWithEmptyNameAndReadingStoresTheBlankMarker) {
     const QString id = scalar(form->db(), u("SELECT ID FROM メール WHERE アドレス = 'new@x.jp'"));
     ASSERT_FALSE(id.isEmpty());
     EXPECT_EQ(addressRow(id.toLongLong()), (store::Row{u(" "), u("new@x.jp"), u(" "), u(" ")}));
-    EXPECT_EQ(find<QLabel>(form.get(), "Label1")->text(), u("4件"));
+    EXPECT_EQ(find<QLabel>(form.get(), "countLabel")->text(), u("4件"));
 }
 
 TEST_F(Editor, TwoNewAddressesGetTwoIdsAndNoPlaceholderIsLeft) {
@@ -282,8 +282,8 @@ TEST_F(Editor, CloseBoxSavesNothingAndEnablesTheMainWindow) {
 }
 
 TEST_F(Editor, DoubleClickOnTheEmptyRowOfAnEmptyListOpensNothing) {
-    find<QLineEdit>(form.get(), "Text1")->setText(u("該当なし"));
-    click(find<QPushButton>(form.get(), "Command1"));
+    find<QLineEdit>(form.get(), "searchBox")->setText(u("該当なし"));
+    click(find<QPushButton>(form.get(), "searchButton"));
     ASSERT_EQ(list->rows(), 2);
     EXPECT_FALSE(doubleClickRow(1));
     EXPECT_TRUE(form->isEnabled());

@@ -53,7 +53,7 @@ class Detail : public ::testing::Test {
                                            u("06-2"), u("大阪市"), u("三丁目"), 0, n, n, u("さとう")});
         }
         form = startMainWindow(dir);
-        list = find<controls::Grid>(form.get(), "MSFlexGrid1");
+        list = find<controls::Grid>(form.get(), "addressList");
     }
 
     void TearDown() override {
@@ -230,7 +230,7 @@ TEST_F(Detail, LinkToAMissingRecordLoadsNothingAndRegisterMakesAndLinksANewOne) 
 }
 
 TEST_F(Detail, NewAddressWithADetailGetsANewLinkedRecord) {
-    QTest::mouseClick(find<QPushButton>(form.get(), "Command2"), Qt::LeftButton);
+    QTest::mouseClick(find<QPushButton>(form.get(), "newButton"), Qt::LeftButton);
     editor::AddressEditor* e = openWindow<editor::AddressEditor>("AddressEditor");
     ASSERT_TRUE(e);
     QTest::keyClicks(e->Text1[1], u("new@x.jp"));

@@ -66,7 +66,7 @@ class FolderEdit : public ::testing::Test {
 
     // Opens the editor with "新規".
     editor::AddressEditor* openEditor() {
-        click(find<QPushButton>(form.get(), "Command2"));
+        click(find<QPushButton>(form.get(), "newButton"));
         e = qobject_cast<editor::AddressEditor*>(topLevel("AddressEditor"));
         if (e) panel = e->findChild<editor::FolderEditPanel*>(u("FolderEditPanel"));
         return e;
@@ -141,7 +141,7 @@ class FolderEdit : public ::testing::Test {
     QStringList editorTree() { return describe(*e->TreeView1, u("r0")); }
     QStringList mainTree() {
         QStringList out;
-        for (const QString& top : form->TreeView1->topLevelKeys()) out += describe(*form->TreeView1, top);
+        for (const QString& top : form->folderTree->topLevelKeys()) out += describe(*form->folderTree, top);
         return out;
     }
     // The mirror as it should be: one row per node of the editor's tree.

@@ -8,6 +8,7 @@
 
 #include "controls/Grid.h"
 #include "controls/Tree.h"
+#include "mainwin/AddressListPanel.h"
 #include "support/UiMainWindow.h"
 
 using namespace testing_support;
@@ -28,8 +29,8 @@ protected:
             insertAddress(*db, QStringLiteral("無所属"), QStringLiteral("none@x.jp"), QStringLiteral("むしょぞく"));
         }
         form = startMainWindow(dir);
-        grid = find<controls::Grid>(form.get(), "MSFlexGrid1");
-        tree = find<controls::Tree>(form.get(), "TreeView1");
+        grid = find<controls::Grid>(form.get(), "addressList");
+        tree = find<controls::Tree>(form.get(), "folderTree");
     }
 
     void clickNode(const QString& key) {
@@ -45,7 +46,7 @@ protected:
         return out;
     }
 
-    QString count() const { return find<QLabel>(form.get(), "Label1")->text(); }
+    QString count() const { return find<QLabel>(form.get(), "countLabel")->text(); }
 
     TempDataDir dir;
     controls::MessageBoxHook messages;
@@ -60,7 +61,7 @@ TEST_F(MainList, TreeShowsTheFoldersAndAClickFilters) {
     EXPECT_EQ(tree->text(QStringLiteral("r0r3")), QStringLiteral("家族"));
     EXPECT_EQ(count(), QStringLiteral("3件"));
     clickNode(QStringLiteral("r0r1r2"));
-    EXPECT_EQ(find<QComboBox>(form.get(), "Combo1")->currentText(), QStringLiteral("仕事\\営業"));
+    EXPECT_EQ(find<QComboBox>(form.get(), "filterBox")->currentText(), QStringLiteral("仕事\\営業"));
     EXPECT_EQ(listed(), QStringList{QStringLiteral("営業 一郎")});
     EXPECT_EQ(grid->textMatrix(1, 2).toInt(), 1);
     clickNode(QStringLiteral("r0r1"));
@@ -76,16 +77,17 @@ TEST_F(MainList, TreeShowsTheFoldersAndAClickFilters) {
 
 TEST_F(MainList, ATreeClickRightAfterASearchOnlyClearsTheFlag) {
     clickNode(QStringLiteral("r0r3"));
-    QTest::keyClicks(find<QLineEdit>(form.get(), "Text1"), QStringLiteral("x.jp"));
-    QTest::mouseClick(find<QPushButton>(form.get(), "Command1"), Qt::LeftButton);
+    QTest::keyClicks(find<QLineEdit>(form.get(), "searchBox"), QStringLiteral("x.jp"));
+    QTest::mouseClick(find<QPushButton>(form.get(), "searchButton"), Qt::LeftButton);
     EXPECT_EQ(count(), QStringLiteral("3件"));  // the search covers every folder
-    EXPECT_EQ(find<QLabel>(form.get(), "Label2")->text(), QStringLiteral("Search"));
+    EXPECT_TRUE(form->list().searchJustRan());
     clickNode(QStringLiteral("r0r1r2"));
-    EXPECT_EQ(find<QComboBox>(form.get(), "Combo1")->currentText(), QStringLiteral("仕事\\営業"));
+    EXPECT_EQ(find<QComboBox>(form.get(), "filterBox")->currentText(), QStringLiteral("仕事\\営業"));
     EXPECT_EQ(count(), QStringLiteral("3件"));
-    EXPECT_EQ(find<QLineEdit>(form.get(), "Text1")->text(), QStringLiteral("x.jp"));
+    EXPECT_EQ(find<QLineEdit>(form.get(), "searchBox")->text(), QStringLiteral("x.jp"));
+    EXPECT_FALSE(form->list().searchJustRan());
     clickNode(QStringLiteral("r0r1r2"));
-    EXPECT_EQ(find<QLineEdit>(form.get(), "Text1")->text(), QString());
+    EXPECT_EQ(find<QLineEdit>(form.get(), "searchBox")->text(), QString());
     EXPECT_EQ(listed(), QStringList{QStringLiteral("営業 一郎")});
 }
 

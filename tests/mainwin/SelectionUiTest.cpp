@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QtTest/QTest>
 #include <functional>
 
@@ -35,6 +36,20 @@ bool waitFor(const std::function<bool()>& done, int ms) {
     return done();
 }
 
+// Popups made while one of these lives close after ms; the real second is back afterwards.
+class ShortPopups {
+public:
+    explicit ShortPopups(int ms) : saved_(mainwin::CopiedPopup::shownMilliseconds()) {
+        mainwin::CopiedPopup::setShownMilliseconds(ms);
+    }
+    ~ShortPopups() { mainwin::CopiedPopup::setShownMilliseconds(saved_); }
+    ShortPopups(const ShortPopups&) = delete;
+    ShortPopups& operator=(const ShortPopups&) = delete;
+
+private:
+    int saved_;
+};
+
 mainwin::CopiedPopup* openPopup() {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* f = qobject_cast<mainwin::CopiedPopup*>(w); f && f->isVisible()) return f;
@@ -47,16 +62,16 @@ protected:
     void start(const TempDataDir& d) {
         form = startMainWindow(d);
         ASSERT_TRUE(form->isVisible());
-        list = find<controls::Grid>(form.get(), "MSFlexGrid1");
-        sel = find<controls::Grid>(form.get(), "MSFlexGrid2");
-        combo1 = find<QComboBox>(form.get(), "Combo1");
-        combo2 = find<QComboBox>(form.get(), "Combo2");
-        check1 = find<QCheckBox>(form.get(), "Check1");
+        list = find<controls::Grid>(form.get(), "addressList");
+        sel = find<controls::Grid>(form.get(), "selectionList");
+        filterBox = find<QComboBox>(form.get(), "filterBox");
+        delimiterBox = find<QComboBox>(form.get(), "delimiterBox");
+        addressOnlyBox = find<QCheckBox>(form.get(), "addressOnlyBox");
     }
     void press(const char* button) { QTest::mouseClick(find<QPushButton>(form.get(), button), Qt::LeftButton); }
     void filter(const QString& text) {
-        combo1->setEditText(text);
-        form->list().combo1Click();
+        filterBox->setEditText(text);
+        form->list().applyFilter();
     }
     QStringList column(controls::Grid* g, int c) const {
         QStringList texts;
@@ -75,9 +90,9 @@ protected:
     std::unique_ptr<app::MainWindow> form;
     controls::Grid* list = nullptr;
     controls::Grid* sel = nullptr;
-    QComboBox* combo1 = nullptr;
-    QComboBox* combo2 = nullptr;
-    QCheckBox* check1 = nullptr;
+    QComboBox* filterBox = nullptr;
+    QComboBox* delimiterBox = nullptr;
+    QCheckBox* addressOnlyBox = nullptr;
 };
 
 // Addresses named A, B, C, ... whose readings keep them in that order in the list.
@@ -108,7 +123,7 @@ TEST_F(Selection, MarkedRowsMoveTheSameAddressesEitherWayAndTheListKeepsTheStart
         clickRow(list, c.from);
         clickRow(list, c.to, Qt::ShiftModifier);
         ASSERT_EQ(list->row(), c.from);
-        press("Command6");
+        press("addMarkedButton");
 
         EXPECT_EQ(selectedIds(), ids.mid(2, 3));
         EXPECT_EQ(column(sel, 0), (QStringList{"C", "D", "E"}));
@@ -133,18 +148,18 @@ TEST_F(Selection, MoveAllUnderAFolderFilterTakesOnlyTheListedAddressesAndNeverTh
     start();
     filter(QStringLiteral("仕事"));
     ASSERT_EQ(column(list, 0), (QStringList{"伊藤", "佐藤"}));
-    press("Command7");
+    press("addAllButton");
 
     EXPECT_EQ(selectedIds(), work);
     EXPECT_EQ(column(sel, 0), (QStringList{"伊藤", "佐藤"}));
     EXPECT_EQ(sel->row(), 0) << "the first entry is current after a move of all";
-    EXPECT_EQ(find<QLabel>(form.get(), "Label1")->text(), QStringLiteral("0件"));
+    EXPECT_EQ(find<QLabel>(form.get(), "countLabel")->text(), QStringLiteral("0件"));
     ASSERT_EQ(list->rows(), 2);
 
     // The list now shows its one empty row; neither button makes an entry of it.
-    press("Command7");
+    press("addAllButton");
     clickRow(list, 1);
-    press("Command6");
+    press("addMarkedButton");
     EXPECT_EQ(selectedIds(), work);
     EXPECT_EQ(sel->rows(), 2);
 
@@ -160,29 +175,30 @@ TEST_F(Selection, AnAddressMovedTwiceFromTheDuplicateViewIsCopiedTwiceAndOneRemo
         insertAddress(*db, "鈴木 一郎", "suzuki@example.jp", "すずき いちろう");
         insertAddress(*db, "森", "mori@example.jp", "もり");
     }
+    ShortPopups shortPopups(50);  // only the end of the popup matters here
     start();
     clickRow(list, 1);
-    press("Command6");
+    press("addMarkedButton");
     filter(QStringLiteral("重複チェック"));
     ASSERT_EQ(column(list, 0), (QStringList{"鈴木", "鈴木 一郎"}));
     clickRow(list, 1);
-    press("Command6");
+    press("addMarkedButton");
     EXPECT_EQ(selectedIds(), (QStringList{first, first}));
     EXPECT_EQ(column(sel, 0), (QStringList{"鈴木", "鈴木"}));
     EXPECT_EQ(column(list, 0), (QStringList{"鈴木", "鈴木 一郎"})) << "the duplicate view keeps selected addresses";
 
     clickRow(sel, 1);
-    press("Command8");
+    press("removeMarkedButton");
     EXPECT_TRUE(selectedIds().isEmpty());
     EXPECT_EQ(sel->rows(), 1);
     EXPECT_EQ(sel->textMatrix(0, 0), QString());
 
     clickRow(list, 1);
-    press("Command6");
-    press("Command6");
-    combo2->setEditText(QStringLiteral(","));
-    check1->setChecked(true);
-    press("Command5");
+    press("addMarkedButton");
+    press("addMarkedButton");
+    delimiterBox->setEditText(QStringLiteral(","));
+    addressOnlyBox->setChecked(true);
+    press("copyButton");
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("suzuki@example.jp,suzuki@example.jp"));
     EXPECT_TRUE(waitFor([&] { return form->isEnabled(); }, 3000));
 }
@@ -195,15 +211,15 @@ TEST_F(Selection, RemoveTakesTheMarkedEntriesBackAndSkipsTheEmptyRow) {
     }
     start();
     clickRow(sel, 0);
-    press("Command8");
+    press("removeMarkedButton");
     EXPECT_EQ(sel->rows(), 1);
     EXPECT_EQ(column(list, 0).join(""), QStringLiteral("ABCDE"));
 
-    press("Command7");
+    press("addAllButton");
     clickRow(list, 4);
     clickRow(sel, 3);
     clickRow(sel, 1, Qt::ShiftModifier);
-    press("Command8");
+    press("removeMarkedButton");
     EXPECT_EQ(selectedIds(), (QStringList{ids[0], ids[4]}));
     EXPECT_EQ(column(sel, 0), (QStringList{"A", "E"}));
     EXPECT_EQ(sel->row(), 1) << "the row where the marking started, clamped to the last";
@@ -213,7 +229,7 @@ TEST_F(Selection, RemoveTakesTheMarkedEntriesBackAndSkipsTheEmptyRow) {
     EXPECT_EQ(column(list, 0).join(""), QStringLiteral("BCD"));
     EXPECT_EQ(list->row(), 1);
 
-    press("Command9");
+    press("removeAllButton");
     EXPECT_TRUE(selectedIds().isEmpty());
     EXPECT_EQ(sel->rows(), 1);
     EXPECT_EQ(column(list, 0).join(""), QStringLiteral("ABCDE"));
@@ -228,10 +244,10 @@ TEST_F(Selection, CopyPutsTheLineOnTheClipboardShowsThePopupAndEmptiesTheSelecti
     }
     start();
     controls::moveTwips(form.get(), 1500, 1200);
-    press("Command7");
-    combo2->setEditText(QStringLiteral("; "));
-    check1->setChecked(false);
-    press("Command5");
+    press("addAllButton");
+    delimiterBox->setEditText(QStringLiteral("; "));
+    addressOnlyBox->setChecked(false);
+    press("copyButton");
 
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
               QStringLiteral("  <noname@example.jp> ; 山田 <yamada@example.jp> ; 渡辺 <watanabe@example.jp> "));
@@ -240,14 +256,15 @@ TEST_F(Selection, CopyPutsTheLineOnTheClipboardShowsThePopupAndEmptiesTheSelecti
     EXPECT_EQ(sel->textMatrix(0, 0), QString());
     EXPECT_EQ(sel->row(), 0);
     EXPECT_TRUE(selectedIds().isEmpty());
-    EXPECT_EQ(find<QLabel>(form.get(), "Label1")->text(), QStringLiteral("3件"));
+    EXPECT_EQ(find<QLabel>(form.get(), "countLabel")->text(), QStringLiteral("3件"));
     EXPECT_EQ(list->row(), 1);
 
     QPointer<mainwin::CopiedPopup> popup = openPopup();
     ASSERT_TRUE(popup);
     EXPECT_FALSE(form->isEnabled());
     EXPECT_TRUE(popup->windowFlags().testFlags(Qt::Tool | Qt::FramelessWindowHint));
-    EXPECT_EQ(popup->Label1->text(), QStringLiteral("クリップボードへコピーしました"));
+    EXPECT_EQ(popup->messageLabel->text(), QStringLiteral("クリップボードへコピーしました"));
+    EXPECT_EQ(popup->closeTimer->interval(), 1000) << "the popup stays up for a second";
     EXPECT_NEAR(controls::leftTwips(popup), controls::leftTwips(form.get()) + 4000, 15);
     EXPECT_NEAR(controls::topTwips(popup), controls::topTwips(form.get()) + 2000, 15);
 
@@ -263,10 +280,10 @@ TEST_F(Selection, CopyRefusesAnEmptySelectionAndTwoEntriesWithoutADelimiter) {
     }
     start();
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-    combo2->setEditText(QString());
-    press("Command5");
-    press("Command7");
-    press("Command5");
+    delimiterBox->setEditText(QString());
+    press("copyButton");
+    press("addAllButton");
+    press("copyButton");
 
     EXPECT_EQ(messages.shown(), (QStringList{"メールアドレスが設定されていません。\n設定してください。",
                                              "メールアドレスが複数設定されています。\n区切り記号を入力してください"}));
