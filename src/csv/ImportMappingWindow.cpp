@@ -11,6 +11,7 @@
 #include "controls/FixedDialog.h"
 #include "controls/Guard.h"
 #include "controls/Grid.h"
+#include "controls/HiddenWhile.h"
 #include "controls/Layout.h"
 #include "controls/MessageBox.h"
 #include "csv/CsvImport.h"
@@ -140,14 +141,11 @@ void ImportMappingWindow::fillPreview(const CsvFile& file) {
     grid->setCols(file.columns);
     grid->setRows(lineCount_);
     for (int c = 0; c < file.columns; ++c) grid->setColWidth(c, kPreviewColumnWidth);
-    // The grid is hidden while it is filled so it repaints once.
-    const bool wasVisible = grid->isVisibleTo(this);
-    grid->setVisible(false);
+    const controls::HiddenWhile hidden(grid);
     for (int r = 0; r < lineCount_; ++r) {
         const QStringList& cells = file.lines[static_cast<size_t>(r)];
         for (int c = 0; c < cells.size(); ++c) grid->setTextMatrix(r, c, cells[c]);
     }
-    grid->setVisible(wasVisible);
 }
 
 void ImportMappingWindow::showHeader() {

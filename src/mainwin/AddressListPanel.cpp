@@ -7,6 +7,7 @@
 
 #include "controls/Guard.h"
 #include "controls/Grid.h"
+#include "controls/HiddenWhile.h"
 #include "controls/Layout.h"
 #include "controls/Tree.h"
 #include "mainwin/AddressQueries.h"
@@ -41,8 +42,7 @@ void AddressListPanel::refreshList() {
     controls::Grid* grid = addressList;
     grid->clear();
     format();
-    // The cells are read straight from the statement; the grid grows as rows arrive, and its
-    // final row count is set before it is shown again.
+    // The rows are gathered first, so the grid is sized once and then filled.
     struct Cells {
         QString name, address, id;
     };
@@ -58,8 +58,7 @@ void AddressListPanel::refreshList() {
     const int n = static_cast<int>(rows.size());
     grid->setRows(n + 1);
     countLabel->setText(QString::number(n) + QStringLiteral("件"));
-    // The list is hidden while it is filled so it repaints once.
-    grid->setVisible(false);
+    const controls::HiddenWhile hidden(grid);
     for (int r = 1; r <= n; ++r) {
         Cells& row = rows[static_cast<size_t>(r - 1)];
         grid->setTextMatrix(r, 0, std::move(row.name));
@@ -68,7 +67,6 @@ void AddressListPanel::refreshList() {
     }
     grid->setCol(0);
     markRow(1);
-    grid->setVisible(true);
 }
 
 void AddressListPanel::markRow(int& i) {

@@ -8,6 +8,7 @@
 
 #include "controls/Guard.h"
 #include "controls/Grid.h"
+#include "controls/HiddenWhile.h"
 #include "controls/Layout.h"
 #include "controls/MessageBox.h"
 #include "mainwin/AddressListPanel.h"
@@ -16,22 +17,6 @@
 #include "mainwin/SelectionQueries.h"
 
 namespace mainwin {
-namespace {
-
-// A grid that is walked or filled is hidden meanwhile, so it repaints once afterwards.
-class HiddenWhile {
-public:
-    explicit HiddenWhile(QWidget* w) : w_(w), wasVisible_(w->isVisibleTo(w->parentWidget())) { w_->setVisible(false); }
-    ~HiddenWhile() { w_->setVisible(wasVisible_); }
-    HiddenWhile(const HiddenWhile&) = delete;
-    HiddenWhile& operator=(const HiddenWhile&) = delete;
-
-private:
-    QWidget* w_;
-    bool wasVisible_;
-};
-
-}  // namespace
 
 SelectionPanel::SelectionPanel(QWidget* window, store::Database& db, AddressListPanel& list)
     : QObject(window),
@@ -59,7 +44,7 @@ SelectionPanel::SelectionPanel(QWidget* window, store::Database& db, AddressList
 void SelectionPanel::refreshSelection() {
     const store::Rows rows = selectionNames(db_);
     {
-        HiddenWhile hidden(selectionList);
+        controls::HiddenWhile hidden(selectionList);
         selectionList->clear();
         if (rows.empty()) {
             selectionList->setRows(1);
@@ -87,7 +72,7 @@ void SelectionPanel::moveListRows(int top, int bottom) {
     controls::Grid* grid = list_.addressList;
     std::vector<ListedAddress> moved;
     {
-        HiddenWhile hidden(grid);
+        controls::HiddenWhile hidden(grid);
         for (int r = std::max(top, grid->fixedRows()); r <= bottom; ++r) {
             const QString id = grid->textMatrix(r, 2);
             if (id.isEmpty()) continue;
@@ -118,7 +103,7 @@ void SelectionPanel::removeMarked() {
     const int selectionReturnRow = selectionList->row();
     std::vector<std::int64_t> removed;
     {
-        HiddenWhile hidden(selectionList);
+        controls::HiddenWhile hidden(selectionList);
         for (int r = selectionList->markedTop(); r <= selectionList->markedBottom(); ++r) {
             const QString id = selectionList->textMatrix(r, 1);
             if (!id.isEmpty()) removed.push_back(id.toLongLong());
