@@ -59,33 +59,36 @@ bool FolderEditPanel::isBelow(const QString& key, const QString& ancestor) const
 // ---- add, rename, delete ----
 
 void FolderEditPanel::command7Click() {
-    openNameDialog(FolderNameDialog::kInsert, QStringLiteral("追加するフォルダの名称を入力してください。"));
+    openNameDialog(FolderNameDialog::Mode::Add, QStringLiteral("追加するフォルダの名称を入力してください。"));
 }
 
 void FolderEditPanel::command6Click() {
     const QString key = tree_.selectedKey();
     if (!isFolder(key)) return;
     renameKey_ = key;
-    openNameDialog(FolderNameDialog::kRename,
+    openNameDialog(FolderNameDialog::Mode::Rename,
               QStringLiteral("フォルダ「") + tree_.text(key) + QStringLiteral("」の名称を変更します。"));
 }
 
-void FolderEditPanel::openNameDialog(const QString& mode, const QString& prompt) {
+void FolderEditPanel::openNameDialog(FolderNameDialog::Mode mode, const QString& prompt) {
     QPointer<FolderEditPanel> self(this);
-    auto* nameDialog = new FolderNameDialog(form_, [self](const QString& m, const QString& name) {
-        if (self) self->nameDialogRegistered(m, name);
+    auto* nameDialog = new FolderNameDialog(form_, mode, [self](FolderNameDialog::Mode m, const QString& name) {
+        if (self) self->nameEntered(m, name);
     });
-    nameDialog->Label1->setText(prompt);
-    nameDialog->Label2->setText(mode);
+    nameDialog->promptLabel->setText(prompt);
     QWidget* mainWindow = form_->opener() ? form_->opener() : form_;
     nameDialog->open(controls::positionOf(mainWindow));
 }
 
-void FolderEditPanel::nameDialogRegistered(const QString& mode, const QString& name) {
-    if (mode == FolderNameDialog::kInsert)
-        addFolder(name);
-    else if (mode == FolderNameDialog::kRename)
-        renameFolder(renameKey_, name);
+void FolderEditPanel::nameEntered(FolderNameDialog::Mode mode, const QString& name) {
+    switch (mode) {
+        case FolderNameDialog::Mode::Add:
+            addFolder(name);
+            break;
+        case FolderNameDialog::Mode::Rename:
+            renameFolder(renameKey_, name);
+            break;
+    }
 }
 
 void FolderEditPanel::addFolder(const QString& name) {

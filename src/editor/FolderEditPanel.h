@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "editor/FolderNameDialog.h"
+
 namespace controls {
 class ChildWindow;
 class Tree;
@@ -60,8 +62,8 @@ class FolderEditPanel : public QObject {
     void moveFolder(const QString& source, const QString& target);
 
   private:
-    void openNameDialog(const QString& mode, const QString& prompt);
-    void nameDialogRegistered(const QString& mode, const QString& name);
+    void openNameDialog(FolderNameDialog::Mode mode, const QString& prompt);
+    void nameEntered(FolderNameDialog::Mode mode, const QString& name);
     bool isFolder(const QString& key) const;
     bool isBelow(const QString& key, const QString& ancestor) const;
     QStringList subtreeKeys(const QString& key) const;

@@ -349,8 +349,8 @@ TEST_P(HostileFolderName, GivenByRenamingIsCarriedIntoTheAddressesFiledThere) {
     click(e->Command6);  // "名称変更"
     auto* f = openWindow<editor::FolderNameDialog>("FolderNameDialog");
     ASSERT_TRUE(f);
-    enter(f->Text1, h.text, h.pasted);
-    click(f->Command1);
+    enter(f->nameBox, h.text, h.pasted);
+    click(f->registerButton);
     settle();
     ASSERT_FALSE(openWindow<editor::FolderNameDialog>("FolderNameDialog"));
     EXPECT_TRUE(messages.shown().isEmpty());
@@ -401,11 +401,11 @@ TEST_P(HostileValue, DetailBoxesRoundTripThroughTheRosterAndTheLinkWindowFindsOn
     click(e->Command9);  // "詳細情報"
     auto* f = openWindow<editor::RosterLinkWindow>("RosterLinkWindow");
     ASSERT_TRUE(f);
-    enter(f->Text1, h.text, h.pasted);
-    click(f->Command1);
-    ASSERT_EQ(f->MSFlexGrid1->rows(), 2) << "one hit, the decoys are not found";
-    EXPECT_EQ(f->MSFlexGrid1->textMatrix(1, 9), rosterId);
-    EXPECT_EQ(f->MSFlexGrid1->textMatrix(1, 0), h.stored);
+    enter(f->searchBox, h.text, h.pasted);
+    click(f->searchButton);
+    ASSERT_EQ(f->resultList->rows(), 2) << "one hit, the decoys are not found";
+    EXPECT_EQ(f->resultList->textMatrix(1, 9), rosterId);
+    EXPECT_EQ(f->resultList->textMatrix(1, 0), h.stored);
 }
 
 std::vector<Hostile> hostileFolderNames() {

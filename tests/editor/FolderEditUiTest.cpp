@@ -83,8 +83,8 @@ class FolderEdit : public ::testing::Test {
     void enterName(const QString& name) {
         editor::FolderNameDialog* f = nameDialog();
         ASSERT_TRUE(f);
-        f->Text1->setText(name);
-        click(f->Command1);
+        f->nameBox->setText(name);
+        click(f->registerButton);
         settle();
     }
     void addFolder(const char* name) {
@@ -169,13 +169,14 @@ TEST_F(FolderEdit, AddedFoldersTakeKeysFromNodeSeqAndReachTheMainTreeOnSave) {
     ASSERT_TRUE(f);
     EXPECT_EQ(f->windowTitle(), u("フォルダ追加／変更"));
     EXPECT_EQ(f->size(), QSize(controls::twips(3165), controls::twips(1695)));
-    EXPECT_EQ(f->Text1->geometry(), controls::twipsRect(120, 840, 2895, 270));
-    EXPECT_EQ(f->Command1->text(), u("登録"));
-    EXPECT_DOUBLE_EQ(f->Label1->font().pointSizeF(), 12);
-    EXPECT_TRUE(f->Label2->isHidden());
-    EXPECT_EQ(f->Label1->text(), u("追加するフォルダの名称を入力してください。"));
-    EXPECT_EQ(f->Label2->text(), u("Insert"));
-    EXPECT_TRUE(f->Text1->text().isEmpty());
+    EXPECT_EQ(f->nameBox->geometry(), controls::twipsRect(120, 840, 2895, 270));
+    EXPECT_EQ(f->registerButton->text(), u("登録"));
+    EXPECT_DOUBLE_EQ(f->promptLabel->font().pointSizeF(), 12);
+    // The mode is the dialog's own; the prompt is the only text it shows.
+    EXPECT_EQ(f->findChildren<QLabel*>(), QList<QLabel*>{f->promptLabel});
+    EXPECT_EQ(f->promptLabel->text(), u("追加するフォルダの名称を入力してください。"));
+    EXPECT_EQ(f->mode(), editor::FolderNameDialog::Mode::Add);
+    EXPECT_TRUE(f->nameBox->text().isEmpty());
     EXPECT_FALSE(e->isEnabled());
     EXPECT_EQ(controls::positionOf(f).left, controls::positionOf(form.get()).left);
     EXPECT_EQ(controls::positionOf(f).top, controls::positionOf(form.get()).top);
@@ -215,8 +216,8 @@ TEST_F(FolderEdit, FolderNameDialogRefusesSeparatorsAndTheBlankMarkerAndStaysOpe
     };
     for (const auto& [name, message] : cases) {
         messages.clear();
-        f->Text1->setText(u(name));
-        click(f->Command1);
+        f->nameBox->setText(u(name));
+        click(f->registerButton);
         EXPECT_EQ(messages.shown(), message ? QStringList{u(message)} : QStringList{}) << name;
         EXPECT_EQ(nameDialog(), f) << name;
     }
@@ -233,9 +234,9 @@ TEST_F(FolderEdit, RenameThenMoveKeepsTheNewNameAndTheSaveRewritesTheAddresses) 
     clickNode("r0r4");
     click(e->Command6);
     ASSERT_TRUE(nameDialog());
-    EXPECT_EQ(nameDialog()->Label1->text(), u("フォルダ「D」の名称を変更します。"));
-    EXPECT_EQ(nameDialog()->Label2->text(), u("ReName"));
-    EXPECT_TRUE(nameDialog()->Text1->text().isEmpty());
+    EXPECT_EQ(nameDialog()->promptLabel->text(), u("フォルダ「D」の名称を変更します。"));
+    EXPECT_EQ(nameDialog()->mode(), editor::FolderNameDialog::Mode::Rename);
+    EXPECT_TRUE(nameDialog()->nameBox->text().isEmpty());
     enterName(u("E"));
     renameFolder("r0r1r2", "X");  // a subfolder: its whole path changes
     dragOnto("r0r4", "r0r1");
