@@ -63,7 +63,6 @@ const ControlSpec kControls[] = {
     {"Command4",    Kind::Button,    "設定",                  9120, 4080,   855,  375},
     {"Command5",    Kind::Button,    "クリップボードへコピー", 8160, 4560,  2775,  375},
     {"Label2",      Kind::StateLabel, "0",                       0,    0,     0,    0},
-    {"Label3",      Kind::StateLabel, "",                        0,    0,     0,    0},
 };
 // clang-format on
 
@@ -122,10 +121,10 @@ MainWindow::LoadResult MainWindow::load() {
     selection_ = new mainwin::SelectionPanel(this, *db_, *list_);
     connect(TreeView1, &controls::Tree::nodeClick, list_,
             controls::guarded([this](const QString& key) { list_->nodeClick(*TreeView1, key); }));
-    connect(Command2, &QPushButton::clicked, this, controls::guarded([this] { openEditor(editor::kInsertMode); }));
+    connect(Command2, &QPushButton::clicked, this, controls::guarded([this] { openEditor(editor::EditorMode::Add); }));
     // The empty row of an empty list opens nothing.
     connect(list_->MSFlexGrid1, &controls::Grid::dblClick, this, controls::guarded([this] {
-                if (!list_->MSFlexGrid1->text().isEmpty()) openEditor(editor::kUpdateMode);
+                if (!list_->MSFlexGrid1->text().isEmpty()) openEditor(editor::EditorMode::Edit);
             }));
     connect(Command3, &QPushButton::clicked, this, controls::guarded(this, &MainWindow::command3Click));
     prepareGrids();
@@ -177,9 +176,8 @@ void MainWindow::prepareGrids() {
     sel->setCellAlignment(1);
 }
 
-void MainWindow::openEditor(const QString& mode) {
-    list_->Label3->setText(mode);
-    auto* addressEditor = new editor::AddressEditor(this, *db_, *list_, *TreeView1);
+void MainWindow::openEditor(editor::EditorMode mode) {
+    auto* addressEditor = new editor::AddressEditor(this, *db_, *list_, *TreeView1, mode);
     addressEditor->load();
     addressEditor->open(controls::positionOf(this));
 }

@@ -3,7 +3,6 @@
 #include <QClipboard>
 #include <QFrame>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -77,8 +76,9 @@ const QString kRootKey = QStringLiteral("r0");
 
 }  // namespace
 
-AddressEditor::AddressEditor(QWidget* opener, store::Database& db, mainwin::AddressListPanel& list, controls::Tree& mainTree)
-    : controls::ChildWindow(opener), db_(db), list_(list), mainTree_(mainTree) {
+AddressEditor::AddressEditor(QWidget* opener, store::Database& db, mainwin::AddressListPanel& list,
+                             controls::Tree& mainTree, Mode mode)
+    : controls::ChildWindow(opener), db_(db), list_(list), mainTree_(mainTree), mode_(mode) {
     controls::setupWindow(this, "AddressEditor", QStringLiteral("アドレス追加／編集"), 8415, 5055);
     drawDetailFrame();  // first, so the button on its edge is drawn over it
     controls::buildControls(this, kControls);
@@ -158,11 +158,14 @@ void AddressEditor::drawDetailFrame() {
 
 void AddressEditor::load() {
     prepareSlots();
-    const QString mode = list_.Label3->text();
-    if (mode == kInsertMode)
-        deleteButton->hide();
-    else if (mode == kUpdateMode)
-        showListedAddress();
+    switch (mode_) {
+        case Mode::Add:
+            deleteButton->hide();
+            break;
+        case Mode::Edit:
+            showListedAddress();
+            break;
+    }
     tree::buildFolderTree(db_, *folderTree);
     nextNodeNumber = folderTree->count() + 1;
     clearRenameLog(db_);
@@ -238,7 +241,7 @@ void AddressEditor::unload() {
 // ---- saving ----
 
 void AddressEditor::save() {
-    lastSavedId_ = list_.Label3->text() == kInsertMode ? saveNewAddress() : saveEditedAddress();
+    lastSavedId_ = mode_ == Mode::Add ? saveNewAddress() : saveEditedAddress();
     if (!lastSavedId_) return;
     detail_->save(*lastSavedId_);
     // applyEditsAndClose carries the folder edits into every address and closes the editor itself.

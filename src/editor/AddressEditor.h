@@ -25,26 +25,33 @@ namespace editor {
 class DetailPanel;
 class FolderEditPanel;
 
+/// Add makes a new address ("新規"); Edit changes the one in the main list's current row.
+enum class EditorMode { Add, Edit };
+
 /// "アドレス追加／編集": adds, edits, files into folders and deletes one address. It is handed the
-/// main window's address list (mode label, current row, refill) and folder tree, and refills them.
+/// main window's address list (current row, refill) and folder tree, and refills them.
 class AddressEditor : public controls::ChildWindow {
     Q_OBJECT
   public:
-    /// opener is the main window, disabled while the editor is open.
-    AddressEditor(QWidget* opener, store::Database& db, mainwin::AddressListPanel& list, controls::Tree& mainTree);
+    using Mode = EditorMode;
 
-    /// Prepares the slots, loads the address in Update mode, builds the editor's folder tree and
+    /// opener is the main window, disabled while the editor is open.
+    AddressEditor(QWidget* opener, store::Database& db, mainwin::AddressListPanel& list, controls::Tree& mainTree,
+                  Mode mode);
+
+    /// Prepares the slots, loads the address in Edit mode, builds the editor's folder tree and
     /// starts a new rename log. Call before open().
     void load();
 
     /// Fills the boxes and the slots from the address in the main list's current row, and keeps its ID.
     void showListedAddress();
-    /// Saves the address in Update mode; returns its ID, or nullopt after telling the user why.
+    /// Saves the address in Edit mode; returns its ID, or nullopt after telling the user why.
     std::optional<std::int64_t> saveEditedAddress();
     /// Creates and saves a new address; returns its ID, or nullopt.
     std::optional<std::int64_t> saveNewAddress();
 
-    /// The ID of the address loaded in Update mode; none in Insert mode or when its row was gone.
+    Mode mode() const { return mode_; }
+    /// The ID of the address loaded in Edit mode; none in Add mode or when its row was gone.
     std::optional<std::int64_t> addressId() const { return addressId_; }
     /// The ID the last "登録" saved; none before one, or after one that stopped.
     std::optional<std::int64_t> lastSavedId() const { return lastSavedId_; }
@@ -105,6 +112,7 @@ class AddressEditor : public controls::ChildWindow {
     store::Database& db_;
     mainwin::AddressListPanel& list_;
     controls::Tree& mainTree_;  // rebuilt when folder edits made here are applied
+    const Mode mode_;
     std::optional<std::int64_t> addressId_;
     std::optional<std::int64_t> lastSavedId_;
     QString pendingFolder_;

@@ -12,10 +12,6 @@ class Database;
 
 namespace editor {
 
-/// The main window's editor mode, read when the editor loads and when it saves.
-inline const QString kInsertMode = QStringLiteral("Insert");
-inline const QString kUpdateMode = QStringLiteral("Update");
-
 /// The editor offers ten folder slots; an address is filed in at most ten folders.
 inline constexpr int kSlotCount = 10;
 using FolderSlots = std::array<QString, kSlotCount>;

@@ -23,7 +23,6 @@ AddressListPanel::AddressListPanel(QWidget* form, store::Database& db)
       Command1(controls::child<QPushButton>(form, QStringLiteral("Command1"))),
       Label1(controls::child<QLabel>(form, QStringLiteral("Label1"))),
       Label2(controls::child<QLabel>(form, QStringLiteral("Label2"))),
-      Label3(controls::child<QLabel>(form, QStringLiteral("Label3"))),
       db_(db) {
     MSFlexGrid1->setSelectByRow(true);
     connect(Command1, &QPushButton::clicked, this, controls::guarded(this, &AddressListPanel::command1Click));

@@ -19,7 +19,7 @@ class Database;
 namespace mainwin {
 
 /// The main window's address list with its filter box, search box, count label and the hidden
-/// search flag and editor mode. It takes its controls from the window by name.
+/// search flag. It takes its controls from the window by name.
 class AddressListPanel : public QObject {
     Q_OBJECT
 public:
@@ -45,7 +45,6 @@ public:
     QPushButton* Command1;
     QLabel* Label1;
     QLabel* Label2;  // the search flag
-    QLabel* Label3;  // the editor mode, "Insert" or "Update"
 
 private:
     store::Database& db_;

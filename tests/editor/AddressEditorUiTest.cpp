@@ -133,7 +133,7 @@ TEST_F(Editor, NewAddressWithEmptyNameAndReadingStoresTheBlankMarker) {
     ASSERT_TRUE(e);
     EXPECT_FALSE(form->isEnabled());
     EXPECT_TRUE(e->deleteButton->isHidden());
-    EXPECT_EQ(find<QLabel>(form.get(), "Label3")->text(), u("Insert"));
+    EXPECT_EQ(e->mode(), editor::EditorMode::Add);
     QTest::keyClicks(e->addressBox, u("new@x.jp"));
     click(e->saveButton);
     settle();
@@ -179,7 +179,7 @@ TEST_F(Editor, FolderSetWithoutClosingSlashLoadsAsOneSlotAndIsSavedWithIt) {
     editor::AddressEditor* e = doubleClickRow(2);
     ASSERT_TRUE(e);
     EXPECT_FALSE(form->isEnabled());
-    EXPECT_EQ(find<QLabel>(form.get(), "Label3")->text(), u("Update"));
+    EXPECT_EQ(e->mode(), editor::EditorMode::Edit);
     EXPECT_FALSE(e->deleteButton->isHidden());
     EXPECT_EQ(e->nameBox->text(), u("井上"));
     EXPECT_EQ(e->readingBox->text(), u("いのうえ"));
