@@ -1,4 +1,4 @@
-// saveFolderEdits after folder edits, beside the bare statement that rewrites the same rows.
+// applyEditsAndClose after folder edits, beside the bare statement that rewrites the same rows.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -21,17 +21,17 @@ namespace {
 
 const QString kKey = QStringLiteral("Rk4Tp8Nw2Q");
 
-// The editor's part that saveFolderEdits works on: its tree and folder buttons, the panel, and the main
+// The editor's part that applyEditsAndClose works on: its tree and folder buttons, the panel, and the main
 // window's tree, over one connection.
 struct Editor {
     explicit Editor(store::Database& db) : host(nullptr) {
         host.setAttribute(Qt::WA_DeleteOnClose, false);
-        const controls::ControlSpec specs[] = {{"TreeView1", controls::Kind::Tree, "", 0, 0, 2895, 2895},
-                                               {"Command6", controls::Kind::Button, "", 0, 0, 10, 10},
-                                               {"Command7", controls::Kind::Button, "", 0, 0, 10, 10},
-                                               {"Command8", controls::Kind::Button, "", 0, 0, 10, 10}};
+        const controls::ControlSpec specs[] = {{"folderTree", controls::Kind::Tree, "", 0, 0, 2895, 2895},
+                                               {"renameFolderButton", controls::Kind::Button, "", 0, 0, 10, 10},
+                                               {"addFolderButton", controls::Kind::Button, "", 0, 0, 10, 10},
+                                               {"deleteFolderButton", controls::Kind::Button, "", 0, 0, 10, 10}};
         controls::buildControls(&host, specs);
-        tree = controls::child<controls::Tree>(&host, QStringLiteral("TreeView1"));
+        tree = controls::child<controls::Tree>(&host, QStringLiteral("folderTree"));
         tree::buildFolderTree(db, mainTree);
         tree::buildFolderTree(db, *tree);
         nextNodeNumber = tree->count() + 1;
@@ -89,7 +89,7 @@ void BM_SaveFolderEditsAfterRenamingAFolderOf12000(benchmark::State& state) {
         r.name = otherName(r.name);
         r.editor->panel->renameFolder(r.key, r.name);
         state.ResumeTiming();
-        r.editor->panel->saveFolderEdits();
+        r.editor->panel->applyEditsAndClose();
     }
     state.counters["filed"] = r.filed;
     // How many sets the last run rewrote, read after the timing: the check that it did the work.
@@ -152,7 +152,7 @@ void BM_SaveFolderEditsAfter50Edits(benchmark::State& state) {
             logged = db->queryFirst(QStringLiteral("SELECT count(*) FROM コード WHERE 区分 = '変換'"))[0].toInt();
             db->query(QStringLiteral("SELECT キー FROM メール"));  // the pages are read once, as the list does
             state.ResumeTiming();
-            e.panel->saveFolderEdits();
+            e.panel->applyEditsAndClose();
             state.PauseTiming();
         }
         state.ResumeTiming();

@@ -62,7 +62,6 @@ const ControlSpec kControls[] = {
     {"importExportButton", Kind::Button,    "Ｉ／Ｅ",                8160, 4080,   855,  375},
     {"settingsButton",     Kind::Button,    "設定",                  9120, 4080,   855,  375},
     {"copyButton",         Kind::Button,    "クリップボードへコピー", 8160, 4560,  2775,  375},
-    {"Label3",      Kind::StateLabel, "",                        0,    0,     0,    0},
 };
 // clang-format on
 
@@ -123,10 +122,10 @@ MainWindow::LoadResult MainWindow::load() {
     selection_ = new mainwin::SelectionPanel(this, *db_, *list_);
     connect(folderTree, &controls::Tree::nodeClick, list_,
             controls::guarded([this](const QString& key) { list_->filterByNode(*folderTree, key); }));
-    connect(newButton, &QPushButton::clicked, this, controls::guarded([this] { openEditor(editor::kInsertMode); }));
+    connect(newButton, &QPushButton::clicked, this, controls::guarded([this] { openEditor(editor::EditorMode::Add); }));
     // The empty row of an empty list opens nothing.
     connect(list_->addressList, &controls::Grid::dblClick, this, controls::guarded([this] {
-                if (!list_->addressList->text().isEmpty()) openEditor(editor::kUpdateMode);
+                if (!list_->addressList->text().isEmpty()) openEditor(editor::EditorMode::Edit);
             }));
     connect(importExportButton, &QPushButton::clicked, this, controls::guarded(this, &MainWindow::openImportExport));
     prepareGrids();
@@ -181,9 +180,8 @@ void MainWindow::prepareGrids() {
     sel->setCellAlignment(1);
 }
 
-void MainWindow::openEditor(const QString& mode) {
-    list_->Label3->setText(mode);
-    auto* addressEditor = new editor::AddressEditor(this, *db_, *list_, *folderTree);
+void MainWindow::openEditor(editor::EditorMode mode) {
+    auto* addressEditor = new editor::AddressEditor(this, *db_, *list_, *folderTree, mode);
     addressEditor->load();
     addressEditor->open(controls::positionOf(this));
 }

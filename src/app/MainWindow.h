@@ -9,6 +9,9 @@ class QPushButton;
 namespace controls {
 class Tree;
 }
+namespace editor {
+enum class EditorMode;
+}
 namespace mainwin {
 class AddressListPanel;
 class SelectionPanel;
@@ -52,8 +55,8 @@ private:
     void prepareGrids();
     void restorePosition();
     void restoreDelimiterAndFlag();
-    /// Sets the editor mode ("Insert" or "Update") and opens the address editor.
-    void openEditor(const QString& mode);
+    /// Opens the address editor for a new address or for the one in the list's current row.
+    void openEditor(editor::EditorMode mode);
     void unload();
     void openImportExport();
     void openSettings();

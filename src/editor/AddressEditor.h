@@ -1,12 +1,11 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <optional>
 
 #include "controls/ChildWindow.h"
 #include "editor/AddressRecord.h"
 
-class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -26,41 +25,64 @@ namespace editor {
 class DetailPanel;
 class FolderEditPanel;
 
+/// Add makes a new address ("新規"); Edit changes the one in the main list's current row.
+enum class EditorMode { Add, Edit };
+
 /// "アドレス追加／編集": adds, edits, files into folders and deletes one address. It is handed the
-/// main window's address list (mode label, current row, refill) and folder tree, and refills them.
+/// main window's address list (current row, refill) and folder tree, and refills them.
 class AddressEditor : public controls::ChildWindow {
     Q_OBJECT
   public:
-    /// opener is the main window, disabled while the editor is open.
-    AddressEditor(QWidget* opener, store::Database& db, mainwin::AddressListPanel& list, controls::Tree& mainTree);
+    using Mode = EditorMode;
 
-    /// Prepares the slots, loads the address in Update mode, builds the editor's folder tree and
+    /// opener is the main window, disabled while the editor is open.
+    AddressEditor(QWidget* opener, store::Database& db, mainwin::AddressListPanel& list, controls::Tree& mainTree,
+                  Mode mode);
+
+    /// Prepares the slots, loads the address in Edit mode, builds the editor's folder tree and
     /// starts a new rename log. Call before open().
     void load();
 
-    /// Fills the boxes, the slots and Label3 from the address in the main list's current row.
+    /// Fills the boxes and the slots from the address in the main list's current row, and keeps its ID.
     void showListedAddress();
-    /// Saves the address in Update mode; returns its ID as text, or "NG" after telling the user why.
-    QString saveEditedAddress();
-    /// Creates and saves a new address; returns its ID as text, or "NG".
-    QString saveNewAddress();
+    /// Saves the address in Edit mode; returns its ID, or nullopt after telling the user why.
+    std::optional<std::int64_t> saveEditedAddress();
+    /// Creates and saves a new address; returns its ID, or nullopt.
+    std::optional<std::int64_t> saveNewAddress();
 
-    std::array<QLineEdit*, 3> Text1{};
-    std::array<QLineEdit*, 9> Text2{};
-    std::array<QLabel*, 3> Label5{};
-    QLabel* Label2 = nullptr;  // the pending folder
-    QLabel* Label3 = nullptr;  // the edited address's ID
-    QPushButton* Command1 = nullptr;
-    QPushButton* Command2 = nullptr;
-    QPushButton* Command3 = nullptr;
-    QPushButton* Command4 = nullptr;
-    QPushButton* Command5 = nullptr;
-    QPushButton* Command6 = nullptr;
-    QPushButton* Command7 = nullptr;
-    QPushButton* Command8 = nullptr;
-    QPushButton* Command9 = nullptr;
-    controls::Grid* MSFlexGrid1 = nullptr;
-    controls::Tree* TreeView1 = nullptr;
+    Mode mode() const { return mode_; }
+    /// The ID of the address loaded in Edit mode; none in Add mode or when its row was gone.
+    std::optional<std::int64_t> addressId() const { return addressId_; }
+    /// The ID the last "登録" saved; none before one, or after one that stopped.
+    std::optional<std::int64_t> lastSavedId() const { return lastSavedId_; }
+    /// The folder path clicked in the tree, which "＞" files the address in; empty for none.
+    const QString& pendingFolder() const { return pendingFolder_; }
+    DetailPanel& detail() const { return *detail_; }
+
+    QLineEdit* nameBox = nullptr;
+    QLineEdit* addressBox = nullptr;
+    QLineEdit* readingBox = nullptr;
+    // The detail boxes; DetailPanel reads and fills them.
+    QLineEdit* familyNameBox = nullptr;
+    QLineEdit* givenNameBox = nullptr;
+    QLineEdit* mobileBox = nullptr;
+    QLineEdit* noteBox = nullptr;
+    QLineEdit* postalCodeBox = nullptr;
+    QLineEdit* phoneBox = nullptr;
+    QLineEdit* faxBox = nullptr;
+    QLineEdit* firstAddressLineBox = nullptr;
+    QLineEdit* secondAddressLineBox = nullptr;
+    QPushButton* saveButton = nullptr;
+    QPushButton* deleteButton = nullptr;
+    QPushButton* pasteButton = nullptr;
+    QPushButton* fileInFolderButton = nullptr;
+    QPushButton* removeFromFolderButton = nullptr;
+    QPushButton* renameFolderButton = nullptr;
+    QPushButton* addFolderButton = nullptr;
+    QPushButton* deleteFolderButton = nullptr;
+    QPushButton* detailButton = nullptr;
+    controls::Grid* folderSlotList = nullptr;
+    controls::Tree* folderTree = nullptr;
 
     /// The next number for a key made in this window's tree.
     int nextNodeNumber = 0;
@@ -72,12 +94,12 @@ class AddressEditor : public controls::ChildWindow {
     void findControls();
     void drawDetailFrame();
     void prepareSlots();
-    void treeView1NodeClick(const QString& key);
-    void command4Click();
-    void command5Click();
-    void command1Click();
-    void command2Click();
-    void command3Click();
+    void pickFolder(const QString& key);
+    void addToSlots();
+    void removeCurrentSlot();
+    void save();
+    void deleteAddress();
+    void pasteFromClipboard();
 
     bool checkAddressGiven();
     bool confirmDroppedFolders();
@@ -90,7 +112,11 @@ class AddressEditor : public controls::ChildWindow {
     store::Database& db_;
     mainwin::AddressListPanel& list_;
     controls::Tree& mainTree_;  // rebuilt when folder edits made here are applied
-    // The folder add, rename, delete and drag of TreeView1, and saveFolderEdits.
+    const Mode mode_;
+    std::optional<std::int64_t> addressId_;
+    std::optional<std::int64_t> lastSavedId_;
+    QString pendingFolder_;
+    // The folder add, rename, delete and drag of folderTree, and applyEditsAndClose.
     FolderEditPanel* folders_ = nullptr;
     int droppedFolders_ = 0;  // folders of the loaded set beyond the tenth slot
     // The detail section and its link window.

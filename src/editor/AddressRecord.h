@@ -12,12 +12,6 @@ class Database;
 
 namespace editor {
 
-/// The main window's editor mode, read when the editor loads and when it saves.
-inline const QString kInsertMode = QStringLiteral("Insert");
-inline const QString kUpdateMode = QStringLiteral("Update");
-/// What a save returns when it stopped after telling the user why.
-inline const QString kSaveFailed = QStringLiteral("NG");
-
 /// The editor offers ten folder slots; an address is filed in at most ten folders.
 inline constexpr int kSlotCount = 10;
 using FolderSlots = std::array<QString, kSlotCount>;

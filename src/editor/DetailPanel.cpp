@@ -1,6 +1,5 @@
 #include "editor/DetailPanel.h"
 
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -10,33 +9,30 @@
 #include "editor/RosterLinkWindow.h"
 
 namespace editor {
+namespace {
 
-DetailPanel::DetailPanel(controls::ChildWindow* addressEditor, store::Database& db) : QObject(addressEditor), form_(addressEditor), db_(db) {
+// The editor's objectNames of the boxes, in box order.
+const char* const kBoxNames[kDetailCount] = {
+    "familyNameBox", "givenNameBox", "mobileBox", "noteBox", "postalCodeBox", "phoneBox", "faxBox",
+    "firstAddressLineBox", "secondAddressLineBox"};
+
+}  // namespace
+
+DetailPanel::DetailPanel(controls::ChildWindow* addressEditor, store::Database& db) : QObject(addressEditor), editor_(addressEditor), db_(db) {
     for (int i = 0; i < kDetailCount; ++i)
-        Text2[static_cast<size_t>(i)] = controls::child<QLineEdit>(addressEditor, QStringLiteral("Text2(%1)").arg(i));
-    for (int i = 0; i < 3; ++i)
-        Label5[static_cast<size_t>(i)] = controls::child<QLabel>(addressEditor, QStringLiteral("Label5(%1)").arg(i));
-    Command9 = controls::child<QPushButton>(addressEditor, QStringLiteral("Command9"));
-    connect(Command9, &QPushButton::clicked, this, controls::guarded(this, &DetailPanel::command9Click));
+        boxes_[static_cast<size_t>(i)] = controls::child<QLineEdit>(addressEditor, QString::fromUtf8(kBoxNames[i]));
+    auto* detailButton = controls::child<QPushButton>(addressEditor, QStringLiteral("detailButton"));
+    connect(detailButton, &QPushButton::clicked, this, controls::guarded(this, &DetailPanel::openLinkWindow));
 }
 
 DetailFields DetailPanel::fields() const {
     DetailFields f;
-    for (int i = 0; i < kDetailCount; ++i) f[static_cast<size_t>(i)] = Text2[static_cast<size_t>(i)]->text();
+    for (int i = 0; i < kDetailCount; ++i) f[static_cast<size_t>(i)] = boxes_[static_cast<size_t>(i)]->text();
     return f;
 }
 
 void DetailPanel::setFields(const DetailFields& f) {
-    for (int i = 0; i < kDetailCount; ++i) Text2[static_cast<size_t>(i)]->setText(f[static_cast<size_t>(i)]);
-}
-
-DetailLink DetailPanel::link() const {
-    return {Label5[0]->text(), Label5[1]->text()};
-}
-
-void DetailPanel::setLink(const DetailLink& link) {
-    Label5[0]->setText(link.linked);
-    Label5[1]->setText(link.referencing);
+    for (int i = 0; i < kDetailCount; ++i) boxes_[static_cast<size_t>(i)]->setText(f[static_cast<size_t>(i)]);
 }
 
 void DetailPanel::load(std::int64_t addressId, const QString& rosterLink) {
@@ -47,21 +43,21 @@ void DetailPanel::load(std::int64_t addressId, const QString& rosterLink) {
     // A spouse's record shares the household's address and phones; they are edited on the
     // household's own record, so here they stay as loaded for the rest of this visit.
     if (d->householdLocked)
-        for (int i = kFirstHouseholdBox; i < kDetailCount; ++i) Text2[static_cast<size_t>(i)]->setEnabled(false);
+        for (int i = kFirstHouseholdBox; i < kDetailCount; ++i) boxes_[static_cast<size_t>(i)]->setEnabled(false);
 }
 
-void DetailPanel::save() {
+void DetailPanel::save(std::int64_t savedAddressId) {
     // The boxes show what is stored: a single space for an empty field of a filled record.
     const DetailFields stored = withBlankMarkers(fields());
     setFields(stored);
-    saveDetail(db_, link(), Label5[2]->text(), stored);
+    saveDetail(db_, link(), QString::number(savedAddressId), stored);
 }
 
-void DetailPanel::command9Click() {
-    linkWindow_ = new RosterLinkWindow(form_, db_, *this);
+void DetailPanel::openLinkWindow() {
+    linkWindow_ = new RosterLinkWindow(editor_, db_, *this);
     linkWindow_->load();
     // Like every child window it opens where the main window stands.
-    linkWindow_->open(controls::positionOf(form_->opener() ? form_->opener() : form_));
+    linkWindow_->open(controls::positionOf(editor_->opener() ? editor_->opener() : editor_));
 }
 
 void DetailPanel::closeLinkWindow() {

@@ -7,9 +7,7 @@
 
 #include "editor/DetailRecord.h"
 
-class QLabel;
 class QLineEdit;
-class QPushButton;
 
 namespace controls {
 class ChildWindow;
@@ -22,35 +20,35 @@ namespace editor {
 
 class RosterLinkWindow;
 
-/// The editor's detail section: the nine boxes Text2(0..8), the link labels Label5(0) (linked
-/// roster row) and Label5(1) (referencing roster row), Label5(2) (the address just saved) and
+/// The editor's detail section: the nine detail boxes, the roster row the address is tied to, and
 /// the button "詳細情報". It takes its controls from the editor by name.
 class DetailPanel : public QObject {
     Q_OBJECT
   public:
     DetailPanel(controls::ChildWindow* addressEditor, store::Database& db);
 
-    /// The detail load: fills the boxes and the link labels from the address's roster row.
+    /// The detail load: fills the boxes and the link from the address's roster row.
     void load(std::int64_t addressId, const QString& rosterLink);
-    /// The detail save for the address in Label5(2), after it was saved.
-    void save();
+    /// The detail save for the address savedAddressId, after it was saved.
+    void save(std::int64_t savedAddressId);
     /// Closes the link window when the editor goes, so it never outlives these boxes.
     void closeLinkWindow();
 
     DetailFields fields() const;
     void setFields(const DetailFields& fields);
-    DetailLink link() const;
-    void setLink(const DetailLink& link);
+    const DetailLink& link() const { return link_; }
+    void setLink(const DetailLink& link) { link_ = link; }
 
-    std::array<QLineEdit*, kDetailCount> Text2{};
-    std::array<QLabel*, 3> Label5{};
-    QPushButton* Command9 = nullptr;
+    /// The nine boxes in box order (姓, 名, 携帯電話, 備考, 郵便番号, ＴＥＬ, ＦＡＸ, 住所１, 住所２).
+    const std::array<QLineEdit*, kDetailCount>& boxes() const { return boxes_; }
 
   private:
-    void command9Click();
+    void openLinkWindow();
 
-    controls::ChildWindow* form_;
+    controls::ChildWindow* editor_;
     store::Database& db_;
+    std::array<QLineEdit*, kDetailCount> boxes_{};
+    DetailLink link_;
     QPointer<RosterLinkWindow> linkWindow_;
 };
 

@@ -22,24 +22,29 @@ const QString kRootKey = QStringLiteral("r0");
 
 }  // namespace
 
-FolderEditPanel::FolderEditPanel(controls::ChildWindow* form, store::Database& db, controls::Tree& mainTree,
+FolderEditPanel::FolderEditPanel(controls::ChildWindow* addressEditor, store::Database& db, controls::Tree& mainTree,
                                  int& nextNodeNumber)
-    : QObject(form),
-      form_(form),
+    : QObject(addressEditor),
+      editor_(addressEditor),
       db_(db),
-      tree_(*controls::child<controls::Tree>(form, QStringLiteral("TreeView1"))),
+      tree_(*controls::child<controls::Tree>(addressEditor, QStringLiteral("folderTree"))),
       mainTree_(mainTree),
       nextNodeNumber_(nextNodeNumber) {
     setObjectName(QStringLiteral("FolderEditPanel"));
-    auto button = [form](const char* name) { return controls::child<QPushButton>(form, QString::fromUtf8(name)); };
-    connect(button("Command7"), &QPushButton::clicked, this, controls::guarded(this, &FolderEditPanel::command7Click));
-    connect(button("Command6"), &QPushButton::clicked, this, controls::guarded(this, &FolderEditPanel::command6Click));
-    connect(button("Command8"), &QPushButton::clicked, this, controls::guarded(this, &FolderEditPanel::command8Click));
-    connect(&tree_, &controls::Tree::mouseDown, this, controls::guarded(this, &FolderEditPanel::treeView1MouseDown));
-    connect(&tree_, &controls::Tree::mouseMove, this, controls::guarded(this, &FolderEditPanel::treeView1MouseMove));
-    connect(&tree_, &controls::Tree::dblClick, this, controls::guarded(this, &FolderEditPanel::treeView1DblClick));
-    connect(&tree_, &controls::Tree::dragOver, this, controls::guarded(this, &FolderEditPanel::treeView1DragOver));
-    connect(&tree_, &controls::Tree::dragDrop, this, controls::guarded(this, &FolderEditPanel::treeView1DragDrop));
+    auto button = [addressEditor](const char* name) {
+        return controls::child<QPushButton>(addressEditor, QString::fromUtf8(name));
+    };
+    connect(button("addFolderButton"), &QPushButton::clicked, this,
+            controls::guarded(this, &FolderEditPanel::newFolder));
+    connect(button("renameFolderButton"), &QPushButton::clicked, this,
+            controls::guarded(this, &FolderEditPanel::renameSelected));
+    connect(button("deleteFolderButton"), &QPushButton::clicked, this,
+            controls::guarded(this, &FolderEditPanel::deleteSelected));
+    connect(&tree_, &controls::Tree::mouseDown, this, controls::guarded(this, &FolderEditPanel::pickDragSource));
+    connect(&tree_, &controls::Tree::mouseMove, this, controls::guarded(this, &FolderEditPanel::startDragging));
+    connect(&tree_, &controls::Tree::dblClick, this, controls::guarded(this, &FolderEditPanel::noteDoubleClick));
+    connect(&tree_, &controls::Tree::dragOver, this, controls::guarded(this, &FolderEditPanel::highlightDropTarget));
+    connect(&tree_, &controls::Tree::dragDrop, this, controls::guarded(this, &FolderEditPanel::dropOnTarget));
 }
 
 QString FolderEditPanel::folderPathOf(const QString& key) const {
@@ -58,34 +63,37 @@ bool FolderEditPanel::isBelow(const QString& key, const QString& ancestor) const
 
 // ---- add, rename, delete ----
 
-void FolderEditPanel::command7Click() {
-    openNameDialog(FolderNameDialog::kInsert, QStringLiteral("追加するフォルダの名称を入力してください。"));
+void FolderEditPanel::newFolder() {
+    openNameDialog(FolderNameDialog::Mode::Add, QStringLiteral("追加するフォルダの名称を入力してください。"));
 }
 
-void FolderEditPanel::command6Click() {
+void FolderEditPanel::renameSelected() {
     const QString key = tree_.selectedKey();
     if (!isFolder(key)) return;
     renameKey_ = key;
-    openNameDialog(FolderNameDialog::kRename,
+    openNameDialog(FolderNameDialog::Mode::Rename,
               QStringLiteral("フォルダ「") + tree_.text(key) + QStringLiteral("」の名称を変更します。"));
 }
 
-void FolderEditPanel::openNameDialog(const QString& mode, const QString& prompt) {
+void FolderEditPanel::openNameDialog(FolderNameDialog::Mode mode, const QString& prompt) {
     QPointer<FolderEditPanel> self(this);
-    auto* nameDialog = new FolderNameDialog(form_, [self](const QString& m, const QString& name) {
-        if (self) self->nameDialogRegistered(m, name);
+    auto* nameDialog = new FolderNameDialog(editor_, mode, [self](FolderNameDialog::Mode m, const QString& name) {
+        if (self) self->nameEntered(m, name);
     });
-    nameDialog->Label1->setText(prompt);
-    nameDialog->Label2->setText(mode);
-    QWidget* mainWindow = form_->opener() ? form_->opener() : form_;
+    nameDialog->promptLabel->setText(prompt);
+    QWidget* mainWindow = editor_->opener() ? editor_->opener() : editor_;
     nameDialog->open(controls::positionOf(mainWindow));
 }
 
-void FolderEditPanel::nameDialogRegistered(const QString& mode, const QString& name) {
-    if (mode == FolderNameDialog::kInsert)
-        addFolder(name);
-    else if (mode == FolderNameDialog::kRename)
-        renameFolder(renameKey_, name);
+void FolderEditPanel::nameEntered(FolderNameDialog::Mode mode, const QString& name) {
+    switch (mode) {
+        case FolderNameDialog::Mode::Add:
+            addFolder(name);
+            break;
+        case FolderNameDialog::Mode::Rename:
+            renameFolder(renameKey_, name);
+            break;
+    }
 }
 
 void FolderEditPanel::addFolder(const QString& name) {
@@ -103,12 +111,12 @@ void FolderEditPanel::renameFolder(const QString& key, const QString& name) {
     tree::recordRename(db_, key, name, oldPath, folderPathOf(key));
 }
 
-void FolderEditPanel::command8Click() {
+void FolderEditPanel::deleteSelected() {
     const QString key = tree_.selectedKey();
     if (!isFolder(key)) return;
     const QString question =
         QStringLiteral("フォルダ '") + tree_.text(key) + QStringLiteral("' を削除します。よろしいですか。");
-    if (controls::msgYesNo(form_, question)) deleteFolder(key);
+    if (controls::msgYesNo(editor_, question)) deleteFolder(key);
 }
 
 void FolderEditPanel::deleteFolder(const QString& key) {
@@ -120,13 +128,13 @@ void FolderEditPanel::deleteFolder(const QString& key) {
 
 // ---- drag and drop ----
 
-void FolderEditPanel::treeView1MouseDown(int button, int /*shift*/, int x, int y) {
+void FolderEditPanel::pickDragSource(int button, int /*shift*/, int x, int y) {
     if (button != 1) return;
     pressPos_ = QPoint(x, y);
     dragKey_ = tree_.hitTest(pressPos_);
 }
 
-void FolderEditPanel::treeView1MouseMove(int button, int /*shift*/, int x, int y) {
+void FolderEditPanel::startDragging(int button, int /*shift*/, int x, int y) {
     if (button != 1) return;
     // A press that wanders a pixel or two is still a click on its folder.
     if ((QPoint(x, y) - pressPos_).manhattanLength() < QApplication::startDragDistance()) return;
@@ -139,17 +147,17 @@ void FolderEditPanel::treeView1MouseMove(int button, int /*shift*/, int x, int y
     tree_.setDropHighlight(QString());
 }
 
-void FolderEditPanel::treeView1DblClick() {
+void FolderEditPanel::noteDoubleClick() {
     dblClicked_ = true;
 }
 
-void FolderEditPanel::treeView1DragOver(int x, int y, int /*state*/) {
+void FolderEditPanel::highlightDropTarget(int x, int y, int /*state*/) {
     const QString key = tree_.hitTest(QPoint(x, y));
     // A folder cannot go into its own subtree, so nothing there is offered as a target.
     tree_.setDropHighlight(isBelow(key, dragKey_) ? QString() : key);
 }
 
-void FolderEditPanel::treeView1DragDrop(int /*x*/, int /*y*/) {
+void FolderEditPanel::dropOnTarget(int /*x*/, int /*y*/) {
     const QString target = tree_.dropHighlight();
     tree_.setDropHighlight(QString());
     if (target.isEmpty() || dragKey_.isEmpty() || target == dragKey_) return;
@@ -188,13 +196,13 @@ bool FolderEditPanel::hasLoggedEdits() const {
     return tree::renameLogHasRows(db_);
 }
 
-void FolderEditPanel::saveFolderEdits() {
+void FolderEditPanel::applyEditsAndClose() {
     const std::vector<tree::FolderChange> log = tree::readRenameLog(db_);
     if (!log.empty()) {
         tree::applyFolderEdits(db_, log, leafPaths());
         rebuildMainTree();
     }
-    form_->close();
+    editor_->close();
 }
 
 // The folders without subfolders, depth first in display order. The root is the node with the

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "editor/FolderNameDialog.h"
+
 namespace controls {
 class ChildWindow;
 class Tree;
@@ -15,33 +17,36 @@ class Database;
 
 namespace editor {
 
-/// The folder editing of the address editor: "追加" (Command7), "名称変更" (Command6), the lower
-/// "削除" (Command8), and dragging a folder onto another one in its TreeView1. Every edit changes
-/// the editor's tree at once and writes the node mirror and one rename log row; saveFolderEdits carries
-/// the logged edits into every address when the editor saves. The root "r0" is no folder: it
-/// cannot be renamed, deleted or dragged, and a folder cannot be dropped into its own subtree.
+/// The folder editing of the address editor: "追加", "名称変更", the lower "削除", and dragging a
+/// folder onto another one in its folder tree. Every edit changes the editor's tree at once and
+/// writes the node mirror and one rename log row; applyEditsAndClose carries the logged edits into
+/// every address when the editor saves. The root "r0" is no folder: it cannot be renamed, deleted
+/// or dragged, and a folder cannot be dropped into its own subtree.
 class FolderEditPanel : public QObject {
     Q_OBJECT
   public:
-    /// form is the editor, whose TreeView1, Command6, Command7 and Command8 are taken by name; its
-    /// opener is the main window, at whose position FolderNameDialog opens. mainTree is the main window's
-    /// tree, rebuilt by saveFolderEdits. nextNodeNumber is the editor's counter for new keys.
-    FolderEditPanel(controls::ChildWindow* form, store::Database& db, controls::Tree& mainTree, int& nextNodeNumber);
+    /// addressEditor is the editor, whose folderTree, addFolderButton, renameFolderButton and
+    /// deleteFolderButton are taken by name; its opener is the main window, at whose position
+    /// FolderNameDialog opens. mainTree is the main window's tree, rebuilt by applyEditsAndClose.
+    /// nextNodeNumber is the editor's counter for new keys.
+    FolderEditPanel(controls::ChildWindow* addressEditor, store::Database& db, controls::Tree& mainTree,
+                    int& nextNodeNumber);
 
-    void command7Click();
-    void command6Click();
-    void command8Click();
-    void treeView1MouseDown(int button, int shift, int x, int y);
-    void treeView1MouseMove(int button, int shift, int x, int y);
-    void treeView1DblClick();
-    void treeView1DragOver(int x, int y, int state);
-    void treeView1DragDrop(int x, int y);
+    // The tree's mouse and drag events.
+    /// A left press remembers the folder under it as the one a drag would move.
+    void pickDragSource(int button, int shift, int x, int y);
+    /// A move with the left button held past the drag distance starts the drag, unless it is the
+    /// first move after a double click.
+    void startDragging(int button, int shift, int x, int y);
+    void noteDoubleClick();
+    void highlightDropTarget(int x, int y, int state);
+    void dropOnTarget(int x, int y);
 
     /// Whether a folder edit of this visit is waiting in the rename log.
     bool hasLoggedEdits() const;
     /// Carries the logged edits into every address's folder set, writes the folder list rows from
     /// the editor's tree, rebuilds the main window's tree, and closes the editor.
-    void saveFolderEdits();
+    void applyEditsAndClose();
     /// The folder path of a folder node of the editor's tree.
     QString folderPathOf(const QString& key) const;
 
@@ -60,15 +65,19 @@ class FolderEditPanel : public QObject {
     void moveFolder(const QString& source, const QString& target);
 
   private:
-    void openNameDialog(const QString& mode, const QString& prompt);
-    void nameDialogRegistered(const QString& mode, const QString& name);
+    // The buttons: each asks first, then makes its edit.
+    void newFolder();
+    void renameSelected();
+    void deleteSelected();
+    void openNameDialog(FolderNameDialog::Mode mode, const QString& prompt);
+    void nameEntered(FolderNameDialog::Mode mode, const QString& name);
     bool isFolder(const QString& key) const;
     bool isBelow(const QString& key, const QString& ancestor) const;
     QStringList subtreeKeys(const QString& key) const;
     QStringList leafPaths() const;
     void rebuildMainTree();
 
-    controls::ChildWindow* form_;
+    controls::ChildWindow* editor_;
     store::Database& db_;
     controls::Tree& tree_;
     controls::Tree& mainTree_;

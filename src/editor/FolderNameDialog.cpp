@@ -17,29 +17,27 @@ using controls::Kind;
 
 // clang-format off
 const ControlSpec kControls[] = {
-    {"Label1",   Kind::Label,      "",     120,  120, 2895, 615, {controls::Family::Gothic, 12, false}},
-    {"Text1",    Kind::TextBox,    "",     120,  840, 2895, 270},
-    {"Command1", Kind::Button,     "登録", 2160, 1200,  855, 375},
-    {"Label2",   Kind::StateLabel, "",     120, 1200,  855, 255},
+    {"promptLabel",    Kind::Label,      "",     120,  120, 2895, 615, {controls::Family::Gothic, 12, false}},
+    {"nameBox",        Kind::TextBox,    "",     120,  840, 2895, 270},
+    {"registerButton", Kind::Button,     "登録", 2160, 1200,  855, 375},
 };
 // clang-format on
 
 }  // namespace
 
-FolderNameDialog::FolderNameDialog(QWidget* opener, std::function<void(const QString&, const QString&)> onRegister)
-    : controls::ChildWindow(opener), onRegister_(std::move(onRegister)) {
+FolderNameDialog::FolderNameDialog(QWidget* opener, Mode mode, std::function<void(Mode, const QString&)> onRegister)
+    : controls::ChildWindow(opener), mode_(mode), onRegister_(std::move(onRegister)) {
     controls::setupWindow(this, "FolderNameDialog", QStringLiteral("フォルダ追加／変更"), 3165, 1695);
     controls::buildControls(this, kControls);
-    Label1 = controls::child<QLabel>(this, QStringLiteral("Label1"));
-    Text1 = controls::child<QLineEdit>(this, QStringLiteral("Text1"));
-    Command1 = controls::child<QPushButton>(this, QStringLiteral("Command1"));
-    Label2 = controls::child<QLabel>(this, QStringLiteral("Label2"));
-    Label1->setWordWrap(true);
-    connect(Command1, &QPushButton::clicked, this, controls::guarded(this, &FolderNameDialog::command1Click));
+    promptLabel = controls::child<QLabel>(this, QStringLiteral("promptLabel"));
+    nameBox = controls::child<QLineEdit>(this, QStringLiteral("nameBox"));
+    registerButton = controls::child<QPushButton>(this, QStringLiteral("registerButton"));
+    promptLabel->setWordWrap(true);
+    connect(registerButton, &QPushButton::clicked, this, controls::guarded(this, &FolderNameDialog::registerName));
 }
 
-void FolderNameDialog::command1Click() {
-    const QString name = Text1->text();
+void FolderNameDialog::registerName() {
+    const QString name = nameBox->text();
     switch (tree::folderNameFault(name)) {
         case tree::NameFault::Empty:
             return;
@@ -52,7 +50,7 @@ void FolderNameDialog::command1Click() {
         case tree::NameFault::None:
             break;
     }
-    if (onRegister_) onRegister_(Label2->text(), name);
+    if (onRegister_) onRegister_(mode_, name);
     close();
 }
 

@@ -16,23 +16,24 @@ namespace editor {
 class FolderNameDialog : public controls::ChildWindow {
     Q_OBJECT
   public:
-    /// The two modes the opener writes into Label2.
-    static inline const QString kInsert = QStringLiteral("Insert");
-    static inline const QString kRename = QStringLiteral("ReName");
+    /// What the name is for: a new folder, or the new name of the folder being renamed.
+    enum class Mode { Add, Rename };
 
     /// opener (the editor) is disabled while this window is open. onRegister receives the mode and
     /// a usable name when "登録" is pressed; the window closes afterwards.
-    FolderNameDialog(QWidget* opener, std::function<void(const QString& mode, const QString& name)> onRegister);
+    FolderNameDialog(QWidget* opener, Mode mode, std::function<void(Mode mode, const QString& name)> onRegister);
 
-    QLabel* Label1 = nullptr;  // the prompt
-    QLineEdit* Text1 = nullptr;
-    QPushButton* Command1 = nullptr;
-    QLabel* Label2 = nullptr;  // the mode
+    Mode mode() const { return mode_; }
+
+    QLabel* promptLabel = nullptr;
+    QLineEdit* nameBox = nullptr;
+    QPushButton* registerButton = nullptr;
 
   private:
-    void command1Click();
+    void registerName();
 
-    std::function<void(const QString&, const QString&)> onRegister_;
+    Mode mode_;
+    std::function<void(Mode, const QString&)> onRegister_;
 };
 
 }  // namespace editor

@@ -19,7 +19,7 @@ namespace editor {
 class DetailPanel;
 
 /// "詳細情報関連付け": searches the roster and ties the edited address to the picked row by
-/// filling the editor's detail boxes and link labels.
+/// filling the editor's detail boxes and its link.
 class RosterLinkWindow : public controls::ChildWindow {
     Q_OBJECT
   public:
@@ -31,14 +31,16 @@ class RosterLinkWindow : public controls::ChildWindow {
     /// Marks data row i across every column; i is clamped to the last row.
     void markRow(int i);
 
-    QLineEdit* Text1 = nullptr;
-    QPushButton* Command1 = nullptr;
-    QPushButton* Command2 = nullptr;
-    controls::Grid* MSFlexGrid1 = nullptr;
+    QLineEdit* searchBox = nullptr;
+    QPushButton* searchButton = nullptr;
+    QPushButton* pickButton = nullptr;
+    controls::Grid* resultList = nullptr;
 
   private:
-    void command1Click();
-    void command2Click();
+    /// "検索": fills the result list with the roster rows that contain the search text.
+    void search();
+    /// "決定": ties the address to the current result row and closes.
+    void linkPickedRow();
 
     store::Database& db_;
     QPointer<DetailPanel> detail_;

@@ -23,7 +23,6 @@ AddressListPanel::AddressListPanel(QWidget* window, store::Database& db)
       searchBox(controls::child<QLineEdit>(window, QStringLiteral("searchBox"))),
       searchButton(controls::child<QPushButton>(window, QStringLiteral("searchButton"))),
       countLabel(controls::child<QLabel>(window, QStringLiteral("countLabel"))),
-      Label3(controls::child<QLabel>(window, QStringLiteral("Label3"))),
       db_(db) {
     addressList->setSelectByRow(true);
     connect(searchButton, &QPushButton::clicked, this, controls::guarded(this, &AddressListPanel::search));

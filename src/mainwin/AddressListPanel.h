@@ -18,8 +18,8 @@ class Database;
 
 namespace mainwin {
 
-/// The main window's address list with its filter box, search box, count label, the flag that a
-/// search just ran and the hidden editor mode. It takes its controls from the window by name.
+/// The main window's address list with its filter box, search box, count label and the flag that a
+/// search just ran. It takes its controls from the window by name.
 class AddressListPanel : public QObject {
     Q_OBJECT
 public:
@@ -46,7 +46,6 @@ public:
     QLineEdit* searchBox;
     QPushButton* searchButton;
     QLabel* countLabel;
-    QLabel* Label3;  // the editor mode, "Insert" or "Update"
 
 private:
     store::Database& db_;

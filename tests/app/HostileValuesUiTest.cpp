@@ -14,6 +14,7 @@
 #include "controls/Grid.h"
 #include "controls/Tree.h"
 #include "editor/AddressEditor.h"
+#include "editor/DetailPanel.h"
 #include "editor/FolderNameDialog.h"
 #include "editor/RosterLinkWindow.h"
 #include "support/UiMainWindow.h"
@@ -252,12 +253,13 @@ TEST_P(HostileValue, EditorStoresItExactlyTheSearchFindsOnlyItAndTheCopyKeepsIt)
     start();
     editor::AddressEditor* e = clickNew();
     ASSERT_TRUE(e);
-    for (QLineEdit* box : e->Text1) {
+    for (QLineEdit* box : {e->nameBox, e->addressBox, e->readingBox}) {
         enter(box, h.text, h.pasted);
         ASSERT_EQ(box->text(), h.text) << "the box holds what was entered";
     }
-    click(e->Command1);
-    const QString id = e->Label5[2]->text();
+    click(e->saveButton);
+    ASSERT_TRUE(e->lastSavedId());
+    const QString id = QString::number(*e->lastSavedId());
     settle();
     ASSERT_FALSE(openWindow<editor::AddressEditor>("AddressEditor")) << describe(id);
     EXPECT_TRUE(messages.shown().isEmpty());
@@ -277,7 +279,7 @@ TEST_P(HostileValue, EditorStoresItExactlyTheSearchFindsOnlyItAndTheCopyKeepsIt)
     // Opened again, the editor shows what was stored.
     e = editRow(1);
     ASSERT_TRUE(e);
-    for (QLineEdit* box : e->Text1) EXPECT_EQ(box->text(), h.stored);
+    for (QLineEdit* box : {e->nameBox, e->addressBox, e->readingBox}) EXPECT_EQ(box->text(), h.stored);
     e->close();
     settle();
 
@@ -307,15 +309,16 @@ TEST_P(HostileFolderName, ListsExactlyTheAddressesFiledInIt) {
 
     editor::AddressEditor* e = clickNew();
     ASSERT_TRUE(e);
-    e->Text1[0]->setText(u("所属"));
-    e->Text1[1]->setText(u("filed@x.jp"));
-    const QString editorKey = childWithText(*e->TreeView1, u("r0"), h.stored);
+    e->nameBox->setText(u("所属"));
+    e->addressBox->setText(u("filed@x.jp"));
+    const QString editorKey = childWithText(*e->folderTree, u("r0"), h.stored);
     ASSERT_FALSE(editorKey.isEmpty());
-    clickNode(e->TreeView1, editorKey);
-    click(e->Command4);  // "＞"
-    EXPECT_EQ(e->MSFlexGrid1->textMatrix(1, 0), h.stored);
-    click(e->Command1);
-    const QString id = e->Label5[2]->text();
+    clickNode(e->folderTree, editorKey);
+    click(e->fileInFolderButton);  // "＞"
+    EXPECT_EQ(e->folderSlotList->textMatrix(1, 0), h.stored);
+    click(e->saveButton);
+    ASSERT_TRUE(e->lastSavedId());
+    const QString id = QString::number(*e->lastSavedId());
     settle();
     ASSERT_FALSE(openWindow<editor::AddressEditor>("AddressEditor"));
 
@@ -345,18 +348,18 @@ TEST_P(HostileFolderName, GivenByRenamingIsCarriedIntoTheAddressesFiledThere) {
     start();
     editor::AddressEditor* e = clickNew();
     ASSERT_TRUE(e);
-    clickNode(e->TreeView1, childWithText(*e->TreeView1, u("r0"), u("旧")));
-    click(e->Command6);  // "名称変更"
+    clickNode(e->folderTree, childWithText(*e->folderTree, u("r0"), u("旧")));
+    click(e->renameFolderButton);  // "名称変更"
     auto* f = openWindow<editor::FolderNameDialog>("FolderNameDialog");
     ASSERT_TRUE(f);
-    enter(f->Text1, h.text, h.pasted);
-    click(f->Command1);
+    enter(f->nameBox, h.text, h.pasted);
+    click(f->registerButton);
     settle();
     ASSERT_FALSE(openWindow<editor::FolderNameDialog>("FolderNameDialog"));
     EXPECT_TRUE(messages.shown().isEmpty());
-    EXPECT_FALSE(childWithText(*e->TreeView1, u("r0"), h.text).isEmpty());
-    e->Text1[1]->setText(u("new@x.jp"));
-    click(e->Command1);
+    EXPECT_FALSE(childWithText(*e->folderTree, u("r0"), h.text).isEmpty());
+    e->addressBox->setText(u("new@x.jp"));
+    click(e->saveButton);
     settle();
     ASSERT_FALSE(openWindow<editor::AddressEditor>("AddressEditor"));
 
@@ -379,11 +382,11 @@ TEST_P(HostileValue, DetailBoxesRoundTripThroughTheRosterAndTheLinkWindowFindsOn
     start();
     editor::AddressEditor* e = editRow(1);
     ASSERT_TRUE(e);
-    for (QLineEdit* box : e->Text2) {
+    for (QLineEdit* box : e->detail().boxes()) {
         enter(box, h.text, h.pasted);
         ASSERT_EQ(box->text(), h.text);
     }
-    click(e->Command1);
+    click(e->saveButton);
     settle();
     ASSERT_FALSE(openWindow<editor::AddressEditor>("AddressEditor"));
 
@@ -397,15 +400,15 @@ TEST_P(HostileValue, DetailBoxesRoundTripThroughTheRosterAndTheLinkWindowFindsOn
 
     e = editRow(1);
     ASSERT_TRUE(e);
-    for (QLineEdit* box : e->Text2) EXPECT_EQ(box->text(), h.stored);
-    click(e->Command9);  // "詳細情報"
+    for (QLineEdit* box : e->detail().boxes()) EXPECT_EQ(box->text(), h.stored);
+    click(e->detailButton);  // "詳細情報"
     auto* f = openWindow<editor::RosterLinkWindow>("RosterLinkWindow");
     ASSERT_TRUE(f);
-    enter(f->Text1, h.text, h.pasted);
-    click(f->Command1);
-    ASSERT_EQ(f->MSFlexGrid1->rows(), 2) << "one hit, the decoys are not found";
-    EXPECT_EQ(f->MSFlexGrid1->textMatrix(1, 9), rosterId);
-    EXPECT_EQ(f->MSFlexGrid1->textMatrix(1, 0), h.stored);
+    enter(f->searchBox, h.text, h.pasted);
+    click(f->searchButton);
+    ASSERT_EQ(f->resultList->rows(), 2) << "one hit, the decoys are not found";
+    EXPECT_EQ(f->resultList->textMatrix(1, 9), rosterId);
+    EXPECT_EQ(f->resultList->textMatrix(1, 0), h.stored);
 }
 
 std::vector<Hostile> hostileFolderNames() {

@@ -36,12 +36,12 @@ TEST(HandlerFailure, AFailedSaveIsReportedAndTheProgramGoesOn) {
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
     editor::AddressEditor* e = openEditor();
     ASSERT_TRUE(e);
-    e->Text1[0]->setText(QStringLiteral("山田 太郎"));
+    e->nameBox->setText(QStringLiteral("山田 太郎"));
     // A rename of A to B, as the folder editing logs it.
     form->db().execute(QStringLiteral("INSERT INTO コード (予備１,予備２,区分) VALUES('A','B','変換')"));
 
     FaultVfs::failFrom(FaultVfs::Op::Write, 1);
-    QTest::mouseClick(e->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+    QTest::mouseClick(e->findChild<QPushButton*>(QStringLiteral("saveButton")), Qt::LeftButton);
     FaultVfs::disarm();
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_TRUE(messages.shown()[0].startsWith(QStringLiteral("データベースの処理に失敗しました。")));
@@ -49,7 +49,7 @@ TEST(HandlerFailure, AFailedSaveIsReportedAndTheProgramGoesOn) {
     EXPECT_EQ(scalar(form->db(), QStringLiteral("SELECT 名前 || '|' || キー FROM メール")), QStringLiteral("山田|A/"));
 
     // The program goes on: with the disk back, the same button saves.
-    QTest::mouseClick(e->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+    QTest::mouseClick(e->findChild<QPushButton*>(QStringLiteral("saveButton")), Qt::LeftButton);
     EXPECT_FALSE(openEditor());
     EXPECT_EQ(scalar(form->db(), QStringLiteral("SELECT 名前 || '|' || キー FROM メール")), QStringLiteral("山田 太郎|B/"));
 }

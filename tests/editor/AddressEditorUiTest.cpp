@@ -64,19 +64,19 @@ class Editor : public ::testing::Test {
     }
 
     static void clickNode(editor::AddressEditor* e, const char* key) {
-        controls::Tree* t = e->TreeView1;
+        controls::Tree* t = e->folderTree;
         t->ensureVisible(u(key));
         QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualItemRect(t->itemOf(u(key))).center());
     }
 
     static void clickSlot(editor::AddressEditor* e, int slot) {
-        controls::Grid* g = e->MSFlexGrid1;
+        controls::Grid* g = e->folderSlotList;
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(slot - 1, 0)).center());
     }
 
     static QStringList slots(editor::AddressEditor* e) {
         QStringList s;
-        for (int r = 1; r <= 10; ++r) s.append(e->MSFlexGrid1->textMatrix(r, 0));
+        for (int r = 1; r <= 10; ++r) s.append(e->folderSlotList->textMatrix(r, 0));
         while (!s.isEmpty() && s.last().isEmpty()) s.removeLast();
         return s;
     }
@@ -109,33 +109,33 @@ TEST_F(Editor, WindowHasEveryControlInPlace) {
     ASSERT_TRUE(e);
     EXPECT_EQ(e->windowTitle(), u("アドレス追加／編集"));
     EXPECT_EQ(e->size(), QSize(controls::twips(8415), controls::twips(5055)));
-    EXPECT_EQ(e->MSFlexGrid1->geometry(), controls::twipsRect(4200, 1200, 4095, 2175));
-    EXPECT_EQ(e->TreeView1->geometry(), controls::twipsRect(120, 360, 2895, 2895));
-    EXPECT_EQ(e->Text2[7]->geometry(), controls::twipsRect(960, 4200, 7215, 270));
-    EXPECT_EQ(e->Command9->text(), u("詳細情報"));
-    EXPECT_EQ(e->Command6->text(), u("名称変更"));
-    EXPECT_EQ(find<QLabel>(e, "Label1(14)")->text(), u("備考"));
-    EXPECT_EQ(find<QLabel>(e, "Label1(0)")->font().family(), u("ＭＳ Ｐゴシック"));
-    EXPECT_DOUBLE_EQ(find<QLabel>(e, "Label1(0)")->font().pointSizeF(), 11.25);
-    const QRect top = find<QFrame>(e, "Line1")->geometry(), left = find<QFrame>(e, "Line4")->geometry();
+    EXPECT_EQ(e->folderSlotList->geometry(), controls::twipsRect(4200, 1200, 4095, 2175));
+    EXPECT_EQ(e->folderTree->geometry(), controls::twipsRect(120, 360, 2895, 2895));
+    EXPECT_EQ(e->firstAddressLineBox->geometry(), controls::twipsRect(960, 4200, 7215, 270));
+    EXPECT_EQ(e->detailButton->text(), u("詳細情報"));
+    EXPECT_EQ(e->renameFolderButton->text(), u("名称変更"));
+    EXPECT_EQ(find<QLabel>(e, "noteCaption")->text(), u("備考"));
+    EXPECT_EQ(find<QLabel>(e, "nameCaption")->font().family(), u("ＭＳ Ｐゴシック"));
+    EXPECT_DOUBLE_EQ(find<QLabel>(e, "nameCaption")->font().pointSizeF(), 11.25);
+    const QRect top = find<QFrame>(e, "detailFrameTop")->geometry(), left = find<QFrame>(e, "detailFrameLeft")->geometry();
     EXPECT_EQ(top.topLeft(), QPoint(controls::twips(120), controls::twips(3450)));
     EXPECT_EQ(left.bottom(), controls::twips(4920));
-    EXPECT_EQ(find<QFrame>(e, "Line2")->geometry().left(), controls::twips(8280));
-    EXPECT_EQ(e->MSFlexGrid1->rows(), 11);
-    EXPECT_EQ(e->MSFlexGrid1->textMatrix(0, 0), u("フォルダ設定"));
-    EXPECT_EQ(e->MSFlexGrid1->row(), 1);
-    EXPECT_EQ(e->TreeView1->text(u("r0r1r2")), u("営業"));
-    EXPECT_EQ(e->nextNodeNumber, e->TreeView1->count() + 1);
+    EXPECT_EQ(find<QFrame>(e, "detailFrameRight")->geometry().left(), controls::twips(8280));
+    EXPECT_EQ(e->folderSlotList->rows(), 11);
+    EXPECT_EQ(e->folderSlotList->textMatrix(0, 0), u("フォルダ設定"));
+    EXPECT_EQ(e->folderSlotList->row(), 1);
+    EXPECT_EQ(e->folderTree->text(u("r0r1r2")), u("営業"));
+    EXPECT_EQ(e->nextNodeNumber, e->folderTree->count() + 1);
 }
 
 TEST_F(Editor, NewAddressWithEmptyNameAndReadingStoresTheBlankMarker) {
     editor::AddressEditor* e = clickNew();
     ASSERT_TRUE(e);
     EXPECT_FALSE(form->isEnabled());
-    EXPECT_TRUE(e->Command2->isHidden());
-    EXPECT_EQ(find<QLabel>(form.get(), "Label3")->text(), u("Insert"));
-    QTest::keyClicks(e->Text1[1], u("new@x.jp"));
-    click(e->Command1);
+    EXPECT_TRUE(e->deleteButton->isHidden());
+    EXPECT_EQ(e->mode(), editor::EditorMode::Add);
+    QTest::keyClicks(e->addressBox, u("new@x.jp"));
+    click(e->saveButton);
     settle();
     EXPECT_FALSE(openEditor());
     EXPECT_TRUE(form->isEnabled());
@@ -146,30 +146,31 @@ TEST_F(Editor, NewAddressWithEmptyNameAndReadingStoresTheBlankMarker) {
 }
 
 TEST_F(Editor, TwoNewAddressesGetTwoIdsAndNoPlaceholderIsLeft) {
-    QStringList ids;
+    std::vector<std::int64_t> ids;
     for (const char* address : {"one@x.jp", "two@x.jp"}) {
         editor::AddressEditor* e = clickNew();
         ASSERT_TRUE(e);
-        e->Text1[0]->setText(u("名"));
-        QTest::keyClicks(e->Text1[1], u(address));
-        click(e->Command1);
-        ids.append(e->Label5[2]->text());
+        e->nameBox->setText(u("名"));
+        QTest::keyClicks(e->addressBox, u(address));
+        click(e->saveButton);
+        ASSERT_TRUE(e->lastSavedId());
+        ids.push_back(*e->lastSavedId());
         settle();
     }
     EXPECT_NE(ids[0], ids[1]);
-    EXPECT_EQ(scalar(form->db(), u("SELECT アドレス FROM メール WHERE ID = ?"), {ids[1].toLongLong()}), u("two@x.jp"));
+    EXPECT_EQ(scalar(form->db(), u("SELECT アドレス FROM メール WHERE ID = ?"), {ids[1]}), u("two@x.jp"));
     EXPECT_EQ(scalar(form->db(), u("SELECT count(*) FROM メール WHERE 名前 = '++++++++++++++++++++'")), u("0"));
 }
 
 TEST_F(Editor, EmptyAddressIsRefusedAndTheWindowKeepsWhatWasTyped) {
     editor::AddressEditor* e = clickNew();
     ASSERT_TRUE(e);
-    e->Text1[0]->setText(u("名無し"));
-    click(e->Command1);
+    e->nameBox->setText(u("名無し"));
+    click(e->saveButton);
     EXPECT_EQ(messages.shown(), QStringList{u("アドレスが入力されていません。")});
-    EXPECT_EQ(e->Label5[2]->text(), u("NG"));
+    EXPECT_EQ(e->lastSavedId(), std::nullopt);
     EXPECT_EQ(openEditor(), e);
-    EXPECT_EQ(e->Text1[0]->text(), u("名無し"));
+    EXPECT_EQ(e->nameBox->text(), u("名無し"));
     EXPECT_EQ(scalar(form->db(), u("SELECT count(*) FROM メール")), u("3"));
 }
 
@@ -178,14 +179,15 @@ TEST_F(Editor, FolderSetWithoutClosingSlashLoadsAsOneSlotAndIsSavedWithIt) {
     editor::AddressEditor* e = doubleClickRow(2);
     ASSERT_TRUE(e);
     EXPECT_FALSE(form->isEnabled());
-    EXPECT_EQ(find<QLabel>(form.get(), "Label3")->text(), u("Update"));
-    EXPECT_FALSE(e->Command2->isHidden());
-    EXPECT_EQ(e->Text1[0]->text(), u("井上"));
-    EXPECT_EQ(e->Text1[2]->text(), u("いのうえ"));
+    EXPECT_EQ(e->mode(), editor::EditorMode::Edit);
+    EXPECT_FALSE(e->deleteButton->isHidden());
+    EXPECT_EQ(e->nameBox->text(), u("井上"));
+    EXPECT_EQ(e->readingBox->text(), u("いのうえ"));
     EXPECT_EQ(slots(e), QStringList{u("家族")});
-    const std::int64_t id = e->Label3->text().toLongLong();
-    e->Text1[0]->setText(u("井上 花子"));
-    click(e->Command1);
+    ASSERT_TRUE(e->addressId());
+    const std::int64_t id = *e->addressId();
+    e->nameBox->setText(u("井上 花子"));
+    click(e->saveButton);
     settle();
     EXPECT_FALSE(openEditor());
     EXPECT_TRUE(form->isEnabled());
@@ -198,20 +200,21 @@ TEST_F(Editor, TreeClickAndArrowFileTheAddressOnce) {
     ASSERT_TRUE(e);
     EXPECT_TRUE(slots(e).isEmpty());
     clickNode(e, "r0r1r2");
-    EXPECT_EQ(e->Label2->text(), u("仕事\\営業"));
+    EXPECT_EQ(e->pendingFolder(), u("仕事\\営業"));
     clickNode(e, "r0");
-    EXPECT_EQ(e->Label2->text(), u("仕事\\営業"));
-    click(e->Command4);
-    EXPECT_EQ(e->Label2->text(), QString());
-    click(e->Command4);
+    EXPECT_EQ(e->pendingFolder(), u("仕事\\営業"));
+    click(e->fileInFolderButton);
+    EXPECT_EQ(e->pendingFolder(), QString());
+    click(e->fileInFolderButton);
     clickNode(e, "r0r1r2");
-    click(e->Command4);
-    EXPECT_EQ(e->Label2->text(), QString());
+    click(e->fileInFolderButton);
+    EXPECT_EQ(e->pendingFolder(), QString());
     clickNode(e, "r0r3");
-    click(e->Command4);
+    click(e->fileInFolderButton);
     EXPECT_EQ(slots(e), (QStringList{u("仕事\\営業"), u("家族")}));
-    const std::int64_t id = e->Label3->text().toLongLong();
-    click(e->Command1);
+    ASSERT_TRUE(e->addressId());
+    const std::int64_t id = *e->addressId();
+    click(e->saveButton);
     EXPECT_EQ(addressRow(id)[3], store::Value(u("仕事\\営業/家族/")));
 }
 
@@ -220,10 +223,10 @@ TEST_F(Editor, BackArrowRemovesTheCurrentSlotAndClosesTheGap) {
     ASSERT_TRUE(e);
     EXPECT_EQ(slots(e), (QStringList{u("A"), u("B"), u("C")}));
     clickSlot(e, 1);
-    click(e->Command5);
+    click(e->removeFromFolderButton);
     EXPECT_EQ(slots(e), (QStringList{u("B"), u("C")}));
-    EXPECT_EQ(e->MSFlexGrid1->textMatrix(3, 0), QString());
-    click(e->Command1);
+    EXPECT_EQ(e->folderSlotList->textMatrix(3, 0), QString());
+    click(e->saveButton);
     EXPECT_EQ(addressRow(abcId)[3], store::Value(u("B/C/")));
     // Folders the address brought along get their folder list rows on the save.
     EXPECT_EQ(folderRows(), (QStringList{u("仕事\\営業"), u("家族"), u("X/Y"), u("B"), u("C")}));
@@ -233,18 +236,18 @@ TEST_F(Editor, SlotWithASlashStopsTheSave) {
     editor::AddressEditor* e = doubleClickRow(1);
     ASSERT_TRUE(e);
     clickNode(e, "r0r4");  // the folder named X/Y
-    click(e->Command4);
-    e->Text1[0]->setText(u("青木 一郎"));
-    click(e->Command1);
+    click(e->fileInFolderButton);
+    e->nameBox->setText(u("青木 一郎"));
+    click(e->saveButton);
     EXPECT_EQ(messages.shown(), QStringList{u("グループ名に'/'は入力できません。")});
     EXPECT_EQ(openEditor(), e);
-    EXPECT_EQ(e->Text1[0]->text(), u("青木 一郎"));
+    EXPECT_EQ(e->nameBox->text(), u("青木 一郎"));
     EXPECT_EQ(addressRow(abcId), (store::Row{u("青木"), u("aoki@x.jp"), u("あおき"), u("A/B/C/")}));
     // The slots before the faulty one already got their rows.
     EXPECT_EQ(folderRows(), (QStringList{u("仕事\\営業"), u("家族"), u("X/Y"), u("A"), u("B"), u("C")}));
     clickSlot(e, 4);
-    click(e->Command5);
-    click(e->Command1);
+    click(e->removeFromFolderButton);
+    click(e->saveButton);
     settle();
     EXPECT_FALSE(openEditor());
     EXPECT_EQ(addressRow(abcId)[0], store::Value(u("青木 一郎")));
@@ -253,15 +256,15 @@ TEST_F(Editor, SlotWithASlashStopsTheSave) {
 TEST_F(Editor, DeleteAsksWithTheBoxesAsTheyStandAndNoKeepsEverything) {
     editor::AddressEditor* e = doubleClickRow(1);
     ASSERT_TRUE(e);
-    e->Text1[0]->setText(u("青木 改"));
+    e->nameBox->setText(u("青木 改"));
     messages.queueAnswer(false);
-    click(e->Command2);
+    click(e->deleteButton);
     EXPECT_EQ(messages.shown(), QStringList{u("青木 改 <aoki@x.jp>\nデータを１件削除します。よろしいですか。")});
     EXPECT_EQ(openEditor(), e);
     EXPECT_FALSE(addressRow(abcId).empty());
 
     messages.queueAnswer(true);
-    click(e->Command2);
+    click(e->deleteButton);
     settle();
     EXPECT_FALSE(openEditor());
     EXPECT_TRUE(form->isEnabled());
@@ -273,7 +276,7 @@ TEST_F(Editor, DeleteAsksWithTheBoxesAsTheyStandAndNoKeepsEverything) {
 TEST_F(Editor, CloseBoxSavesNothingAndEnablesTheMainWindow) {
     editor::AddressEditor* e = doubleClickRow(1);
     ASSERT_TRUE(e);
-    e->Text1[0]->setText(u("変更"));
+    e->nameBox->setText(u("変更"));
     e->close();
     settle();
     EXPECT_FALSE(openEditor());
@@ -301,7 +304,7 @@ TEST_F(Editor, MoreThanTenFoldersAreDroppedOnlyAfterYes) {
     ASSERT_TRUE(e);
     EXPECT_EQ(slots(e), paths.mid(0, 10));
     messages.queueAnswer(false);
-    click(e->Command1);
+    click(e->saveButton);
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_TRUE(messages.shown()[0].contains(u("（2件）")));
     EXPECT_EQ(openEditor(), e);
@@ -309,7 +312,7 @@ TEST_F(Editor, MoreThanTenFoldersAreDroppedOnlyAfterYes) {
     EXPECT_EQ(folderRows().size(), 3);
 
     messages.queueAnswer(true);
-    click(e->Command1);
+    click(e->saveButton);
     settle();
     EXPECT_FALSE(openEditor());
     EXPECT_EQ(addressRow(abcId)[3], store::Value(paths.mid(0, 10).join(u'/') + u'/'));
@@ -319,19 +322,19 @@ TEST_F(Editor, PasteFillsNameAndAddressFromTheClipboard) {
     editor::AddressEditor* e = doubleClickRow(3);
     ASSERT_TRUE(e);
     QGuiApplication::clipboard()->setText(u("\"山田 太郎\" <taro@example.jp>"));
-    click(e->Command3);
-    EXPECT_EQ(e->Text1[0]->text(), u("山田 太郎"));
-    EXPECT_EQ(e->Text1[1]->text(), u("taro@example.jp"));
-    EXPECT_EQ(e->Text1[2]->text(), u("うえだ"));
+    click(e->pasteButton);
+    EXPECT_EQ(e->nameBox->text(), u("山田 太郎"));
+    EXPECT_EQ(e->addressBox->text(), u("taro@example.jp"));
+    EXPECT_EQ(e->readingBox->text(), u("うえだ"));
 
     // A clipboard without text changes neither box.
     auto* image = new QMimeData;
     image->setData(u("image/png"), QByteArray("\x89PNG", 4));
     QGuiApplication::clipboard()->setMimeData(image);
-    click(e->Command3);
-    EXPECT_EQ(e->Text1[0]->text(), u("山田 太郎"));
-    EXPECT_EQ(e->Text1[1]->text(), u("taro@example.jp"));
-    EXPECT_EQ(scalar(form->db(), u("SELECT 名前 FROM メール WHERE ID = ?"), {e->Label3->text().toLongLong()}),
+    click(e->pasteButton);
+    EXPECT_EQ(e->nameBox->text(), u("山田 太郎"));
+    EXPECT_EQ(e->addressBox->text(), u("taro@example.jp"));
+    EXPECT_EQ(scalar(form->db(), u("SELECT 名前 FROM メール WHERE ID = ?"), {e->addressId().value_or(0)}),
               u("上田"));
 }
 

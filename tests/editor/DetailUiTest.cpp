@@ -10,6 +10,7 @@
 #include "controls/Layout.h"
 #include "controls/Twips.h"
 #include "editor/AddressEditor.h"
+#include "editor/DetailPanel.h"
 #include "editor/RosterLinkWindow.h"
 #include "support/UiMainWindow.h"
 
@@ -77,7 +78,7 @@ class Detail : public ::testing::Test {
     }
 
     static editor::RosterLinkWindow* openLinkWindow(editor::AddressEditor* e) {
-        click(e->Command9);
+        click(e->detailButton);
         return openWindow<editor::RosterLinkWindow>("RosterLinkWindow");
     }
 
@@ -90,11 +91,13 @@ class Detail : public ::testing::Test {
 
     static QStringList boxes(editor::AddressEditor* e) {
         QStringList s;
-        for (QLineEdit* b : e->Text2) s.append(b->text());
+        for (QLineEdit* b : e->detail().boxes()) s.append(b->text());
         return s;
     }
 
-    static QStringList link(editor::AddressEditor* e) { return {e->Label5[0]->text(), e->Label5[1]->text()}; }
+    static QStringList link(editor::AddressEditor* e) {
+        return {e->detail().link().linked, e->detail().link().referencing};
+    }
 
     QStringList rosterFields(const QString& id) {
         QStringList s;
@@ -129,10 +132,10 @@ TEST_F(Detail, LinkWindowOpensOverTheMainWindowWithItsEmptyGrid) {
     EXPECT_EQ(f->size(), QSize(controls::twips(5415), controls::twips(5055)));
     EXPECT_NEAR(controls::leftTwips(f), 3000, 15);
     EXPECT_NEAR(controls::topTwips(f), 2400, 15);
-    EXPECT_EQ(f->Text1->geometry(), controls::twipsRect(120, 180, 2295, 270));
-    EXPECT_EQ(f->Command1->text(), u("検索"));
-    EXPECT_EQ(f->Command2->geometry(), controls::twipsRect(4440, 120, 855, 375));
-    controls::Grid* g = f->MSFlexGrid1;
+    EXPECT_EQ(f->searchBox->geometry(), controls::twipsRect(120, 180, 2295, 270));
+    EXPECT_EQ(f->searchButton->text(), u("検索"));
+    EXPECT_EQ(f->pickButton->geometry(), controls::twipsRect(4440, 120, 855, 375));
+    controls::Grid* g = f->resultList;
     EXPECT_EQ(g->geometry(), controls::twipsRect(120, 600, 5175, 4335));
     EXPECT_EQ(g->rows(), 2);
     EXPECT_EQ(g->cols(), 10);
@@ -149,15 +152,15 @@ TEST_F(Detail, SearchAndPickFillTheBoxesByThePickMapAndRegisterLinksTheRow) {
     ASSERT_TRUE(e);
     editor::RosterLinkWindow* f = openLinkWindow(e);
     ASSERT_TRUE(f);
-    f->Text1->setText(u("市"));
-    click(f->Command1);
-    controls::Grid* g = f->MSFlexGrid1;
+    f->searchBox->setText(u("市"));
+    click(f->searchButton);
+    controls::Grid* g = f->resultList;
     ASSERT_EQ(g->rows(), 3);  // 井上's record before 佐藤's, by reading
     EXPECT_EQ(g->textMatrix(1, 9), u("7"));
     EXPECT_EQ(g->row(), 1);
     EXPECT_EQ(g->colSel(), 9);
     clickRow(g, 2);
-    click(f->Command2);
+    click(f->pickButton);
     settle();
     EXPECT_FALSE(openWindow<editor::RosterLinkWindow>("RosterLinkWindow"));
     EXPECT_TRUE(e->isEnabled());
@@ -165,8 +168,8 @@ TEST_F(Detail, SearchAndPickFillTheBoxesByThePickMapAndRegisterLinksTheRow) {
     EXPECT_EQ(boxes(e), kSato);
     EXPECT_EQ(link(e), (QStringList{u("8"), QString()}));
 
-    e->Text2[2]->setText(u("080-9"));
-    click(e->Command1);
+    e->mobileBox->setText(u("080-9"));
+    click(e->saveButton);
     settle();
     EXPECT_FALSE(openWindow<editor::AddressEditor>("AddressEditor"));
     EXPECT_EQ(cell("SELECT 予備１ FROM メール WHERE ID = ?", uedaId), u("8"));
@@ -181,9 +184,9 @@ TEST_F(Detail, SpouseRecordLocksTheHouseholdBoxesAndWritesThemBackUnchanged) {
     ASSERT_TRUE(e);
     EXPECT_EQ(boxes(e), kInoueSpouse);
     EXPECT_EQ(link(e), (QStringList{QString(), u("7")}));
-    for (int i = 0; i < 9; ++i) EXPECT_EQ(e->Text2[static_cast<size_t>(i)]->isEnabled(), i < 4) << i;
-    e->Text2[0]->setText(u("井上改"));
-    click(e->Command1);
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(e->detail().boxes()[static_cast<size_t>(i)]->isEnabled(), i < 4) << i;
+    e->familyNameBox->setText(u("井上改"));
+    click(e->saveButton);
     settle();
     QStringList written = kInoueSpouse;
     written[0] = u("井上改");
@@ -199,13 +202,13 @@ TEST_F(Detail, PickWithoutSearchEmptiesBothLinkLabelsAndRegisterMakesANewRecord)
     ASSERT_TRUE(e);
     editor::RosterLinkWindow* f = openLinkWindow(e);
     ASSERT_TRUE(f);
-    click(f->Command2);
+    click(f->pickButton);
     settle();
     EXPECT_TRUE(e->isEnabled());
     EXPECT_EQ(link(e), (QStringList{QString(), QString()}));
     EXPECT_EQ(boxes(e), kInoueSpouse);
-    EXPECT_FALSE(e->Text2[4]->isEnabled());  // the pick does not unlock boxes
-    click(e->Command1);
+    EXPECT_FALSE(e->postalCodeBox->isEnabled());  // the pick does not unlock boxes
+    click(e->saveButton);
     settle();
     const QString id = cell("SELECT 予備１ FROM メール WHERE ID = ?", inoueId);
     ASSERT_FALSE(id.isEmpty());
@@ -219,9 +222,10 @@ TEST_F(Detail, LinkToAMissingRecordLoadsNothingAndRegisterMakesAndLinksANewOne) 
     ASSERT_TRUE(e);
     EXPECT_EQ(boxes(e), QStringList(9));
     EXPECT_EQ(link(e), (QStringList{QString(), QString()}));
-    const std::int64_t id = e->Label3->text().toLongLong();
-    QTest::keyClicks(e->Text2[2], u("070-1"));
-    click(e->Command1);
+    ASSERT_TRUE(e->addressId());
+    const std::int64_t id = *e->addressId();
+    QTest::keyClicks(e->mobileBox, u("070-1"));
+    click(e->saveButton);
     settle();
     const QString rosterId = cell("SELECT 予備１ FROM メール WHERE ID = ?", id);
     EXPECT_GT(rosterId.toInt(), 8);
@@ -233,10 +237,11 @@ TEST_F(Detail, NewAddressWithADetailGetsANewLinkedRecord) {
     QTest::mouseClick(find<QPushButton>(form.get(), "newButton"), Qt::LeftButton);
     editor::AddressEditor* e = openWindow<editor::AddressEditor>("AddressEditor");
     ASSERT_TRUE(e);
-    QTest::keyClicks(e->Text1[1], u("new@x.jp"));
-    e->Text2[0]->setText(u("新井"));
-    click(e->Command1);
-    const std::int64_t id = e->Label5[2]->text().toLongLong();
+    QTest::keyClicks(e->addressBox, u("new@x.jp"));
+    e->familyNameBox->setText(u("新井"));
+    click(e->saveButton);
+    ASSERT_TRUE(e->lastSavedId());
+    const std::int64_t id = *e->lastSavedId();
     settle();
     EXPECT_EQ(scalar(form->db(), u("SELECT ID FROM メール WHERE アドレス = 'new@x.jp'")), QString::number(id));
     const QString rosterId = cell("SELECT 予備１ FROM メール WHERE ID = ?", id);
@@ -250,23 +255,24 @@ TEST_F(Detail, NewAddressWithADetailGetsANewLinkedRecord) {
 TEST_F(Detail, SearchWithoutHitsAndTheCloseBoxKeepTheLinkThatEmptiedBoxesRemove) {
     editor::AddressEditor* e = doubleClickRow(4);
     ASSERT_TRUE(e);
-    const std::int64_t id = e->Label3->text().toLongLong();
+    ASSERT_TRUE(e->addressId());
+    const std::int64_t id = *e->addressId();
     EXPECT_EQ(link(e), (QStringList{u("5"), QString()}));
     editor::RosterLinkWindow* f = openLinkWindow(e);
     ASSERT_TRUE(f);
-    f->Text1->setText(u("該当なし"));
-    click(f->Command1);
-    EXPECT_EQ(f->MSFlexGrid1->rows(), 2);
-    EXPECT_EQ(f->MSFlexGrid1->row(), 0);
-    EXPECT_EQ(f->MSFlexGrid1->textMatrix(1, 0), QString());
+    f->searchBox->setText(u("該当なし"));
+    click(f->searchButton);
+    EXPECT_EQ(f->resultList->rows(), 2);
+    EXPECT_EQ(f->resultList->row(), 0);
+    EXPECT_EQ(f->resultList->textMatrix(1, 0), QString());
     f->close();
     settle();
     EXPECT_TRUE(e->isEnabled());
     EXPECT_EQ(link(e), (QStringList{u("5"), QString()}));
     EXPECT_EQ(boxes(e)[0], u("江藤"));
 
-    for (QLineEdit* b : e->Text2) b->clear();
-    click(e->Command1);
+    for (QLineEdit* b : e->detail().boxes()) b->clear();
+    click(e->saveButton);
     settle();
     EXPECT_EQ(cell("SELECT 予備１ FROM メール WHERE ID = ?", id), u(" "));
     EXPECT_EQ(rosterFields(u("5"))[0], u("江藤"));

@@ -73,33 +73,33 @@ class FolderEdit : public ::testing::Test {
     }
 
     QPoint centre(const char* key) {
-        controls::Tree* t = e->TreeView1;
+        controls::Tree* t = e->folderTree;
         t->ensureVisible(u(key));
         return t->visualItemRect(t->itemOf(u(key))).center();
     }
-    void clickNode(const char* key) { QTest::mouseClick(e->TreeView1->viewport(), Qt::LeftButton, {}, centre(key)); }
+    void clickNode(const char* key) { QTest::mouseClick(e->folderTree->viewport(), Qt::LeftButton, {}, centre(key)); }
 
     // Types the name into FolderNameDialog and presses its "登録".
     void enterName(const QString& name) {
         editor::FolderNameDialog* f = nameDialog();
         ASSERT_TRUE(f);
-        f->Text1->setText(name);
-        click(f->Command1);
+        f->nameBox->setText(name);
+        click(f->registerButton);
         settle();
     }
     void addFolder(const char* name) {
-        click(e->Command7);
+        click(e->addFolderButton);
         enterName(u(name));
     }
     void renameFolder(const char* key, const char* name) {
         clickNode(key);
-        click(e->Command6);
+        click(e->renameFolderButton);
         enterName(u(name));
     }
 
     // A mouse move over the tree with the left button held, as the real mouse sends it.
     void moveHeld(const QPoint& p) {
-        QWidget* vp = e->TreeView1->viewport();
+        QWidget* vp = e->folderTree->viewport();
         QMouseEvent move(QEvent::MouseMove, p, vp->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(vp, &move);
     }
@@ -107,17 +107,17 @@ class FolderEdit : public ::testing::Test {
     // drag's events over the target and the drop, as the running drag delivers them.
     void dragOnto(const char* source, const char* target) {
         const QPoint from = centre(source), to = centre(target);
-        QTest::mousePress(e->TreeView1->viewport(), Qt::LeftButton, {}, from);
+        QTest::mousePress(e->folderTree->viewport(), Qt::LeftButton, {}, from);
         moveHeld(to);
-        Q_EMIT e->TreeView1->dragOver(to.x(), to.y(), 2);
-        Q_EMIT e->TreeView1->dragDrop(to.x(), to.y());
-        QTest::mouseRelease(e->TreeView1->viewport(), Qt::LeftButton, {}, to);
+        Q_EMIT e->folderTree->dragOver(to.x(), to.y(), 2);
+        Q_EMIT e->folderTree->dragDrop(to.x(), to.y());
+        QTest::mouseRelease(e->folderTree->viewport(), Qt::LeftButton, {}, to);
     }
 
     // Stores a new address with the register button.
     void save() {
-        QTest::keyClicks(e->Text1[1], u("new@x.jp"));
-        click(e->Command1);
+        QTest::keyClicks(e->addressBox, u("new@x.jp"));
+        click(e->saveButton);
         settle();
     }
 
@@ -138,7 +138,7 @@ class FolderEdit : public ::testing::Test {
         return out;
     }
     QString setOf(std::int64_t id) { return scalar(form->db(), u("SELECT キー FROM メール WHERE ID = ?"), {id}); }
-    QStringList editorTree() { return describe(*e->TreeView1, u("r0")); }
+    QStringList editorTree() { return describe(*e->folderTree, u("r0")); }
     QStringList mainTree() {
         QStringList out;
         for (const QString& top : form->folderTree->topLevelKeys()) out += describe(*form->folderTree, top);
@@ -164,18 +164,19 @@ TEST_F(FolderEdit, AddedFoldersTakeKeysFromNodeSeqAndReachTheMainTreeOnSave) {
     ASSERT_TRUE(openEditor());
     ASSERT_TRUE(panel);
     EXPECT_EQ(e->nextNodeNumber, 6);
-    click(e->Command7);
+    click(e->addFolderButton);
     editor::FolderNameDialog* f = nameDialog();
     ASSERT_TRUE(f);
     EXPECT_EQ(f->windowTitle(), u("フォルダ追加／変更"));
     EXPECT_EQ(f->size(), QSize(controls::twips(3165), controls::twips(1695)));
-    EXPECT_EQ(f->Text1->geometry(), controls::twipsRect(120, 840, 2895, 270));
-    EXPECT_EQ(f->Command1->text(), u("登録"));
-    EXPECT_DOUBLE_EQ(f->Label1->font().pointSizeF(), 12);
-    EXPECT_TRUE(f->Label2->isHidden());
-    EXPECT_EQ(f->Label1->text(), u("追加するフォルダの名称を入力してください。"));
-    EXPECT_EQ(f->Label2->text(), u("Insert"));
-    EXPECT_TRUE(f->Text1->text().isEmpty());
+    EXPECT_EQ(f->nameBox->geometry(), controls::twipsRect(120, 840, 2895, 270));
+    EXPECT_EQ(f->registerButton->text(), u("登録"));
+    EXPECT_DOUBLE_EQ(f->promptLabel->font().pointSizeF(), 12);
+    // The mode is the dialog's own; the prompt is the only text it shows.
+    EXPECT_EQ(f->findChildren<QLabel*>(), QList<QLabel*>{f->promptLabel});
+    EXPECT_EQ(f->promptLabel->text(), u("追加するフォルダの名称を入力してください。"));
+    EXPECT_EQ(f->mode(), editor::FolderNameDialog::Mode::Add);
+    EXPECT_TRUE(f->nameBox->text().isEmpty());
     EXPECT_FALSE(e->isEnabled());
     EXPECT_EQ(controls::positionOf(f).left, controls::positionOf(form.get()).left);
     EXPECT_EQ(controls::positionOf(f).top, controls::positionOf(form.get()).top);
@@ -204,7 +205,7 @@ TEST_F(FolderEdit, AddedFoldersTakeKeysFromNodeSeqAndReachTheMainTreeOnSave) {
 
 TEST_F(FolderEdit, FolderNameDialogRefusesSeparatorsAndTheBlankMarkerAndStaysOpen) {
     ASSERT_TRUE(openEditor());
-    click(e->Command7);
+    click(e->addFolderButton);
     editor::FolderNameDialog* f = nameDialog();
     ASSERT_TRUE(f);
     const std::pair<const char*, const char*> cases[] = {
@@ -215,15 +216,15 @@ TEST_F(FolderEdit, FolderNameDialogRefusesSeparatorsAndTheBlankMarkerAndStaysOpe
     };
     for (const auto& [name, message] : cases) {
         messages.clear();
-        f->Text1->setText(u(name));
-        click(f->Command1);
+        f->nameBox->setText(u(name));
+        click(f->registerButton);
         EXPECT_EQ(messages.shown(), message ? QStringList{u(message)} : QStringList{}) << name;
         EXPECT_EQ(nameDialog(), f) << name;
     }
     f->close();  // the close box changes nothing
     settle();
     EXPECT_TRUE(e->isEnabled());
-    EXPECT_EQ(e->TreeView1->count(), 5);
+    EXPECT_EQ(e->folderTree->count(), 5);
     EXPECT_EQ(e->nextNodeNumber, 6);
     EXPECT_TRUE(renameLog().isEmpty());
 }
@@ -231,19 +232,19 @@ TEST_F(FolderEdit, FolderNameDialogRefusesSeparatorsAndTheBlankMarkerAndStaysOpe
 TEST_F(FolderEdit, RenameThenMoveKeepsTheNewNameAndTheSaveRewritesTheAddresses) {
     ASSERT_TRUE(openEditor());
     clickNode("r0r4");
-    click(e->Command6);
+    click(e->renameFolderButton);
     ASSERT_TRUE(nameDialog());
-    EXPECT_EQ(nameDialog()->Label1->text(), u("フォルダ「D」の名称を変更します。"));
-    EXPECT_EQ(nameDialog()->Label2->text(), u("ReName"));
-    EXPECT_TRUE(nameDialog()->Text1->text().isEmpty());
+    EXPECT_EQ(nameDialog()->promptLabel->text(), u("フォルダ「D」の名称を変更します。"));
+    EXPECT_EQ(nameDialog()->mode(), editor::FolderNameDialog::Mode::Rename);
+    EXPECT_TRUE(nameDialog()->nameBox->text().isEmpty());
     enterName(u("E"));
     renameFolder("r0r1r2", "X");  // a subfolder: its whole path changes
     dragOnto("r0r4", "r0r1");
     EXPECT_EQ(editorTree(),
               (QStringList{u("r0:ルート"), u(" r0r1:A"), u("  r0r1r2:X"), u("  r0r1r3:C"), u("  r0r1r4:E")}));
-    EXPECT_EQ(e->TreeView1->selectedKey(), u("r0r1"));
-    EXPECT_TRUE(e->TreeView1->itemOf(u("r0r1"))->isExpanded());
-    EXPECT_EQ(e->TreeView1->dropHighlight(), QString());
+    EXPECT_EQ(e->folderTree->selectedKey(), u("r0r1"));
+    EXPECT_TRUE(e->folderTree->itemOf(u("r0r1"))->isExpanded());
+    EXPECT_EQ(e->folderTree->dropHighlight(), QString());
     EXPECT_EQ(mirror(), mirrorOfEditorTree());
     EXPECT_EQ(renameLog(), (QStringList{u("D|E"), u("A\\B|A\\X"), u("E|A\\E")}));
 
@@ -260,13 +261,13 @@ TEST_F(FolderEdit, DeleteAsksAboutTheFolderAndTakesItsSubfolders) {
     ASSERT_TRUE(openEditor());
     clickNode("r0r1");
     messages.queueAnswer(false);
-    click(e->Command8);
+    click(e->deleteFolderButton);
     EXPECT_EQ(messages.shown(), QStringList{u("フォルダ 'A' を削除します。よろしいですか。")});
-    EXPECT_EQ(e->TreeView1->count(), 5);
+    EXPECT_EQ(e->folderTree->count(), 5);
     EXPECT_TRUE(renameLog().isEmpty());
 
     messages.queueAnswer(true);
-    click(e->Command8);
+    click(e->deleteFolderButton);
     EXPECT_EQ(editorTree(), (QStringList{u("r0:ルート"), u(" r0r4:D")}));
     EXPECT_EQ(mirror(), mirrorOfEditorTree());
     EXPECT_EQ(renameLog(), QStringList{u("A| ")});
@@ -280,7 +281,7 @@ TEST_F(FolderEdit, AnEmptyTreeLeavesNoFolderRowAndTheMainTreeShowsOnlyItsEntries
     for (const char* key : {"r0r1", "r0r4"}) {
         clickNode(key);
         messages.queueAnswer(true);
-        click(e->Command8);
+        click(e->deleteFolderButton);
     }
     save();
     EXPECT_TRUE(folderRows().isEmpty());
@@ -300,13 +301,13 @@ TEST_F(FolderEdit, TheWalkWritesAFolderCalledRouteAndTheFoldersAfterIt) {
 
 TEST_F(FolderEdit, RootOrNothingSelectedAndDropsIntoTheOwnSubtreeChangeNothing) {
     ASSERT_TRUE(openEditor());
-    e->TreeView1->clearSelection();
-    e->TreeView1->setCurrentItem(nullptr);
-    click(e->Command6);
-    click(e->Command8);
+    e->folderTree->clearSelection();
+    e->folderTree->setCurrentItem(nullptr);
+    click(e->renameFolderButton);
+    click(e->deleteFolderButton);
     clickNode("r0");
-    click(e->Command6);
-    click(e->Command8);
+    click(e->renameFolderButton);
+    click(e->deleteFolderButton);
     EXPECT_FALSE(nameDialog());
     EXPECT_TRUE(messages.shown().isEmpty());
 
@@ -314,38 +315,38 @@ TEST_F(FolderEdit, RootOrNothingSelectedAndDropsIntoTheOwnSubtreeChangeNothing) 
     dragOnto("r0r1", "r0r1r2");  // into the own subtree
     dragOnto("r0r1", "r0r1");    // onto itself
     // A press on empty space leaves no drag source.
-    const QPoint empty(5, e->TreeView1->viewport()->height() - 3);
-    ASSERT_EQ(e->TreeView1->hitTest(empty), QString());
-    QTest::mousePress(e->TreeView1->viewport(), Qt::LeftButton, {}, empty);
+    const QPoint empty(5, e->folderTree->viewport()->height() - 3);
+    ASSERT_EQ(e->folderTree->hitTest(empty), QString());
+    QTest::mousePress(e->folderTree->viewport(), Qt::LeftButton, {}, empty);
     EXPECT_EQ(panel->dragKey(), QString());
     moveHeld(centre("r0r4"));
-    Q_EMIT e->TreeView1->dragOver(centre("r0r4").x(), centre("r0r4").y(), 2);
-    Q_EMIT e->TreeView1->dragDrop(centre("r0r4").x(), centre("r0r4").y());
-    QTest::mouseRelease(e->TreeView1->viewport(), Qt::LeftButton, {}, centre("r0r4"));
+    Q_EMIT e->folderTree->dragOver(centre("r0r4").x(), centre("r0r4").y(), 2);
+    Q_EMIT e->folderTree->dragDrop(centre("r0r4").x(), centre("r0r4").y());
+    QTest::mouseRelease(e->folderTree->viewport(), Qt::LeftButton, {}, centre("r0r4"));
 
     EXPECT_EQ(editorTree(),
               (QStringList{u("r0:ルート"), u(" r0r1:A"), u("  r0r1r2:B"), u("  r0r1r3:C"), u(" r0r4:D")}));
     EXPECT_EQ(mirror(), mirrorOfEditorTree());
     EXPECT_TRUE(renameLog().isEmpty());
-    EXPECT_EQ(e->TreeView1->dropHighlight(), QString());
+    EXPECT_EQ(e->folderTree->dropHighlight(), QString());
 }
 
 TEST_F(FolderEdit, DragOverTheOwnSubtreeShowsNoHighlight) {
     ASSERT_TRUE(openEditor());
-    QTest::mousePress(e->TreeView1->viewport(), Qt::LeftButton, {}, centre("r0r1"));
+    QTest::mousePress(e->folderTree->viewport(), Qt::LeftButton, {}, centre("r0r1"));
     EXPECT_EQ(panel->dragKey(), u("r0r1"));
     const QPoint b = centre("r0r1r2"), d = centre("r0r4");
-    panel->treeView1DragOver(d.x(), d.y(), 2);
-    EXPECT_EQ(e->TreeView1->dropHighlight(), u("r0r4"));
-    panel->treeView1DragOver(b.x(), b.y(), 2);
-    EXPECT_EQ(e->TreeView1->dropHighlight(), QString());
-    QTest::mouseRelease(e->TreeView1->viewport(), Qt::LeftButton, {}, centre("r0r1"));
+    panel->highlightDropTarget(d.x(), d.y(), 2);
+    EXPECT_EQ(e->folderTree->dropHighlight(), u("r0r4"));
+    panel->highlightDropTarget(b.x(), b.y(), 2);
+    EXPECT_EQ(e->folderTree->dropHighlight(), QString());
+    QTest::mouseRelease(e->folderTree->viewport(), Qt::LeftButton, {}, centre("r0r1"));
 }
 
 TEST_F(FolderEdit, AfterADoubleClickTheFirstMoveStartsNoDrag) {
     ASSERT_TRUE(openEditor());
-    QSignalSpy drags(e->TreeView1, &controls::Tree::dragStarted);
-    QWidget* vp = e->TreeView1->viewport();
+    QSignalSpy drags(e->folderTree, &controls::Tree::dragStarted);
+    QWidget* vp = e->folderTree->viewport();
     const QPoint d = centre("r0r4"), far = d + QPoint(0, 40);
     QTest::mousePress(vp, Qt::LeftButton, {}, d);
     moveHeld(d + QPoint(1, 0));  // a wobble is still a click
@@ -366,7 +367,7 @@ TEST_F(FolderEdit, AfterADoubleClickTheFirstMoveStartsNoDrag) {
     EXPECT_EQ(drags.count(), 2);
     QTest::mouseRelease(vp, Qt::LeftButton, {}, far);
     // Other buttons start nothing.
-    panel->treeView1MouseMove(2, 0, far.x(), far.y());
+    panel->startDragging(2, 0, far.x(), far.y());
     EXPECT_EQ(drags.count(), 2);
 }
 
@@ -385,7 +386,7 @@ TEST_F(FolderEdit, CloseBoxDiscardsTheFolderEdits) {
     // The next visit starts a new log.
     ASSERT_TRUE(openEditor());
     EXPECT_TRUE(renameLog().isEmpty());
-    EXPECT_EQ(e->TreeView1->count(), 5);
+    EXPECT_EQ(e->folderTree->count(), 5);
 }
 
 // Moves on a tree with two-digit numbers: A r0r1 (B r0r1r2, Z r0r1r11), X1..X8 r0r3..r0r10.
@@ -403,15 +404,15 @@ class FolderMove : public FolderEdit {
         form = startMainWindow(dir);
         ASSERT_TRUE(openEditor());
     }
-    QStringList under(const char* key) { return describe(*e->TreeView1, u(key)); }
+    QStringList under(const char* key) { return describe(*e->folderTree, u(key)); }
 };
 
 TEST_F(FolderMove, TheSubtreeMovesWithItsOrderAndLeavesTheLongerNumberAlone) {
-    ASSERT_EQ(e->TreeView1->text(u("r0r10")), u("X8"));
+    ASSERT_EQ(e->folderTree->text(u("r0r10")), u("X8"));
     dragOnto("r0r1", "r0r3");
-    EXPECT_FALSE(e->TreeView1->contains(u("r0r1")));
+    EXPECT_FALSE(e->folderTree->contains(u("r0r1")));
     EXPECT_EQ(under("r0r3"), (QStringList{u("r0r3:X1"), u(" r0r3r1:A"), u("  r0r3r1r2:B"), u("  r0r3r1r11:Z")}));
-    EXPECT_EQ(e->TreeView1->parentKey(u("r0r10")), u("r0"));
+    EXPECT_EQ(e->folderTree->parentKey(u("r0r10")), u("r0"));
     EXPECT_EQ(mirror(), mirrorOfEditorTree());
     EXPECT_EQ(renameLog(), QStringList{u("A|X1\\A")});
     save();
@@ -429,7 +430,7 @@ TEST_F(FolderMove, ADropOntoTheOwnParentTakesAFreshNumberAndGoesLast) {
     EXPECT_EQ(mirror(), mirrorOfEditorTree());
     // A top-level folder dropped onto the root goes to the end of the top level.
     dragOnto("r0r1", "r0");
-    EXPECT_EQ(e->TreeView1->lastSiblingKey(u("r0r3")), u("r0r14"));
+    EXPECT_EQ(e->folderTree->lastSiblingKey(u("r0r3")), u("r0r14"));
     EXPECT_EQ(under("r0r14"), (QStringList{u("r0r14:A"), u(" r0r14r11:Z"), u(" r0r14r13:B")}));
     save();
     EXPECT_EQ(folderRows().last(2), (QStringList{u("A\\Z"), u("A\\B")}));
@@ -438,7 +439,7 @@ TEST_F(FolderMove, ADropOntoTheOwnParentTakesAFreshNumberAndGoesLast) {
 TEST_F(FolderMove, ASubfolderDeletedBeforeItsParentMovesDoesNotComeBack) {
     clickNode("r0r1r2");
     messages.queueAnswer(true);
-    click(e->Command8);
+    click(e->deleteFolderButton);
     dragOnto("r0r1", "r0r4");
     EXPECT_EQ(under("r0r4"), (QStringList{u("r0r4:X2"), u(" r0r4r1:A"), u("  r0r4r1r11:Z")}));
     EXPECT_EQ(mirror(), mirrorOfEditorTree());
