@@ -22,7 +22,8 @@ struct ChildNode {
 };
 
 /// Builds a window's folder tree from the folder list rows, starting from an empty tree, and
-/// rebuilds the node mirror to match it, in one transaction.
+/// rebuilds the node mirror to match it, in one transaction; the tree is filled once the mirror
+/// is written.
 void buildFolderTree(store::Database& db, controls::Tree& tree);
 
 /// Builds the main window's tree: the folder tree, then the nodes "未グループリスト" and
