@@ -8,6 +8,7 @@
 #include "store/Database.h"
 #include "store/Schema.h"
 #include "store/Transaction.h"
+#include "tree/FolderNodes.h"
 #include "tree/FolderTree.h"
 
 namespace {
@@ -29,6 +30,21 @@ void BM_BuildFolderTreeSiblings(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BuildFolderTreeSiblings)
+    ->ArgName("folders")
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Unit(benchmark::kMillisecond);
+
+// The same folders through the node build alone, without the data file and the widget, to show
+// how much of the full build above is the building itself.
+void BM_FolderNodesSiblings(benchmark::State& state) {
+    QStringList paths;
+    for (int i = 0; i < state.range(0); ++i) paths.append(QStringLiteral("取引先%1").arg(i));
+    for (auto _ : state) benchmark::DoNotOptimize(tree::folderNodes(paths).size());
+}
+BENCHMARK(BM_FolderNodesSiblings)
     ->ArgName("folders")
     ->Arg(500)
     ->Arg(1000)

@@ -26,12 +26,10 @@ export QT_QPA_PLATFORM=offscreen
 export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp:print_suppressions=0"
 mkdir -p "$dir/logs"
 
-# folder_tree builds real widgets, whose caches (glyphs, pixmaps) grow with every new text; the leak
-# check libFuzzer then runs after such an input scans the whole heap and cut the rate five-fold,
-# so that target's leaks are looked for once, when its run ends.
+# Extra libFuzzer flags for one target; every target runs with the common ones for now.
 flags_for() {
   case $1 in
-    folder_tree) echo -detect_leaks=0 ;;
+    *) ;;
   esac
 }
 

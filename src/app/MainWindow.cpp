@@ -131,9 +131,7 @@ MainWindow::LoadResult MainWindow::load() {
     prepareGrids();
     restorePosition();
     restoreDelimiterAndFlag();
-    tree::buildFolderTree(*db_, *folderTree);
-    folderTree->nodesAdd(QString(), QStringLiteral("rr0"), QStringLiteral("未グループリスト"), 1);
-    folderTree->nodesAdd(QString(), QStringLiteral("rrr0"), QStringLiteral("重複チェック"), 1);
+    tree::buildMainFolderTree(*db_, *folderTree);
     mainwin::clearSelection(*db_);
     list_->refreshList();
     list_->markRow(1);

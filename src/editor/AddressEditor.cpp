@@ -72,7 +72,7 @@ const ControlSpec kControls[] = {
 // The frame around the detail boxes, corner to corner in twips; "詳細情報" sits on its top edge.
 constexpr int kFrameLeft = 120, kFrameTop = 3450, kFrameRight = 8280, kFrameBottom = 4920;
 
-const QString kRootKey = QStringLiteral("r0");
+using tree::kRootKey;
 
 }  // namespace
 

@@ -18,7 +18,7 @@
 namespace editor {
 namespace {
 
-const QString kRootKey = QStringLiteral("r0");
+using tree::kRootKey;
 
 }  // namespace
 
@@ -224,9 +224,7 @@ QStringList FolderEditPanel::leafPaths() const {
 
 void FolderEditPanel::rebuildMainTree() {
     mainTree_.clearNodes();
-    tree::buildFolderTree(db_, mainTree_);
-    mainTree_.nodesAdd(QString(), QStringLiteral("rr0"), QStringLiteral("未グループリスト"), 1);
-    mainTree_.nodesAdd(QString(), QStringLiteral("rrr0"), QStringLiteral("重複チェック"), 1);
+    tree::buildMainFolderTree(db_, mainTree_);
 }
 
 }  // namespace editor

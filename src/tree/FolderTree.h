@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QString>
-#include <QtGlobal>
 #include <vector>
+
+#include "tree/FolderNodes.h"
+#include "tree/TreeKeys.h"
 
 namespace controls {
 class Tree;
@@ -19,14 +21,18 @@ struct ChildNode {
     QString key;
 };
 
-/// How many levels below the root a build follows a path; deeper components are left out, as after
-/// an empty one. A node's key holds the keys of all its ancestors, so a chain costs memory that grows
-/// with the square of its depth: one imported cell of 100,000 levels took more than 8 GB.
-inline constexpr qsizetype kDeepestLevel = 200;
-
 /// Builds a window's folder tree from the folder list rows, starting from an empty tree, and
-/// rebuilds the node mirror to match it, in one transaction.
+/// rebuilds the node mirror to match it, in one transaction; the tree is filled once the mirror
+/// is written.
 void buildFolderTree(store::Database& db, controls::Tree& tree);
+
+/// Builds the main window's tree: the folder tree, then the nodes "未グループリスト" and
+/// "重複チェック" at the top level after the root. Starts from an empty tree.
+void buildMainFolderTree(store::Database& db, controls::Tree& tree);
+
+/// Adds the nodes to an empty tree in their order and opens the root onto its top-level folders;
+/// with no folder the root stays collapsed.
+void fillFolderTree(controls::Tree& tree, const std::vector<FolderNode>& nodes);
 
 /// The children of the node with this key, in display order.
 std::vector<ChildNode> childNodes(const controls::Tree& tree, const QString& key);

@@ -1,0 +1,35 @@
+#include <gtest/gtest.h>
+
+#include "store/Database.h"
+#include "store/Error.h"
+#include "support/TempDataDir.h"
+#include "tree/NodeMirror.h"
+
+using namespace testing_support;
+
+namespace {
+
+QStringList mirror(store::Database& db) {
+    QStringList out;
+    for (const store::Row& r : db.query(QStringLiteral("SELECT 予備１, 予備２ FROM 予備１ ORDER BY rowid")))
+        out.append(r[0].toText() + u':' + r[1].toText());
+    return out;
+}
+
+// The mirror is rewritten as one unit: a write that fails part way leaves the old mirror whole,
+// not cleared and not half filled.
+TEST(NodeMirror, AFailedRewriteKeepsTheOldMirror) {
+    TempDataDir dir;
+    auto db = dir.createDb();
+    db->execute(QStringLiteral("INSERT INTO 予備１ (予備１,予備２) VALUES('r0','ルート')"));
+    db->execute(QStringLiteral("INSERT INTO 予備１ (予備１,予備２) VALUES('r0r1','old')"));
+    db->execute(QStringLiteral("CREATE TRIGGER full_disk BEFORE INSERT ON 予備１ WHEN NEW.予備１ = 'r0r2' "
+                               "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    const std::vector<tree::FolderNode> nodes = {{QStringLiteral("r0"), QStringLiteral("ルート"), {}},
+                                                 {QStringLiteral("r0r1"), QStringLiteral("A"), QStringLiteral("r0")},
+                                                 {QStringLiteral("r0r2"), QStringLiteral("B"), QStringLiteral("r0")}};
+    EXPECT_THROW(tree::rewriteNodeMirror(*db, nodes), store::Error);
+    EXPECT_EQ(mirror(*db), (QStringList{QStringLiteral("r0:ルート"), QStringLiteral("r0r1:old")}));
+}
+
+}  // namespace
