@@ -54,7 +54,7 @@ QTreeWidgetItem* Tree::requireItem(const QString& key) const {
     return item;
 }
 
-void Tree::nodesAdd(const QString& relativeKey, const QString& key, const QString& text, int /*image*/) {
+void Tree::addNode(const QString& relativeKey, const QString& key, const QString& text) {
     if (key.isEmpty() || items_.contains(key)) throw std::invalid_argument("key is not unique: " + key.toStdString());
     QTreeWidgetItem* parent = relativeKey.isEmpty() ? nullptr : requireItem(relativeKey);
     auto* item = new QTreeWidgetItem(QStringList{text});

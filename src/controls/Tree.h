@@ -7,7 +7,7 @@
 namespace controls {
 
 /// A tree of keyed nodes. Nodes are named by their keys, which are unique within the tree; the
-/// empty key stands for "no node". Every node shows image 1, the folder picture.
+/// empty key stands for "no node". Every node shows the folder picture.
 class Tree : public QTreeWidget {
     Q_OBJECT
 public:
@@ -16,7 +16,7 @@ public:
     /// Appends a node as the last child of relativeKey, or as the last top-level node when
     /// relativeKey is empty. Throws std::invalid_argument for a key that is taken or a relative
     /// that does not exist.
-    void nodesAdd(const QString& relativeKey, const QString& key, const QString& text, int image = 1);
+    void addNode(const QString& relativeKey, const QString& key, const QString& text);
     bool contains(const QString& key) const { return items_.contains(key); }
     int count() const { return static_cast<int>(items_.size()); }
     /// Removes the node with its whole subtree.

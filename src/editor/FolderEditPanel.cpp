@@ -99,7 +99,7 @@ void FolderEditPanel::nameEntered(FolderNameDialog::Mode mode, const QString& na
 void FolderEditPanel::addFolder(const QString& name) {
     // A new folder is always a top-level folder, whatever is selected.
     const QString key = u'r' + QString::number(nextNodeNumber_++);
-    tree_.nodesAdd(kRootKey, key, name, 1);
+    tree_.addNode(kRootKey, key, name);
     tree::recordAddition(db_, key, name);
     tree_.ensureVisible(key);
 }
@@ -180,7 +180,7 @@ void FolderEditPanel::moveFolder(const QString& source, const QString& target) {
     copies.reserve(plan.size());
     for (const tree::KeyMove& m : plan) {
         const QString text = tree_.text(m.oldKey);
-        tree_.nodesAdd(m.newParentKey, m.newKey, text, 1);
+        tree_.addNode(m.newParentKey, m.newKey, text);
         copies.push_back({m.newKey, text});
     }
     const QString newPath = folderPathOf(plan.front().newKey);

@@ -13,13 +13,13 @@ void buildFolderTree(store::Database& db, controls::Tree& tree) {
 
 void buildMainFolderTree(store::Database& db, controls::Tree& tree) {
     buildFolderTree(db, tree);
-    tree.nodesAdd(QString(), kUngroupedKey, kUngroupedText, 1);
-    tree.nodesAdd(QString(), kDuplicatesKey, kDuplicatesText, 1);
+    tree.addNode(QString(), kUngroupedKey, kUngroupedText);
+    tree.addNode(QString(), kDuplicatesKey, kDuplicatesText);
 }
 
 void fillFolderTree(controls::Tree& tree, const std::vector<FolderNode>& nodes) {
     tree.setRootIsDecorated(true);
-    for (const FolderNode& node : nodes) tree.nodesAdd(node.parentKey, node.key, node.text, 1);
+    for (const FolderNode& node : nodes) tree.addNode(node.parentKey, node.key, node.text);
     // The root opens with its top-level folders in view; with no folder it stays collapsed.
     if (tree.children(kRootKey) > 0) tree.ensureVisible(tree.childKey(kRootKey));
 }

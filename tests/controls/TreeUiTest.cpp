@@ -8,12 +8,12 @@ namespace {
 
 // r0 (A: r0r1 with B r0r1r2, C r0r1r3; D r0r4), then the top-level rr0.
 void buildSample(controls::Tree& t) {
-    t.nodesAdd({}, QStringLiteral("r0"), QStringLiteral("ルート"));
-    t.nodesAdd(QStringLiteral("r0"), QStringLiteral("r0r1"), QStringLiteral("A"));
-    t.nodesAdd(QStringLiteral("r0r1"), QStringLiteral("r0r1r2"), QStringLiteral("B"));
-    t.nodesAdd(QStringLiteral("r0r1"), QStringLiteral("r0r1r3"), QStringLiteral("C"));
-    t.nodesAdd(QStringLiteral("r0"), QStringLiteral("r0r4"), QStringLiteral("D"));
-    t.nodesAdd({}, QStringLiteral("rr0"), QStringLiteral("未グループリスト"));
+    t.addNode({}, QStringLiteral("r0"), QStringLiteral("ルート"));
+    t.addNode(QStringLiteral("r0"), QStringLiteral("r0r1"), QStringLiteral("A"));
+    t.addNode(QStringLiteral("r0r1"), QStringLiteral("r0r1r2"), QStringLiteral("B"));
+    t.addNode(QStringLiteral("r0r1"), QStringLiteral("r0r1r3"), QStringLiteral("C"));
+    t.addNode(QStringLiteral("r0"), QStringLiteral("r0r4"), QStringLiteral("D"));
+    t.addNode({}, QStringLiteral("rr0"), QStringLiteral("未グループリスト"));
 }
 
 TEST(Tree, NavigatesByKeys) {
@@ -38,8 +38,8 @@ TEST(Tree, NavigatesByKeys) {
 TEST(Tree, KeysAreUniqueAndRelativesMustExist) {
     controls::Tree t;
     buildSample(t);
-    EXPECT_THROW(t.nodesAdd(QStringLiteral("r0"), QStringLiteral("r0r1"), QStringLiteral("X")), std::invalid_argument);
-    EXPECT_THROW(t.nodesAdd(QStringLiteral("r9"), QStringLiteral("r9r1"), QStringLiteral("X")), std::invalid_argument);
+    EXPECT_THROW(t.addNode(QStringLiteral("r0"), QStringLiteral("r0r1"), QStringLiteral("X")), std::invalid_argument);
+    EXPECT_THROW(t.addNode(QStringLiteral("r9"), QStringLiteral("r9r1"), QStringLiteral("X")), std::invalid_argument);
     EXPECT_EQ(t.count(), 6);
 }
 
@@ -52,7 +52,7 @@ TEST(Tree, RemoveTakesTheWholeSubtreeAndFreesItsKeys) {
     EXPECT_FALSE(t.contains(QStringLiteral("r0r1r2")));
     EXPECT_EQ(t.dropHighlight(), QString());
     EXPECT_EQ(t.childKey(QStringLiteral("r0")), QStringLiteral("r0r4"));
-    t.nodesAdd(QStringLiteral("r0r4"), QStringLiteral("r0r1"), QStringLiteral("A"));
+    t.addNode(QStringLiteral("r0r4"), QStringLiteral("r0r1"), QStringLiteral("A"));
     EXPECT_EQ(t.parentKey(QStringLiteral("r0r1")), QStringLiteral("r0r4"));
     t.clearNodes();
     EXPECT_EQ(t.count(), 0);

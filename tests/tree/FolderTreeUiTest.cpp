@@ -153,10 +153,10 @@ TEST(BuildFolderTree, RebuildReplacesTheMirror) {
 
 TEST(NodePath, WalksUpToTheRoot) {
     controls::Tree t;
-    t.nodesAdd({}, QStringLiteral("r0"), QStringLiteral("ルート"));
-    t.nodesAdd(QStringLiteral("r0"), QStringLiteral("r0r1"), QStringLiteral("ルート"));
-    t.nodesAdd(QStringLiteral("r0r1"), QStringLiteral("r0r1r2"), QStringLiteral("B"));
-    t.nodesAdd(QStringLiteral("r0"), QStringLiteral("r57"), QStringLiteral("new"));
+    t.addNode({}, QStringLiteral("r0"), QStringLiteral("ルート"));
+    t.addNode(QStringLiteral("r0"), QStringLiteral("r0r1"), QStringLiteral("ルート"));
+    t.addNode(QStringLiteral("r0r1"), QStringLiteral("r0r1r2"), QStringLiteral("B"));
+    t.addNode(QStringLiteral("r0"), QStringLiteral("r57"), QStringLiteral("new"));
     EXPECT_EQ(tree::nodePath(t, QStringLiteral("r0r1r2")), QStringLiteral("ルート\\B"));
     EXPECT_EQ(tree::nodePath(t, QStringLiteral("r57")), QStringLiteral("new"));
 }
