@@ -2,6 +2,7 @@
 
 #include "store/Database.h"
 #include "store/Like.h"
+#include "tree/TreeKeys.h"
 
 namespace mainwin {
 namespace {
@@ -27,9 +28,9 @@ const QString kDuplicates = QStringLiteral(
 }  // namespace
 
 QString filterTextOfNode(const QString& nodeText, const QString& folderPath) {
-    if (nodeText == QStringLiteral("ルート")) return {};
-    if (nodeText == QStringLiteral("未グループリスト")) return kUngroupedFilter;
-    if (nodeText == kDuplicateFilter) return kDuplicateFilter;
+    if (nodeText == tree::kRootText) return {};
+    if (nodeText == tree::kUngroupedText) return kUngroupedFilter;
+    if (nodeText == tree::kDuplicatesText) return kDuplicateFilter;
     return folderPath;
 }
 
