@@ -17,8 +17,7 @@ namespace {
 QWidget* makeWidget(QWidget* form, const ControlSpec& s) {
     const QString caption = QString::fromUtf8(s.caption);
     switch (s.kind) {
-        case Kind::Label:
-        case Kind::StateLabel: {
+        case Kind::Label: {
             auto* l = new QLabel(caption, form);
             if (s.align) l->setAlignment(s.align | Qt::AlignVCenter);
             return l;
@@ -68,7 +67,6 @@ QWidget* buildControl(QWidget* form, const ControlSpec& s) {
         f.setBold(s.font.bold);
         w->setFont(f);
     }
-    if (s.kind == Kind::StateLabel) w->hide();
     return w;
 }
 

@@ -6,7 +6,7 @@
 
 namespace controls {
 
-enum class Kind { Label, Button, TextBox, PasswordBox, EditCombo, ListCombo, CheckBox, Grid, Tree, StateLabel };
+enum class Kind { Label, Button, TextBox, PasswordBox, EditCombo, ListCombo, CheckBox, Grid, Tree };
 enum class Family { Window, Gothic, Mincho };
 
 struct FontSpec {
@@ -16,8 +16,7 @@ struct FontSpec {
 };
 
 /// One control of a window's layout, as the window's table lists it: objectName, kind, caption,
-/// left, top, width and height in twips, font, alignment. A StateLabel is a hidden label that
-/// holds small state as text.
+/// left, top, width and height in twips, font, alignment.
 struct ControlSpec {
     const char* name;
     Kind kind;
