@@ -9,6 +9,9 @@
 #include "store/TextRules.h"
 
 namespace store {
+
+static_assert(kNotADatabase == SQLITE_NOTADB);
+
 namespace {
 
 // The page cache is large enough for a file of 100,000 addresses, so refilling the list does not
@@ -71,6 +74,14 @@ std::unique_ptr<Database> Database::open(const QString& path, const QString& key
 std::unique_ptr<Database> Database::create(const QString& path, const QString& key) {
     if (QFile::exists(path)) throw Error(SQLITE_CANTOPEN, "file exists: " + path.toStdString());
     return openWith(path, key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+}
+
+std::unique_ptr<Database> Database::openInMemoryWithSqliteTextRules() {
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open(":memory:", &raw);
+    std::unique_ptr<Database> db(new Database(raw));
+    if (rc != SQLITE_OK) db->fail(rc);
+    return db;
 }
 
 std::unique_ptr<Database> Database::openWith(const QString& path, const QString& key, int flags) {

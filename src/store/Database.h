@@ -37,6 +37,9 @@ public:
     static std::unique_ptr<Database> open(const QString& path, const QString& key);
     /// Creates a new encrypted file at path (which must not exist) and opens it.
     static std::unique_ptr<Database> create(const QString& path, const QString& key);
+    /// A new database in memory, unencrypted, that compares texts with SQLite's own LIKE and
+    /// NOCASE instead of ours (store/TextRules.h), so tests can hold ours against SQLite's.
+    static std::unique_ptr<Database> openInMemoryWithSqliteTextRules();
 
     ~Database();
     Database(const Database&) = delete;

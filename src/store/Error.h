@@ -5,6 +5,9 @@
 
 namespace store {
 
+/// SQLite's result code for "file is not a database": a wrong key, a damaged or a foreign file.
+inline constexpr int kNotADatabase = 26;
+
 /// A failure reported by SQLite, with its result code and message.
 class Error : public std::runtime_error {
 public:

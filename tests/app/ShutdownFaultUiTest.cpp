@@ -4,10 +4,11 @@
 #include <QFile>
 
 #include "app/StoredSettings.h"
-#include "support/FaultVfs.h"
+#include "store/FaultVfs.h"
 #include "support/UiMainWindow.h"
 
 using namespace testing_support;
+using store::FaultVfs;
 
 namespace {
 

@@ -3,11 +3,12 @@
 #include <QFile>
 
 #include "store/Error.h"
-#include "support/FaultVfs.h"
+#include "store/FaultVfs.h"
 #include "support/TempDataDir.h"
 #include "tree/FolderRewrite.h"
 
 using namespace testing_support;
+using store::FaultVfs;
 
 namespace {
 

@@ -7,10 +7,11 @@
 
 #include "controls/Grid.h"
 #include "editor/AddressEditor.h"
-#include "support/FaultVfs.h"
+#include "store/FaultVfs.h"
 #include "support/UiMainWindow.h"
 
 using namespace testing_support;
+using store::FaultVfs;
 
 namespace {
 

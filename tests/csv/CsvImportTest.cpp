@@ -4,10 +4,11 @@
 #include "csv/CsvImport.h"
 #include "csv/CsvText.h"
 #include "store/Error.h"
-#include "support/FaultVfs.h"
+#include "store/FaultVfs.h"
 #include "support/TempDataDir.h"
 
 using namespace testing_support;
+using store::FaultVfs;
 
 namespace {
 

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sqlcipher/sqlite3.h>
 
 #include <QFile>
 
@@ -62,7 +61,7 @@ TEST(Database, FileIsEncryptedAndNeedsTheKey) {
         store::Database::open(dir.dataFile(), QStringLiteral("wrong"));
         FAIL() << "opened with a wrong key";
     } catch (const store::Error& e) {
-        EXPECT_EQ(e.code(), SQLITE_NOTADB);
+        EXPECT_EQ(e.code(), store::kNotADatabase);
     }
     EXPECT_EQ(fileBytes(dir.dataFile()), before);
     auto db = dir.openDb();

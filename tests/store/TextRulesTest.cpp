@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sqlcipher/sqlite3.h>
 
 #include <QStringList>
 #include <random>
@@ -40,38 +39,32 @@ std::vector<std::string> sampleTexts() {
 class TextRulesAgreeWithSqlite : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_EQ(sqlite3_open(":memory:", &raw), SQLITE_OK);
-        exec("CREATE TABLE t (x TEXT COLLATE NOCASE)");
-        sqlite3_stmt* insert = nullptr;
-        sqlite3_prepare_v2(raw, "INSERT INTO t VALUES (?)", -1, &insert, nullptr);
+        ASSERT_NO_THROW(db = store::Database::openInMemoryWithSqliteTextRules());
+        // SQLite's LIKE stops at a NUL where ours reads on: this tells that the rules compared are SQLite's.
+        const QString withNul = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+        ASSERT_EQ(db->queryFirst(QStringLiteral("SELECT ? LIKE 'a'"), {withNul}).at(0).toInt(), 1);
+        ASSERT_NO_THROW(db->execute(QStringLiteral("CREATE TABLE t (x TEXT COLLATE NOCASE)")));
         for (const std::string& s : texts) {
-            sqlite3_bind_text(insert, 1, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
-            sqlite3_step(insert);
-            sqlite3_reset(insert);
+            const QString text = QString::fromStdString(s);
+            ASSERT_EQ(store::storedUtf8(text).toStdString(), s);  // the bytes SQLite sees are these
+            db->execute(QStringLiteral("INSERT INTO t VALUES (?)"), {text});
         }
-        sqlite3_finalize(insert);
     }
-    void TearDown() override { sqlite3_close(raw); }
-
-    void exec(const char* sql) { ASSERT_EQ(sqlite3_exec(raw, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql; }
 
     // Runs a query over every pair of texts (rowids from 1) and hands each row to check.
     template <class F>
     void eachPair(const char* sql, F check) {
-        sqlite3_stmt* stmt = nullptr;
-        ASSERT_EQ(sqlite3_prepare_v2(raw, sql, -1, &stmt, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
         int rows = 0;
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
+        db->forEach(QString::fromUtf8(sql), {}, [&](const store::Cursor& row) {
             ++rows;
-            check(texts[static_cast<size_t>(sqlite3_column_int(stmt, 0) - 1)],
-                  texts[static_cast<size_t>(sqlite3_column_int(stmt, 1) - 1)], sqlite3_column_int(stmt, 2));
-        }
-        sqlite3_finalize(stmt);
+            check(texts[static_cast<size_t>(row.value(0).toInt() - 1)],
+                  texts[static_cast<size_t>(row.value(1).toInt() - 1)], static_cast<int>(row.value(2).toInt()));
+        });
         EXPECT_EQ(rows, static_cast<int>(texts.size() * texts.size()));
     }
 
     std::vector<std::string> texts = sampleTexts();
-    sqlite3* raw = nullptr;
+    std::unique_ptr<store::Database> db;
 };
 
 TEST_F(TextRulesAgreeWithSqlite, LikeWithAndWithoutEscape) {

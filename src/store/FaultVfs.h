@@ -1,10 +1,11 @@
 #pragma once
 
-namespace testing_support {
+namespace store {
 
 /// A SQLite VFS for tests that wraps the normal one and makes the Nth write, sync or read fail,
 /// as a full disk or a failing device would. It is installed as the default VFS, so every
 /// connection opened afterwards goes through it; with no failure armed it passes everything on.
+/// It lives here because only the store touches SQLite; the program itself never installs it.
 class FaultVfs {
 public:
     enum class Op { Write, Sync, Read };
@@ -21,4 +22,4 @@ public:
     static bool fired();
 };
 
-}  // namespace testing_support
+}  // namespace store

@@ -1,11 +1,11 @@
-#include "support/FaultVfs.h"
+#include "store/FaultVfs.h"
 
 #include <sqlcipher/sqlite3.h>
 
 #include <array>
 #include <cstring>
 
-namespace testing_support {
+namespace store {
 namespace {
 
 sqlite3_vfs* base = nullptr;
@@ -59,9 +59,28 @@ int xFileControl(sqlite3_file* f, int op, void* arg) { return real(f)->pMethods-
 int xSectorSize(sqlite3_file* f) { return real(f)->pMethods->xSectorSize(real(f)); }
 int xDeviceCharacteristics(sqlite3_file* f) { return real(f)->pMethods->xDeviceCharacteristics(real(f)); }
 
+// Version 1 of the methods: the members of later versions (shared memory, memory-mapped pages)
+// are never called and stay empty.
 const sqlite3_io_methods kMethods = {
-    1,     xClose, xRead,        xWrite,      xTruncate,          xSync,      xFileSize, xLock, xUnlock,
-    xCheckReservedLock, xFileControl, xSectorSize, xDeviceCharacteristics,
+    1,
+    xClose,
+    xRead,
+    xWrite,
+    xTruncate,
+    xSync,
+    xFileSize,
+    xLock,
+    xUnlock,
+    xCheckReservedLock,
+    xFileControl,
+    xSectorSize,
+    xDeviceCharacteristics,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
 };
 
 int xOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {
@@ -123,4 +142,4 @@ void FaultVfs::failFrom(Op op, int n) {
 int FaultVfs::count(Op op) { return counts[static_cast<size_t>(op)]; }
 bool FaultVfs::fired() { return hasFired; }
 
-}  // namespace testing_support
+}  // namespace store
