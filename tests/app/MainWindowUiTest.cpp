@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
-#include <QApplication>
 #include <QtTest/QTest>
 
 #include "controls/Grid.h"
@@ -20,7 +20,7 @@ using namespace testing_support;
 namespace {
 
 class MainWindowStart : public ::testing::Test {
-protected:
+  protected:
     TempDataDir dir;
     controls::MessageBoxHook messages;
 };
@@ -101,7 +101,8 @@ TEST_F(MainWindowStart, PositionAtOrLeftOfZeroIsNotSaved) {
         form->close();
     }
     auto db = dir.openDb();
-    EXPECT_EQ(scalar(*db, QStringLiteral("SELECT 値 FROM パラメータ WHERE コード = 'ＴＯＰx'")), QStringLiteral("2400"));
+    EXPECT_EQ(scalar(*db, QStringLiteral("SELECT 値 FROM パラメータ WHERE コード = 'ＴＯＰx'")),
+              QStringLiteral("2400"));
     EXPECT_EQ(scalar(*db, QStringLiteral("SELECT 値 FROM パラメータ WHERE コード = 'ＴＯＰy'")), QStringLiteral("900"));
 }
 
@@ -205,8 +206,10 @@ TEST_F(MainWindowStart, MissingOrUnreadablePositionUsesTheDefaultAndRecreatesThe
     auto form = startMainWindow(dir);
     ASSERT_TRUE(form->isVisible());
     EXPECT_NEAR(controls::leftTwips(form.get()), 1440, 15);
-    EXPECT_EQ(scalar(form->db(), QStringLiteral("SELECT 値 FROM パラメータ WHERE コード = 'ＴＯＰx'")), QStringLiteral("1440"));
-    EXPECT_EQ(scalar(form->db(), QStringLiteral("SELECT 値 FROM パラメータ WHERE コード = 'ＴＯＰy'")), QStringLiteral("1440"));
+    EXPECT_EQ(scalar(form->db(), QStringLiteral("SELECT 値 FROM パラメータ WHERE コード = 'ＴＯＰx'")),
+              QStringLiteral("1440"));
+    EXPECT_EQ(scalar(form->db(), QStringLiteral("SELECT 値 FROM パラメータ WHERE コード = 'ＴＯＰy'")),
+              QStringLiteral("1440"));
 }
 
 }  // namespace

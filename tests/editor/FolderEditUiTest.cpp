@@ -10,8 +10,8 @@
 
 #include "controls/Tree.h"
 #include "controls/Twips.h"
-#include "editor/FolderEditPanel.h"
 #include "editor/AddressEditor.h"
+#include "editor/FolderEditPanel.h"
 #include "editor/FolderNameDialog.h"
 #include "support/UiMainWindow.h"
 #include "tree/FolderTree.h"
@@ -60,7 +60,9 @@ class FolderEdit : public ::testing::Test {
             if (w->objectName() == u(name) && w->isVisible()) return w;
         return nullptr;
     }
-    static editor::FolderNameDialog* nameDialog() { return qobject_cast<editor::FolderNameDialog*>(topLevel("FolderNameDialog")); }
+    static editor::FolderNameDialog* nameDialog() {
+        return qobject_cast<editor::FolderNameDialog*>(topLevel("FolderNameDialog"));
+    }
     static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
     static void click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
 

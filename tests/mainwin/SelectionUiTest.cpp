@@ -38,7 +38,7 @@ bool waitFor(const std::function<bool()>& done, int ms) {
 
 // Popups made while one of these lives close after ms; the real second is back afterwards.
 class ShortPopups {
-public:
+  public:
     explicit ShortPopups(int ms) : saved_(mainwin::CopiedPopup::shownMilliseconds()) {
         mainwin::CopiedPopup::setShownMilliseconds(ms);
     }
@@ -46,7 +46,7 @@ public:
     ShortPopups(const ShortPopups&) = delete;
     ShortPopups& operator=(const ShortPopups&) = delete;
 
-private:
+  private:
     int saved_;
 };
 
@@ -57,7 +57,7 @@ mainwin::CopiedPopup* openPopup() {
 }
 
 class Selection : public ::testing::Test {
-protected:
+  protected:
     void start() { start(dir); }
     void start(const TempDataDir& d) {
         form = startMainWindow(d);

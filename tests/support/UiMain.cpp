@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "controls/Application.h"
-
 #include "controls/Locale.h"
 
 int main(int argc, char** argv) {
