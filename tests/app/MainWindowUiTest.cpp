@@ -13,7 +13,9 @@
 #include "controls/Tree.h"
 #include "controls/Twips.h"
 #include "mainwin/AddressListPanel.h"
+#include "support/Text.h"
 #include "support/UiMainWindow.h"
+#include "support/UiWindows.h"
 
 using namespace testing_support;
 
@@ -52,9 +54,7 @@ TEST_F(MainWindowStart, FirstStartMakesAnEncryptedDataFileAndTheWholeWindow) {
 TEST_F(MainWindowStart, WindowsWithAChildOpenRefuseToClose) {
     auto form = startMainWindow(dir);
     QTest::mouseClick(find<QPushButton>(form.get(), "importExportButton"), Qt::LeftButton);
-    QWidget* importExport = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QStringLiteral("ImportExportWindow") && w->isVisible()) importExport = w;
+    QWidget* importExport = openWindow("ImportExportWindow");
     ASSERT_NE(importExport, nullptr);
     EXPECT_FALSE(form->isEnabled());
     EXPECT_FALSE(form->close());

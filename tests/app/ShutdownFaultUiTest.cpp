@@ -5,6 +5,7 @@
 
 #include "app/StoredSettings.h"
 #include "store/FaultVfs.h"
+#include "support/Text.h"
 #include "support/UiMainWindow.h"
 
 using namespace testing_support;

@@ -6,6 +6,7 @@
 #include "store/Error.h"
 #include "store/FaultVfs.h"
 #include "support/TempDataDir.h"
+#include "support/Text.h"
 
 using namespace testing_support;
 using store::FaultVfs;

@@ -5,6 +5,7 @@
 #include "store/Error.h"
 #include "store/FaultVfs.h"
 #include "support/TempDataDir.h"
+#include "support/Text.h"
 #include "tree/FolderRewrite.h"
 
 using namespace testing_support;

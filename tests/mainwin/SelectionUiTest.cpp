@@ -18,17 +18,14 @@
 #include "controls/Twips.h"
 #include "mainwin/AddressListPanel.h"
 #include "mainwin/CopiedPopup.h"
+#include "support/Text.h"
+#include "support/UiClicks.h"
 #include "support/UiMainWindow.h"
+#include "support/UiWindows.h"
 
 using namespace testing_support;
 
 namespace {
-
-// Clicks a data row of a grid as the user does; Shift extends the marking from where it started.
-void clickRow(controls::Grid* grid, int row, Qt::KeyboardModifiers mods = {}) {
-    const QModelIndex index = grid->model()->index(row - grid->fixedRows(), 0);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, mods, grid->visualRect(index).center());
-}
 
 bool waitFor(const std::function<bool()>& done, int ms) {
     QDeadlineTimer deadline(ms);
@@ -51,9 +48,7 @@ private:
 };
 
 mainwin::CopiedPopup* openPopup() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* f = qobject_cast<mainwin::CopiedPopup*>(w); f && f->isVisible()) return f;
-    return nullptr;
+    return openWindow<mainwin::CopiedPopup>("CopiedPopup");
 }
 
 class Selection : public ::testing::Test {

@@ -10,6 +10,7 @@
 #include "store/Settings.h"
 #include "store/Transaction.h"
 #include "support/TempDataDir.h"
+#include "support/Text.h"
 
 using namespace testing_support;
 

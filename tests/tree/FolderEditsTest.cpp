@@ -3,16 +3,14 @@
 #include <QSet>
 
 #include "store/Database.h"
+#include "support/MirrorRows.h"
 #include "support/TempDataDir.h"
+#include "support/Text.h"
 #include "tree/FolderEdits.h"
 
 using namespace testing_support;
 
 namespace {
-
-QString u(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 TEST(NodeKeys, DatnumAndDatsetFindTheLastR) {
     const struct {
@@ -108,12 +106,7 @@ class Mirror : public ::testing::Test {
         for (const char* key : {"r0", "r0r1", "r0r1r2", "r0r10", "r0r10r11"})
             db->execute(u("INSERT INTO 予備１ (予備１,予備２) VALUES(?,?)"), {u(key), u(key).toUpper()});
     }
-    QStringList mirror() {
-        QStringList out;
-        for (const store::Row& r : db->query(u("SELECT 予備１, 予備２ FROM 予備１ ORDER BY rowid")))
-            out.append(r[0].toText() + u':' + r[1].toText());
-        return out;
-    }
+    QStringList mirror() { return mirrorRows(*db); }
     QStringList log() {
         QStringList out;
         for (const store::Row& r :

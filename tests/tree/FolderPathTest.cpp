@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/Text.h"
 #include "tree/FolderPath.h"
 
 namespace {
