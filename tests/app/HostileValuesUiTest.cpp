@@ -121,13 +121,6 @@ QString childWithText(const controls::Tree& t, const QString& parentKey, const Q
 
 class Hostiles : public ::testing::Test {
   protected:
-    void TearDown() override {
-        for (const char* name : {"FolderNameDialog", "RosterLinkWindow", "AddressEditor"})
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->objectName() == u(name)) w->close();
-        settle();
-    }
-
     void start() {
         form = startMainWindow(dir);
         ASSERT_TRUE(form->isVisible());

@@ -39,8 +39,6 @@ class PasswordWindows : public ::testing::Test {
     int ended = 0;
     app::EndAtOnceHook endHook{[this] { ++ended; }};
 
-    void TearDown() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-
     app::SettingsWindow* openSettings(app::MainWindow& mainWindow) {
         QTest::mouseClick(mainWindow.settingsButton, Qt::LeftButton);
         return openWindow<app::SettingsWindow>("SettingsWindow");

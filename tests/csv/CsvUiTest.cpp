@@ -45,12 +45,6 @@ class CsvWindows : public ::testing::Test {
         mainWindow = startMainWindow(dir);
     }
 
-    void TearDown() override {
-        for (const char* name : {"ImportMappingWindow", "ImportExportWindow"})
-            if (QWidget* w = openWindow<QWidget>(name)) w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
     csv::ImportExportWindow* openImportExport() {
         QTest::mouseClick(mainWindow->importExportButton, Qt::LeftButton);
         return openWindow<csv::ImportExportWindow>("ImportExportWindow");

@@ -38,13 +38,6 @@ class Editor : public ::testing::Test {
         list = find<controls::Grid>(form.get(), "addressList");
     }
 
-    void TearDown() override {
-        // An editor left open would outlive the main window it refers to.
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == u("AddressEditor")) w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
     static editor::AddressEditor* openEditor() { return openWindow<editor::AddressEditor>("AddressEditor"); }
 
     editor::AddressEditor* clickNew() {

@@ -52,13 +52,6 @@ class Detail : public ::testing::Test {
         list = find<controls::Grid>(form.get(), "addressList");
     }
 
-    void TearDown() override {
-        for (const char* name : {"RosterLinkWindow", "AddressEditor"})
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->objectName() == u(name)) w->close();
-        settle();
-    }
-
     editor::AddressEditor* editRow(int row) {
         doubleClickRow(list, row);
         return openWindow<editor::AddressEditor>("AddressEditor");

@@ -39,14 +39,6 @@ class FolderEdit : public ::testing::Test {
         form = startMainWindow(dir);
     }
 
-    void TearDown() override {
-        // FolderNameDialog first: the editor refuses to close while it is open.
-        for (const char* name : {"FolderNameDialog", "AddressEditor"})
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->objectName() == u(name)) w->close();
-        settle();
-    }
-
     static editor::FolderNameDialog* nameDialog() { return openWindow<editor::FolderNameDialog>("FolderNameDialog"); }
 
     // Opens the editor with "新規".
