@@ -4,14 +4,12 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDeadlineTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
 #include <QtTest/QTest>
-#include <functional>
 
 #include "controls/Grid.h"
 #include "controls/Layout.h"
@@ -26,12 +24,6 @@
 using namespace testing_support;
 
 namespace {
-
-bool waitFor(const std::function<bool()>& done, int ms) {
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired()) QTest::qWait(20);
-    return done();
-}
 
 // Popups made while one of these lives close after ms; the real second is back afterwards.
 class ShortPopups {
@@ -50,6 +42,33 @@ private:
 mainwin::CopiedPopup* openPopup() {
     return openWindow<mainwin::CopiedPopup>("CopiedPopup");
 }
+
+// What stood at the moment the popup was closed, seen before the popup's own close handler runs
+// (which enables the main window again).
+class PopupClose : public QObject {
+public:
+    PopupClose(mainwin::CopiedPopup* popup, QWidget* mainWindow) : popup_(popup), mainWindow_(mainWindow) {
+        popup->installEventFilter(this);
+    }
+
+    bool seen = false;
+    bool timerHadRunOut = false;
+    bool mainWindowWasDisabled = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == popup_ && event->type() == QEvent::Close && !seen) {
+            seen = true;
+            timerHadRunOut = !popup_->closeTimer->isActive();
+            mainWindowWasDisabled = !mainWindow_->isEnabled();
+        }
+        return false;
+    }
+
+private:
+    QPointer<mainwin::CopiedPopup> popup_;
+    QPointer<QWidget> mainWindow_;
+};
 
 class Selection : public ::testing::Test {
 protected:
@@ -195,7 +214,7 @@ TEST_F(Selection, AnAddressMovedTwiceFromTheDuplicateViewIsCopiedTwiceAndOneRemo
     addressOnlyBox->setChecked(true);
     press("copyButton");
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("suzuki@example.jp,suzuki@example.jp"));
-    EXPECT_TRUE(waitFor([&] { return form->isEnabled(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->isEnabled(); }, 3000));
 }
 
 TEST_F(Selection, RemoveTakesTheMarkedEntriesBackAndSkipsTheEmptyRow) {
@@ -260,12 +279,24 @@ TEST_F(Selection, CopyPutsTheLineOnTheClipboardShowsThePopupAndEmptiesTheSelecti
     EXPECT_TRUE(popup->windowFlags().testFlags(Qt::Tool | Qt::FramelessWindowHint));
     EXPECT_EQ(popup->messageLabel->text(), QStringLiteral("クリップボードへコピーしました"));
     EXPECT_EQ(popup->closeTimer->interval(), 1000) << "the popup stays up for a second";
+    EXPECT_TRUE(popup->closeTimer->isActive());
     EXPECT_NEAR(controls::leftTwips(popup), controls::leftTwips(form.get()) + 4000, 15);
     EXPECT_NEAR(controls::topTwips(popup), controls::topTwips(form.get()) + 2000, 15);
 
-    QTest::qWait(500);
-    EXPECT_FALSE(form->isEnabled()) << "the main window stays disabled while the popup is up";
-    EXPECT_TRUE(waitFor([&] { return form->isEnabled() && popup.isNull(); }, 3000));
+    // The popup goes when its second has passed, and not before: until its close the main window
+    // stays disabled.
+    PopupClose close(popup, form.get());
+    bool enabledWhileUp = false;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (popup && popup->isVisible() && form->isEnabled()) enabledWhileUp = true;
+            return form->isEnabled() && popup.isNull();
+        },
+        3000));
+    ASSERT_TRUE(close.seen);
+    EXPECT_TRUE(close.timerHadRunOut) << "the popup stays up until its timer runs out";
+    EXPECT_TRUE(close.mainWindowWasDisabled) << "the main window stays disabled while the popup is up";
+    EXPECT_FALSE(enabledWhileUp) << "the main window stays disabled while the popup is up";
 }
 
 TEST_F(Selection, CopyRefusesAnEmptySelectionAndTwoEntriesWithoutADelimiter) {
