@@ -44,6 +44,10 @@ struct MoveCase {
     int nodeSeqAfter;
 };
 
+void PrintTo(const MoveCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class PlanMove : public ::testing::TestWithParam<MoveCase> {};
 
 TEST_P(PlanMove, GivesEveryNodeItsNewKey) {

@@ -20,6 +20,10 @@ struct BuildCase {
     QStringList tree;
 };
 
+void PrintTo(const BuildCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class BuildFolderTree : public ::testing::TestWithParam<BuildCase> {};
 
 TEST_P(BuildFolderTree, BuildsTheTreeAndItsMirror) {
