@@ -34,7 +34,7 @@ TEST(StoredSettings, AddressOnlyIsCheckedOnlyForExactlyOne) {
     }
 }
 
-TEST(StoredSettings, MissingChkRowIsCreatedWithZero) {
+TEST(StoredSettings, MissingAddressOnlyRowIsCreatedWithZero) {
     TempDataDir dir;
     auto db = dir.createDb();
     EXPECT_FALSE(app::readAddressOnly(*db));

@@ -8,7 +8,7 @@ using testing_support::u;
 
 namespace {
 
-TEST(Parm, SplitsAtEveryCommaAndKeepsQuotesAndSpaces) {
+TEST(SplitCells, SplitsAtEveryCommaAndKeepsQuotesAndSpaces) {
     const std::pair<const char*, QStringList> cases[] = {
         {"", {QString()}},
         {"a", {u("a")}},
@@ -22,7 +22,7 @@ TEST(Parm, SplitsAtEveryCommaAndKeepsQuotesAndSpaces) {
     for (const auto& [line, cells] : cases) EXPECT_EQ(csv::splitCells(u(line)), cells) << line;
 }
 
-TEST(Parm, HasNoLimitOnTheNumberOfCells) {
+TEST(SplitCells, HasNoLimitOnTheNumberOfCells) {
     QStringList many;
     for (int i = 0; i < 250; ++i) many.append(QString::number(i));
     EXPECT_EQ(csv::splitCells(many.join(u',')), many);

@@ -165,7 +165,7 @@ TEST_F(DetailLoad, TheOwnLinkComesFirstThenAReferencingRow) {
     }
 }
 
-TEST(RosterRowWriters, MeiboinstLeavesNoPlaceholderAndMeibosetWritesEveryBox) {
+TEST(RosterRowWriters, ANewRecordLeavesNoPlaceholderAndHoldsEveryBox) {
     TempDataDir dir;
     auto db = dir.createDb();
     const DetailFields f{u("姓"),   u("名"),       u("携帯"),  u("備考"), u("〒"),

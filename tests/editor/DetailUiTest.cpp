@@ -170,7 +170,7 @@ TEST_F(Detail, SpouseRecordLocksTheHouseholdBoxesAndWritesThemBackUnchanged) {
 
 // "決定" before any search takes the header row, which has no ID: the address is tied to nothing,
 // so the register makes a new record from the boxes.
-TEST_F(Detail, PickWithoutSearchEmptiesBothLinkLabelsAndRegisterMakesANewRecord) {
+TEST_F(Detail, PickWithoutSearchEmptiesBothLinksAndRegisterMakesANewRecord) {
     editor::AddressEditor* e = editRow(2);
     ASSERT_TRUE(e);
     editor::RosterLinkWindow* f = openLinkWindow(e);

@@ -133,7 +133,7 @@ class FolderEdit : public ::testing::Test {
     std::int64_t inBandD = 0, inD = 0, inAB = 0;
 };
 
-TEST_F(FolderEdit, AddedFoldersTakeKeysFromNodeSeqAndReachTheMainTreeOnSave) {
+TEST_F(FolderEdit, AddedFoldersTakeKeysFromTheNextNodeNumberAndReachTheMainTreeOnSave) {
     ASSERT_TRUE(openEditor());
     ASSERT_TRUE(panel);
     EXPECT_EQ(e->nextNodeNumber, 6);
@@ -394,8 +394,8 @@ TEST_F(FolderMove, TheSubtreeMovesWithItsOrderAndLeavesTheLongerNumberAlone) {
 }
 
 TEST_F(FolderMove, ADropOntoTheOwnParentTakesAFreshNumberAndGoesLast) {
-    const int seq = e->nextNodeNumber;
-    EXPECT_EQ(seq, 13);
+    const int next = e->nextNodeNumber;
+    EXPECT_EQ(next, 13);
     dragOnto("r0r1r2", "r0r1");
     EXPECT_EQ(under("r0r1"), (QStringList{u("r0r1:A"), u(" r0r1r11:Z"), u(" r0r1r13:B")}));
     EXPECT_EQ(e->nextNodeNumber, 14);

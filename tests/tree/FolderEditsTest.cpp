@@ -12,14 +12,14 @@ using namespace testing_support;
 
 namespace {
 
-TEST(NodeKeys, DatnumAndDatsetFindTheLastR) {
+TEST(NodeKeys, LastStepPositionAndParentKeyFollowTheLastR) {
     const struct {
         const char* key;
-        int num;
+        int position;
         const char* parent;
     } cases[] = {{"r0r1r2", 5, "r0r1"}, {"r0r10", 3, "r0"}, {"r0", 1, ""}, {"r57", 1, ""}, {"r0r4r1r12", 7, "r0r4r1"}};
     for (const auto& c : cases) {
-        EXPECT_EQ(tree::lastStepPosition(u(c.key)), c.num) << c.key;
+        EXPECT_EQ(tree::lastStepPosition(u(c.key)), c.position) << c.key;
         EXPECT_EQ(tree::parentKeyOf(u(c.key)), u(c.parent)) << c.key;
     }
 }
@@ -41,7 +41,7 @@ struct MoveCase {
     const char* target;
     int nextNodeNumber;
     QStringList newKeys;
-    int nodeSeqAfter;
+    int nextNodeNumberAfter;
 };
 
 void PrintTo(const MoveCase& c, std::ostream* os) {
@@ -53,13 +53,13 @@ class PlanMove : public ::testing::TestWithParam<MoveCase> {};
 TEST_P(PlanMove, GivesEveryNodeItsNewKey) {
     const MoveCase& c = GetParam();
     const QSet<QString> keys(c.tree.begin(), c.tree.end());
-    int seq = c.nextNodeNumber;
+    int next = c.nextNodeNumber;
     const std::vector<tree::KeyMove> moves = tree::planMove(
-        c.subtree, u(c.target), [&](const QString& k) { return keys.contains(k); }, seq);
+        c.subtree, u(c.target), [&](const QString& k) { return keys.contains(k); }, next);
     QStringList newKeys;
     for (const tree::KeyMove& m : moves) newKeys.append(m.newKey);
     EXPECT_EQ(newKeys, c.newKeys);
-    EXPECT_EQ(seq, c.nodeSeqAfter);
+    EXPECT_EQ(next, c.nextNodeNumberAfter);
     ASSERT_FALSE(moves.empty());
     EXPECT_EQ(moves[0].newParentKey, u(c.target));
     for (size_t i = 1; i < moves.size(); ++i) EXPECT_EQ(moves[i].newParentKey, tree::parentKeyOf(moves[i].newKey));

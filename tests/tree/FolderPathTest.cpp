@@ -5,7 +5,7 @@
 
 namespace {
 
-TEST(FolderPath, PathsplitKeepsEmptyComponents) {
+TEST(FolderPath, SplittingKeepsEmptyComponents) {
     const std::pair<QString, QStringList> cases[] = {
         {QStringLiteral("A\\B"), {QStringLiteral("A"), QStringLiteral("B")}},
         {QStringLiteral("A"), {QStringLiteral("A")}},
