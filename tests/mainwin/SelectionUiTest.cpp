@@ -47,7 +47,7 @@ mainwin::CopiedPopup* openPopup() {
 // (which enables the main window again).
 class PopupClose : public QObject {
 public:
-    PopupClose(mainwin::CopiedPopup* popup, QWidget* mainWindow) : popup_(popup), mainWindow_(mainWindow) {
+    PopupClose(mainwin::CopiedPopup* popup, QWidget* mainWindow) : mainWindow_(mainWindow) {
         popup->installEventFilter(this);
     }
 
@@ -56,17 +56,18 @@ public:
     bool mainWindowWasDisabled = false;
 
 protected:
+    // Only the popup is watched. Its deletion sends it events too, when it is no longer a popup,
+    // so it is taken for one only at its close.
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == popup_ && event->type() == QEvent::Close && !seen) {
+        if (event->type() == QEvent::Close && !seen) {
             seen = true;
-            timerHadRunOut = !popup_->closeTimer->isActive();
-            mainWindowWasDisabled = !mainWindow_->isEnabled();
+            timerHadRunOut = !static_cast<mainwin::CopiedPopup*>(watched)->closeTimer->isActive();
+            mainWindowWasDisabled = mainWindow_ && !mainWindow_->isEnabled();
         }
         return false;
     }
 
 private:
-    QPointer<mainwin::CopiedPopup> popup_;
     QPointer<QWidget> mainWindow_;
 };
 
