@@ -10,8 +10,8 @@
 #include "SyntheticData.h"
 #include "app/MainWindow.h"
 #include "controls/MessageBox.h"
-#include "mainwin/CopyText.h"
 #include "mainwin/CopiedPopup.h"
+#include "mainwin/CopyText.h"
 #include "mainwin/SelectionPanel.h"
 #include "store/Database.h"
 
@@ -27,7 +27,7 @@ QString privateCopy(const QTemporaryDir& dir, int n) {
 
 // The main window on a data file of n addresses, shown, with every address listed.
 class ShownMainWindow {
-public:
+  public:
     explicit ShownMainWindow(int n) : form_(privateCopy(dir_, n)) {
         form_.load();
         form_.show();
@@ -38,7 +38,7 @@ public:
     app::MainWindow& operator*() { return form_; }
     app::MainWindow* operator->() { return &form_; }
 
-private:
+  private:
     controls::MessageBoxHook quiet_;
     QTemporaryDir dir_;
     app::MainWindow form_;

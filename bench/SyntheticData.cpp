@@ -15,10 +15,11 @@ namespace bench {
 namespace {
 
 const QStringList kFamily = {"佐藤", "鈴木", "高橋", "田中", "伊藤", "渡辺", "山本", "中村", "小林", "加藤"};
-const QStringList kFamilyKana = {"さとう", "すずき", "たかはし", "たなか", "いとう",
+const QStringList kFamilyKana = {"さとう",   "すずき",   "たかはし", "たなか",   "いとう",
                                  "わたなべ", "やまもと", "なかむら", "こばやし", "かとう"};
 const QStringList kGiven = {"太郎", "花子", "健", "由美", "翔", "さくら", "大輔", "愛", "誠", "恵"};
-const QStringList kGivenKana = {"たろう", "はなこ", "けん", "ゆみ", "しょう", "さくら", "だいすけ", "あい", "まこと", "めぐみ"};
+const QStringList kGivenKana = {"たろう", "はなこ",   "けん", "ゆみ",   "しょう",
+                                "さくら", "だいすけ", "あい", "まこと", "めぐみ"};
 const QStringList kFolders = {"仕事", "仕事\\営業", "仕事\\開発", "家族", "友人", "友人\\大学", "サークル", "取引先"};
 
 }  // namespace

@@ -34,15 +34,21 @@ bool copyFileSafely(const QString& from, const QString& to) {
 
 }  // namespace
 
-QString dataFilePath(const QString& dir) { return QDir(dir).filePath(QStringLiteral("data.mdb")); }
-QString backupFilePath(const QString& dir) { return QDir(dir).filePath(QStringLiteral("bkup.mdb")); }
+QString dataFilePath(const QString& dir) {
+    return QDir(dir).filePath(QStringLiteral("data.mdb"));
+}
+QString backupFilePath(const QString& dir) {
+    return QDir(dir).filePath(QStringLiteral("bkup.mdb"));
+}
 
 DataFileState dataFileState(const QString& dir) {
     if (QFile::exists(dataFilePath(dir))) return DataFileState::Present;
     return QFile::exists(backupFilePath(dir)) ? DataFileState::MissingWithBackup : DataFileState::Missing;
 }
 
-bool restoreFromBackup(const QString& dir) { return copyFileSafely(backupFilePath(dir), dataFilePath(dir)); }
+bool restoreFromBackup(const QString& dir) {
+    return copyFileSafely(backupFilePath(dir), dataFilePath(dir));
+}
 
 std::unique_ptr<store::Database> openOrCreateDataFile(const QString& dir) {
     const QString path = dataFilePath(dir);
@@ -54,6 +60,8 @@ std::unique_ptr<store::Database> openOrCreateDataFile(const QString& dir) {
     return db;
 }
 
-bool writeBackup(const QString& dir) { return copyFileSafely(dataFilePath(dir), backupFilePath(dir)); }
+bool writeBackup(const QString& dir) {
+    return copyFileSafely(dataFilePath(dir), backupFilePath(dir));
+}
 
 }  // namespace app

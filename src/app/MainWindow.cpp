@@ -7,18 +7,18 @@
 #include <QPushButton>
 
 #include "app/DataFiles.h"
-#include "app/SettingsWindow.h"
 #include "app/PasswordPrompt.h"
+#include "app/SettingsWindow.h"
 #include "app/StoredPassword.h"
 #include "app/StoredSettings.h"
-#include "controls/Guard.h"
 #include "controls/ChildWindow.h"
 #include "controls/Grid.h"
+#include "controls/Guard.h"
 #include "controls/Layout.h"
 #include "controls/MessageBox.h"
 #include "controls/Tree.h"
-#include "editor/AddressEditor.h"
 #include "csv/ImportExportWindow.h"
+#include "editor/AddressEditor.h"
 #include "mainwin/AddressListPanel.h"
 #include "mainwin/SelectionPanel.h"
 #include "mainwin/SelectionQueries.h"
@@ -65,7 +65,7 @@ const ControlSpec kControls[] = {
 };
 // clang-format on
 
-const QStringList kDelimiters = {QStringLiteral(","), QStringLiteral(";"),  QStringLiteral(":"),
+const QStringList kDelimiters = {QStringLiteral(","),  QStringLiteral(";"), QStringLiteral(":"),
                                  QStringLiteral("\\"), QStringLiteral(">"), QStringLiteral("<")};
 
 // Where a window goes when its saved position is missing or unreadable: an inch from the corner.
@@ -91,12 +91,15 @@ MainWindow::~MainWindow() {
 
 bool MainWindow::openDataFile() {
     if (dataFileState(dataDir_) == DataFileState::MissingWithBackup) {
-        const QString question = QStringLiteral("データファイル「%1」がありません。\nバックアップ「%2」からデータを復元しますか。\n"
-                                                "「いいえ」を選ぶと、新しい空のデータファイルを作ります。")
-                                     .arg(dataFilePath(dataDir_), backupFilePath(dataDir_));
+        const QString question =
+            QStringLiteral(
+                "データファイル「%1」がありません。\nバックアップ「%2」からデータを復元しますか。\n"
+                "「いいえ」を選ぶと、新しい空のデータファイルを作ります。")
+                .arg(dataFilePath(dataDir_), backupFilePath(dataDir_));
         if (controls::msgYesNo(this, question) && !restoreFromBackup(dataDir_)) {
-            controls::msgOk(this, QStringLiteral("バックアップ「%1」からデータを復元できませんでした。プログラムを終了します。")
-                                      .arg(backupFilePath(dataDir_)));
+            controls::msgOk(
+                this, QStringLiteral("バックアップ「%1」からデータを復元できませんでした。プログラムを終了します。")
+                          .arg(backupFilePath(dataDir_)));
             return false;
         }
     }
@@ -105,9 +108,10 @@ bool MainWindow::openDataFile() {
         return true;
     } catch (const store::Error&) {
         db_.reset();
-        controls::msgOk(this, QStringLiteral("データファイル「%1」を開けませんでした。\n"
-                                             "データベースのパスワードが違うか、ファイルが壊れています。プログラムを終了します。")
-                                  .arg(dataFilePath(dataDir_)));
+        controls::msgOk(
+            this, QStringLiteral("データファイル「%1」を開けませんでした。\n"
+                                 "データベースのパスワードが違うか、ファイルが壊れています。プログラムを終了します。")
+                      .arg(dataFilePath(dataDir_)));
         return false;
     }
 }
@@ -152,7 +156,9 @@ void MainWindow::openImportExport() {
 }
 
 // "設定": the settings window, at this window's position.
-void MainWindow::openSettings() { (new SettingsWindow(this, *db_))->open(controls::positionOf(this)); }
+void MainWindow::openSettings() {
+    (new SettingsWindow(this, *db_))->open(controls::positionOf(this));
+}
 
 void MainWindow::prepareGrids() {
     controls::Grid* list = list_->addressList;
@@ -194,8 +200,10 @@ void MainWindow::restorePosition() {
 
 void MainWindow::restoreDelimiterAndFlag() {
     auto* delimiterBox = selection_->delimiterBox;
-    if (std::optional<QString> d = readDelimiter(*db_)) delimiterBox->setEditText(*d);
-    else delimiterBox->setEditText(QString());
+    if (std::optional<QString> d = readDelimiter(*db_))
+        delimiterBox->setEditText(*d);
+    else
+        delimiterBox->setEditText(QString());
     selection_->addressOnlyBox->setChecked(readAddressOnly(*db_));
 }
 

@@ -25,7 +25,7 @@ namespace app {
 /// The main window: folder tree, address list, selection and the buttons that open the others.
 class MainWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     /// dataDir holds data.mdb, bkup.mdb and pellund.ini.
     explicit MainWindow(const QString& dataDir);
     ~MainWindow() override;
@@ -47,10 +47,10 @@ public:
     QPushButton* importExportButton = nullptr;
     QPushButton* settingsButton = nullptr;
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     bool openDataFile();
     void prepareGrids();
     void restorePosition();

@@ -44,7 +44,8 @@ PasswordPrompt::PasswordPrompt(QWidget* mainWindow, store::Database& db)
     promptLabel->setPalette(red);
     okButton->setDefault(true);
 
-    connect(passwordBox, &QLineEdit::returnPressed, this, controls::guarded(this, &PasswordPrompt::unlock));  // Enter means "ＯＫ"
+    connect(passwordBox, &QLineEdit::returnPressed, this,
+            controls::guarded(this, &PasswordPrompt::unlock));  // Enter means "ＯＫ"
     connect(okButton, &QPushButton::clicked, this, controls::guarded(this, &PasswordPrompt::unlock));
     connect(cancelButton, &QPushButton::clicked, this, controls::guarded(this, &PasswordPrompt::cancel));
 }

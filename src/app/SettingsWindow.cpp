@@ -45,7 +45,8 @@ SettingsWindow::SettingsWindow(QWidget* opener, store::Database& db) : controls:
     cancelButton = controls::child<QPushButton>(this, QStringLiteral("cancelButton"));
     okButton->setDefault(true);
 
-    connect(passwordBox, &QLineEdit::returnPressed, this, controls::guarded(this, &SettingsWindow::saveAndClose));  // Enter means "Ｏ Ｋ"
+    connect(passwordBox, &QLineEdit::returnPressed, this,
+            controls::guarded(this, &SettingsWindow::saveAndClose));  // Enter means "Ｏ Ｋ"
     connect(okButton, &QPushButton::clicked, this, controls::guarded(this, &SettingsWindow::saveAndClose));
     connect(cancelButton, &QPushButton::clicked, this, &SettingsWindow::close);
     load();

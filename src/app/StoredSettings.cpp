@@ -37,10 +37,18 @@ void repairPosition(store::Database& db, const QString& code, double twips) {
 
 }  // namespace
 
-std::optional<double> readLeft(store::Database& db) { return readPosition(db, kSelectLeft); }
-std::optional<double> readTop(store::Database& db) { return readPosition(db, kSelectTop); }
-void repairLeft(store::Database& db, double twips) { repairPosition(db, kCodeLeft, twips); }
-void repairTop(store::Database& db, double twips) { repairPosition(db, kCodeTop, twips); }
+std::optional<double> readLeft(store::Database& db) {
+    return readPosition(db, kSelectLeft);
+}
+std::optional<double> readTop(store::Database& db) {
+    return readPosition(db, kSelectTop);
+}
+void repairLeft(store::Database& db, double twips) {
+    repairPosition(db, kCodeLeft, twips);
+}
+void repairTop(store::Database& db, double twips) {
+    repairPosition(db, kCodeTop, twips);
+}
 
 std::optional<QString> readDelimiter(store::Database& db) {
     store::Row row = db.queryFirst(kSelectChar);
@@ -57,7 +65,9 @@ bool readAddressOnly(store::Database& db) {
     return row[0].toText() == QStringLiteral("1");
 }
 
-QString positionText(double twips) { return QString::number(static_cast<float>(twips), 'g', 7); }
+QString positionText(double twips) {
+    return QString::number(static_cast<float>(twips), 'g', 7);
+}
 
 void saveLeft(store::Database& db, double twips) {
     if (twips > 0) db.execute(kUpdateValue, {positionText(twips), kCodeLeft});
@@ -74,6 +84,8 @@ void saveDelimiterAndFlag(store::Database& db, const QString& delimiter, bool ad
     db.execute(kInsertChk, {addressOnly ? QStringLiteral("1") : QStringLiteral("0")});
 }
 
-bool anyAddressExists(store::Database& db) { return !db.queryFirst(kAnyAddress).empty(); }
+bool anyAddressExists(store::Database& db) {
+    return !db.queryFirst(kAnyAddress).empty();
+}
 
 }  // namespace app

@@ -1,6 +1,5 @@
-#include "controls/Application.h"
-
 #include "app/MainWindow.h"
+#include "controls/Application.h"
 #include "controls/Locale.h"
 
 int main(int argc, char** argv) {

@@ -6,7 +6,9 @@
 
 namespace controls {
 
-Position positionOf(const QWidget* window) { return {leftTwips(window), topTwips(window)}; }
+Position positionOf(const QWidget* window) {
+    return {leftTwips(window), topTwips(window)};
+}
 
 ChildWindow::ChildWindow(QWidget* opener) : QWidget(opener, Qt::Window), opener_(opener) {
     setAttribute(Qt::WA_DeleteOnClose);

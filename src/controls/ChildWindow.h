@@ -21,7 +21,7 @@ Position positionOf(const QWidget* window);
 /// with the opener and it never outlives the objects it was handed.
 class ChildWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     /// opener may be null (a window opened at start-up with nothing to disable); the window then has
     /// no parent and whoever opens it keeps it in a QPointer.
     explicit ChildWindow(QWidget* opener);
@@ -31,12 +31,12 @@ public:
     void open(Position pos);
     QWidget* opener() const { return opener_; }
 
-protected:
+  protected:
     /// The unload handler; overrides call the base to enable the opener.
     virtual void unload();
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     QPointer<QWidget> opener_;
     bool unloaded_ = false;
 };

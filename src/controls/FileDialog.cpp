@@ -7,7 +7,9 @@ namespace {
 FileDialogHook* activeHook = nullptr;
 }  // namespace
 
-FileDialogHook::FileDialogHook() { activeHook = this; }
+FileDialogHook::FileDialogHook() {
+    activeHook = this;
+}
 FileDialogHook::~FileDialogHook() {
     if (activeHook == this) activeHook = nullptr;
 }

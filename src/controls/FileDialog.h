@@ -15,7 +15,7 @@ QString saveFileName(QWidget* parent, const QString& filter);
 /// Test hook: while installed, no dialog is shown; each call takes the next queued file name
 /// (empty, that is cancel, when none is queued) and records the filter it was given.
 class FileDialogHook {
-public:
+  public:
     FileDialogHook();
     ~FileDialogHook();
     FileDialogHook(const FileDialogHook&) = delete;
@@ -24,7 +24,7 @@ public:
     void queueFileName(const QString& path) { names_.append(path); }
     const QStringList& filters() const { return filters_; }
 
-private:
+  private:
     friend QString takeHookedName(const QString& filter, bool* hooked);
     QStringList names_;
     QStringList filters_;

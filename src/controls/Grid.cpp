@@ -20,7 +20,8 @@ void GridModel::resize(int rows, int cols) {
         std::vector<Cell> next(static_cast<size_t>(rows) * static_cast<size_t>(cols));
         for (int r = 0; r < std::min(rows, rows_); ++r)
             for (int c = 0; c < std::min(cols, cols_); ++c)
-                next[static_cast<size_t>(r) * static_cast<size_t>(cols) + static_cast<size_t>(c)] = std::move(cell(r, c));
+                next[static_cast<size_t>(r) * static_cast<size_t>(cols) + static_cast<size_t>(c)] =
+                    std::move(cell(r, c));
         cells_ = std::move(next);
     }
     rows_ = rows;
@@ -51,8 +52,12 @@ void GridModel::clearTexts() {
     }
 }
 
-int GridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : std::max(rows_ - fixedRows_, 0); }
-int GridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : cols_; }
+int GridModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : std::max(rows_ - fixedRows_, 0);
+}
+int GridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : cols_;
+}
 
 QVariant GridModel::cellData(const Cell& c, int role) const {
     switch (role) {
@@ -210,7 +215,9 @@ void Grid::pullSelectionFromView() {
     if (selectionBehavior() == QAbstractItemView::SelectRows) colSel_ = col_;
 }
 
-QString Grid::textMatrix(int r, int c) const { return model_.inRange(r, c) ? model_.cell(r, c).text : QString(); }
+QString Grid::textMatrix(int r, int c) const {
+    return model_.inRange(r, c) ? model_.cell(r, c).text : QString();
+}
 
 void Grid::setTextMatrix(int r, int c, const QString& t) {
     if (!model_.inRange(r, c)) return;
@@ -247,7 +254,9 @@ void Grid::setCellFontBold(bool bold) {
     if (isVisible()) model_.cellChanged(row_, col_);
 }
 
-void Grid::clear() { model_.clearTexts(); }
+void Grid::clear() {
+    model_.clearTexts();
+}
 
 void Grid::setSelectByRow(bool byRow) {
     setSelectionBehavior(byRow ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);

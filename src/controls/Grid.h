@@ -10,7 +10,7 @@ namespace controls {
 /// Cells of a Grid: texts with their own alignment, background and bold flag.
 class GridModel : public QAbstractTableModel {
     Q_OBJECT
-public:
+  public:
     struct Cell {
         QString text;
         QColor back;  // invalid: the grid's own background
@@ -36,8 +36,10 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-private:
-    size_t cellIndex(int r, int c) const { return static_cast<size_t>(r) * static_cast<size_t>(cols_) + static_cast<size_t>(c); }
+  private:
+    size_t cellIndex(int r, int c) const {
+        return static_cast<size_t>(r) * static_cast<size_t>(cols_) + static_cast<size_t>(c);
+    }
     QVariant cellData(const Cell& cell, int role) const;
 
     int rows_ = 0;
@@ -51,7 +53,7 @@ private:
 /// cannot become current by the user.
 class Grid : public QTableView {
     Q_OBJECT
-public:
+  public:
     explicit Grid(QWidget* parent = nullptr);
 
     int rows() const { return model_.gridRows(); }
@@ -94,15 +96,15 @@ public:
     /// Colour of the marked cells.
     void setMarkColor(const QColor& color);
 
-Q_SIGNALS:
+  Q_SIGNALS:
     /// A double-click inside the grid, after the clicked cell became current.
     void dblClick();
 
-protected:
+  protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     void pushSelectionToView();
     void pullSelectionFromView();
     void clampCurrent();

@@ -74,8 +74,14 @@ void buildControls(QWidget* form, std::span<const ControlSpec> specs) {
     for (const ControlSpec& s : specs) buildControl(form, s);
 }
 
-double leftTwips(const QWidget* window) { return pixelsToTwips(window->x()); }
-double topTwips(const QWidget* window) { return pixelsToTwips(window->y()); }
-void moveTwips(QWidget* window, double left, double top) { window->move(twips(left), twips(top)); }
+double leftTwips(const QWidget* window) {
+    return pixelsToTwips(window->x());
+}
+double topTwips(const QWidget* window) {
+    return pixelsToTwips(window->y());
+}
+void moveTwips(QWidget* window, double left, double top) {
+    window->move(twips(left), twips(top));
+}
 
 }  // namespace controls

@@ -8,11 +8,15 @@ MessageBoxHook* activeHook = nullptr;
 const QString kTitle = QStringLiteral("メッセージ");
 }  // namespace
 
-MessageBoxHook::MessageBoxHook() { activeHook = this; }
+MessageBoxHook::MessageBoxHook() {
+    activeHook = this;
+}
 MessageBoxHook::~MessageBoxHook() {
     if (activeHook == this) activeHook = nullptr;
 }
-void MessageBoxHook::queueAnswer(bool yes) { answers_.append(yes); }
+void MessageBoxHook::queueAnswer(bool yes) {
+    answers_.append(yes);
+}
 
 void msgOk(QWidget* parent, const QString& text) {
     if (activeHook) {

@@ -15,7 +15,7 @@ bool msgYesNo(QWidget* parent, const QString& text);
 /// Test hook: while installed, no box is shown; each text is recorded and msgYesNo takes the next
 /// queued answer (No when none is queued).
 class MessageBoxHook {
-public:
+  public:
     MessageBoxHook();
     ~MessageBoxHook();
     MessageBoxHook(const MessageBoxHook&) = delete;
@@ -26,7 +26,7 @@ public:
     const QStringList& shown() const { return shown_; }
     void clear() { shown_.clear(); }
 
-private:
+  private:
     friend void msgOk(QWidget*, const QString&);
     friend bool msgYesNo(QWidget*, const QString&);
     QStringList shown_;

@@ -46,7 +46,9 @@ Tree::Tree(QWidget* parent) : QTreeWidget(parent) {
     connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { Q_EMIT nodeClick(keyOf(item)); });
 }
 
-QString Tree::keyOf(const QTreeWidgetItem* item) { return item ? item->data(0, kKeyRole).toString() : QString(); }
+QString Tree::keyOf(const QTreeWidgetItem* item) {
+    return item ? item->data(0, kKeyRole).toString() : QString();
+}
 
 QTreeWidgetItem* Tree::requireItem(const QString& key) const {
     QTreeWidgetItem* item = items_.value(key);
@@ -91,7 +93,9 @@ QString Tree::text(const QString& key) const {
     return item ? item->text(0) : QString();
 }
 
-void Tree::setText(const QString& key, const QString& text) { requireItem(key)->setText(0, text); }
+void Tree::setText(const QString& key, const QString& text) {
+    requireItem(key)->setText(0, text);
+}
 
 QString Tree::parentKey(const QString& key) const {
     QTreeWidgetItem* item = items_.value(key);
@@ -151,7 +155,9 @@ void Tree::ensureVisible(const QString& key) {
     scrollToItem(item);
 }
 
-QString Tree::hitTest(const QPoint& viewportPos) const { return keyOf(itemAt(viewportPos)); }
+QString Tree::hitTest(const QPoint& viewportPos) const {
+    return keyOf(itemAt(viewportPos));
+}
 
 void Tree::setDropHighlight(const QString& key) {
     if (QTreeWidgetItem* old = items_.value(dropHighlight_)) old->setBackground(0, QBrush());

@@ -10,7 +10,7 @@ namespace controls {
 /// empty key stands for "no node". Every node shows the folder picture.
 class Tree : public QTreeWidget {
     Q_OBJECT
-public:
+  public:
     explicit Tree(QWidget* parent = nullptr);
 
     /// Appends a node as the last child of relativeKey, or as the last top-level node when
@@ -49,7 +49,7 @@ public:
     QTreeWidgetItem* itemOf(const QString& key) const { return items_.value(key); }
     static QString keyOf(const QTreeWidgetItem* item);
 
-Q_SIGNALS:
+  Q_SIGNALS:
     void nodeClick(const QString& key);
     /// button: 1 left, 2 right, 4 middle; shift: 1 shift, 2 ctrl, 4 alt; x, y in viewport pixels.
     void mouseDown(int button, int shift, int x, int y);
@@ -60,7 +60,7 @@ Q_SIGNALS:
     void dragOver(int x, int y, int state);
     void dragDrop(int x, int y);
 
-protected:
+  protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -68,7 +68,7 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
-private:
+  private:
     void forgetSubtree(QTreeWidgetItem* item);
     QTreeWidgetItem* requireItem(const QString& key) const;
 

@@ -13,9 +13,13 @@ double logicalDpi() {
 }
 }  // namespace
 
-int twips(double n) { return static_cast<int>(std::lround(n * logicalDpi() / 1440.0)); }
+int twips(double n) {
+    return static_cast<int>(std::lround(n * logicalDpi() / 1440.0));
+}
 
-double pixelsToTwips(int px) { return px * 1440.0 / logicalDpi(); }
+double pixelsToTwips(int px) {
+    return px * 1440.0 / logicalDpi();
+}
 
 QRect twipsRect(int left, int top, int width, int height) {
     return QRect(twips(left), twips(top), twips(width), twips(height));

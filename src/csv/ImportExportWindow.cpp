@@ -3,9 +3,9 @@
 #include <QCloseEvent>
 #include <QPushButton>
 
-#include "controls/Guard.h"
 #include "controls/FileDialog.h"
 #include "controls/FixedDialog.h"
+#include "controls/Guard.h"
 #include "controls/Layout.h"
 #include "controls/MessageBox.h"
 #include "csv/CsvCells.h"

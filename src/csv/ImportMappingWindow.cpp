@@ -9,8 +9,8 @@
 #include <algorithm>
 
 #include "controls/FixedDialog.h"
-#include "controls/Guard.h"
 #include "controls/Grid.h"
+#include "controls/Guard.h"
 #include "controls/HiddenWhile.h"
 #include "controls/Layout.h"
 #include "controls/MessageBox.h"
@@ -79,7 +79,8 @@ QString readFailure(const CsvRead& read, const QString& path) {
 
 }  // namespace
 
-ImportMappingWindow::ImportMappingWindow(ImportExportWindow& importExport, store::Database& db, mainwin::AddressListPanel& list)
+ImportMappingWindow::ImportMappingWindow(ImportExportWindow& importExport, store::Database& db,
+                                         mainwin::AddressListPanel& list)
     : ChildWindow(&importExport), importExport_(importExport), db_(db), list_(list) {
     controls::setupWindow(this, "ImportMappingWindow", QStringLiteral("データの関連付け"), 5655, 5055);
     controls::makeFixedDialog(this, &importExport);
@@ -118,9 +119,9 @@ bool ImportMappingWindow::load() {
     const CsvFile& file = read.file;
     if (file.badLines > 0)
         controls::msgOk(&importExport_, QStringLiteral("読み取れない文字を含む行が%1行あります（最初は%2行目）。\n"
-                                                "読み取れない部分は「\uFFFD」で表示します。")
-                                     .arg(file.badLines)
-                                     .arg(file.firstBadLine));
+                                                       "読み取れない部分は「\uFFFD」で表示します。")
+                                            .arg(file.badLines)
+                                            .arg(file.firstBadLine));
     fillMappingBoxes(file);
     fillPreview(file);
     showHeader();
@@ -178,7 +179,7 @@ void ImportMappingWindow::importLines() {
     const int first = headerBox->isChecked() ? 1 : 0;
     if (!runImport(m, first, lineCount_ - 1)) return;
     QWidget* mainWindow = importExport_.opener();
-    close();         // enables ImportExportWindow
+    close();                // enables ImportExportWindow
     importExport_.close();  // enables the main window
     list_.refreshList();
     if (mainWindow) mainWindow->setEnabled(true);

@@ -3,8 +3,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "controls/Guard.h"
 #include "controls/ChildWindow.h"
+#include "controls/Guard.h"
 #include "controls/Layout.h"
 #include "editor/RosterLinkWindow.h"
 
@@ -12,13 +12,14 @@ namespace editor {
 namespace {
 
 // The editor's objectNames of the boxes, in box order.
-const char* const kBoxNames[kDetailCount] = {
-    "familyNameBox", "givenNameBox", "mobileBox", "noteBox", "postalCodeBox", "phoneBox", "faxBox",
-    "firstAddressLineBox", "secondAddressLineBox"};
+const char* const kBoxNames[kDetailCount] = {"familyNameBox", "givenNameBox",        "mobileBox",
+                                             "noteBox",       "postalCodeBox",       "phoneBox",
+                                             "faxBox",        "firstAddressLineBox", "secondAddressLineBox"};
 
 }  // namespace
 
-DetailPanel::DetailPanel(controls::ChildWindow* addressEditor, store::Database& db) : QObject(addressEditor), editor_(addressEditor), db_(db) {
+DetailPanel::DetailPanel(controls::ChildWindow* addressEditor, store::Database& db)
+    : QObject(addressEditor), editor_(addressEditor), db_(db) {
     for (int i = 0; i < kDetailCount; ++i)
         boxes_[static_cast<size_t>(i)] = controls::child<QLineEdit>(addressEditor, QString::fromUtf8(kBoxNames[i]));
     auto* detailButton = controls::child<QPushButton>(addressEditor, QStringLiteral("detailButton"));

@@ -5,8 +5,8 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "controls/Guard.h"
 #include "controls/ChildWindow.h"
+#include "controls/Guard.h"
 #include "controls/Layout.h"
 #include "controls/MessageBox.h"
 #include "controls/Tree.h"
@@ -72,7 +72,7 @@ void FolderEditPanel::renameSelected() {
     if (!isFolder(key)) return;
     renameKey_ = key;
     openNameDialog(FolderNameDialog::Mode::Rename,
-              QStringLiteral("フォルダ「") + tree_.text(key) + QStringLiteral("」の名称を変更します。"));
+                   QStringLiteral("フォルダ「") + tree_.text(key) + QStringLiteral("」の名称を変更します。"));
 }
 
 void FolderEditPanel::openNameDialog(FolderNameDialog::Mode mode, const QString& prompt) {

@@ -3,8 +3,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "controls/Guard.h"
 #include "controls/Grid.h"
+#include "controls/Guard.h"
 #include "controls/Layout.h"
 #include "editor/DetailPanel.h"
 #include "editor/DetailRecord.h"

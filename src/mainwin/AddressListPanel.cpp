@@ -5,8 +5,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "controls/Guard.h"
 #include "controls/Grid.h"
+#include "controls/Guard.h"
 #include "controls/HiddenWhile.h"
 #include "controls/Layout.h"
 #include "controls/Tree.h"

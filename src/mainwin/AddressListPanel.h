@@ -22,7 +22,7 @@ namespace mainwin {
 /// search just ran. It takes its controls from the window by name.
 class AddressListPanel : public QObject {
     Q_OBJECT
-public:
+  public:
     AddressListPanel(QWidget* window, store::Database& db);
 
     /// Refills the list and the count label from the filter and search boxes.
@@ -47,7 +47,7 @@ public:
     QPushButton* searchButton;
     QLabel* countLabel;
 
-private:
+  private:
     store::Database& db_;
     bool searchJustRan_ = false;
 };

@@ -14,7 +14,8 @@ const QString kListBase = QStringLiteral(
     "LEFT JOIN クローン ON メール.ID = クローン.ID2 WHERE クローン.ID2 IS NULL");
 const QString kListOrder = QStringLiteral(" ORDER BY メール.ふりがな, メール.名前, メール.アドレス, メール.ID");
 const QString kSearchCondition = QStringLiteral(
-    " AND (メール.名前 LIKE ? ESCAPE '\\' OR メール.アドレス LIKE ? ESCAPE '\\' OR メール.ふりがな LIKE ? ESCAPE '\\')");
+    " AND (メール.名前 LIKE ? ESCAPE '\\' OR メール.アドレス LIKE ? ESCAPE '\\' OR メール.ふりがな LIKE ? ESCAPE "
+    "'\\')");
 const QString kUngroupedCondition = QStringLiteral(" AND メール.キー LIKE '% %'");
 const QString kFolderCondition =
     QStringLiteral(" AND (メール.キー LIKE ? ESCAPE '\\' OR メール.キー LIKE ? ESCAPE '\\')");

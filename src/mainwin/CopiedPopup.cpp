@@ -57,9 +57,13 @@ CopiedPopup::CopiedPopup(QWidget* mainWindow) : controls::ChildWindow(mainWindow
     connect(closeTimer, &QTimer::timeout, this, controls::guarded(this, &CopiedPopup::dismiss));
 }
 
-int CopiedPopup::shownMilliseconds() { return shownMs; }
+int CopiedPopup::shownMilliseconds() {
+    return shownMs;
+}
 
-void CopiedPopup::setShownMilliseconds(int ms) { shownMs = ms; }
+void CopiedPopup::setShownMilliseconds(int ms) {
+    shownMs = ms;
+}
 
 void CopiedPopup::load() {
     controls::Position pos = controls::positionOf(opener());
@@ -70,7 +74,9 @@ void CopiedPopup::load() {
 }
 
 // Closing runs the unload handler, which enables the main window again.
-void CopiedPopup::dismiss() { close(); }
+void CopiedPopup::dismiss() {
+    close();
+}
 
 void CopiedPopup::paintEvent(QPaintEvent*) {
     QPainter painter(this);

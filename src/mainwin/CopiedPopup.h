@@ -11,7 +11,7 @@ namespace mainwin {
 /// bar button, keeps the main window disabled while it is up and closes itself after a second.
 class CopiedPopup : public controls::ChildWindow {
     Q_OBJECT
-public:
+  public:
     /// mainWindow is the main window, disabled while the popup is up.
     explicit CopiedPopup(QWidget* mainWindow);
 
@@ -25,10 +25,10 @@ public:
     QLabel* messageLabel;
     QTimer* closeTimer;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     void dismiss();
 };
 

@@ -15,7 +15,8 @@ struct SelectionEntry {
 /// Shown when the copy button finds nothing selected.
 inline const QString kNothingSelected = QStringLiteral("メールアドレスが設定されていません。\n設定してください。");
 /// Shown when two or more entries would run together for want of a delimiter.
-inline const QString kNoDelimiter = QStringLiteral("メールアドレスが複数設定されています。\n区切り記号を入力してください");
+inline const QString kNoDelimiter =
+    QStringLiteral("メールアドレスが複数設定されています。\n区切り記号を入力してください");
 
 /// What the copy button does with the selection: a line for the clipboard, or the message that
 /// says why there is none.

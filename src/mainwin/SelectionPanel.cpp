@@ -6,14 +6,14 @@
 #include <QGuiApplication>
 #include <QPushButton>
 
-#include "controls/Guard.h"
 #include "controls/Grid.h"
+#include "controls/Guard.h"
 #include "controls/HiddenWhile.h"
 #include "controls/Layout.h"
 #include "controls/MessageBox.h"
 #include "mainwin/AddressListPanel.h"
-#include "mainwin/CopyText.h"
 #include "mainwin/CopiedPopup.h"
+#include "mainwin/CopyText.h"
 #include "mainwin/SelectionQueries.h"
 
 namespace mainwin {

@@ -22,7 +22,7 @@ class AddressListPanel;
 /// button. It takes its controls from the window by name.
 class SelectionPanel : public QObject {
     Q_OBJECT
-public:
+  public:
     SelectionPanel(QWidget* window, store::Database& db, AddressListPanel& list);
 
     /// Rebuilds the selection grid from the selection table and makes its last row current.
@@ -50,7 +50,7 @@ public:
     QComboBox* delimiterBox;
     QCheckBox* addressOnlyBox;
 
-private:
+  private:
     void moveListRows(int top, int bottom);
 
     QWidget* window_;

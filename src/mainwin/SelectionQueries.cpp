@@ -12,7 +12,9 @@ const QString kDeleteEntriesOf = QStringLiteral("DELETE FROM クローン WHERE 
 const QString kDeleteAll = QStringLiteral("DELETE FROM クローン ;");
 }  // namespace
 
-store::Rows selectionNames(store::Database& db) { return db.query(kSelectNames); }
+store::Rows selectionNames(store::Database& db) {
+    return db.query(kSelectNames);
+}
 
 std::vector<SelectionEntry> selectionEntries(store::Database& db) {
     const store::Rows rows = db.query(kSelectEntries);
@@ -34,6 +36,8 @@ void removeFromSelection(store::Database& db, const std::vector<std::int64_t>& a
     tx.commit();
 }
 
-void clearSelection(store::Database& db) { db.execute(kDeleteAll); }
+void clearSelection(store::Database& db) {
+    db.execute(kDeleteAll);
+}
 
 }  // namespace mainwin

@@ -10,7 +10,9 @@ namespace store {
 inline const QString kBlank = QStringLiteral(" ");
 
 /// The text to store for what the user typed: the blank marker for an empty text.
-inline QString orBlank(const QString& text) { return text.isEmpty() ? kBlank : text; }
+inline QString orBlank(const QString& text) {
+    return text.isEmpty() ? kBlank : text;
+}
 
 /// The text an edit field shows for a stored value: empty for null and for the blank marker.
 inline QString fieldText(const Value& v) {
@@ -20,6 +22,8 @@ inline QString fieldText(const Value& v) {
 }
 
 /// True for a stored value that means "nothing": null or the blank marker.
-inline bool isNullOrBlank(const Value& v) { return v.isNull() || v.toText() == kBlank; }
+inline bool isNullOrBlank(const Value& v) {
+    return v.isNull() || v.toText() == kBlank;
+}
 
 }  // namespace store

@@ -108,7 +108,9 @@ std::unique_ptr<Database> Database::openWith(const QString& path, const QString&
     return db;
 }
 
-Database::~Database() { close(); }
+Database::~Database() {
+    close();
+}
 
 void Database::close() {
     for (auto& [sql, stmt] : cache_) sqlite3_finalize(stmt);
@@ -130,8 +132,7 @@ sqlite3_stmt* Database::prepare(const QString& sql) {
     std::string key(text.constData(), static_cast<size_t>(text.size()));
     if (auto it = cache_.find(key); it != cache_.end()) return it->second;
     sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db_, text.constData(), static_cast<int>(text.size()), &stmt,
-                                nullptr);
+    int rc = sqlite3_prepare_v2(db_, text.constData(), static_cast<int>(text.size()), &stmt, nullptr);
     if (rc != SQLITE_OK) fail(rc);
     cache_.emplace(std::move(key), stmt);
     return stmt;
@@ -190,17 +191,25 @@ void Database::forEach(const QString& sql, const Params& params, const std::func
     if (rc != SQLITE_DONE) fail(rc);
 }
 
-int Cursor::columnCount() const { return sqlite3_column_count(stmt_); }
+int Cursor::columnCount() const {
+    return sqlite3_column_count(stmt_);
+}
 
-Value Cursor::value(int i) const { return columnValue(stmt_, i); }
+Value Cursor::value(int i) const {
+    return columnValue(stmt_, i);
+}
 
-QString Cursor::text(int i) const { return columnText(stmt_, i); }
+QString Cursor::text(int i) const {
+    return columnText(stmt_, i);
+}
 
 Row Database::queryFirst(const QString& sql, const Params& params) {
     Rows rows = query(sql, params);
     return rows.empty() ? Row{} : std::move(rows.front());
 }
 
-std::int64_t Database::lastInsertId() const { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }
+std::int64_t Database::lastInsertId() const {
+    return db_ ? sqlite3_last_insert_rowid(db_) : 0;
+}
 
 }  // namespace store

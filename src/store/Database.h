@@ -15,14 +15,14 @@ namespace store {
 
 /// The current row of a running SELECT, read column by column without copying the whole row.
 class Cursor {
-public:
+  public:
     explicit Cursor(sqlite3_stmt* stmt) : stmt_(stmt) {}
     int columnCount() const;
     Value value(int i) const;
     /// The column as text; null gives the empty text.
     QString text(int i) const;
 
-private:
+  private:
     sqlite3_stmt* stmt_;
 };
 
@@ -31,7 +31,7 @@ private:
 /// Every runtime value goes in as a bound parameter; statements are prepared once per SQL text
 /// and kept for the life of the connection.
 class Database {
-public:
+  public:
     /// Opens an existing file for reading and writing with the given key and proves the key with
     /// a read. Throws Error (SQLITE_NOTADB for a wrong key, a damaged or a foreign file).
     static std::unique_ptr<Database> open(const QString& path, const QString& key);
@@ -64,7 +64,7 @@ public:
     /// The raw handle, for store/ code only (transactions, schema).
     sqlite3* handle() const { return db_; }
 
-private:
+  private:
     explicit Database(sqlite3* db) : db_(db) {}
     static std::unique_ptr<Database> openWith(const QString& path, const QString& key, int flags);
     sqlite3_stmt* prepare(const QString& sql);

@@ -10,12 +10,12 @@ inline constexpr int kNotADatabase = 26;
 
 /// A failure reported by SQLite, with its result code and message.
 class Error : public std::runtime_error {
-public:
+  public:
     Error(int code, const std::string& message) : std::runtime_error(message), code_(code) {}
     /// SQLite's primary or extended result code (SQLITE_NOTADB, SQLITE_FULL, ...).
     int code() const { return code_; }
 
-private:
+  private:
     int code_;
 };
 

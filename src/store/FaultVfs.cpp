@@ -30,7 +30,9 @@ bool shouldFail(FaultVfs::Op op) {
     return false;
 }
 
-sqlite3_file* real(sqlite3_file* f) { return reinterpret_cast<FaultFile*>(f)->real; }
+sqlite3_file* real(sqlite3_file* f) {
+    return reinterpret_cast<FaultFile*>(f)->real;
+}
 
 int xClose(sqlite3_file* f) {
     sqlite3_file* r = real(f);
@@ -46,18 +48,34 @@ int xWrite(sqlite3_file* f, const void* buf, int n, sqlite3_int64 off) {
     if (shouldFail(FaultVfs::Op::Write)) return SQLITE_FULL;
     return real(f)->pMethods->xWrite(real(f), buf, n, off);
 }
-int xTruncate(sqlite3_file* f, sqlite3_int64 size) { return real(f)->pMethods->xTruncate(real(f), size); }
+int xTruncate(sqlite3_file* f, sqlite3_int64 size) {
+    return real(f)->pMethods->xTruncate(real(f), size);
+}
 int xSync(sqlite3_file* f, int flags) {
     if (shouldFail(FaultVfs::Op::Sync)) return SQLITE_IOERR_FSYNC;
     return real(f)->pMethods->xSync(real(f), flags);
 }
-int xFileSize(sqlite3_file* f, sqlite3_int64* size) { return real(f)->pMethods->xFileSize(real(f), size); }
-int xLock(sqlite3_file* f, int l) { return real(f)->pMethods->xLock(real(f), l); }
-int xUnlock(sqlite3_file* f, int l) { return real(f)->pMethods->xUnlock(real(f), l); }
-int xCheckReservedLock(sqlite3_file* f, int* out) { return real(f)->pMethods->xCheckReservedLock(real(f), out); }
-int xFileControl(sqlite3_file* f, int op, void* arg) { return real(f)->pMethods->xFileControl(real(f), op, arg); }
-int xSectorSize(sqlite3_file* f) { return real(f)->pMethods->xSectorSize(real(f)); }
-int xDeviceCharacteristics(sqlite3_file* f) { return real(f)->pMethods->xDeviceCharacteristics(real(f)); }
+int xFileSize(sqlite3_file* f, sqlite3_int64* size) {
+    return real(f)->pMethods->xFileSize(real(f), size);
+}
+int xLock(sqlite3_file* f, int l) {
+    return real(f)->pMethods->xLock(real(f), l);
+}
+int xUnlock(sqlite3_file* f, int l) {
+    return real(f)->pMethods->xUnlock(real(f), l);
+}
+int xCheckReservedLock(sqlite3_file* f, int* out) {
+    return real(f)->pMethods->xCheckReservedLock(real(f), out);
+}
+int xFileControl(sqlite3_file* f, int op, void* arg) {
+    return real(f)->pMethods->xFileControl(real(f), op, arg);
+}
+int xSectorSize(sqlite3_file* f) {
+    return real(f)->pMethods->xSectorSize(real(f));
+}
+int xDeviceCharacteristics(sqlite3_file* f) {
+    return real(f)->pMethods->xDeviceCharacteristics(real(f));
+}
 
 // Version 1 of the methods: the members of later versions (shared memory, memory-mapped pages)
 // are never called and stay empty.
@@ -99,12 +117,24 @@ int xOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* ou
     return SQLITE_OK;
 }
 
-int xDelete(sqlite3_vfs*, const char* name, int syncDir) { return base->xDelete(base, name, syncDir); }
-int xAccess(sqlite3_vfs*, const char* name, int flags, int* out) { return base->xAccess(base, name, flags, out); }
-int xFullPathname(sqlite3_vfs*, const char* name, int n, char* out) { return base->xFullPathname(base, name, n, out); }
-int xRandomness(sqlite3_vfs*, int n, char* out) { return base->xRandomness(base, n, out); }
-int xSleep(sqlite3_vfs*, int us) { return base->xSleep(base, us); }
-int xCurrentTime(sqlite3_vfs*, double* t) { return base->xCurrentTime(base, t); }
+int xDelete(sqlite3_vfs*, const char* name, int syncDir) {
+    return base->xDelete(base, name, syncDir);
+}
+int xAccess(sqlite3_vfs*, const char* name, int flags, int* out) {
+    return base->xAccess(base, name, flags, out);
+}
+int xFullPathname(sqlite3_vfs*, const char* name, int n, char* out) {
+    return base->xFullPathname(base, name, n, out);
+}
+int xRandomness(sqlite3_vfs*, int n, char* out) {
+    return base->xRandomness(base, n, out);
+}
+int xSleep(sqlite3_vfs*, int us) {
+    return base->xSleep(base, us);
+}
+int xCurrentTime(sqlite3_vfs*, double* t) {
+    return base->xCurrentTime(base, t);
+}
 
 }  // namespace
 
@@ -139,7 +169,11 @@ void FaultVfs::failFrom(Op op, int n) {
     hasFired = false;
 }
 
-int FaultVfs::count(Op op) { return counts[static_cast<size_t>(op)]; }
-bool FaultVfs::fired() { return hasFired; }
+int FaultVfs::count(Op op) {
+    return counts[static_cast<size_t>(op)];
+}
+bool FaultVfs::fired() {
+    return hasFired;
+}
 
 }  // namespace store

@@ -7,7 +7,7 @@ namespace store {
 /// connection opened afterwards goes through it; with no failure armed it passes everything on.
 /// It lives here because only the store touches SQLite; the program itself never installs it.
 class FaultVfs {
-public:
+  public:
     enum class Op { Write, Sync, Read };
 
     /// Registers the VFS (once per process) and disarms it.

@@ -12,8 +12,12 @@ QString likeEscape(const QString& text) {
     return out;
 }
 
-QString likeBegins(const QString& text) { return likeEscape(text) + u'%'; }
+QString likeBegins(const QString& text) {
+    return likeEscape(text) + u'%';
+}
 
-QString likeContains(const QString& text) { return u'%' + likeEscape(text) + u'%'; }
+QString likeContains(const QString& text) {
+    return u'%' + likeEscape(text) + u'%';
+}
 
 }  // namespace store

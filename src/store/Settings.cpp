@@ -9,7 +9,9 @@ namespace {
 constexpr const char* kDefaultPassword = "Rk4Tp8Nw2Q";
 }  // namespace
 
-QString settingsFilePath(const QString& dataDir) { return QDir(dataDir).filePath(QStringLiteral("pellund.ini")); }
+QString settingsFilePath(const QString& dataDir) {
+    return QDir(dataDir).filePath(QStringLiteral("pellund.ini"));
+}
 
 QString databasePassword(const QString& dataDir) {
     QSettings ini(settingsFilePath(dataDir), QSettings::IniFormat);

@@ -7,7 +7,9 @@
 namespace store {
 namespace {
 
-bool inTransaction(Database& db) { return db.isOpen() && !sqlite3_get_autocommit(db.handle()); }
+bool inTransaction(Database& db) {
+    return db.isOpen() && !sqlite3_get_autocommit(db.handle());
+}
 
 void quietly(Database& db, const char* sql) {
     if (db.isOpen()) sqlite3_exec(db.handle(), sql, nullptr, nullptr, nullptr);

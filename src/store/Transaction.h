@@ -7,7 +7,7 @@ class Database;
 /// Runs a bulk change as one unit: rolled back on destruction unless commit() was called.
 /// Inside another transaction it becomes a savepoint, so a bulk change may call another one.
 class Transaction {
-public:
+  public:
     explicit Transaction(Database& db);
     ~Transaction();
     Transaction(const Transaction&) = delete;
@@ -17,7 +17,7 @@ public:
     /// rolled back).
     void commit();
 
-private:
+  private:
     Database& db_;
     bool open_ = true;
     bool nested_ = false;

@@ -16,6 +16,8 @@ std::int64_t Value::toInt() const {
     return 0;
 }
 
-bool Value::toBool() const { return toInt() != 0; }
+bool Value::toBool() const {
+    return toInt() != 0;
+}
 
 }  // namespace store

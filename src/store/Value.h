@@ -10,7 +10,7 @@ namespace store {
 /// One value of a row or one bound parameter: null, an integer, a real or a text.
 /// Booleans are stored as the integers 0 and 1.
 class Value {
-public:
+  public:
     Value() = default;
     Value(std::nullptr_t) {}
     Value(int v) : v_(static_cast<std::int64_t>(v)) {}
@@ -32,7 +32,7 @@ public:
 
     bool operator==(const Value& o) const = default;
 
-private:
+  private:
     friend class Database;
     std::variant<std::monostate, std::int64_t, double, QString> v_;
 };

@@ -4,7 +4,9 @@
 
 namespace tree {
 
-QStringList splitFolderPath(const QString& path) { return path.split(u'\\', Qt::KeepEmptyParts); }
+QStringList splitFolderPath(const QString& path) {
+    return path.split(u'\\', Qt::KeepEmptyParts);
+}
 
 QStringList folderSetPaths(const QString& folderSet) {
     if (folderSet == store::kBlank) return {};

@@ -40,7 +40,9 @@ void expectRefusedAndUntouched(const TempDataDir& dir, const QByteArray& content
 TEST(DamagedDataFile, TruncatedFilesAreRefusedUntouched) {
     TempDataDir dir;
     const QByteArray good = goodDataFile(dir);
-    for (qsizetype size : {qsizetype(0), qsizetype(1), qsizetype(1023), qsizetype(1025), qsizetype(4096), good.size() / 2}) expectRefusedAndUntouched(dir, good.left(size), "size " + std::to_string(size));
+    for (qsizetype size :
+         {qsizetype(0), qsizetype(1), qsizetype(1023), qsizetype(1025), qsizetype(4096), good.size() / 2})
+        expectRefusedAndUntouched(dir, good.left(size), "size " + std::to_string(size));
 }
 
 TEST(DamagedDataFile, AnyFlippedByteIsFoundAtOpen) {

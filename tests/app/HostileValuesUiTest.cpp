@@ -224,7 +224,7 @@ TEST_P(HostileValue, EditorStoresItExactlyTheSearchFindsOnlyItAndTheCopyKeepsIt)
 
     clickRow(list, 1);
     click(find<QPushButton>(form.get(), "addMarkedButton"));  // "＞"
-    click(find<QPushButton>(form.get(), "copyButton"));  // copy; one entry needs no delimiter
+    click(find<QPushButton>(form.get(), "copyButton"));       // copy; one entry needs no delimiter
     EXPECT_TRUE(messages.shown().isEmpty());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), h.stored + u(" <") + h.stored + u("> "));
 }

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QApplication>
 #include <QtTest/QTest>
 
 #include "app/PasswordDigest.h"
@@ -27,7 +27,7 @@ using namespace testing_support;
 namespace {
 
 class MainWindowStart : public ::testing::Test {
-protected:
+  protected:
     TempDataDir dir;
     controls::MessageBoxHook messages;
 };
@@ -176,7 +176,8 @@ TEST_F(MainWindowStart, PositionAtOrLeftOfZeroIsNotSaved) {
         form->close();
     }
     auto db = dir.openDb();
-    EXPECT_EQ(scalar(*db, QStringLiteral("SELECT 値 FROM パラメータ WHERE コード = 'ＴＯＰx'")), QStringLiteral("2400"));
+    EXPECT_EQ(scalar(*db, QStringLiteral("SELECT 値 FROM パラメータ WHERE コード = 'ＴＯＰx'")),
+              QStringLiteral("2400"));
     EXPECT_EQ(scalar(*db, QStringLiteral("SELECT 値 FROM パラメータ WHERE コード = 'ＴＯＰy'")), QStringLiteral("900"));
 }
 
@@ -280,8 +281,10 @@ TEST_F(MainWindowStart, MissingOrUnreadablePositionUsesTheDefaultAndRecreatesThe
     auto form = startMainWindow(dir);
     ASSERT_TRUE(form->isVisible());
     EXPECT_NEAR(controls::leftTwips(form.get()), 1440, 15);
-    EXPECT_EQ(scalar(form->db(), QStringLiteral("SELECT 値 FROM パラメータ WHERE コード = 'ＴＯＰx'")), QStringLiteral("1440"));
-    EXPECT_EQ(scalar(form->db(), QStringLiteral("SELECT 値 FROM パラメータ WHERE コード = 'ＴＯＰy'")), QStringLiteral("1440"));
+    EXPECT_EQ(scalar(form->db(), QStringLiteral("SELECT 値 FROM パラメータ WHERE コード = 'ＴＯＰx'")),
+              QStringLiteral("1440"));
+    EXPECT_EQ(scalar(form->db(), QStringLiteral("SELECT 値 FROM パラメータ WHERE コード = 'ＴＯＰy'")),
+              QStringLiteral("1440"));
 }
 
 }  // namespace

@@ -10,9 +10,9 @@
 #include <QTest>
 
 #include "app/EndAtOnce.h"
-#include "app/SettingsWindow.h"
-#include "app/PasswordPrompt.h"
 #include "app/PasswordDigest.h"
+#include "app/PasswordPrompt.h"
+#include "app/SettingsWindow.h"
 #include "app/StoredPassword.h"
 #include "controls/Layout.h"
 #include "controls/Twips.h"
@@ -154,8 +154,9 @@ TEST_F(PasswordWindows, EightAsterisksKeepWhatIsStored) {
         }
         QTest::mouseClick(settings->okButton, Qt::LeftButton);
         EXPECT_EQ(scalar(mainWindow->db(), kSelectRow), before) << c.what;
-        EXPECT_EQ(scalar(mainWindow->db(), QStringLiteral("SELECT count(*) FROM パラメータ WHERE コード = 'パスワード'")),
-                  c.passwordSet ? QStringLiteral("1") : QStringLiteral("0"))
+        EXPECT_EQ(
+            scalar(mainWindow->db(), QStringLiteral("SELECT count(*) FROM パラメータ WHERE コード = 'パスワード'")),
+            c.passwordSet ? QStringLiteral("1") : QStringLiteral("0"))
             << c.what;
         mainWindow->close();
     }

@@ -50,7 +50,8 @@ TEST(StoredSettings, PositionIsSavedOnlyWhenGreaterThanZero) {
     app::saveTop(*db, -150);
     EXPECT_EQ(app::readLeft(*db), std::optional<double>(2400));
     EXPECT_EQ(app::readTop(*db), std::optional<double>(3000));
-    EXPECT_EQ(scalar(*db, QStringLiteral("SELECT 値 FROM パラメータ WHERE コード = 'ＴＯＰx'")), QStringLiteral("2400"));
+    EXPECT_EQ(scalar(*db, QStringLiteral("SELECT 値 FROM パラメータ WHERE コード = 'ＴＯＰx'")),
+              QStringLiteral("2400"));
 }
 
 TEST(StoredSettings, UnreadablePositionIsRepaired) {

@@ -84,7 +84,8 @@ TEST(Crash, KilledDuringTheBackupLeavesTheOldOrTheNewBackup) {
             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
             f.write(oldBackup);
         }
-        const bool finished = runAndKill({QStringLiteral("backup"), dir.path()}, static_cast<int>(rng() % static_cast<unsigned>(fullUs)));
+        const bool finished =
+            runAndKill({QStringLiteral("backup"), dir.path()}, static_cast<int>(rng() % static_cast<unsigned>(fullUs)));
         const QByteArray backup = fileBytes(dir.file(QStringLiteral("bkup.mdb")));
         EXPECT_TRUE(backup == oldBackup || backup == data) << "run " << i << ": a partial backup of " << backup.size();
         if (!finished) ++killedMidway;
@@ -96,7 +97,9 @@ TEST(Crash, KilledDuringTheBackupLeavesTheOldOrTheNewBackup) {
     EXPECT_GT(killedMidway, 0);
 }
 
-QString mailCount(store::Database& db) { return scalar(db, QStringLiteral("SELECT count(*) FROM メール")); }
+QString mailCount(store::Database& db) {
+    return scalar(db, QStringLiteral("SELECT count(*) FROM メール"));
+}
 
 // The import runs in one transaction: a kill at any moment leaves all of its lines or none, and
 // the data file opens and is whole.
@@ -130,14 +133,15 @@ TEST(Crash, KilledDuringAnImportLeavesAllOrNothing) {
             f.write(before);
         }
         QFile::remove(dir.dataFile() + QStringLiteral("-journal"));
-        const bool finished =
-            runAndKill({QStringLiteral("import"), dir.path(), csvPath}, static_cast<int>(rng() % static_cast<unsigned>(fullUs)));
+        const bool finished = runAndKill({QStringLiteral("import"), dir.path(), csvPath},
+                                         static_cast<int>(rng() % static_cast<unsigned>(fullUs)));
         if (!finished) ++killedMidway;
         // Opening rolls back what a killed import left in its journal.
         auto db = dir.openDb();
         EXPECT_EQ(scalar(*db, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok")) << "run " << i;
         const QString n = mailCount(*db);
-        EXPECT_TRUE(n == QStringLiteral("100") || n == QStringLiteral("100100")) << "run " << i << ": " << n.toStdString();
+        EXPECT_TRUE(n == QStringLiteral("100") || n == QStringLiteral("100100"))
+            << "run " << i << ": " << n.toStdString();
     }
     RecordProperty("killed_midway", killedMidway);
     EXPECT_GT(killedMidway, 0);

@@ -30,10 +30,14 @@ TEST_P(ImportFaults, EveryFailureRollsTheWholeImportBack) {
     for (int box = 0; box < 4; ++box) mapping.column[static_cast<size_t>(box)] = box;
     const csv::CellText cell = [](int row, int column) {
         switch (column) {
-            case 0: return QStringLiteral("名前%1").arg(row);
-            case 1: return QStringLiteral("user%1@example.jp").arg(row);
-            case 2: return QStringLiteral("なまえ");
-            default: return QStringLiteral("グループ%1").arg(row % 7);
+            case 0:
+                return QStringLiteral("名前%1").arg(row);
+            case 1:
+                return QStringLiteral("user%1@example.jp").arg(row);
+            case 2:
+                return QStringLiteral("なまえ");
+            default:
+                return QStringLiteral("グループ%1").arg(row % 7);
         }
     };
     int failures = 0;

@@ -30,7 +30,8 @@ TEST(HandlerFailure, AFailedSaveIsReportedAndTheProgramGoesOn) {
     {
         auto db = dir.createDb();
         db->execute(QStringLiteral("INSERT INTO コード (キー,区分) VALUES('A','メール')"));
-        insertAddress(*db, QStringLiteral("山田"), QStringLiteral("y@example.jp"), QStringLiteral("やまだ"), QStringLiteral("A/"));
+        insertAddress(*db, QStringLiteral("山田"), QStringLiteral("y@example.jp"), QStringLiteral("やまだ"),
+                      QStringLiteral("A/"));
     }
     controls::MessageBoxHook messages;
     auto form = startMainWindow(dir);
@@ -53,7 +54,8 @@ TEST(HandlerFailure, AFailedSaveIsReportedAndTheProgramGoesOn) {
     // The program goes on: with the disk back, the same button saves.
     QTest::mouseClick(e->findChild<QPushButton*>(QStringLiteral("saveButton")), Qt::LeftButton);
     EXPECT_FALSE(openEditor());
-    EXPECT_EQ(scalar(form->db(), QStringLiteral("SELECT 名前 || '|' || キー FROM メール")), QStringLiteral("山田 太郎|B/"));
+    EXPECT_EQ(scalar(form->db(), QStringLiteral("SELECT 名前 || '|' || キー FROM メール")),
+              QStringLiteral("山田 太郎|B/"));
 }
 
 }  // namespace

@@ -29,8 +29,8 @@ TEST_F(Export, LineLayout) {
     const csv::ExportResult r = csv::exportAddresses(*db, out());
     ASSERT_TRUE(r.written) << r.error.toStdString();
     EXPECT_EQ(fileBytes(out()), cp932(u("N,A,R,P1,P2\\Q\r\n"
-                                      "N,A,R,\r\n"
-                                      " ,a,b,\"r\",X\r\n")));
+                                        "N,A,R,\r\n"
+                                        " ,a,b,\"r\",X\r\n")));
 }
 
 TEST_F(Export, WritesEveryAddressInIdOrderInCp932WithCrLf) {

@@ -91,8 +91,8 @@ TEST_F(Import, GroupCellsBecomeFolderPathsAndNewFoldersAreListedOnce) {
     db->execute(QStringLiteral("INSERT INTO コード (キー,区分) VALUES('Old','メール')"));
     const QByteArray bytes =
         cp932(u("n1,A/B,X\\Y, ,Old\r\n"
-                 "n2,A/B,,,new\r\n"
-                 "n3,\"q\",X\\Y,,\r\n"));
+                "n2,A/B,,,new\r\n"
+                "n3,\"q\",X\\Y,,\r\n"));
     const csv::ImportCounts n = run(bytes, columns({{0, 0}, {3, 1}, {4, 2}, {5, 3}, {6, 4}, {7, 2}}));
     EXPECT_EQ(n.folders, 5);
     EXPECT_EQ(addresses(*db), (std::vector<Address>{
@@ -143,8 +143,8 @@ TEST_F(Import, RoundTripGivesTheSameAddresses) {
     EXPECT_EQ(file.columns, 13);
     csv::importAddresses(*db, cellsOf(file), 0, static_cast<int>(file.lines.size()) - 1, identity());
     EXPECT_EQ(addresses(*db), original);
-    EXPECT_EQ(folderRows(*db), (QStringList{u("仕事"), u("仕事\\営業"), u("家族"), u("友人\\大学"), u("A"),
-                                            u("B"), u("C"), u("D"), u("E"), u("F"), u("G")}));
+    EXPECT_EQ(folderRows(*db), (QStringList{u("仕事"), u("仕事\\営業"), u("家族"), u("友人\\大学"), u("A"), u("B"),
+                                            u("C"), u("D"), u("E"), u("F"), u("G")}));
 }
 
 TEST_F(Import, RoundTripOfCharactersOutsideCp932GivesQuestionMarks) {

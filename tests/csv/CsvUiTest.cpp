@@ -178,9 +178,9 @@ TEST_F(CsvWindows, OnlyTheAddressMappedImportsEveryLineAfterTheHeaderAndClosesBo
     QTest::mouseClick(mappingWindow->okButton, Qt::LeftButton);
     EXPECT_TRUE(messages.shown().isEmpty());
     EXPECT_EQ(addressCount(), 12);
-    EXPECT_EQ(
-        scalar(mainWindow->db(), u("SELECT 名前 || '|' || ふりがな || '|' || キー FROM メール WHERE アドレス = 'p7@x.jp'")),
-        u(" | | "));
+    EXPECT_EQ(scalar(mainWindow->db(),
+                     u("SELECT 名前 || '|' || ふりがな || '|' || キー FROM メール WHERE アドレス = 'p7@x.jp'")),
+              u(" | | "));
     EXPECT_EQ(scalar(mainWindow->db(), u("SELECT COUNT(*) FROM メール WHERE アドレス = 'メール'")), u("0"));
     EXPECT_FALSE(openWindow<QWidget>("ImportMappingWindow"));
     EXPECT_FALSE(openWindow<QWidget>("ImportExportWindow"));
@@ -199,7 +199,8 @@ TEST_F(CsvWindows, WithoutNameAddressOrReadingMappedNothingIsImported) {
 }
 
 TEST_F(CsvWindows, GroupCellsBecomeFoldersListedOnce) {
-    csv::ImportMappingWindow* mappingWindow = openMappingWindow(writeFile("groups.csv", cp932(u("n1,A/B, \r\nn2,A/B, \r\n"))));
+    csv::ImportMappingWindow* mappingWindow =
+        openMappingWindow(writeFile("groups.csv", cp932(u("n1,A/B, \r\nn2,A/B, \r\n"))));
     ASSERT_TRUE(mappingWindow);
     mappingWindow->nameBox->setCurrentIndex(0);
     mappingWindow->groupColumnBoxes[0]->setCurrentIndex(1);
@@ -214,7 +215,8 @@ TEST_F(CsvWindows, GroupCellsBecomeFoldersListedOnce) {
 }
 
 TEST_F(CsvWindows, LinesWiderThanTheFirstGetColumnsAndMappingItems) {
-    csv::ImportMappingWindow* mappingWindow = openMappingWindow(writeFile("wide.csv", cp932(u("a,b,c,\r\nd,e,f,G1,G2\r\n"))));
+    csv::ImportMappingWindow* mappingWindow =
+        openMappingWindow(writeFile("wide.csv", cp932(u("a,b,c,\r\nd,e,f,G1,G2\r\n"))));
     ASSERT_TRUE(mappingWindow);
     EXPECT_EQ(mappingWindow->previewGrid->cols(), 5);
     EXPECT_EQ(mappingWindow->previewGrid->textMatrix(1, 4), u("G2"));
@@ -240,7 +242,8 @@ TEST_F(CsvWindows, EmptyOrMissingFileOpensNoMappingWindow) {
 }
 
 TEST_F(CsvWindows, UndecodableBytesAreReportedBeforeThePreviewOpens) {
-    csv::ImportMappingWindow* mappingWindow = openMappingWindow(writeFile("bad.csv", QByteArray("a,b\r\nc,d\r\n\xFF,e\r\n\x82\r\n")));
+    csv::ImportMappingWindow* mappingWindow =
+        openMappingWindow(writeFile("bad.csv", QByteArray("a,b\r\nc,d\r\n\xFF,e\r\n\x82\r\n")));
     ASSERT_TRUE(mappingWindow);
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_TRUE(messages.shown()[0].contains(u("2行"))) << messages.shown()[0].toStdString();

@@ -50,7 +50,9 @@ class Editor : public ::testing::Test {
         return openEditor();
     }
 
-    static void clickNode(editor::AddressEditor* e, const char* key) { testing_support::clickNode(e->folderTree, u(key)); }
+    static void clickNode(editor::AddressEditor* e, const char* key) {
+        testing_support::clickNode(e->folderTree, u(key));
+    }
 
     // Slots are counted from 1, below the grid's header row.
     static void clickSlot(editor::AddressEditor* e, int slot) { clickRow(e->folderSlotList, slot); }
@@ -93,7 +95,8 @@ TEST_F(Editor, WindowHasEveryControlInPlace) {
     EXPECT_EQ(find<QLabel>(e, "noteCaption")->text(), u("備考"));
     EXPECT_EQ(find<QLabel>(e, "nameCaption")->font().family(), u("ＭＳ Ｐゴシック"));
     EXPECT_DOUBLE_EQ(find<QLabel>(e, "nameCaption")->font().pointSizeF(), 11.25);
-    const QRect top = find<QFrame>(e, "detailFrameTop")->geometry(), left = find<QFrame>(e, "detailFrameLeft")->geometry();
+    const QRect top = find<QFrame>(e, "detailFrameTop")->geometry(),
+                left = find<QFrame>(e, "detailFrameLeft")->geometry();
     EXPECT_EQ(top.topLeft(), QPoint(controls::twips(120), controls::twips(3450)));
     EXPECT_EQ(left.bottom(), controls::twips(4920));
     EXPECT_EQ(find<QFrame>(e, "detailFrameRight")->geometry().left(), controls::twips(8280));
@@ -310,8 +313,7 @@ TEST_F(Editor, PasteFillsNameAndAddressFromTheClipboard) {
     click(e->pasteButton);
     EXPECT_EQ(e->nameBox->text(), u("山田 太郎"));
     EXPECT_EQ(e->addressBox->text(), u("taro@example.jp"));
-    EXPECT_EQ(scalar(form->db(), u("SELECT 名前 FROM メール WHERE ID = ?"), {e->addressId().value_or(0)}),
-              u("上田"));
+    EXPECT_EQ(scalar(form->db(), u("SELECT 名前 FROM メール WHERE ID = ?"), {e->addressId().value_or(0)}), u("上田"));
 }
 
 }  // namespace

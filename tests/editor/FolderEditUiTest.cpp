@@ -10,8 +10,8 @@
 
 #include "controls/Tree.h"
 #include "controls/Twips.h"
-#include "editor/FolderEditPanel.h"
 #include "editor/AddressEditor.h"
+#include "editor/FolderEditPanel.h"
 #include "editor/FolderNameDialog.h"
 #include "support/Text.h"
 #include "support/TreeText.h"

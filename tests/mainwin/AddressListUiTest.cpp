@@ -18,12 +18,13 @@ using namespace testing_support;
 namespace {
 
 class MainList : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         {
             auto db = dir.createDb();
             for (const char* path : {"仕事\\営業", "家族"})
-                db->execute(QStringLiteral("INSERT INTO コード (キー,区分) VALUES(?,'メール')"), {QString::fromUtf8(path)});
+                db->execute(QStringLiteral("INSERT INTO コード (キー,区分) VALUES(?,'メール')"),
+                            {QString::fromUtf8(path)});
             insertAddress(*db, QStringLiteral("営業 一郎"), QStringLiteral("eigyo@x.jp"), QStringLiteral("えいぎょう"),
                           QStringLiteral("仕事\\営業/"));
             insertAddress(*db, QStringLiteral("家族 花子"), QStringLiteral("kazoku@x.jp"), QStringLiteral("かぞく"),

@@ -10,7 +10,7 @@ namespace {
 
 // Addresses named after what they show; the list is compared by name, in list order.
 class AddressList : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         db = dir.createDb();
         add("inA", "a@x.jp", "A/");
@@ -28,7 +28,8 @@ protected:
         add("a_b", "us@x.jp", "");
         const auto selected = add("selectedA", "dup@x.jp", "A/");
         add("dupTwin", "DUP@x.jp", "");
-        db->execute(QStringLiteral("INSERT INTO クローン (ID2,名前,アドレス) VALUES(?,'selectedA','dup@x.jp')"), {selected});
+        db->execute(QStringLiteral("INSERT INTO クローン (ID2,名前,アドレス) VALUES(?,'selectedA','dup@x.jp')"),
+                    {selected});
     }
 
     std::int64_t add(const char* name, const char* address, const char* set) {
@@ -76,14 +77,10 @@ TEST_F(AddressList, DuplicateViewIgnoresCaseSelectionAndSearch) {
 
 TEST_F(AddressList, SearchMatchesNameAddressOrReadingLiterally) {
     const std::pair<const char*, QStringList> cases[] = {
-        {"abc", {QStringLiteral("ABC")}},
-        {"*", {QStringLiteral("star*")}},
-        {"?", {QStringLiteral("q?")}},
-        {"[", {QStringLiteral("[br]")}},
-        {"%", {QStringLiteral("100%")}},
-        {"_", {QStringLiteral("a_b")}},
-        {"xsuba@", {QStringLiteral("inXsubA")}},
-        {"よみ002", {QStringLiteral("inAB")}},
+        {"abc", {QStringLiteral("ABC")}},        {"*", {QStringLiteral("star*")}},
+        {"?", {QStringLiteral("q?")}},           {"[", {QStringLiteral("[br]")}},
+        {"%", {QStringLiteral("100%")}},         {"_", {QStringLiteral("a_b")}},
+        {"xsuba@", {QStringLiteral("inXsubA")}}, {"よみ002", {QStringLiteral("inAB")}},
         {"dup@", {QStringLiteral("dupTwin")}},
     };
     for (const auto& [text, expected] : cases)

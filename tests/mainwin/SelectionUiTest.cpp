@@ -27,7 +27,7 @@ namespace {
 
 // Popups made while one of these lives close after ms; the real second is back afterwards.
 class ShortPopups {
-public:
+  public:
     explicit ShortPopups(int ms) : saved_(mainwin::CopiedPopup::shownMilliseconds()) {
         mainwin::CopiedPopup::setShownMilliseconds(ms);
     }
@@ -35,7 +35,7 @@ public:
     ShortPopups(const ShortPopups&) = delete;
     ShortPopups& operator=(const ShortPopups&) = delete;
 
-private:
+  private:
     int saved_;
 };
 
@@ -46,7 +46,7 @@ mainwin::CopiedPopup* openPopup() {
 // What stood at the moment the popup was closed, seen before the popup's own close handler runs
 // (which enables the main window again).
 class PopupClose : public QObject {
-public:
+  public:
     PopupClose(mainwin::CopiedPopup* popup, QWidget* mainWindow) : mainWindow_(mainWindow) {
         popup->installEventFilter(this);
     }
@@ -55,7 +55,7 @@ public:
     bool timerHadRunOut = false;
     bool mainWindowWasDisabled = false;
 
-protected:
+  protected:
     // Only the popup is watched. Its deletion sends it events too, when it is no longer a popup,
     // so it is taken for one only at its close.
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -67,12 +67,12 @@ protected:
         return false;
     }
 
-private:
+  private:
     QPointer<QWidget> mainWindow_;
 };
 
 class Selection : public ::testing::Test {
-protected:
+  protected:
     void start() { start(dir); }
     void start(const TempDataDir& d) {
         form = startMainWindow(d);

@@ -19,8 +19,9 @@ namespace {
 TEST(Database, TextsWithQuotesAndWildcardsAreStoredAsTyped) {
     TempDataDir dir;
     auto db = dir.createDb();
-    const QStringList texts = {QStringLiteral("O'Brien"), QStringLiteral("\"quoted\""), QStringLiteral("a*b"),
-                               QStringLiteral("100%"),    QStringLiteral("a_b"),        QStringLiteral("C:\\dir"),
+    const QStringList texts = {QStringLiteral("O'Brien"), QStringLiteral("\"quoted\""),
+                               QStringLiteral("a*b"),     QStringLiteral("100%"),
+                               QStringLiteral("a_b"),     QStringLiteral("C:\\dir"),
                                QStringLiteral("[x]"),     QStringLiteral("'); DROP TABLE メール; --")};
     for (const QString& t : texts) {
         const auto id = insertAddress(*db, t, t + QStringLiteral("@example.jp"));
@@ -42,9 +43,11 @@ TEST(Database, TextsAreReadBackWithEveryCharacter) {
         const store::Row row = db->queryFirst(QStringLiteral("SELECT 予備１,予備２ FROM 予備１"));
         EXPECT_EQ(row[0].toText(), t) << t.size();
         QString viaCursor;
-        db->forEach(QStringLiteral("SELECT 予備１ FROM 予備１"), {}, [&](const store::Cursor& c) { viaCursor = c.text(0); });
+        db->forEach(QStringLiteral("SELECT 予備１ FROM 予備１"), {},
+                    [&](const store::Cursor& c) { viaCursor = c.text(0); });
         EXPECT_EQ(viaCursor, t) << t.size();
-        EXPECT_EQ(scalar(*db, QStringLiteral("SELECT count(*) FROM 予備１ WHERE 予備２ = ?"), {t}), QStringLiteral("1"));
+        EXPECT_EQ(scalar(*db, QStringLiteral("SELECT count(*) FROM 予備１ WHERE 予備２ = ?"), {t}),
+                  QStringLiteral("1"));
     }
 }
 

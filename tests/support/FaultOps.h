@@ -13,9 +13,15 @@ namespace store {
 // (through ::testing::PrintToStringParamName) and in failure messages.
 inline void PrintTo(FaultVfs::Op op, std::ostream* os) {
     switch (op) {
-        case FaultVfs::Op::Write: *os << "Write"; return;
-        case FaultVfs::Op::Sync: *os << "Sync"; return;
-        case FaultVfs::Op::Read: *os << "Read"; return;
+        case FaultVfs::Op::Write:
+            *os << "Write";
+            return;
+        case FaultVfs::Op::Sync:
+            *os << "Sync";
+            return;
+        case FaultVfs::Op::Read:
+            *os << "Read";
+            return;
     }
     *os << "Op" << static_cast<int>(op);
 }

@@ -16,13 +16,17 @@ TempDataDir::TempDataDir() : path_(dir_.path()) {
     if (!dir_.isValid()) throw std::runtime_error("cannot make a temporary directory");
 }
 
-QString TempDataDir::file(const QString& name) const { return QDir(path_).filePath(name); }
+QString TempDataDir::file(const QString& name) const {
+    return QDir(path_).filePath(name);
+}
 
 std::unique_ptr<store::Database> TempDataDir::createDb() const {
     return store::createDataFile(dataFile(), kDefaultPassword);
 }
 
-std::unique_ptr<store::Database> TempDataDir::openDb() const { return store::Database::open(dataFile(), kDefaultPassword); }
+std::unique_ptr<store::Database> TempDataDir::openDb() const {
+    return store::Database::open(dataFile(), kDefaultPassword);
+}
 
 std::int64_t insertAddress(store::Database& db, const QString& name, const QString& address, const QString& reading,
                            const QString& folderSet) {

@@ -10,7 +10,7 @@ namespace testing_support {
 
 /// A temporary program directory. data.mdb is made on demand with the default database password.
 class TempDataDir {
-public:
+  public:
     TempDataDir();
     const QString& path() const { return path_; }
     QString file(const QString& name) const;
@@ -21,7 +21,7 @@ public:
     /// Opens the existing data.mdb with the default password.
     std::unique_ptr<store::Database> openDb() const;
 
-private:
+  private:
     QTemporaryDir dir_;
     QString path_;
 };

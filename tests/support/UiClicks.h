@@ -2,9 +2,10 @@
 
 // Clicks as the user makes them: on a button, on a row of a grid, on a node of a tree.
 
+#include <gtest/gtest.h>
+
 #include <QAbstractButton>
 #include <QtTest/QTest>
-#include <gtest/gtest.h>
 
 #include "controls/Grid.h"
 #include "controls/Tree.h"

@@ -51,9 +51,10 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, FolderNodes,
     ::testing::Values(
         BuildCase{"NoRows", {}, nodesOf({})},
-        BuildCase{"SharedPrefixes",
-                  {"A\\B", "A\\C", "D"},
-                  nodesOf({{"r0r1", "A", "r0"}, {"r0r1r2", "B", "r0r1"}, {"r0r1r3", "C", "r0r1"}, {"r0r4", "D", "r0"}})},
+        BuildCase{
+            "SharedPrefixes",
+            {"A\\B", "A\\C", "D"},
+            nodesOf({{"r0r1", "A", "r0"}, {"r0r1r2", "B", "r0r1"}, {"r0r1r3", "C", "r0r1"}, {"r0r4", "D", "r0"}})},
         // The number in a key counts every node made before it, wherever it hangs.
         BuildCase{"KeysCountTheNodesMadeSoFar",
                   {"A\\B", "C\\D", "A\\E"},

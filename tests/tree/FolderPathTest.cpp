@@ -23,16 +23,17 @@ TEST(FolderPath, MembershipIsExactAndNeedsTheWholePath) {
         bool in;
     };
     const Case cases[] = {
-        {"A/", "A", true},       {"X/A/", "A", true},   {"A\\B/", "A", false}, {"AB/", "A", false},
-        {"A\\B/", "A\\B", true}, {"a/", "A", false},    {" ", "A", false},     {"X\\A/", "A", false},
-        {"A", "A", false},       {"B/A/C/", "A", true},
+        {"A/", "A", true},  {"X/A/", "A", true}, {"A\\B/", "A", false}, {"AB/", "A", false}, {"A\\B/", "A\\B", true},
+        {"a/", "A", false}, {" ", "A", false},   {"X\\A/", "A", false}, {"A", "A", false},   {"B/A/C/", "A", true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(tree::inFolderSet(QString::fromUtf8(c.set), QString::fromUtf8(c.path)), c.in) << c.set << " " << c.path;
+        EXPECT_EQ(tree::inFolderSet(QString::fromUtf8(c.set), QString::fromUtf8(c.path)), c.in)
+            << c.set << " " << c.path;
 }
 
 TEST(FolderPath, FolderSetPaths) {
-    EXPECT_EQ(tree::folderSetPaths(QStringLiteral("A\\B/C/")), (QStringList{QStringLiteral("A\\B"), QStringLiteral("C")}));
+    EXPECT_EQ(tree::folderSetPaths(QStringLiteral("A\\B/C/")),
+              (QStringList{QStringLiteral("A\\B"), QStringLiteral("C")}));
     EXPECT_EQ(tree::folderSetPaths(QStringLiteral("A")), QStringList{QStringLiteral("A")});
     EXPECT_TRUE(tree::folderSetPaths(QStringLiteral(" ")).isEmpty());
 }

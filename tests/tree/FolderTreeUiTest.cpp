@@ -43,9 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BuildFolderTree,
     ::testing::Values(
         BuildCase{"NoRows", {}, {"r0:ルート"}},
-        BuildCase{"TwoLevels",
-                  {"A\\B", "A\\C", "D"},
-                  {"r0:ルート", " r0r1:A", "  r0r1r2:B", "  r0r1r3:C", " r0r4:D"}},
+        BuildCase{"TwoLevels", {"A\\B", "A\\C", "D"}, {"r0:ルート", " r0r1:A", "  r0r1r2:B", "  r0r1r3:C", " r0r4:D"}},
         BuildCase{"RowOrderNotNameOrder", {"B", "A"}, {"r0:ルート", " r0r1:B", " r0r2:A"}},
         BuildCase{"KnownPathAddsNothing", {"A\\B", "A"}, {"r0:ルート", " r0r1:A", "  r0r1r2:B"}},
         BuildCase{"CaseCounts", {"a", "A"}, {"r0:ルート", " r0r1:a", " r0r2:A"}},

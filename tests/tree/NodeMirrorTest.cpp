@@ -18,8 +18,9 @@ TEST(NodeMirror, AFailedRewriteKeepsTheOldMirror) {
     auto db = dir.createDb();
     db->execute(QStringLiteral("INSERT INTO 予備１ (予備１,予備２) VALUES('r0','ルート')"));
     db->execute(QStringLiteral("INSERT INTO 予備１ (予備１,予備２) VALUES('r0r1','old')"));
-    db->execute(QStringLiteral("CREATE TRIGGER full_disk BEFORE INSERT ON 予備１ WHEN NEW.予備１ = 'r0r2' "
-                               "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    db->execute(
+        QStringLiteral("CREATE TRIGGER full_disk BEFORE INSERT ON 予備１ WHEN NEW.予備１ = 'r0r2' "
+                       "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
     const std::vector<tree::FolderNode> nodes = {{QStringLiteral("r0"), QStringLiteral("ルート"), {}},
                                                  {QStringLiteral("r0r1"), QStringLiteral("A"), QStringLiteral("r0")},
                                                  {QStringLiteral("r0r2"), QStringLiteral("B"), QStringLiteral("r0")}};
