@@ -6,6 +6,7 @@
 #include "app/DataFiles.h"
 #include "store/Error.h"
 #include "support/TempDataDir.h"
+#include "support/Text.h"
 
 using namespace testing_support;
 

@@ -17,35 +17,13 @@
 #include "editor/DetailPanel.h"
 #include "editor/FolderNameDialog.h"
 #include "editor/RosterLinkWindow.h"
+#include "support/Text.h"
+#include "support/UiClicks.h"
 #include "support/UiMainWindow.h"
+#include "support/UiWindows.h"
 
 using namespace testing_support;
 
-namespace {
-
-QString u(const char* s) {
-    return QString::fromUtf8(s);
-}
-
-// Failure messages show control characters, marks and surrogates by their numbers, and long texts cut.
-std::string describe(const QString& s) {
-    std::string out;
-    for (qsizetype i = 0; i < s.size() && i < 60; ++i) {
-        const QChar c = s[i];
-        if (c.unicode() >= 0x20 && c.unicode() < 0x7f)
-            out += static_cast<char>(c.unicode());
-        else
-            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QChar(u'0')).toStdString();
-    }
-    if (s.size() > 60) out += "... (" + std::to_string(s.size()) + " characters)";
-    return out;
-}
-
-}  // namespace
-
-static void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << describe(s) << '"';
-}
 namespace store {
 static void PrintTo(const Value& v, std::ostream* os) {
     ::PrintTo(v.toText(), os);
@@ -64,7 +42,7 @@ struct Hostile {
 };
 
 void PrintTo(const Hostile& h, std::ostream* os) {
-    *os << h.label << " \"" << describe(h.text) << '"';
+    *os << h.label << " \"" << printable(h.text) << '"';
 }
 
 QString tenThousandCharacters() {
@@ -135,38 +113,6 @@ void enter(QLineEdit* box, const QString& text, bool pasted) {
     }
 }
 
-void click(QPushButton* b) {
-    QTest::mouseClick(b, Qt::LeftButton);
-}
-
-// Closing deletes a window later; let that happen so only open windows are found.
-void settle() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-template <class T>
-T* openWindow(const char* name) {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == u(name) && w->isVisible()) return qobject_cast<T*>(w);
-    return nullptr;
-}
-
-void clickRow(controls::Grid* g, int row, bool twice = false) {
-    const QRect r = g->visualRect(g->model()->index(row - g->fixedRows(), 0)).intersected(g->viewport()->rect());
-    if (twice)
-        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, r.center());
-    else
-        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center());
-}
-
-// Clicks the node's text where it shows, even when the text is far wider than the tree.
-void clickNode(controls::Tree* t, const QString& key) {
-    t->ensureVisible(key);
-    const QRect r = t->visualItemRect(t->itemOf(key)).intersected(t->viewport()->rect());
-    ASSERT_TRUE(r.isValid()) << key.toStdString();
-    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, r.center());
-}
-
 QString childWithText(const controls::Tree& t, const QString& parentKey, const QString& text) {
     for (QString k = t.childKey(parentKey); !k.isEmpty(); k = t.nextKey(k))
         if (t.text(k) == text) return k;
@@ -175,13 +121,6 @@ QString childWithText(const controls::Tree& t, const QString& parentKey, const Q
 
 class Hostiles : public ::testing::Test {
   protected:
-    void TearDown() override {
-        for (const char* name : {"FolderNameDialog", "RosterLinkWindow", "AddressEditor"})
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->objectName() == u(name)) w->close();
-        settle();
-    }
-
     void start() {
         form = startMainWindow(dir);
         ASSERT_TRUE(form->isVisible());
@@ -209,7 +148,7 @@ class Hostiles : public ::testing::Test {
     }
 
     editor::AddressEditor* editRow(int row) {
-        clickRow(list, row, true);
+        doubleClickRow(list, row);
         return openWindow<editor::AddressEditor>("AddressEditor");
     }
 
@@ -227,9 +166,9 @@ class Hostiles : public ::testing::Test {
         EXPECT_EQ(listedIds(), QStringList{id});
         for (int i = 0; i < h.decoys.size(); ++i) {
             const QString decoyKey = childWithText(*tree, u("r0"), h.decoys[i]);
-            ASSERT_FALSE(decoyKey.isEmpty()) << describe(h.decoys[i]);
+            ASSERT_FALSE(decoyKey.isEmpty()) << printable(h.decoys[i]);
             clickNode(tree, decoyKey);
-            EXPECT_EQ(listedIds(), QStringList{decoyIds[i]}) << "folder " << describe(h.decoys[i]);
+            EXPECT_EQ(listedIds(), QStringList{decoyIds[i]}) << "folder " << printable(h.decoys[i]);
         }
     }
 
@@ -261,7 +200,7 @@ TEST_P(HostileValue, EditorStoresItExactlyTheSearchFindsOnlyItAndTheCopyKeepsIt)
     ASSERT_TRUE(e->lastSavedId());
     const QString id = QString::number(*e->lastSavedId());
     settle();
-    ASSERT_FALSE(openWindow<editor::AddressEditor>("AddressEditor")) << describe(id);
+    ASSERT_FALSE(openWindow<editor::AddressEditor>("AddressEditor")) << printable(id);
     EXPECT_TRUE(messages.shown().isEmpty());
 
     const QString hex = hexOf(h.stored);

@@ -5,15 +5,22 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QtTest/QTest>
 
+#include "app/PasswordDigest.h"
+#include "app/StoredPassword.h"
+#include "controls/FileDialog.h"
 #include "controls/Grid.h"
 #include "controls/Layout.h"
 #include "controls/Tree.h"
 #include "controls/Twips.h"
 #include "mainwin/AddressListPanel.h"
+#include "support/Text.h"
+#include "support/UiClicks.h"
 #include "support/UiMainWindow.h"
+#include "support/UiWindows.h"
 
 using namespace testing_support;
 
@@ -52,9 +59,7 @@ TEST_F(MainWindowStart, FirstStartMakesAnEncryptedDataFileAndTheWholeWindow) {
 TEST_F(MainWindowStart, WindowsWithAChildOpenRefuseToClose) {
     auto form = startMainWindow(dir);
     QTest::mouseClick(find<QPushButton>(form.get(), "importExportButton"), Qt::LeftButton);
-    QWidget* importExport = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QStringLiteral("ImportExportWindow") && w->isVisible()) importExport = w;
+    QWidget* importExport = openWindow("ImportExportWindow");
     ASSERT_NE(importExport, nullptr);
     EXPECT_FALSE(form->isEnabled());
     EXPECT_FALSE(form->close());
@@ -63,6 +68,76 @@ TEST_F(MainWindowStart, WindowsWithAChildOpenRefuseToClose) {
     importExport->close();
     EXPECT_TRUE(form->isEnabled());
     EXPECT_TRUE(form->close());
+}
+
+// Every window the user can have open is a child of the window that opened it, and the main
+// window deletes the windows it opened before the data file and the panels they were handed. So
+// destroying the main window, however many windows stand open above it, deletes them all and
+// leaves nothing that could still reach the main window's parts.
+TEST_F(MainWindowStart, DestroyingTheMainWindowDeletesEveryWindowOpenOverIt) {
+    struct Press {
+        const char* window;  // the open window whose button is pressed
+        const char* button;
+        const char* pickedFile = nullptr;  // the file the file dialog answers with
+    };
+    struct Case {
+        const char* what;
+        bool passwordSet;  // the start-up then opens the password window over the hidden main window
+        std::vector<Press> presses;
+        std::vector<const char*> opened;  // the windows the presses leave open, none of them hidden
+    };
+    const Case cases[] = {
+        {"the address editor and its roster link window",
+         false,
+         {{"MainWindow", "newButton"}, {"AddressEditor", "detailButton"}},
+         {"AddressEditor", "RosterLinkWindow"}},
+        {"the address editor and its folder name dialog",
+         false,
+         {{"MainWindow", "newButton"}, {"AddressEditor", "addFolderButton"}},
+         {"AddressEditor", "FolderNameDialog"}},
+        {"import/export and the import mapping window",
+         false,
+         {{"MainWindow", "importExportButton"}, {"ImportExportWindow", "importButton", "import.csv"}},
+         {"ImportExportWindow", "ImportMappingWindow"}},
+        {"the settings window", false, {{"MainWindow", "settingsButton"}}, {"SettingsWindow"}},
+        {"the copied popup", false, {{"MainWindow", "addAllButton"}, {"MainWindow", "copyButton"}}, {"CopiedPopup"}},
+        {"the password window", true, {}, {"PasswordPrompt"}},
+    };
+    app::ScopedDigestCost cheap{{1, 8192}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDataDir caseDir;
+        {
+            auto db = caseDir.createDb();
+            insertAddress(*db, QStringLiteral("山田"), QStringLiteral("y@example.jp"));
+            if (c.passwordSet) app::storePassword(*db, QStringLiteral("pw"));
+        }
+        QFile csv(caseDir.file(QStringLiteral("import.csv")));
+        ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+        csv.write("name,address@example.jp\r\n");
+        csv.close();
+        controls::FileDialogHook dialogs;
+        auto form = startMainWindow(caseDir);
+        for (const Press& p : c.presses) {
+            QWidget* window = openWindow(p.window);
+            ASSERT_TRUE(window) << p.window;
+            if (p.pickedFile) dialogs.queueFileName(caseDir.file(QString::fromUtf8(p.pickedFile)));
+            click(find<QPushButton>(window, p.button));
+        }
+        std::vector<QPointer<QWidget>> windows;
+        for (const char* name : c.opened) {
+            windows.emplace_back(openWindow(name));
+            ASSERT_TRUE(windows.back()) << name << " is open";
+        }
+        EXPECT_TRUE(messages.shown().isEmpty());
+
+        form.reset();
+        settle();
+        for (size_t i = 0; i < windows.size(); ++i) {
+            EXPECT_TRUE(windows[i].isNull()) << c.opened[i] << " was deleted";
+            EXPECT_TRUE(topLevelWindows(c.opened[i]).isEmpty()) << c.opened[i];
+        }
+    }
 }
 
 TEST_F(MainWindowStart, SettingsSurviveARestart) {

@@ -3,6 +3,7 @@
 #include "app/PasswordDigest.h"
 #include "app/StoredPassword.h"
 #include "support/TempDataDir.h"
+#include "support/Text.h"
 
 using namespace testing_support;
 

@@ -16,21 +16,15 @@
 #include "app/StoredPassword.h"
 #include "controls/Layout.h"
 #include "controls/Twips.h"
+#include "support/Text.h"
 #include "support/UiMainWindow.h"
+#include "support/UiWindows.h"
 
 using namespace testing_support;
 
 namespace {
 
 const QString kSelectRow = QStringLiteral("SELECT 値 FROM パラメータ WHERE コード = 'パスワード'");
-
-// The open window of that kind; closed windows linger hidden until their deferred delete.
-template <class T>
-T* openWindow(const char* name) {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String(name) && w->isVisible()) return qobject_cast<T*>(w);
-    return nullptr;
-}
 
 // Types text key by key. QTest::keyClicks() only knows ASCII, and passwords here need not be.
 void typeText(QWidget* box, const QString& text) {
@@ -44,8 +38,6 @@ class PasswordWindows : public ::testing::Test {
     app::ScopedDigestCost cheap{{1, 8192}};
     int ended = 0;
     app::EndAtOnceHook endHook{[this] { ++ended; }};
-
-    void TearDown() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
     app::SettingsWindow* openSettings(app::MainWindow& mainWindow) {
         QTest::mouseClick(mainWindow.settingsButton, Qt::LeftButton);

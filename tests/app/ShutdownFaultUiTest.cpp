@@ -5,6 +5,8 @@
 
 #include "app/StoredSettings.h"
 #include "store/FaultVfs.h"
+#include "support/FaultOps.h"
+#include "support/Text.h"
 #include "support/UiMainWindow.h"
 
 using namespace testing_support;
@@ -60,6 +62,7 @@ TEST_P(ShutdownFaults, EveryFailureIsReportedAndLeavesTheFilesWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ops, ShutdownFaults,
-                         ::testing::Values(FaultVfs::Op::Write, FaultVfs::Op::Sync, FaultVfs::Op::Read));
+                         ::testing::Values(FaultVfs::Op::Write, FaultVfs::Op::Sync, FaultVfs::Op::Read),
+                         ::testing::PrintToStringParamName());
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "app/StoredSettings.h"
 #include "support/TempDataDir.h"
+#include "support/Text.h"
 
 using namespace testing_support;
 
@@ -33,7 +34,7 @@ TEST(StoredSettings, AddressOnlyIsCheckedOnlyForExactlyOne) {
     }
 }
 
-TEST(StoredSettings, MissingChkRowIsCreatedWithZero) {
+TEST(StoredSettings, MissingAddressOnlyRowIsCreatedWithZero) {
     TempDataDir dir;
     auto db = dir.createDb();
     EXPECT_FALSE(app::readAddressOnly(*db));

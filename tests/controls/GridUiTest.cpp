@@ -3,6 +3,7 @@
 #include <QtTest/QTest>
 
 #include "controls/Grid.h"
+#include "support/Text.h"
 
 namespace {
 

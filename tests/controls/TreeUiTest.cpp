@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "controls/Tree.h"
+#include "support/Text.h"
 
 namespace {
 

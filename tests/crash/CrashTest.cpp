@@ -8,6 +8,7 @@
 
 #include "store/Transaction.h"
 #include "support/TempDataDir.h"
+#include "support/Text.h"
 
 using namespace testing_support;
 

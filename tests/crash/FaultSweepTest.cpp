@@ -5,7 +5,9 @@
 #include "csv/CsvImport.h"
 #include "store/Error.h"
 #include "store/FaultVfs.h"
+#include "support/FaultOps.h"
 #include "support/TempDataDir.h"
+#include "support/Text.h"
 
 using namespace testing_support;
 using store::FaultVfs;
@@ -80,6 +82,7 @@ TEST_P(ImportFaults, EveryFailureRollsTheWholeImportBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ops, ImportFaults,
-                         ::testing::Values(FaultVfs::Op::Write, FaultVfs::Op::Sync, FaultVfs::Op::Read));
+                         ::testing::Values(FaultVfs::Op::Write, FaultVfs::Op::Sync, FaultVfs::Op::Read),
+                         ::testing::PrintToStringParamName());
 
 }  // namespace

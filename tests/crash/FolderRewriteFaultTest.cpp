@@ -4,7 +4,9 @@
 
 #include "store/Error.h"
 #include "store/FaultVfs.h"
+#include "support/FaultOps.h"
 #include "support/TempDataDir.h"
+#include "support/Text.h"
 #include "tree/FolderRewrite.h"
 
 using namespace testing_support;
@@ -79,6 +81,7 @@ TEST_P(FolderRewriteFaults, EveryFailureLeavesAllSetsOldOrAllNew) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ops, FolderRewriteFaults,
-                         ::testing::Values(FaultVfs::Op::Write, FaultVfs::Op::Sync, FaultVfs::Op::Read));
+                         ::testing::Values(FaultVfs::Op::Write, FaultVfs::Op::Sync, FaultVfs::Op::Read),
+                         ::testing::PrintToStringParamName());
 
 }  // namespace

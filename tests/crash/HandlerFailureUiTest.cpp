@@ -8,7 +8,10 @@
 #include "controls/Grid.h"
 #include "editor/AddressEditor.h"
 #include "store/FaultVfs.h"
+#include "support/Text.h"
+#include "support/UiClicks.h"
 #include "support/UiMainWindow.h"
+#include "support/UiWindows.h"
 
 using namespace testing_support;
 using store::FaultVfs;
@@ -16,10 +19,7 @@ using store::FaultVfs;
 namespace {
 
 editor::AddressEditor* openEditor() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QStringLiteral("AddressEditor") && w->isVisible())
-            return qobject_cast<editor::AddressEditor*>(w);
-    return nullptr;
+    return openWindow<editor::AddressEditor>("AddressEditor");
 }
 
 // A database write that fails inside a button's handler (here every write of "登録") is told to
@@ -36,7 +36,7 @@ TEST(HandlerFailure, AFailedSaveIsReportedAndTheProgramGoesOn) {
     controls::MessageBoxHook messages;
     auto form = startMainWindow(dir);
     auto* list = find<controls::Grid>(form.get(), "addressList");
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+    doubleClickRow(list, 1);
     editor::AddressEditor* e = openEditor();
     ASSERT_TRUE(e);
     e->nameBox->setText(QStringLiteral("山田 太郎"));

@@ -2,37 +2,36 @@
 
 #include "csv/CsvCells.h"
 #include "csv/LineReader.h"
+#include "support/Text.h"
+
+using testing_support::u;
 
 namespace {
 
-QString u8(const char* s) {
-    return QString::fromUtf8(s);
-}
-
-TEST(Parm, SplitsAtEveryCommaAndKeepsQuotesAndSpaces) {
+TEST(SplitCells, SplitsAtEveryCommaAndKeepsQuotesAndSpaces) {
     const std::pair<const char*, QStringList> cases[] = {
         {"", {QString()}},
-        {"a", {u8("a")}},
-        {"a,", {u8("a"), QString()}},
-        {"a,,b", {u8("a"), QString(), u8("b")}},
+        {"a", {u("a")}},
+        {"a,", {u("a"), QString()}},
+        {"a,,b", {u("a"), QString(), u("b")}},
         {",", {QString(), QString()}},
-        {" a , b ", {u8(" a "), u8(" b ")}},
-        {"\"x,y\",z", {u8("\"x"), u8("y\""), u8("z")}},
-        {"名前,アドレス", {u8("名前"), u8("アドレス")}},
+        {" a , b ", {u(" a "), u(" b ")}},
+        {"\"x,y\",z", {u("\"x"), u("y\""), u("z")}},
+        {"名前,アドレス", {u("名前"), u("アドレス")}},
     };
-    for (const auto& [line, cells] : cases) EXPECT_EQ(csv::splitCells(u8(line)), cells) << line;
+    for (const auto& [line, cells] : cases) EXPECT_EQ(csv::splitCells(u(line)), cells) << line;
 }
 
-TEST(Parm, HasNoLimitOnTheNumberOfCells) {
+TEST(SplitCells, HasNoLimitOnTheNumberOfCells) {
     QStringList many;
     for (int i = 0; i < 250; ++i) many.append(QString::number(i));
     EXPECT_EQ(csv::splitCells(many.join(u',')), many);
 }
 
 TEST(CsvCells, SlashesBecomeCommasOrFullWidthSlashesAndTheLengthStays) {
-    EXPECT_EQ(csv::slashesToCommas(u8("A/B\\C/")), u8("A,B\\C,"));
-    EXPECT_EQ(csv::slashesToFullWidth(u8("A/B//")), u8("A／B／／"));
-    EXPECT_EQ(csv::slashesToFullWidth(u8("A\\B")), u8("A\\B"));
+    EXPECT_EQ(csv::slashesToCommas(u("A/B\\C/")), u("A,B\\C,"));
+    EXPECT_EQ(csv::slashesToFullWidth(u("A/B//")), u("A／B／／"));
+    EXPECT_EQ(csv::slashesToFullWidth(u("A\\B")), u("A\\B"));
 }
 
 TEST(CsvCells, CsvExtensionIsAppendedUnlessTheWholePathHoldsIt) {
@@ -45,7 +44,7 @@ TEST(CsvCells, CsvExtensionIsAppendedUnlessTheWholePathHoldsIt) {
         {"/home/u/list.csvx", "/home/u/list.csvx"},
         {"/home/u/list.txt", "/home/u/list.txt.csv"},
     };
-    for (const auto& [in, out] : cases) EXPECT_EQ(csv::withCsvExtension(u8(in)), u8(out)) << in;
+    for (const auto& [in, out] : cases) EXPECT_EQ(csv::withCsvExtension(u(in)), u(out)) << in;
 }
 
 TEST(LineReader, EndsLinesAtCrCrLfAndLoneLf) {
@@ -71,10 +70,10 @@ TEST(LineReader, EndsLinesAtCrCrLfAndLoneLf) {
 }
 
 TEST(LineReader, DecodedTextSplitsTheSameWay) {
-    const QString text = u8("名前,a\r\nアドレス\n\rふりがな");
+    const QString text = u("名前,a\r\nアドレス\n\rふりがな");
     std::vector<QString> got;
     for (QStringView line : csv::splitLines(QStringView(text))) got.push_back(line.toString());
-    EXPECT_EQ(got, (std::vector<QString>{u8("名前,a"), u8("アドレス"), QString(), u8("ふりがな")}));
+    EXPECT_EQ(got, (std::vector<QString>{u("名前,a"), u("アドレス"), QString(), u("ふりがな")}));
 }
 
 }  // namespace

@@ -5,26 +5,17 @@
 
 #include "csv/CsvExport.h"
 #include "csv/CsvText.h"
+#include "support/Cp932.h"
 #include "support/TempDataDir.h"
+#include "support/Text.h"
 
 using namespace testing_support;
 
 namespace {
 
-QString u8(const char* s) {
-    return QString::fromUtf8(s);
-}
-
-QByteArray cp932(const char* utf8) {
-    csv::Cp932Encoder enc;
-    QByteArray out;
-    enc.tryAppend(u8(utf8), out);
-    return out;
-}
-
 class Export : public ::testing::Test {
   protected:
-    QString out(const char* name = "out.csv") const { return dir.file(u8(name)); }
+    QString out(const char* name = "out.csv") const { return dir.file(u(name)); }
     TempDataDir dir;
     std::unique_ptr<store::Database> db = dir.createDb();
 };
@@ -32,24 +23,24 @@ class Export : public ::testing::Test {
 // Name, address, reading and one cell per folder path, joined by "," and never quoted; an address
 // in no folder (the blank marker) ends with an empty cell.
 TEST_F(Export, LineLayout) {
-    insertAddress(*db, u8("N"), u8("A"), u8("R"), u8("P1/P2\\Q/"));
-    insertAddress(*db, u8("N"), u8("A"), u8("R"), u8(" "));
-    insertAddress(*db, u8(" "), u8("a,b"), u8("\"r\""), u8("X/"));
+    insertAddress(*db, u("N"), u("A"), u("R"), u("P1/P2\\Q/"));
+    insertAddress(*db, u("N"), u("A"), u("R"), u(" "));
+    insertAddress(*db, u(" "), u("a,b"), u("\"r\""), u("X/"));
     const csv::ExportResult r = csv::exportAddresses(*db, out());
     ASSERT_TRUE(r.written) << r.error.toStdString();
-    EXPECT_EQ(fileBytes(out()), cp932("N,A,R,P1,P2\\Q\r\n"
-                                      "N,A,R,\r\n"
-                                      " ,a,b,\"r\",X\r\n"));
+    EXPECT_EQ(fileBytes(out()), cp932(u("N,A,R,P1,P2\\Q\r\n"
+                                        "N,A,R,\r\n"
+                                        " ,a,b,\"r\",X\r\n")));
 }
 
 TEST_F(Export, WritesEveryAddressInIdOrderInCp932WithCrLf) {
-    insertAddress(*db, u8("山田"), u8("y@x.jp"), u8("やまだ"), u8("仕事\\営業/家族/"));
-    insertAddress(*db, u8("阿部"), u8("a@x.jp"), QString(), QString());
+    insertAddress(*db, u("山田"), u("y@x.jp"), u("やまだ"), u("仕事\\営業/家族/"));
+    insertAddress(*db, u("阿部"), u("a@x.jp"), QString(), QString());
     const csv::ExportResult r = csv::exportAddresses(*db, out());
     ASSERT_TRUE(r.written) << r.error.toStdString();
     EXPECT_EQ(r.lines, 2);
     EXPECT_EQ(r.replacedValues, 0);
-    EXPECT_EQ(fileBytes(out()), cp932("山田,y@x.jp,やまだ,仕事\\営業,家族\r\n阿部,a@x.jp, ,\r\n"));
+    EXPECT_EQ(fileBytes(out()), cp932(u("山田,y@x.jp,やまだ,仕事\\営業,家族\r\n阿部,a@x.jp, ,\r\n")));
 }
 
 TEST_F(Export, AnEmptyTableGivesAnEmptyFile) {
@@ -60,26 +51,26 @@ TEST_F(Export, AnEmptyTableGivesAnEmptyFile) {
 }
 
 TEST_F(Export, CharactersOutsideCp932BecomeQuestionMarksAndTheValuesAreCounted) {
-    insertAddress(*db, u8("José"), u8("j@x.jp"), u8("ほせ😀"), u8("Café/Ok/"));
-    insertAddress(*db, u8("普通"), u8("f@x.jp"), u8("ふつう"), QString());
+    insertAddress(*db, u("José"), u("j@x.jp"), u("ほせ😀"), u("Café/Ok/"));
+    insertAddress(*db, u("普通"), u("f@x.jp"), u("ふつう"), QString());
     const csv::ExportResult r = csv::exportAddresses(*db, out());
     ASSERT_TRUE(r.written);
     EXPECT_EQ(r.replacedValues, 3);
-    EXPECT_EQ(fileBytes(out()), cp932("Jos?,j@x.jp,ほせ?,Caf?,Ok\r\n普通,f@x.jp,ふつう,\r\n"));
+    EXPECT_EQ(fileBytes(out()), cp932(u("Jos?,j@x.jp,ほせ?,Caf?,Ok\r\n普通,f@x.jp,ふつう,\r\n")));
 }
 
 TEST_F(Export, APathThatCannotBeWrittenLeavesNoFileAndSaysWhy) {
-    insertAddress(*db, u8("山田"), u8("y@x.jp"));
-    const csv::ExportResult missingFolder = csv::exportAddresses(*db, dir.file(u8("no/such/folder/out.csv")));
+    insertAddress(*db, u("山田"), u("y@x.jp"));
+    const csv::ExportResult missingFolder = csv::exportAddresses(*db, dir.file(u("no/such/folder/out.csv")));
     EXPECT_FALSE(missingFolder.written);
     EXPECT_FALSE(missingFolder.error.isEmpty());
-    EXPECT_FALSE(QFile::exists(dir.file(u8("no"))));
+    EXPECT_FALSE(QFile::exists(dir.file(u("no"))));
 
-    QDir(dir.path()).mkdir(u8("taken.csv"));
-    const csv::ExportResult directory = csv::exportAddresses(*db, dir.file(u8("taken.csv")));
+    QDir(dir.path()).mkdir(u("taken.csv"));
+    const csv::ExportResult directory = csv::exportAddresses(*db, dir.file(u("taken.csv")));
     EXPECT_FALSE(directory.written);
-    EXPECT_TRUE(QFileInfo(dir.file(u8("taken.csv"))).isDir());
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{u8("data.mdb")});  // no temporary file left
+    EXPECT_TRUE(QFileInfo(dir.file(u("taken.csv"))).isDir());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{u("data.mdb")});  // no temporary file left
 }
 
 }  // namespace

@@ -5,23 +5,14 @@
 #include "csv/CsvText.h"
 #include "store/Error.h"
 #include "store/FaultVfs.h"
+#include "support/Cp932.h"
 #include "support/TempDataDir.h"
+#include "support/Text.h"
 
 using namespace testing_support;
 using store::FaultVfs;
 
 namespace {
-
-QString u8(const char* s) {
-    return QString::fromUtf8(s);
-}
-
-QByteArray cp932(const QString& text) {
-    csv::Cp932Encoder enc;
-    QByteArray out;
-    enc.appendReplacing(text, out);
-    return out;
-}
 
 // The preview as the window holds it: a cell a line does not reach is empty.
 csv::CellText cellsOf(const csv::CsvFile& file) {
@@ -85,43 +76,43 @@ TEST_F(Import, FileShapeAndMappingItems) {
     EXPECT_EQ(file.firstLineCells, 2);
     EXPECT_EQ(file.columns, 4);
     EXPECT_EQ(file.lines[2], QStringList{QString()});
-    EXPECT_EQ(csv::mappingItems(file), (QStringList{u8("名前"), u8("メール"), u8("（3列目）"), u8("（4列目）")}));
+    EXPECT_EQ(csv::mappingItems(file), (QStringList{u("名前"), u("メール"), u("（3列目）"), u("（4列目）")}));
 }
 
 TEST_F(Import, OnlyTheAddressMappedLeavesBlankMarkers) {
     const csv::ImportCounts n = run("x,a@x.jp,G\r\ny,,G\r\n", columns({{1, 1}}));
     EXPECT_EQ(n.addresses, 2);
     EXPECT_EQ(addresses(*db),
-              (std::vector<Address>{{u8(" "), u8("a@x.jp"), u8(" "), u8(" ")}, {u8(" "), u8(" "), u8(" "), u8(" ")}}));
+              (std::vector<Address>{{u(" "), u("a@x.jp"), u(" "), u(" ")}, {u(" "), u(" "), u(" "), u(" ")}}));
     EXPECT_TRUE(folderRows(*db).isEmpty());
 }
 
 TEST_F(Import, GroupCellsBecomeFolderPathsAndNewFoldersAreListedOnce) {
     db->execute(QStringLiteral("INSERT INTO コード (キー,区分) VALUES('Old','メール')"));
     const QByteArray bytes =
-        cp932(u8("n1,A/B,X\\Y, ,Old\r\n"
-                 "n2,A/B,,,new\r\n"
-                 "n3,\"q\",X\\Y,,\r\n"));
+        cp932(u("n1,A/B,X\\Y, ,Old\r\n"
+                "n2,A/B,,,new\r\n"
+                "n3,\"q\",X\\Y,,\r\n"));
     const csv::ImportCounts n = run(bytes, columns({{0, 0}, {3, 1}, {4, 2}, {5, 3}, {6, 4}, {7, 2}}));
     EXPECT_EQ(n.folders, 5);
     EXPECT_EQ(addresses(*db), (std::vector<Address>{
-                                  {u8("n1"), u8(" "), u8(" "), u8("A／B/X\\Y/ /Old/X\\Y/")},
-                                  {u8("n2"), u8(" "), u8(" "), u8("A／B/new/")},
-                                  {u8("n3"), u8(" "), u8(" "), u8("\"q\"/X\\Y/X\\Y/")},
+                                  {u("n1"), u(" "), u(" "), u("A／B/X\\Y/ /Old/X\\Y/")},
+                                  {u("n2"), u(" "), u(" "), u("A／B/new/")},
+                                  {u("n3"), u(" "), u(" "), u("\"q\"/X\\Y/X\\Y/")},
                               }));
-    EXPECT_EQ(folderRows(*db), (QStringList{u8("Old"), u8("A／B"), u8("X\\Y"), u8(" "), u8("new"), u8("\"q\"")}));
+    EXPECT_EQ(folderRows(*db), (QStringList{u("Old"), u("A／B"), u("X\\Y"), u(" "), u("new"), u("\"q\"")}));
 }
 
 TEST_F(Import, FolderLookupIgnoresTheCaseOfLatinLettersLikeTheDatabase) {
     db->execute(QStringLiteral("INSERT INTO コード (キー,区分) VALUES('abc','メール')"));
     run("n,ABC\r\nm,Abc\r\n", columns({{0, 0}, {3, 1}}));
-    EXPECT_EQ(folderRows(*db), QStringList{u8("abc")});
-    EXPECT_EQ(addresses(*db)[1].folders, u8("Abc/"));
+    EXPECT_EQ(folderRows(*db), QStringList{u("abc")});
+    EXPECT_EQ(addresses(*db)[1].folders, u("Abc/"));
 }
 
 TEST_F(Import, HeaderRowIsSkippedAndAHeaderOnlyFileImportsNothing) {
     run("名前,アドレス\r\nn,a\r\n", columns({{0, 0}, {1, 1}}), 1);
-    EXPECT_EQ(addresses(*db), (std::vector<Address>{{u8("n"), u8("a"), u8(" "), u8(" ")}}));
+    EXPECT_EQ(addresses(*db), (std::vector<Address>{{u("n"), u("a"), u(" "), u(" ")}}));
     const csv::ImportCounts none = run("名前,アドレス\r\n", columns({{0, 0}}), 1);
     EXPECT_EQ(none.addresses, 0);
 }
@@ -136,13 +127,13 @@ TEST_F(Import, NeedsNameAddressOrReading) {
 // with more folders than the first address has and folder paths with "\".
 TEST_F(Import, RoundTripGivesTheSameAddresses) {
     const std::vector<Address> original = {
-        {u8("山田 太郎"), u8("yamada@x.jp"), u8("やまだ"), u8("仕事/")},
-        {u8(" "), u8("blank@x.jp"), u8(" "), u8(" ")},
-        {u8("鈴木"), u8("s@x.jp"), u8("すずき"), u8("仕事\\営業/家族/友人\\大学/A/B/C/D/E/F/G/")},
-        {u8("ＡＢＣ～①"), u8(" "), u8("ｱｲｳ"), u8("家族/")},
+        {u("山田 太郎"), u("yamada@x.jp"), u("やまだ"), u("仕事/")},
+        {u(" "), u("blank@x.jp"), u(" "), u(" ")},
+        {u("鈴木"), u("s@x.jp"), u("すずき"), u("仕事\\営業/家族/友人\\大学/A/B/C/D/E/F/G/")},
+        {u("ＡＢＣ～①"), u(" "), u("ｱｲｳ"), u("家族/")},
     };
     for (const Address& a : original) insertAddress(*db, a.name, a.address, a.reading, a.folders);
-    const QString csvPath = dir.file(u8("round.csv"));
+    const QString csvPath = dir.file(u("round.csv"));
     ASSERT_TRUE(csv::exportAddresses(*db, csvPath).written);
     db->execute(QStringLiteral("DELETE FROM メール"));
 
@@ -152,18 +143,18 @@ TEST_F(Import, RoundTripGivesTheSameAddresses) {
     EXPECT_EQ(file.columns, 13);
     csv::importAddresses(*db, cellsOf(file), 0, static_cast<int>(file.lines.size()) - 1, identity());
     EXPECT_EQ(addresses(*db), original);
-    EXPECT_EQ(folderRows(*db), (QStringList{u8("仕事"), u8("仕事\\営業"), u8("家族"), u8("友人\\大学"), u8("A"),
-                                            u8("B"), u8("C"), u8("D"), u8("E"), u8("F"), u8("G")}));
+    EXPECT_EQ(folderRows(*db), (QStringList{u("仕事"), u("仕事\\営業"), u("家族"), u("友人\\大学"), u("A"), u("B"),
+                                            u("C"), u("D"), u("E"), u("F"), u("G")}));
 }
 
 TEST_F(Import, RoundTripOfCharactersOutsideCp932GivesQuestionMarks) {
-    insertAddress(*db, u8("José😀"), u8("j@x.jp"), u8("ほせ"), u8("Café/"));
-    const QString csvPath = dir.file(u8("round.csv"));
+    insertAddress(*db, u("José😀"), u("j@x.jp"), u("ほせ"), u("Café/"));
+    const QString csvPath = dir.file(u("round.csv"));
     ASSERT_EQ(csv::exportAddresses(*db, csvPath).replacedValues, 2);
     db->execute(QStringLiteral("DELETE FROM メール"));
     file = csv::readCsvFile(csvPath).file;
     csv::importAddresses(*db, cellsOf(file), 0, 0, identity());
-    EXPECT_EQ(addresses(*db), (std::vector<Address>{{u8("Jos??"), u8("j@x.jp"), u8("ほせ"), u8("Caf?/")}}));
+    EXPECT_EQ(addresses(*db), (std::vector<Address>{{u("Jos??"), u("j@x.jp"), u("ほせ"), u("Caf?/")}}));
 }
 
 TEST_F(Import, AFailureLeavesTheDatabaseAsItWas) {
@@ -171,15 +162,15 @@ TEST_F(Import, AFailureLeavesTheDatabaseAsItWas) {
     TempDataDir faulty;
     auto fdb = faulty.createDb();
     db.reset();
-    insertAddress(*fdb, u8("kept"), u8("k@x.jp"));
+    insertAddress(*fdb, u("kept"), u("k@x.jp"));
     file = csv::csvFileOf("n,a,G1\r\nm,b,G2\r\n");
     FaultVfs::failFrom(FaultVfs::Op::Write, 1);
     EXPECT_THROW(csv::importAddresses(*fdb, cellsOf(file), 0, 1, columns({{0, 0}, {1, 1}, {3, 2}})), store::Error);
     const bool fired = FaultVfs::fired();
     FaultVfs::disarm();
     ASSERT_TRUE(fired);
-    EXPECT_EQ(scalar(*fdb, QStringLiteral("SELECT COUNT(*) FROM メール")), u8("1"));
-    EXPECT_EQ(scalar(*fdb, QStringLiteral("SELECT COUNT(*) FROM コード")), u8("0"));
+    EXPECT_EQ(scalar(*fdb, QStringLiteral("SELECT COUNT(*) FROM メール")), u("1"));
+    EXPECT_EQ(scalar(*fdb, QStringLiteral("SELECT COUNT(*) FROM コード")), u("0"));
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "csv/CsvText.h"
+#include "support/Text.h"
+
+using testing_support::u;
 
 namespace {
-
-QString u8(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 QByteArray cp932(const QString& text) {
     csv::Cp932Encoder enc;
@@ -17,21 +16,21 @@ QByteArray cp932(const QString& text) {
 
 TEST(Cp932, UsesTheWindowsCodePage) {
     // "～" is U+FF5E, "①" and "髙" are the NEC and IBM extensions, "\" stays a backslash.
-    EXPECT_EQ(cp932(u8("～①髙\\~ｱ")), QByteArray("\x81\x60\x87\x40\xFB\xFC\\~\xB1"));
-    EXPECT_EQ(cp932(u8("山田,a@b.jp")), QByteArray("\x8E\x52\x93\x63,a@b.jp"));
+    EXPECT_EQ(cp932(u("～①髙\\~ｱ")), QByteArray("\x81\x60\x87\x40\xFB\xFC\\~\xB1"));
+    EXPECT_EQ(cp932(u("山田,a@b.jp")), QByteArray("\x8E\x52\x93\x63,a@b.jp"));
 }
 
 TEST(Cp932, CharactersWithoutACodeAreWrittenAsQuestionMarks) {
     csv::Cp932Encoder enc;
     QByteArray out;
-    EXPECT_FALSE(enc.tryAppend(u8("é"), out));
+    EXPECT_FALSE(enc.tryAppend(u("é"), out));
     EXPECT_TRUE(out.isEmpty());
-    EXPECT_EQ(enc.appendReplacing(u8("aé😀b山"), out), 2);
+    EXPECT_EQ(enc.appendReplacing(u("aé😀b山"), out), 2);
     EXPECT_EQ(out, QByteArray("a??b\x8E\x52"));
     // A converter that has met a bad character still reports the good ones as good.
     out.clear();
-    EXPECT_TRUE(enc.tryAppend(u8("ok"), out));
-    EXPECT_EQ(enc.appendReplacing(u8("ok"), out), 0);
+    EXPECT_TRUE(enc.tryAppend(u("ok"), out));
+    EXPECT_EQ(enc.appendReplacing(u("ok"), out), 0);
     EXPECT_EQ(out, QByteArray("okok"));
 }
 
@@ -51,10 +50,10 @@ TEST(FileEncoding, Utf8OnlyWithAMarkOrValidNonAsciiText) {
 
 TEST(FileEncoding, DecodesEitherEncodingIntoLines) {
     csv::DecodedLines utf8 = csv::decodeLines("\xEF\xBB\xBF\xE5\xB1\xB1,a\r\n\xE7\x94\xB0\n");
-    EXPECT_EQ(utf8.lines, (QStringList{u8("山,a"), u8("田")}));
+    EXPECT_EQ(utf8.lines, (QStringList{u("山,a"), u("田")}));
     EXPECT_EQ(utf8.badLines, 0);
     csv::DecodedLines sjis = csv::decodeLines("\x8E\x52,a\r\n\x93\x63\r\n");
-    EXPECT_EQ(sjis.lines, (QStringList{u8("山,a"), u8("田")}));
+    EXPECT_EQ(sjis.lines, (QStringList{u("山,a"), u("田")}));
     EXPECT_EQ(sjis.encoding, csv::TextEncoding::Cp932);
 }
 
@@ -66,7 +65,7 @@ TEST(FileEncoding, UndecodableBytesBecomeReplacementCharactersAndAreCounted) {
         "a\r\n\x82 b\r\n");
     csv::DecodedLines d = csv::decodeLines(bytes);
     EXPECT_EQ(d.encoding, csv::TextEncoding::Cp932);
-    EXPECT_EQ(d.lines, (QStringList{u8("ok"), u8("山\uFFFD"), u8("ok"), u8("\uFFFDa"), u8("\uFFFD b")}));
+    EXPECT_EQ(d.lines, (QStringList{u("ok"), u("山\uFFFD"), u("ok"), u("\uFFFDa"), u("\uFFFD b")}));
     EXPECT_EQ(d.badLines, 3);
     EXPECT_EQ(d.firstBadLine, 2);
 
@@ -86,12 +85,12 @@ TEST(FileEncoding, OnlyTheFirstByteOrderMarkIsRemoved) {
     const QString feff(QChar(0xFEFF));
     const QByteArray mark("\xEF\xBB\xBF");
     const QByteArray lines = "a\r\n" + mark + "b\r\n" + mark + mark + "\xE5\xB1\xB1\r\n";
-    const QStringList expected{u8("a"), feff + u8("b"), feff + feff + u8("山")};
+    const QStringList expected{u("a"), feff + u("b"), feff + feff + u("山")};
     EXPECT_EQ(csv::decodeLines(lines).lines, expected);
     EXPECT_EQ(csv::decodeLines(mark + lines).lines, expected);
     EXPECT_EQ(csv::decodeLines(mark + lines + "\xFF").lines, expected + QStringList{QString(QChar(0xFFFD))});
-    EXPECT_EQ(csv::decodeLines(mark + mark + "x").lines, QStringList{feff + u8("x")});
-    EXPECT_EQ(csv::decodeLines(mark + mark + "x\n\xFF").lines, (QStringList{feff + u8("x"), QString(QChar(0xFFFD))}));
+    EXPECT_EQ(csv::decodeLines(mark + mark + "x").lines, QStringList{feff + u("x")});
+    EXPECT_EQ(csv::decodeLines(mark + mark + "x\n\xFF").lines, (QStringList{feff + u("x"), QString(QChar(0xFFFD))}));
 }
 
 }  // namespace

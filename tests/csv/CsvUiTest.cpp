@@ -16,32 +16,17 @@
 #include "csv/CsvText.h"
 #include "csv/ImportExportWindow.h"
 #include "csv/ImportMappingWindow.h"
+#include "support/Cp932.h"
+#include "support/Text.h"
 #include "support/UiMainWindow.h"
+#include "support/UiWindows.h"
 
 using namespace testing_support;
 
 namespace {
 
-QString u8(const char* s) {
-    return QString::fromUtf8(s);
-}
-
-const QString kExported = u8("アドレスデータを全てファイルにエクスポートしました。");
-const QString kNoMapping = u8("'データの関連付け'が設定されていません。設定してください。");
-
-QByteArray cp932(const QString& text) {
-    csv::Cp932Encoder enc;
-    QByteArray out;
-    enc.appendReplacing(text, out);
-    return out;
-}
-
-template <class T>
-T* shown(const char* name) {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String(name) && w->isVisible()) return qobject_cast<T*>(w);
-    return nullptr;
-}
+const QString kExported = u("アドレスデータを全てファイルにエクスポートしました。");
+const QString kNoMapping = u("'データの関連付け'が設定されていません。設定してください。");
 
 // Whether a label the user can see in window shows text: the picked path is kept, not shown.
 bool showsText(QWidget* window, const QString& text) {
@@ -55,24 +40,18 @@ class CsvWindows : public ::testing::Test {
     void SetUp() override {
         {
             auto db = dir.createDb();
-            insertAddress(*db, u8("既存"), u8("old@x.jp"), u8("きそん"));
+            insertAddress(*db, u("既存"), u("old@x.jp"), u("きそん"));
         }
         mainWindow = startMainWindow(dir);
     }
 
-    void TearDown() override {
-        for (const char* name : {"ImportMappingWindow", "ImportExportWindow"})
-            if (QWidget* w = shown<QWidget>(name)) w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
     csv::ImportExportWindow* openImportExport() {
         QTest::mouseClick(mainWindow->importExportButton, Qt::LeftButton);
-        return shown<csv::ImportExportWindow>("ImportExportWindow");
+        return openWindow<csv::ImportExportWindow>("ImportExportWindow");
     }
 
     QString writeFile(const char* name, const QByteArray& bytes) {
-        const QString path = dir.file(u8(name));
+        const QString path = dir.file(u(name));
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
@@ -85,10 +64,10 @@ class CsvWindows : public ::testing::Test {
         if (!importExport) return nullptr;
         dialogs.queueFileName(path);
         QTest::mouseClick(importExport->importButton, Qt::LeftButton);
-        return shown<csv::ImportMappingWindow>("ImportMappingWindow");
+        return openWindow<csv::ImportMappingWindow>("ImportMappingWindow");
     }
 
-    int addressCount() { return scalar(mainWindow->db(), u8("SELECT COUNT(*) FROM メール")).toInt(); }
+    int addressCount() { return scalar(mainWindow->db(), u("SELECT COUNT(*) FROM メール")).toInt(); }
     QString listCount() { return find<QLabel>(mainWindow.get(), "countLabel")->text(); }
 
     TempDataDir dir;
@@ -102,13 +81,13 @@ TEST_F(CsvWindows, ImportExportWindowOpensAtTheMainWindowAndClosingItEnablesTheM
     controls::moveTwips(mainWindow.get(), 2400, 1800);
     csv::ImportExportWindow* window = openImportExport();
     ASSERT_TRUE(window);
-    EXPECT_EQ(window->windowTitle(), u8("インポート／エクスポート"));
+    EXPECT_EQ(window->windowTitle(), u("インポート／エクスポート"));
     EXPECT_FALSE(mainWindow->isEnabled());
     EXPECT_NEAR(controls::leftTwips(window), 2400, 15);
     EXPECT_NEAR(controls::topTwips(window), 1800, 15);
-    EXPECT_EQ(window->exportButton->text(), u8("アドレスのエクスポート"));
+    EXPECT_EQ(window->exportButton->text(), u("アドレスのエクスポート"));
     EXPECT_EQ(window->exportButton->geometry(), controls::twipsRect(120, 720, 3375, 495));
-    EXPECT_EQ(window->importButton->font().family(), u8("ＭＳ Ｐゴシック"));
+    EXPECT_EQ(window->importButton->font().family(), u("ＭＳ Ｐゴシック"));
     EXPECT_TRUE(window->importButton->font().bold());
     EXPECT_TRUE(window->importPath().isEmpty());
     EXPECT_FALSE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -117,17 +96,17 @@ TEST_F(CsvWindows, ImportExportWindowOpensAtTheMainWindowAndClosingItEnablesTheM
 }
 
 TEST_F(CsvWindows, ExportWritesEveryAddressTellsTheUserAndCloses) {
-    insertAddress(mainWindow->db(), u8("José"), u8("j@x.jp"), u8("ほせ"), u8("A/B\\C/"));
+    insertAddress(mainWindow->db(), u("José"), u("j@x.jp"), u("ほせ"), u("A/B\\C/"));
     csv::ImportExportWindow* window = openImportExport();
     ASSERT_TRUE(window);
-    dialogs.queueFileName(dir.file(u8("list")));
+    dialogs.queueFileName(dir.file(u("list")));
     QTest::mouseClick(window->exportButton, Qt::LeftButton);
-    EXPECT_EQ(fileBytes(dir.file(u8("list.csv"))), cp932(u8("既存,old@x.jp,きそん,\r\nJos?,j@x.jp,ほせ,A,B\\C\r\n")));
-    EXPECT_EQ(dialogs.filters(), QStringList{u8("ＣＳＶファイル(*.csv)")});
+    EXPECT_EQ(fileBytes(dir.file(u("list.csv"))), cp932(u("既存,old@x.jp,きそん,\r\nJos?,j@x.jp,ほせ,A,B\\C\r\n")));
+    EXPECT_EQ(dialogs.filters(), QStringList{u("ＣＳＶファイル(*.csv)")});
     ASSERT_EQ(messages.shown().size(), 2);
     EXPECT_EQ(messages.shown()[0], kExported);
-    EXPECT_TRUE(messages.shown()[1].contains(u8("1件"))) << messages.shown()[1].toStdString();
-    EXPECT_FALSE(shown<QWidget>("ImportExportWindow"));
+    EXPECT_TRUE(messages.shown()[1].contains(u("1件"))) << messages.shown()[1].toStdString();
+    EXPECT_FALSE(openWindow<QWidget>("ImportExportWindow"));
     EXPECT_TRUE(mainWindow->isEnabled());
 }
 
@@ -136,20 +115,20 @@ TEST_F(CsvWindows, ExportCancelledOrUnwritableKeepsTheWindowOpen) {
     ASSERT_TRUE(window);
     QTest::mouseClick(window->exportButton, Qt::LeftButton);  // nothing queued: the user cancels
     EXPECT_TRUE(messages.shown().isEmpty());
-    const QString unwritable = dir.file(u8("no/such/folder/list.csv"));
+    const QString unwritable = dir.file(u("no/such/folder/list.csv"));
     dialogs.queueFileName(unwritable);
     QTest::mouseClick(window->exportButton, Qt::LeftButton);
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_TRUE(messages.shown()[0].contains(unwritable));
     EXPECT_NE(messages.shown()[0], kExported);
-    EXPECT_EQ(shown<QWidget>("ImportExportWindow"), window);
+    EXPECT_EQ(openWindow<QWidget>("ImportExportWindow"), window);
     EXPECT_FALSE(mainWindow->isEnabled());
 }
 
 // A file of twelve lines: a header and eleven addresses.
 QByteArray twelveLines() {
-    QString text = u8("氏名,メール,よみ\r\n");
-    for (int i = 1; i <= 11; ++i) text += u8("人%1,p%1@x.jp,ひと\r\n").arg(i);
+    QString text = u("氏名,メール,よみ\r\n");
+    for (int i = 1; i <= 11; ++i) text += u("人%1,p%1@x.jp,ひと\r\n").arg(i);
     return cp932(text);
 }
 
@@ -157,37 +136,37 @@ TEST_F(CsvWindows, PreviewCountsTheLinesWithAndWithoutTheHeader) {
     controls::moveTwips(mainWindow.get(), 2400, 1800);
     csv::ImportMappingWindow* mappingWindow = openMappingWindow(writeFile("twelve.csv", twelveLines()));
     ASSERT_TRUE(mappingWindow);
-    EXPECT_EQ(mappingWindow->windowTitle(), u8("データの関連付け"));
+    EXPECT_EQ(mappingWindow->windowTitle(), u("データの関連付け"));
     EXPECT_NEAR(controls::leftTwips(mappingWindow), 2400, 15);
     EXPECT_FALSE(importExport->isEnabled());
-    EXPECT_EQ(importExport->importPath(), dir.file(u8("twelve.csv")));
+    EXPECT_EQ(importExport->importPath(), dir.file(u("twelve.csv")));
     EXPECT_FALSE(showsText(importExport, importExport->importPath()));
-    EXPECT_EQ(mappingWindow->filePath(), dir.file(u8("twelve.csv")));
+    EXPECT_EQ(mappingWindow->filePath(), dir.file(u("twelve.csv")));
     EXPECT_FALSE(showsText(mappingWindow, mappingWindow->filePath()));
     importExport->close();  // the close box of the disabled window does nothing
     EXPECT_TRUE(importExport->isVisible());
     EXPECT_EQ(mappingWindow->previewGrid->rows(), 12);
     EXPECT_EQ(mappingWindow->previewGrid->cols(), 3);
-    EXPECT_EQ(mappingWindow->previewGrid->textMatrix(11, 1), u8("p11@x.jp"));
+    EXPECT_EQ(mappingWindow->previewGrid->textMatrix(11, 1), u("p11@x.jp"));
     for (QComboBox* box : mappingWindow->mappingBoxes()) {
         EXPECT_EQ(box->count(), 3);
-        EXPECT_EQ(box->itemText(1), u8("メール"));
+        EXPECT_EQ(box->itemText(1), u("メール"));
         EXPECT_EQ(box->currentIndex(), -1);
     }
     EXPECT_EQ(mappingWindow->groupColumnBoxes[9]->geometry(), controls::twipsRect(3840, 4170, 1695, 300));
-    EXPECT_EQ(find<QLabel>(mappingWindow, "groupColumnLabel9")->text(), u8("グループ９"));
+    EXPECT_EQ(find<QLabel>(mappingWindow, "groupColumnLabel9")->text(), u("グループ９"));
 
     auto rowZeroBack = [mappingWindow](int c) {
         return mappingWindow->previewGrid->model()->index(0, c).data(Qt::BackgroundRole).value<QColor>();
     };
-    EXPECT_EQ(mappingWindow->lineCountLabel->text(), u8("全12件"));
+    EXPECT_EQ(mappingWindow->lineCountLabel->text(), u("全12件"));
     EXPECT_EQ(rowZeroBack(2), QColor(255, 255, 255));
     QTest::mouseClick(mappingWindow->headerBox, Qt::LeftButton);
-    EXPECT_EQ(mappingWindow->lineCountLabel->text(), u8("全11件"));
+    EXPECT_EQ(mappingWindow->lineCountLabel->text(), u("全11件"));
     EXPECT_EQ(rowZeroBack(0), QApplication::palette().color(QPalette::Button));
     EXPECT_EQ(rowZeroBack(2), QApplication::palette().color(QPalette::Button));
     QTest::mouseClick(mappingWindow->headerBox, Qt::LeftButton);
-    EXPECT_EQ(mappingWindow->lineCountLabel->text(), u8("全12件"));
+    EXPECT_EQ(mappingWindow->lineCountLabel->text(), u("全12件"));
     EXPECT_EQ(rowZeroBack(1), QColor(255, 255, 255));
 }
 
@@ -200,13 +179,13 @@ TEST_F(CsvWindows, OnlyTheAddressMappedImportsEveryLineAfterTheHeaderAndClosesBo
     EXPECT_TRUE(messages.shown().isEmpty());
     EXPECT_EQ(addressCount(), 12);
     EXPECT_EQ(scalar(mainWindow->db(),
-                     u8("SELECT 名前 || '|' || ふりがな || '|' || キー FROM メール WHERE アドレス = 'p7@x.jp'")),
-              u8(" | | "));
-    EXPECT_EQ(scalar(mainWindow->db(), u8("SELECT COUNT(*) FROM メール WHERE アドレス = 'メール'")), u8("0"));
-    EXPECT_FALSE(shown<QWidget>("ImportMappingWindow"));
-    EXPECT_FALSE(shown<QWidget>("ImportExportWindow"));
+                     u("SELECT 名前 || '|' || ふりがな || '|' || キー FROM メール WHERE アドレス = 'p7@x.jp'")),
+              u(" | | "));
+    EXPECT_EQ(scalar(mainWindow->db(), u("SELECT COUNT(*) FROM メール WHERE アドレス = 'メール'")), u("0"));
+    EXPECT_FALSE(openWindow<QWidget>("ImportMappingWindow"));
+    EXPECT_FALSE(openWindow<QWidget>("ImportExportWindow"));
     EXPECT_TRUE(mainWindow->isEnabled());
-    EXPECT_EQ(listCount(), u8("12件"));
+    EXPECT_EQ(listCount(), u("12件"));
 }
 
 TEST_F(CsvWindows, WithoutNameAddressOrReadingMappedNothingIsImported) {
@@ -215,13 +194,13 @@ TEST_F(CsvWindows, WithoutNameAddressOrReadingMappedNothingIsImported) {
     mappingWindow->groupColumnBoxes[0]->setCurrentIndex(0);
     QTest::mouseClick(mappingWindow->okButton, Qt::LeftButton);
     EXPECT_EQ(messages.shown(), QStringList{kNoMapping});
-    EXPECT_EQ(shown<csv::ImportMappingWindow>("ImportMappingWindow"), mappingWindow);
+    EXPECT_EQ(openWindow<csv::ImportMappingWindow>("ImportMappingWindow"), mappingWindow);
     EXPECT_EQ(addressCount(), 1);
 }
 
 TEST_F(CsvWindows, GroupCellsBecomeFoldersListedOnce) {
     csv::ImportMappingWindow* mappingWindow =
-        openMappingWindow(writeFile("groups.csv", cp932(u8("n1,A/B, \r\nn2,A/B, \r\n"))));
+        openMappingWindow(writeFile("groups.csv", cp932(u("n1,A/B, \r\nn2,A/B, \r\n"))));
     ASSERT_TRUE(mappingWindow);
     mappingWindow->nameBox->setCurrentIndex(0);
     mappingWindow->groupColumnBoxes[0]->setCurrentIndex(1);
@@ -230,28 +209,28 @@ TEST_F(CsvWindows, GroupCellsBecomeFoldersListedOnce) {
     store::Database& db = mainWindow->db();
     EXPECT_EQ(
         scalar(db,
-               u8("SELECT group_concat(キー, '|') FROM (SELECT キー FROM コード WHERE 区分 = 'メール' ORDER BY ID)")),
-        u8("A／B| "));
-    EXPECT_EQ(scalar(db, u8("SELECT キー FROM メール WHERE 名前 = 'n2'")), u8("A／B/ /"));
+               u("SELECT group_concat(キー, '|') FROM (SELECT キー FROM コード WHERE 区分 = 'メール' ORDER BY ID)")),
+        u("A／B| "));
+    EXPECT_EQ(scalar(db, u("SELECT キー FROM メール WHERE 名前 = 'n2'")), u("A／B/ /"));
 }
 
 TEST_F(CsvWindows, LinesWiderThanTheFirstGetColumnsAndMappingItems) {
     csv::ImportMappingWindow* mappingWindow =
-        openMappingWindow(writeFile("wide.csv", cp932(u8("a,b,c,\r\nd,e,f,G1,G2\r\n"))));
+        openMappingWindow(writeFile("wide.csv", cp932(u("a,b,c,\r\nd,e,f,G1,G2\r\n"))));
     ASSERT_TRUE(mappingWindow);
     EXPECT_EQ(mappingWindow->previewGrid->cols(), 5);
-    EXPECT_EQ(mappingWindow->previewGrid->textMatrix(1, 4), u8("G2"));
-    EXPECT_EQ(mappingWindow->groupColumnBoxes[1]->itemText(4), u8("（5列目）"));
+    EXPECT_EQ(mappingWindow->previewGrid->textMatrix(1, 4), u("G2"));
+    EXPECT_EQ(mappingWindow->groupColumnBoxes[1]->itemText(4), u("（5列目）"));
     mappingWindow->nameBox->setCurrentIndex(0);
     mappingWindow->groupColumnBoxes[0]->setCurrentIndex(3);
     mappingWindow->groupColumnBoxes[1]->setCurrentIndex(4);
     QTest::mouseClick(mappingWindow->okButton, Qt::LeftButton);
-    EXPECT_EQ(scalar(mainWindow->db(), u8("SELECT キー FROM メール WHERE 名前 = 'd'")), u8("G1/G2/"));
-    EXPECT_EQ(scalar(mainWindow->db(), u8("SELECT キー FROM メール WHERE 名前 = 'a'")), u8(" "));
+    EXPECT_EQ(scalar(mainWindow->db(), u("SELECT キー FROM メール WHERE 名前 = 'd'")), u("G1/G2/"));
+    EXPECT_EQ(scalar(mainWindow->db(), u("SELECT キー FROM メール WHERE 名前 = 'a'")), u(" "));
 }
 
 TEST_F(CsvWindows, EmptyOrMissingFileOpensNoMappingWindow) {
-    for (const QString& path : {writeFile("empty.csv", QByteArray()), dir.file(u8("missing.csv"))}) {
+    for (const QString& path : {writeFile("empty.csv", QByteArray()), dir.file(u("missing.csv"))}) {
         messages.clear();
         EXPECT_FALSE(openMappingWindow(path));
         ASSERT_EQ(messages.shown().size(), 1);
@@ -267,9 +246,9 @@ TEST_F(CsvWindows, UndecodableBytesAreReportedBeforeThePreviewOpens) {
         openMappingWindow(writeFile("bad.csv", QByteArray("a,b\r\nc,d\r\n\xFF,e\r\n\x82\r\n")));
     ASSERT_TRUE(mappingWindow);
     ASSERT_EQ(messages.shown().size(), 1);
-    EXPECT_TRUE(messages.shown()[0].contains(u8("2行"))) << messages.shown()[0].toStdString();
-    EXPECT_TRUE(messages.shown()[0].contains(u8("3行目")));
-    EXPECT_EQ(mappingWindow->previewGrid->textMatrix(2, 0), u8("\uFFFD"));
+    EXPECT_TRUE(messages.shown()[0].contains(u("2行"))) << messages.shown()[0].toStdString();
+    EXPECT_TRUE(messages.shown()[0].contains(u("3行目")));
+    EXPECT_EQ(mappingWindow->previewGrid->textMatrix(2, 0), u("\uFFFD"));
 }
 
 TEST_F(CsvWindows, CancelAndTheCloseBoxLeaveTheDatabaseAlone) {
@@ -277,12 +256,12 @@ TEST_F(CsvWindows, CancelAndTheCloseBoxLeaveTheDatabaseAlone) {
     ASSERT_TRUE(mappingWindow);
     mappingWindow->addressBox->setCurrentIndex(1);
     QTest::mouseClick(mappingWindow->cancelButton, Qt::LeftButton);
-    EXPECT_FALSE(shown<QWidget>("ImportMappingWindow"));
+    EXPECT_FALSE(openWindow<QWidget>("ImportMappingWindow"));
     EXPECT_TRUE(importExport->isVisible());
     EXPECT_TRUE(importExport->isEnabled());
-    dialogs.queueFileName(dir.file(u8("twelve.csv")));
+    dialogs.queueFileName(dir.file(u("twelve.csv")));
     QTest::mouseClick(importExport->importButton, Qt::LeftButton);
-    mappingWindow = shown<csv::ImportMappingWindow>("ImportMappingWindow");
+    mappingWindow = openWindow<csv::ImportMappingWindow>("ImportMappingWindow");
     ASSERT_TRUE(mappingWindow);
     mappingWindow->close();
     EXPECT_TRUE(importExport->isEnabled());

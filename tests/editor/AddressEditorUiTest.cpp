@@ -13,15 +13,14 @@
 #include "controls/Tree.h"
 #include "controls/Twips.h"
 #include "editor/AddressEditor.h"
+#include "support/Text.h"
+#include "support/UiClicks.h"
 #include "support/UiMainWindow.h"
+#include "support/UiWindows.h"
 
 using namespace testing_support;
 
 namespace {
-
-QString u(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 // The main window on a small address book: the folders 仕事\営業 and 家族, three addresses.
 class Editor : public ::testing::Test {
@@ -39,40 +38,24 @@ class Editor : public ::testing::Test {
         list = find<controls::Grid>(form.get(), "addressList");
     }
 
-    void TearDown() override {
-        // An editor left open would outlive the main window it refers to.
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == u("AddressEditor")) w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
-    static editor::AddressEditor* openEditor() {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == u("AddressEditor") && w->isVisible()) return qobject_cast<editor::AddressEditor*>(w);
-        return nullptr;
-    }
+    static editor::AddressEditor* openEditor() { return openWindow<editor::AddressEditor>("AddressEditor"); }
 
     editor::AddressEditor* clickNew() {
-        QTest::mouseClick(find<QPushButton>(form.get(), "newButton"), Qt::LeftButton);
+        click(find<QPushButton>(form.get(), "newButton"));
         return openEditor();
     }
 
-    editor::AddressEditor* doubleClickRow(int row) {
-        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
-                           list->visualRect(list->model()->index(row - 1, 0)).center());
+    editor::AddressEditor* editRow(int row) {
+        doubleClickRow(list, row);
         return openEditor();
     }
 
     static void clickNode(editor::AddressEditor* e, const char* key) {
-        controls::Tree* t = e->folderTree;
-        t->ensureVisible(u(key));
-        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualItemRect(t->itemOf(u(key))).center());
+        testing_support::clickNode(e->folderTree, u(key));
     }
 
-    static void clickSlot(editor::AddressEditor* e, int slot) {
-        controls::Grid* g = e->folderSlotList;
-        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(slot - 1, 0)).center());
-    }
+    // Slots are counted from 1, below the grid's header row.
+    static void clickSlot(editor::AddressEditor* e, int slot) { clickRow(e->folderSlotList, slot); }
 
     static QStringList slots(editor::AddressEditor* e) {
         QStringList s;
@@ -80,11 +63,6 @@ class Editor : public ::testing::Test {
         while (!s.isEmpty() && s.last().isEmpty()) s.removeLast();
         return s;
     }
-
-    static void click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
-
-    // Closing deletes the window later; let that happen so only open editors are found.
-    static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
     store::Row addressRow(std::int64_t id) {
         return form->db().queryFirst(u("SELECT 名前, アドレス, ふりがな, キー FROM メール WHERE ID = ?"), {id});
@@ -177,7 +155,7 @@ TEST_F(Editor, EmptyAddressIsRefusedAndTheWindowKeepsWhatWasTyped) {
 
 // 井上's folder set is 家族 without its closing "/".
 TEST_F(Editor, FolderSetWithoutClosingSlashLoadsAsOneSlotAndIsSavedWithIt) {
-    editor::AddressEditor* e = doubleClickRow(2);
+    editor::AddressEditor* e = editRow(2);
     ASSERT_TRUE(e);
     EXPECT_FALSE(form->isEnabled());
     EXPECT_EQ(e->mode(), editor::EditorMode::Edit);
@@ -197,7 +175,7 @@ TEST_F(Editor, FolderSetWithoutClosingSlashLoadsAsOneSlotAndIsSavedWithIt) {
 }
 
 TEST_F(Editor, TreeClickAndArrowFileTheAddressOnce) {
-    editor::AddressEditor* e = doubleClickRow(3);  // 上田, in no folder
+    editor::AddressEditor* e = editRow(3);  // 上田, in no folder
     ASSERT_TRUE(e);
     EXPECT_TRUE(slots(e).isEmpty());
     clickNode(e, "r0r1r2");
@@ -220,7 +198,7 @@ TEST_F(Editor, TreeClickAndArrowFileTheAddressOnce) {
 }
 
 TEST_F(Editor, BackArrowRemovesTheCurrentSlotAndClosesTheGap) {
-    editor::AddressEditor* e = doubleClickRow(1);  // 青木, in A, B and C
+    editor::AddressEditor* e = editRow(1);  // 青木, in A, B and C
     ASSERT_TRUE(e);
     EXPECT_EQ(slots(e), (QStringList{u("A"), u("B"), u("C")}));
     clickSlot(e, 1);
@@ -234,7 +212,7 @@ TEST_F(Editor, BackArrowRemovesTheCurrentSlotAndClosesTheGap) {
 }
 
 TEST_F(Editor, SlotWithASlashStopsTheSave) {
-    editor::AddressEditor* e = doubleClickRow(1);
+    editor::AddressEditor* e = editRow(1);
     ASSERT_TRUE(e);
     clickNode(e, "r0r4");  // the folder named X/Y
     click(e->fileInFolderButton);
@@ -255,7 +233,7 @@ TEST_F(Editor, SlotWithASlashStopsTheSave) {
 }
 
 TEST_F(Editor, DeleteAsksWithTheBoxesAsTheyStandAndNoKeepsEverything) {
-    editor::AddressEditor* e = doubleClickRow(1);
+    editor::AddressEditor* e = editRow(1);
     ASSERT_TRUE(e);
     e->nameBox->setText(u("青木 改"));
     messages.queueAnswer(false);
@@ -275,7 +253,7 @@ TEST_F(Editor, DeleteAsksWithTheBoxesAsTheyStandAndNoKeepsEverything) {
 }
 
 TEST_F(Editor, CloseBoxSavesNothingAndEnablesTheMainWindow) {
-    editor::AddressEditor* e = doubleClickRow(1);
+    editor::AddressEditor* e = editRow(1);
     ASSERT_TRUE(e);
     e->nameBox->setText(u("変更"));
     e->close();
@@ -289,7 +267,7 @@ TEST_F(Editor, DoubleClickOnTheEmptyRowOfAnEmptyListOpensNothing) {
     find<QLineEdit>(form.get(), "searchBox")->setText(u("該当なし"));
     click(find<QPushButton>(form.get(), "searchButton"));
     ASSERT_EQ(list->rows(), 2);
-    EXPECT_FALSE(doubleClickRow(1));
+    EXPECT_FALSE(editRow(1));
     EXPECT_TRUE(form->isEnabled());
 }
 
@@ -301,7 +279,7 @@ TEST_F(Editor, MoreThanTenFoldersAreDroppedOnlyAfterYes) {
         set += paths.last() + u'/';
     }
     form->db().execute(u("UPDATE メール SET キー = ? WHERE ID = ?"), {set, abcId});
-    editor::AddressEditor* e = doubleClickRow(1);
+    editor::AddressEditor* e = editRow(1);
     ASSERT_TRUE(e);
     EXPECT_EQ(slots(e), paths.mid(0, 10));
     messages.queueAnswer(false);
@@ -320,7 +298,7 @@ TEST_F(Editor, MoreThanTenFoldersAreDroppedOnlyAfterYes) {
 }
 
 TEST_F(Editor, PasteFillsNameAndAddressFromTheClipboard) {
-    editor::AddressEditor* e = doubleClickRow(3);
+    editor::AddressEditor* e = editRow(3);
     ASSERT_TRUE(e);
     QGuiApplication::clipboard()->setText(u("\"山田 太郎\" <taro@example.jp>"));
     click(e->pasteButton);

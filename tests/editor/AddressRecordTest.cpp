@@ -2,6 +2,7 @@
 
 #include "editor/AddressRecord.h"
 #include "support/TempDataDir.h"
+#include "support/Text.h"
 
 using namespace testing_support;
 

@@ -3,6 +3,9 @@
 #include <QElapsedTimer>
 
 #include "editor/ClipboardSplit.h"
+#include "support/Text.h"
+
+using testing_support::u;
 
 namespace {
 
@@ -13,10 +16,6 @@ struct PasteCase {
     std::optional<QString> toName;
     std::optional<QString> toAddress;
 };
-
-QString u(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 std::ostream& operator<<(std::ostream& os, const PasteCase& c) {
     return os << c.name;

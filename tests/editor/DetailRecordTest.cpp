@@ -3,11 +3,7 @@
 #include "editor/DetailRecord.h"
 #include "store/Error.h"
 #include "support/TempDataDir.h"
-
-// Readable failure output for the state lists below.
-static void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
+#include "support/Text.h"
 
 using namespace testing_support;
 using editor::DetailFields;
@@ -15,10 +11,6 @@ using editor::DetailLink;
 using editor::DetailSave;
 
 namespace {
-
-QString u(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 QString shown(const store::Value& v) {
     return v.isNull() ? u("NULL") : v.toText();
@@ -173,7 +165,7 @@ TEST_F(DetailLoad, TheOwnLinkComesFirstThenAReferencingRow) {
     }
 }
 
-TEST(RosterRowWriters, MeiboinstLeavesNoPlaceholderAndMeibosetWritesEveryBox) {
+TEST(RosterRowWriters, ANewRecordLeavesNoPlaceholderAndHoldsEveryBox) {
     TempDataDir dir;
     auto db = dir.createDb();
     const DetailFields f{u("姓"),   u("名"),       u("携帯"),  u("備考"), u("〒"),

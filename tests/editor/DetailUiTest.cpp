@@ -12,19 +12,14 @@
 #include "editor/AddressEditor.h"
 #include "editor/DetailPanel.h"
 #include "editor/RosterLinkWindow.h"
+#include "support/Text.h"
+#include "support/UiClicks.h"
 #include "support/UiMainWindow.h"
-
-static void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
+#include "support/UiWindows.h"
 
 using namespace testing_support;
 
 namespace {
-
-QString u(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 const char* kInsertRoster =
     "INSERT INTO 名簿 (ID, 姓, 名, 携帯電話, サークルネーム, 郵便番号, ＴＥＬ, ＦＡＸ, 住所１, 住所２, "
@@ -57,23 +52,8 @@ class Detail : public ::testing::Test {
         list = find<controls::Grid>(form.get(), "addressList");
     }
 
-    void TearDown() override {
-        for (const char* name : {"RosterLinkWindow", "AddressEditor"})
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->objectName() == u(name)) w->close();
-        settle();
-    }
-
-    template <class T>
-    static T* openWindow(const char* name) {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == u(name) && w->isVisible()) return qobject_cast<T*>(w);
-        return nullptr;
-    }
-
-    editor::AddressEditor* doubleClickRow(int row) {
-        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
-                           list->visualRect(list->model()->index(row - 1, 0)).center());
+    editor::AddressEditor* editRow(int row) {
+        doubleClickRow(list, row);
         return openWindow<editor::AddressEditor>("AddressEditor");
     }
 
@@ -81,13 +61,6 @@ class Detail : public ::testing::Test {
         click(e->detailButton);
         return openWindow<editor::RosterLinkWindow>("RosterLinkWindow");
     }
-
-    static void clickRow(controls::Grid* g, int row) {
-        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(row - 1, 0)).center());
-    }
-
-    static void click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
-    static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
     static QStringList boxes(editor::AddressEditor* e) {
         QStringList s;
@@ -121,7 +94,7 @@ const QStringList kInoueSpouse{u("井上"), u("花子"), u("090-7"),  u("メモ"
 
 TEST_F(Detail, LinkWindowOpensOverTheMainWindowWithItsEmptyGrid) {
     controls::moveTwips(form.get(), 3000, 2400);
-    editor::AddressEditor* e = doubleClickRow(3);
+    editor::AddressEditor* e = editRow(3);
     ASSERT_TRUE(e);
     controls::moveTwips(e, 600, 600);  // the link window follows the main window, not the editor
     editor::RosterLinkWindow* f = openLinkWindow(e);
@@ -148,7 +121,7 @@ TEST_F(Detail, LinkWindowOpensOverTheMainWindowWithItsEmptyGrid) {
 }
 
 TEST_F(Detail, SearchAndPickFillTheBoxesByThePickMapAndRegisterLinksTheRow) {
-    editor::AddressEditor* e = doubleClickRow(3);  // 上田, no record
+    editor::AddressEditor* e = editRow(3);  // 上田, no record
     ASSERT_TRUE(e);
     editor::RosterLinkWindow* f = openLinkWindow(e);
     ASSERT_TRUE(f);
@@ -180,7 +153,7 @@ TEST_F(Detail, SearchAndPickFillTheBoxesByThePickMapAndRegisterLinksTheRow) {
 
 // 井上 is found through record 7, a spouse's: postal code, phones and address lines stay as loaded.
 TEST_F(Detail, SpouseRecordLocksTheHouseholdBoxesAndWritesThemBackUnchanged) {
-    editor::AddressEditor* e = doubleClickRow(2);
+    editor::AddressEditor* e = editRow(2);
     ASSERT_TRUE(e);
     EXPECT_EQ(boxes(e), kInoueSpouse);
     EXPECT_EQ(link(e), (QStringList{QString(), u("7")}));
@@ -197,8 +170,8 @@ TEST_F(Detail, SpouseRecordLocksTheHouseholdBoxesAndWritesThemBackUnchanged) {
 
 // "決定" before any search takes the header row, which has no ID: the address is tied to nothing,
 // so the register makes a new record from the boxes.
-TEST_F(Detail, PickWithoutSearchEmptiesBothLinkLabelsAndRegisterMakesANewRecord) {
-    editor::AddressEditor* e = doubleClickRow(2);
+TEST_F(Detail, PickWithoutSearchEmptiesBothLinksAndRegisterMakesANewRecord) {
+    editor::AddressEditor* e = editRow(2);
     ASSERT_TRUE(e);
     editor::RosterLinkWindow* f = openLinkWindow(e);
     ASSERT_TRUE(f);
@@ -218,7 +191,7 @@ TEST_F(Detail, PickWithoutSearchEmptiesBothLinkLabelsAndRegisterMakesANewRecord)
 }
 
 TEST_F(Detail, LinkToAMissingRecordLoadsNothingAndRegisterMakesAndLinksANewOne) {
-    editor::AddressEditor* e = doubleClickRow(1);  // 青木, 予備１ = 99
+    editor::AddressEditor* e = editRow(1);  // 青木, 予備１ = 99
     ASSERT_TRUE(e);
     EXPECT_EQ(boxes(e), QStringList(9));
     EXPECT_EQ(link(e), (QStringList{QString(), QString()}));
@@ -253,7 +226,7 @@ TEST_F(Detail, NewAddressWithADetailGetsANewLinkedRecord) {
 // 江藤 is linked to record 5; a search without hits and the close box leave that as it was, and
 // emptying the boxes then unlinks the address without touching the record.
 TEST_F(Detail, SearchWithoutHitsAndTheCloseBoxKeepTheLinkThatEmptiedBoxesRemove) {
-    editor::AddressEditor* e = doubleClickRow(4);
+    editor::AddressEditor* e = editRow(4);
     ASSERT_TRUE(e);
     ASSERT_TRUE(e->addressId());
     const std::int64_t id = *e->addressId();
@@ -281,7 +254,7 @@ TEST_F(Detail, SearchWithoutHitsAndTheCloseBoxKeepTheLinkThatEmptiedBoxesRemove)
 // The editor is disabled while the link window is up, so its close box does nothing until the
 // link window is gone; then the editor closes and the main window is enabled again.
 TEST_F(Detail, TheEditorStaysWhileTheLinkWindowIsOpen) {
-    editor::AddressEditor* e = doubleClickRow(3);
+    editor::AddressEditor* e = editRow(3);
     ASSERT_TRUE(e);
     editor::RosterLinkWindow* link = openLinkWindow(e);
     ASSERT_TRUE(link);

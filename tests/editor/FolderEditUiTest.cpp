@@ -13,23 +13,15 @@
 #include "editor/AddressEditor.h"
 #include "editor/FolderEditPanel.h"
 #include "editor/FolderNameDialog.h"
+#include "support/Text.h"
+#include "support/TreeText.h"
+#include "support/UiClicks.h"
 #include "support/UiMainWindow.h"
-#include "tree/FolderTree.h"
+#include "support/UiWindows.h"
 
 using namespace testing_support;
 
 namespace {
-
-QString u(const char* s) {
-    return QString::fromUtf8(s);
-}
-
-// The tree in preorder as "key:text", children indented by their depth.
-QStringList describe(const controls::Tree& t, const QString& key, int depth = 0) {
-    QStringList out{QString(depth, u' ') + key + u':' + t.text(key)};
-    for (const tree::ChildNode& c : tree::childNodes(t, key)) out += describe(t, c.key, depth + 1);
-    return out;
-}
 
 // The main window on the folders A (B, C) and D: the editor's tree is r0, A r0r1, B r0r1r2,
 // C r0r1r3, D r0r4, so nextNodeNumber starts at 6.
@@ -47,39 +39,18 @@ class FolderEdit : public ::testing::Test {
         form = startMainWindow(dir);
     }
 
-    void TearDown() override {
-        // FolderNameDialog first: the editor refuses to close while it is open.
-        for (const char* name : {"FolderNameDialog", "AddressEditor"})
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->objectName() == u(name)) w->close();
-        settle();
-    }
-
-    static QWidget* topLevel(const char* name) {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == u(name) && w->isVisible()) return w;
-        return nullptr;
-    }
-    static editor::FolderNameDialog* nameDialog() {
-        return qobject_cast<editor::FolderNameDialog*>(topLevel("FolderNameDialog"));
-    }
-    static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-    static void click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
+    static editor::FolderNameDialog* nameDialog() { return openWindow<editor::FolderNameDialog>("FolderNameDialog"); }
 
     // Opens the editor with "新規".
     editor::AddressEditor* openEditor() {
         click(find<QPushButton>(form.get(), "newButton"));
-        e = qobject_cast<editor::AddressEditor*>(topLevel("AddressEditor"));
+        e = openWindow<editor::AddressEditor>("AddressEditor");
         if (e) panel = e->findChild<editor::FolderEditPanel*>(u("FolderEditPanel"));
         return e;
     }
 
-    QPoint centre(const char* key) {
-        controls::Tree* t = e->folderTree;
-        t->ensureVisible(u(key));
-        return t->visualItemRect(t->itemOf(u(key))).center();
-    }
-    void clickNode(const char* key) { QTest::mouseClick(e->folderTree->viewport(), Qt::LeftButton, {}, centre(key)); }
+    QPoint centre(const char* key) { return visibleNodeRect(e->folderTree, u(key)).center(); }
+    void clickNode(const char* key) { testing_support::clickNode(e->folderTree, u(key)); }
 
     // Types the name into FolderNameDialog and presses its "登録".
     void enterName(const QString& name) {
@@ -162,7 +133,7 @@ class FolderEdit : public ::testing::Test {
     std::int64_t inBandD = 0, inD = 0, inAB = 0;
 };
 
-TEST_F(FolderEdit, AddedFoldersTakeKeysFromNodeSeqAndReachTheMainTreeOnSave) {
+TEST_F(FolderEdit, AddedFoldersTakeKeysFromTheNextNodeNumberAndReachTheMainTreeOnSave) {
     ASSERT_TRUE(openEditor());
     ASSERT_TRUE(panel);
     EXPECT_EQ(e->nextNodeNumber, 6);
@@ -196,7 +167,7 @@ TEST_F(FolderEdit, AddedFoldersTakeKeysFromNodeSeqAndReachTheMainTreeOnSave) {
     EXPECT_EQ(folderRows(), (QStringList{u("A\\B"), u("A\\C"), u("D")}));
 
     save();
-    EXPECT_FALSE(topLevel("AddressEditor"));
+    EXPECT_FALSE(openWindow("AddressEditor"));
     EXPECT_TRUE(form->isEnabled());
     EXPECT_EQ(folderRows(), (QStringList{u("A\\B"), u("A\\C"), u("D"), u("新"), u("A")}));
     // The two folders A become one; 新 is in no address and still shows.
@@ -423,8 +394,8 @@ TEST_F(FolderMove, TheSubtreeMovesWithItsOrderAndLeavesTheLongerNumberAlone) {
 }
 
 TEST_F(FolderMove, ADropOntoTheOwnParentTakesAFreshNumberAndGoesLast) {
-    const int seq = e->nextNodeNumber;
-    EXPECT_EQ(seq, 13);
+    const int next = e->nextNodeNumber;
+    EXPECT_EQ(next, 13);
     dragOnto("r0r1r2", "r0r1");
     EXPECT_EQ(under("r0r1"), (QStringList{u("r0r1:A"), u(" r0r1r11:Z"), u(" r0r1r13:B")}));
     EXPECT_EQ(e->nextNodeNumber, 14);

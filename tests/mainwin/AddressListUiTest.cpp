@@ -9,6 +9,8 @@
 #include "controls/Grid.h"
 #include "controls/Tree.h"
 #include "mainwin/AddressListPanel.h"
+#include "support/Text.h"
+#include "support/UiClicks.h"
 #include "support/UiMainWindow.h"
 
 using namespace testing_support;
@@ -34,12 +36,7 @@ class MainList : public ::testing::Test {
         tree = find<controls::Tree>(form.get(), "folderTree");
     }
 
-    void clickNode(const QString& key) {
-        tree->ensureVisible(key);
-        const QRect r = tree->visualItemRect(tree->itemOf(key));
-        ASSERT_TRUE(r.isValid()) << key.toStdString();
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, r.center());
-    }
+    void clickNode(const QString& key) { testing_support::clickNode(tree, key); }
 
     QStringList listed() const {
         QStringList out;

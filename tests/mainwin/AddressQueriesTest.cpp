@@ -2,6 +2,7 @@
 
 #include "mainwin/AddressQueries.h"
 #include "support/TempDataDir.h"
+#include "support/Text.h"
 
 using namespace testing_support;
 

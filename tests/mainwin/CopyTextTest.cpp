@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "mainwin/CopyText.h"
+#include "support/Text.h"
 
 using mainwin::copyText;
 using mainwin::SelectionEntry;

@@ -4,37 +4,26 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDeadlineTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
 #include <QtTest/QTest>
-#include <functional>
 
 #include "controls/Grid.h"
 #include "controls/Layout.h"
 #include "controls/Twips.h"
 #include "mainwin/AddressListPanel.h"
 #include "mainwin/CopiedPopup.h"
+#include "support/Text.h"
+#include "support/UiClicks.h"
 #include "support/UiMainWindow.h"
+#include "support/UiWindows.h"
 
 using namespace testing_support;
 
 namespace {
-
-// Clicks a data row of a grid as the user does; Shift extends the marking from where it started.
-void clickRow(controls::Grid* grid, int row, Qt::KeyboardModifiers mods = {}) {
-    const QModelIndex index = grid->model()->index(row - grid->fixedRows(), 0);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, mods, grid->visualRect(index).center());
-}
-
-bool waitFor(const std::function<bool()>& done, int ms) {
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired()) QTest::qWait(20);
-    return done();
-}
 
 // Popups made while one of these lives close after ms; the real second is back afterwards.
 class ShortPopups {
@@ -51,10 +40,36 @@ class ShortPopups {
 };
 
 mainwin::CopiedPopup* openPopup() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* f = qobject_cast<mainwin::CopiedPopup*>(w); f && f->isVisible()) return f;
-    return nullptr;
+    return openWindow<mainwin::CopiedPopup>("CopiedPopup");
 }
+
+// What stood at the moment the popup was closed, seen before the popup's own close handler runs
+// (which enables the main window again).
+class PopupClose : public QObject {
+  public:
+    PopupClose(mainwin::CopiedPopup* popup, QWidget* mainWindow) : mainWindow_(mainWindow) {
+        popup->installEventFilter(this);
+    }
+
+    bool seen = false;
+    bool timerHadRunOut = false;
+    bool mainWindowWasDisabled = false;
+
+  protected:
+    // Only the popup is watched. Its deletion sends it events too, when it is no longer a popup,
+    // so it is taken for one only at its close.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Close && !seen) {
+            seen = true;
+            timerHadRunOut = !static_cast<mainwin::CopiedPopup*>(watched)->closeTimer->isActive();
+            mainWindowWasDisabled = mainWindow_ && !mainWindow_->isEnabled();
+        }
+        return false;
+    }
+
+  private:
+    QPointer<QWidget> mainWindow_;
+};
 
 class Selection : public ::testing::Test {
   protected:
@@ -200,7 +215,7 @@ TEST_F(Selection, AnAddressMovedTwiceFromTheDuplicateViewIsCopiedTwiceAndOneRemo
     addressOnlyBox->setChecked(true);
     press("copyButton");
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("suzuki@example.jp,suzuki@example.jp"));
-    EXPECT_TRUE(waitFor([&] { return form->isEnabled(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->isEnabled(); }, 3000));
 }
 
 TEST_F(Selection, RemoveTakesTheMarkedEntriesBackAndSkipsTheEmptyRow) {
@@ -265,12 +280,24 @@ TEST_F(Selection, CopyPutsTheLineOnTheClipboardShowsThePopupAndEmptiesTheSelecti
     EXPECT_TRUE(popup->windowFlags().testFlags(Qt::Tool | Qt::FramelessWindowHint));
     EXPECT_EQ(popup->messageLabel->text(), QStringLiteral("クリップボードへコピーしました"));
     EXPECT_EQ(popup->closeTimer->interval(), 1000) << "the popup stays up for a second";
+    EXPECT_TRUE(popup->closeTimer->isActive());
     EXPECT_NEAR(controls::leftTwips(popup), controls::leftTwips(form.get()) + 4000, 15);
     EXPECT_NEAR(controls::topTwips(popup), controls::topTwips(form.get()) + 2000, 15);
 
-    QTest::qWait(500);
-    EXPECT_FALSE(form->isEnabled()) << "the main window stays disabled while the popup is up";
-    EXPECT_TRUE(waitFor([&] { return form->isEnabled() && popup.isNull(); }, 3000));
+    // The popup goes when its second has passed, and not before: until its close the main window
+    // stays disabled.
+    PopupClose close(popup, form.get());
+    bool enabledWhileUp = false;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (popup && popup->isVisible() && form->isEnabled()) enabledWhileUp = true;
+            return form->isEnabled() && popup.isNull();
+        },
+        3000));
+    ASSERT_TRUE(close.seen);
+    EXPECT_TRUE(close.timerHadRunOut) << "the popup stays up until its timer runs out";
+    EXPECT_TRUE(close.mainWindowWasDisabled) << "the main window stays disabled while the popup is up";
+    EXPECT_FALSE(enabledWhileUp) << "the main window stays disabled while the popup is up";
 }
 
 TEST_F(Selection, CopyRefusesAnEmptySelectionAndTwoEntriesWithoutADelimiter) {

@@ -10,6 +10,7 @@
 #include "store/Settings.h"
 #include "store/Transaction.h"
 #include "support/TempDataDir.h"
+#include "support/Text.h"
 
 using namespace testing_support;
 
@@ -139,10 +140,15 @@ TEST(Placeholder, IdsAreNeverReused) {
 }
 
 struct LikeCase {
+    const char* name;
     const char* stored;
     const char* searched;
     bool found;
 };
+
+void PrintTo(const LikeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LikeContains : public ::testing::TestWithParam<LikeCase> {};
 
@@ -156,13 +162,20 @@ TEST_P(LikeContains, MatchesTheTextLiterally) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Wildcards, LikeContains,
-                         ::testing::Values(LikeCase{"abc", "%", false}, LikeCase{"a%c", "%", true},
-                                           LikeCase{"abc", "_", false}, LikeCase{"a_c", "_", true},
-                                           LikeCase{"abc", "a*c", false}, LikeCase{"a*c", "a*c", true},
-                                           LikeCase{"abc", "a?c", false}, LikeCase{"abc", "[a]", false},
-                                           LikeCase{"x[a]y", "[a]", true}, LikeCase{"abc", "\\", false},
-                                           LikeCase{"a\\c", "a\\c", true}, LikeCase{"ABC", "abc", true},
-                                           LikeCase{"山田太郎", "田太", true}));
+                         ::testing::Values(LikeCase{"PercentIsNoWildcard", "abc", "%", false},
+                                           LikeCase{"PercentFindsAPercent", "a%c", "%", true},
+                                           LikeCase{"UnderscoreIsNoWildcard", "abc", "_", false},
+                                           LikeCase{"UnderscoreFindsAnUnderscore", "a_c", "_", true},
+                                           LikeCase{"AsteriskIsNoWildcard", "abc", "a*c", false},
+                                           LikeCase{"AsteriskFindsAnAsterisk", "a*c", "a*c", true},
+                                           LikeCase{"QuestionMarkIsNoWildcard", "abc", "a?c", false},
+                                           LikeCase{"BracketsAreNoCharacterClass", "abc", "[a]", false},
+                                           LikeCase{"BracketsFindBrackets", "x[a]y", "[a]", true},
+                                           LikeCase{"BackslashIsNoEscape", "abc", "\\", false},
+                                           LikeCase{"BackslashFindsABackslash", "a\\c", "a\\c", true},
+                                           LikeCase{"LatinCaseIsIgnored", "ABC", "abc", true},
+                                           LikeCase{"JapaneseTextInsideAText", "山田太郎", "田太", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Settings, DatabasePasswordComesFromTheIniFileOrTheDefault) {
     TempDataDir dir;

@@ -6,6 +6,7 @@
 #include "store/Database.h"
 #include "store/TextRules.h"
 #include "support/TempDataDir.h"
+#include "support/Text.h"
 
 using namespace testing_support;
 

@@ -3,25 +3,23 @@
 #include <QSet>
 
 #include "store/Database.h"
+#include "support/MirrorRows.h"
 #include "support/TempDataDir.h"
+#include "support/Text.h"
 #include "tree/FolderEdits.h"
 
 using namespace testing_support;
 
 namespace {
 
-QString u(const char* s) {
-    return QString::fromUtf8(s);
-}
-
-TEST(NodeKeys, DatnumAndDatsetFindTheLastR) {
+TEST(NodeKeys, LastStepPositionAndParentKeyFollowTheLastR) {
     const struct {
         const char* key;
-        int num;
+        int position;
         const char* parent;
     } cases[] = {{"r0r1r2", 5, "r0r1"}, {"r0r10", 3, "r0"}, {"r0", 1, ""}, {"r57", 1, ""}, {"r0r4r1r12", 7, "r0r4r1"}};
     for (const auto& c : cases) {
-        EXPECT_EQ(tree::lastStepPosition(u(c.key)), c.num) << c.key;
+        EXPECT_EQ(tree::lastStepPosition(u(c.key)), c.position) << c.key;
         EXPECT_EQ(tree::parentKeyOf(u(c.key)), u(c.parent)) << c.key;
     }
 }
@@ -43,21 +41,25 @@ struct MoveCase {
     const char* target;
     int nextNodeNumber;
     QStringList newKeys;
-    int nodeSeqAfter;
+    int nextNodeNumberAfter;
 };
+
+void PrintTo(const MoveCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PlanMove : public ::testing::TestWithParam<MoveCase> {};
 
 TEST_P(PlanMove, GivesEveryNodeItsNewKey) {
     const MoveCase& c = GetParam();
     const QSet<QString> keys(c.tree.begin(), c.tree.end());
-    int seq = c.nextNodeNumber;
+    int next = c.nextNodeNumber;
     const std::vector<tree::KeyMove> moves = tree::planMove(
-        c.subtree, u(c.target), [&](const QString& k) { return keys.contains(k); }, seq);
+        c.subtree, u(c.target), [&](const QString& k) { return keys.contains(k); }, next);
     QStringList newKeys;
     for (const tree::KeyMove& m : moves) newKeys.append(m.newKey);
     EXPECT_EQ(newKeys, c.newKeys);
-    EXPECT_EQ(seq, c.nodeSeqAfter);
+    EXPECT_EQ(next, c.nextNodeNumberAfter);
     ASSERT_FALSE(moves.empty());
     EXPECT_EQ(moves[0].newParentKey, u(c.target));
     for (size_t i = 1; i < moves.size(); ++i) EXPECT_EQ(moves[i].newParentKey, tree::parentKeyOf(moves[i].newKey));
@@ -108,12 +110,7 @@ class Mirror : public ::testing::Test {
         for (const char* key : {"r0", "r0r1", "r0r1r2", "r0r10", "r0r10r11"})
             db->execute(u("INSERT INTO 予備１ (予備１,予備２) VALUES(?,?)"), {u(key), u(key).toUpper()});
     }
-    QStringList mirror() {
-        QStringList out;
-        for (const store::Row& r : db->query(u("SELECT 予備１, 予備２ FROM 予備１ ORDER BY rowid")))
-            out.append(r[0].toText() + u':' + r[1].toText());
-        return out;
-    }
+    QStringList mirror() { return mirrorRows(*db); }
     QStringList log() {
         QStringList out;
         for (const store::Row& r :

@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "support/Text.h"
 #include "tree/FolderNodes.h"
 
 namespace tree {
@@ -12,11 +13,8 @@ void PrintTo(const FolderNode& n, std::ostream* os) {
 
 namespace {
 
+using testing_support::u;
 using tree::FolderNode;
-
-QString u(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 // A node as {key, text, parent key}.
 struct N {

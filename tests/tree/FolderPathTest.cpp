@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "support/Text.h"
 #include "tree/FolderPath.h"
 
 namespace {
 
-TEST(FolderPath, PathsplitKeepsEmptyComponents) {
+TEST(FolderPath, SplittingKeepsEmptyComponents) {
     const std::pair<QString, QStringList> cases[] = {
         {QStringLiteral("A\\B"), {QStringLiteral("A"), QStringLiteral("B")}},
         {QStringLiteral("A"), {QStringLiteral("A")}},

@@ -2,15 +2,12 @@
 
 #include "store/Database.h"
 #include "support/TempDataDir.h"
+#include "support/Text.h"
 #include "tree/FolderRewrite.h"
 
 using namespace testing_support;
 
 namespace {
-
-QString u(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 struct RuleCase {
     const char* set;

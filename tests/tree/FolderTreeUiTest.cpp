@@ -4,32 +4,25 @@
 
 #include "controls/Tree.h"
 #include "store/Transaction.h"
+#include "support/MirrorRows.h"
 #include "support/TempDataDir.h"
+#include "support/Text.h"
+#include "support/TreeText.h"
 #include "tree/FolderTree.h"
 
 using namespace testing_support;
 
 namespace {
 
-// The tree in preorder as "key:text", children indented by their depth.
-QStringList describe(const controls::Tree& t, const QString& key, int depth = 0) {
-    QStringList out{QString(depth, u' ') + key + u':' + t.text(key)};
-    for (const tree::ChildNode& c : tree::childNodes(t, key)) out += describe(t, c.key, depth + 1);
-    return out;
-}
-
-QStringList mirror(store::Database& db) {
-    QStringList out;
-    for (const store::Row& r : db.query(QStringLiteral("SELECT 予備１, 予備２ FROM 予備１ ORDER BY rowid")))
-        out.append(r[0].toText() + u':' + r[1].toText());
-    return out;
-}
-
 struct BuildCase {
     const char* name;
     QStringList rows;
     QStringList tree;
 };
+
+void PrintTo(const BuildCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BuildFolderTree : public ::testing::TestWithParam<BuildCase> {};
 
@@ -43,7 +36,7 @@ TEST_P(BuildFolderTree, BuildsTheTreeAndItsMirror) {
     EXPECT_EQ(describe(t, QStringLiteral("r0")), GetParam().tree);
     QStringList expectedMirror;
     for (const QString& line : GetParam().tree) expectedMirror.append(line.trimmed());
-    EXPECT_EQ(mirror(*db), expectedMirror);
+    EXPECT_EQ(mirrorRows(*db), expectedMirror);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -145,7 +138,7 @@ TEST(BuildFolderTree, RebuildReplacesTheMirror) {
     db->execute(QStringLiteral("INSERT INTO コード (予備１,予備２,区分) VALUES('Y','Y','変換')"));
     controls::Tree t;
     tree::buildFolderTree(*db, t);
-    EXPECT_EQ(mirror(*db), (QStringList{QStringLiteral("r0:ルート"), QStringLiteral("r0r1:X")}));
+    EXPECT_EQ(mirrorRows(*db), (QStringList{QStringLiteral("r0:ルート"), QStringLiteral("r0r1:X")}));
     EXPECT_TRUE(t.itemOf(QStringLiteral("r0"))->isExpanded());
 }
 

@@ -2,19 +2,14 @@
 
 #include "store/Database.h"
 #include "store/Error.h"
+#include "support/MirrorRows.h"
 #include "support/TempDataDir.h"
+#include "support/Text.h"
 #include "tree/NodeMirror.h"
 
 using namespace testing_support;
 
 namespace {
-
-QStringList mirror(store::Database& db) {
-    QStringList out;
-    for (const store::Row& r : db.query(QStringLiteral("SELECT 予備１, 予備２ FROM 予備１ ORDER BY rowid")))
-        out.append(r[0].toText() + u':' + r[1].toText());
-    return out;
-}
 
 // The mirror is rewritten as one unit: a write that fails part way leaves the old mirror whole,
 // not cleared and not half filled.
@@ -30,7 +25,7 @@ TEST(NodeMirror, AFailedRewriteKeepsTheOldMirror) {
                                                  {QStringLiteral("r0r1"), QStringLiteral("A"), QStringLiteral("r0")},
                                                  {QStringLiteral("r0r2"), QStringLiteral("B"), QStringLiteral("r0")}};
     EXPECT_THROW(tree::rewriteNodeMirror(*db, nodes), store::Error);
-    EXPECT_EQ(mirror(*db), (QStringList{QStringLiteral("r0:ルート"), QStringLiteral("r0r1:old")}));
+    EXPECT_EQ(mirrorRows(*db), (QStringList{QStringLiteral("r0:ルート"), QStringLiteral("r0r1:old")}));
 }
 
 }  // namespace

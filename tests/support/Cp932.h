@@ -1,0 +1,21 @@
+#pragma once
+
+// Expected file contents in the program's file encoding.
+
+#include <QByteArray>
+#include <QString>
+
+#include "csv/CsvText.h"
+
+namespace testing_support {
+
+/// The text in CP932 (Shift_JIS), as the import reads and the export writes it; a character
+/// without a code becomes "?".
+inline QByteArray cp932(const QString& text) {
+    csv::Cp932Encoder encoder;
+    QByteArray out;
+    encoder.appendReplacing(text, out);
+    return out;
+}
+
+}  // namespace testing_support
