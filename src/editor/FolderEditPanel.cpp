@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 
@@ -71,18 +72,23 @@ void FolderEditPanel::renameSelected() {
     const QString key = tree_.selectedKey();
     if (!isFolder(key)) return;
     renameKey_ = key;
+    // A one-letter correction should not mean typing the whole name again.
     openNameDialog(FolderNameDialog::Mode::Rename,
-                   QStringLiteral("フォルダ「") + tree_.text(key) + QStringLiteral("」の名称を変更します。"));
+                   QStringLiteral("フォルダ「") + tree_.text(key) + QStringLiteral("」の名称を変更します。"),
+                   tree_.text(key));
 }
 
-void FolderEditPanel::openNameDialog(FolderNameDialog::Mode mode, const QString& prompt) {
+void FolderEditPanel::openNameDialog(FolderNameDialog::Mode mode, const QString& prompt, const QString& name) {
     QPointer<FolderEditPanel> self(this);
     auto* nameDialog = new FolderNameDialog(editor_, mode, [self](FolderNameDialog::Mode m, const QString& name) {
         if (self) self->nameEntered(m, name);
     });
     nameDialog->promptLabel->setText(prompt);
+    nameDialog->startWith(name);
     QWidget* mainWindow = editor_->opener() ? editor_->opener() : editor_;
     nameDialog->open(controls::positionOf(mainWindow));
+    // Opening disables the editor, and with it this window for a moment, which takes the focus away.
+    nameDialog->nameBox->setFocus();
 }
 
 void FolderEditPanel::nameEntered(FolderNameDialog::Mode mode, const QString& name) {

@@ -69,7 +69,8 @@ class FolderEditPanel : public QObject {
     void newFolder();
     void renameSelected();
     void deleteSelected();
-    void openNameDialog(FolderNameDialog::Mode mode, const QString& prompt);
+    /// name is what the name box starts with, selected.
+    void openNameDialog(FolderNameDialog::Mode mode, const QString& prompt, const QString& name = QString());
     void nameEntered(FolderNameDialog::Mode mode, const QString& name);
     bool isFolder(const QString& key) const;
     bool isBelow(const QString& key, const QString& ancestor) const;

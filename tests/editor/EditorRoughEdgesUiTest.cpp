@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest/QTest>
+
+#include "controls/Grid.h"
+#include "controls/Tree.h"
+#include "editor/AddressEditor.h"
+#include "editor/FolderNameDialog.h"
+#include "support/UiMainWindow.h"
+#include "tree/FolderTree.h"
+
+using namespace testing_support;
+
+namespace {
+
+QString u(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+// Japanese text arrives through the input method, committed at the cursor over any selection.
+void typeJapanese(QWidget* box, const QString& text) {
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(box, &commit);
+}
+
+// The tree in preorder as "key:text", children indented by their depth.
+QStringList describe(const controls::Tree& t, const QString& key, int depth = 0) {
+    QStringList out{QString(depth, u' ') + key + u':' + t.text(key)};
+    for (const tree::ChildNode& c : tree::childNodes(t, key)) out += describe(t, c.key, depth + 1);
+    return out;
+}
+
+// The folders as the editor's tree numbers them:
+//   友人 r0r1 (幼なじみ r0r1r2, 同僚 r0r1r3), 学校 r0r4 (友人 r0r4r5 (幼なじみ r0r4r5r6), 先生 r0r4r7),
+//   家族 r0r8.
+class EditorRoughEdges : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        {
+            auto db = dir.createDb();
+            for (const char* path : {"友人\\幼なじみ", "友人\\同僚", "学校\\友人\\幼なじみ", "学校\\先生", "家族"})
+                db->execute(u("INSERT INTO コード (キー,区分) VALUES(?,'メール')"), {u(path)});
+            suzuki = insertAddress(*db, u("鈴木"), u("suzuki@x.jp"), {}, u("友人/"));
+            sato = insertAddress(*db, u("佐藤"), u("sato@x.jp"), {}, u("友人/学校\\友人/"));
+            tanaka = insertAddress(*db, u("田中"), u("tanaka@x.jp"), {}, u("家族/"));
+        }
+        form = startMainWindow(dir);
+    }
+
+    void TearDown() override {
+        // FolderNameDialog first: the editor refuses to close while it is open.
+        for (const char* name : {"FolderNameDialog", "AddressEditor"})
+            if (QWidget* w = topLevel(name)) w->close();
+        settle();
+    }
+
+    static QWidget* topLevel(const char* name) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == u(name) && w->isVisible()) return w;
+        return nullptr;
+    }
+    static editor::FolderNameDialog* nameDialog() {
+        return qobject_cast<editor::FolderNameDialog*>(topLevel("FolderNameDialog"));
+    }
+    static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    static void click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
+
+    // Opens the editor with "新規".
+    editor::AddressEditor* openEditor() {
+        click(find<QPushButton>(form.get(), "newButton"));
+        e = qobject_cast<editor::AddressEditor*>(topLevel("AddressEditor"));
+        return e;
+    }
+
+    static QPoint centre(controls::Tree* t, const char* key) {
+        t->ensureVisible(u(key));
+        return t->visualItemRect(t->itemOf(u(key))).center();
+    }
+    void clickNode(const char* key) {
+        QTest::mouseClick(e->folderTree->viewport(), Qt::LeftButton, {}, centre(e->folderTree, key));
+    }
+    void clickMainNode(const char* key) {
+        QTest::mouseClick(form->folderTree->viewport(), Qt::LeftButton, {}, centre(form->folderTree, key));
+    }
+
+    // Renames through "名称変更": the box starts with the old name, which typing replaces.
+    void renameFolder(const char* key, const char* name) {
+        clickNode(key);
+        click(e->renameFolderButton);
+        ASSERT_TRUE(nameDialog());
+        typeJapanese(nameDialog()->nameBox, u(name));
+        QTest::keyClick(nameDialog()->nameBox, Qt::Key_Return);
+        settle();
+    }
+
+    // Stores the new address with the register button.
+    void save() {
+        typeJapanese(e->nameBox, u("新人"));
+        QTest::keyClicks(e->addressBox, u("new@x.jp"));
+        click(e->saveButton);
+        settle();
+    }
+
+    QStringList renameLog() {
+        QStringList out;
+        for (const store::Row& r : form->db().query(u("SELECT 予備１, 予備２ FROM コード WHERE 区分 = '変換' ORDER BY ID")))
+            out.append(r[0].toText() + u'|' + r[1].toText());
+        return out;
+    }
+    QStringList editorTree() { return describe(*e->folderTree, u("r0")); }
+
+    TempDataDir dir;
+    controls::MessageBoxHook messages;
+    std::unique_ptr<app::MainWindow> form;
+    editor::AddressEditor* e = nullptr;
+    std::int64_t suzuki = 0, sato = 0, tanaka = 0;
+};
+
+// ---- the folder name window and the keyboard ----
+
+TEST_F(EditorRoughEdges, RenameStartsWithTheNameSelectedAndEnterRegisters) {
+    ASSERT_TRUE(openEditor());
+    clickNode("r0r4");
+    click(e->renameFolderButton);
+    editor::FolderNameDialog* f = nameDialog();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->nameBox->text(), u("学校"));
+    EXPECT_EQ(f->nameBox->selectedText(), u("学校"));
+    EXPECT_EQ(f->focusWidget(), f->nameBox);
+    // The cursor keys edit the name in place rather than retyping it.
+    QTest::keyClick(f->nameBox, Qt::Key_End);
+    QTest::keyClick(f->nameBox, Qt::Key_Left);
+    typeJapanese(f->nameBox, u("小"));
+    EXPECT_EQ(f->nameBox->text(), u("学小校"));
+    QTest::keyClick(f->nameBox, Qt::Key_Home);
+    QTest::keyClick(f->nameBox, Qt::Key_Delete);
+    typeJapanese(f->nameBox, u("中"));
+    QTest::keyClick(f->nameBox, Qt::Key_Enter);  // the keypad's Enter counts too
+    settle();
+    EXPECT_FALSE(nameDialog());
+    EXPECT_TRUE(e->isEnabled());
+    EXPECT_EQ(e->folderTree->text(u("r0r4")), u("中小校"));
+    EXPECT_EQ(renameLog(), QStringList{u("学校|中小校")});
+
+    // Typing over the selected name replaces it.
+    renameFolder("r0r8", "親族");
+    EXPECT_EQ(e->folderTree->text(u("r0r8")), u("親族"));
+    EXPECT_EQ(renameLog(), (QStringList{u("学校|中小校"), u("家族|親族")}));
+}
+
+TEST_F(EditorRoughEdges, EscapeClosesTheNameWindowAndEnterKeepsItsChecks) {
+    ASSERT_TRUE(openEditor());
+    click(e->addFolderButton);
+    editor::FolderNameDialog* f = nameDialog();
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->nameBox->text().isEmpty());  // a new folder starts with an empty name
+    QTest::keyClick(f->nameBox, Qt::Key_Return);  // an empty name is not taken
+    EXPECT_EQ(nameDialog(), f);
+    QTest::keyClicks(f->nameBox, u("A/B"));
+    QTest::keyClick(f->nameBox, Qt::Key_Return);
+    EXPECT_EQ(messages.shown(), QStringList{u("フォルダ名に「\\」と「/」は使えません。")});
+    EXPECT_EQ(nameDialog(), f);
+    QTest::keyClick(f->nameBox, Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(nameDialog());
+    EXPECT_TRUE(e->isEnabled());
+    EXPECT_TRUE(renameLog().isEmpty());
+    EXPECT_EQ(e->folderTree->count(), 9);
+
+    // Escape from a rename leaves the folder's name as it was, also with the focus on the button.
+    clickNode("r0r1");
+    click(e->renameFolderButton);
+    ASSERT_TRUE(nameDialog());
+    typeJapanese(nameDialog()->nameBox, u("親友"));
+    nameDialog()->registerButton->setFocus();
+    QTest::keyClick(nameDialog()->registerButton, Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(nameDialog());
+    EXPECT_EQ(e->folderTree->text(u("r0r1")), u("友人"));
+    EXPECT_TRUE(renameLog().isEmpty());
+}
+
+}  // namespace
