@@ -244,9 +244,10 @@ void AddressEditor::save() {
     lastSavedId_ = mode_ == Mode::Add ? saveNewAddress() : saveEditedAddress();
     if (!lastSavedId_) return;
     detail_->save(*lastSavedId_);
-    // applyEditsAndClose carries the folder edits into every address and closes the editor itself.
+    // applyEditsAndClose carries the folder edits into every address and closes the editor itself;
+    // the main list then follows them, so its filter names no folder that has gone.
     if (folders_->hasLoggedEdits())
-        folders_->applyEditsAndClose();
+        list_.followFolderEdits(folders_->applyEditsAndClose());
     else
         close();
 }

@@ -202,13 +202,14 @@ bool FolderEditPanel::hasLoggedEdits() const {
     return tree::renameLogHasRows(db_);
 }
 
-void FolderEditPanel::applyEditsAndClose() {
+std::vector<tree::FolderChange> FolderEditPanel::applyEditsAndClose() {
     const std::vector<tree::FolderChange> log = tree::readRenameLog(db_);
     if (!log.empty()) {
         tree::applyFolderEdits(db_, log, leafPaths());
         rebuildMainTree();
     }
     editor_->close();
+    return log;
 }
 
 // The folders without subfolders, depth first in display order. The root is the node with the

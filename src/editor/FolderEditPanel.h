@@ -4,8 +4,10 @@
 #include <QPoint>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 #include "editor/FolderNameDialog.h"
+#include "tree/FolderRewrite.h"
 
 namespace controls {
 class ChildWindow;
@@ -45,8 +47,9 @@ class FolderEditPanel : public QObject {
     /// Whether a folder edit of this visit is waiting in the rename log.
     bool hasLoggedEdits() const;
     /// Carries the logged edits into every address's folder set, writes the folder list rows from
-    /// the editor's tree, rebuilds the main window's tree, and closes the editor.
-    void applyEditsAndClose();
+    /// the editor's tree, rebuilds the main window's tree, and closes the editor. Returns the edits
+    /// it carried out, in their order, so the main list can follow them.
+    std::vector<tree::FolderChange> applyEditsAndClose();
     /// The folder path of a folder node of the editor's tree.
     QString folderPathOf(const QString& key) const;
 

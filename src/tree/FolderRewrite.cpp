@@ -48,6 +48,16 @@ QString rewriteFolderSet(const QString& folderSet, const QString& oldPath, const
     return kept.join(u'/') + u'/';
 }
 
+std::optional<QString> pathAfterEdits(const QString& path, const std::vector<FolderChange>& log) {
+    QString current = path;
+    for (const FolderChange& change : log) {
+        if (!affected(current, change.oldPath)) continue;
+        if (change.newPath.isEmpty()) return std::nullopt;
+        current = change.newPath + current.mid(change.oldPath.size());
+    }
+    return current;
+}
+
 std::vector<FolderChange> readRenameLog(store::Database& db) {
     std::vector<FolderChange> log;
     for (const store::Row& row : db.query(kReadRenameLog)) {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace store {
@@ -24,6 +25,11 @@ struct FolderChange {
 /// paths stay as they are, in their order. The comparison is exact. A set with no path left is
 /// the blank marker; a set in which nothing changed comes back as it was given.
 QString rewriteFolderSet(const QString& folderSet, const QString& oldPath, const QString& newPath);
+
+/// Where a folder path stands after the edits of the log, applied in order by the same rule as the
+/// folder sets: the folder itself or one above it renamed or moved gives the new path; nullopt
+/// when it or a folder above it was deleted.
+std::optional<QString> pathAfterEdits(const QString& path, const std::vector<FolderChange>& log);
 
 /// The rename log in the order of the edits.
 std::vector<FolderChange> readRenameLog(store::Database& db);

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QInputMethodEvent>
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,6 +12,7 @@
 #include "controls/Tree.h"
 #include "editor/AddressEditor.h"
 #include "editor/FolderNameDialog.h"
+#include "mainwin/AddressListPanel.h"
 #include "support/UiMainWindow.h"
 #include "tree/FolderTree.h"
 
@@ -110,7 +111,8 @@ class EditorRoughEdges : public ::testing::Test {
 
     QStringList renameLog() {
         QStringList out;
-        for (const store::Row& r : form->db().query(u("SELECT 予備１, 予備２ FROM コード WHERE 区分 = '変換' ORDER BY ID")))
+        for (const store::Row& r :
+             form->db().query(u("SELECT 予備１, 予備２ FROM コード WHERE 区分 = '変換' ORDER BY ID")))
             out.append(r[0].toText() + u'|' + r[1].toText());
         return out;
     }
@@ -160,7 +162,7 @@ TEST_F(EditorRoughEdges, EscapeClosesTheNameWindowAndEnterKeepsItsChecks) {
     click(e->addFolderButton);
     editor::FolderNameDialog* f = nameDialog();
     ASSERT_TRUE(f);
-    EXPECT_TRUE(f->nameBox->text().isEmpty());  // a new folder starts with an empty name
+    EXPECT_TRUE(f->nameBox->text().isEmpty());    // a new folder starts with an empty name
     QTest::keyClick(f->nameBox, Qt::Key_Return);  // an empty name is not taken
     EXPECT_EQ(nameDialog(), f);
     QTest::keyClicks(f->nameBox, u("A/B"));
@@ -186,5 +188,63 @@ TEST_F(EditorRoughEdges, EscapeClosesTheNameWindowAndEnterKeepsItsChecks) {
     EXPECT_EQ(e->folderTree->text(u("r0r1")), u("友人"));
     EXPECT_TRUE(renameLog().isEmpty());
 }
+
+// ---- the main list's filter after the folder edits ----
+
+QStringList listedNames(const app::MainWindow& w) {
+    QStringList names;
+    const controls::Grid* list = w.findChild<controls::Grid*>(QStringLiteral("addressList"));
+    for (int r = 1; r < list->rows(); ++r)
+        if (!list->textMatrix(r, 2).isEmpty()) names.append(list->textMatrix(r, 0));
+    names.sort();
+    return names;
+}
+
+struct FilterCase {
+    const char* name;
+    const char* filteredNode;  // the node clicked in the main window's tree
+    const char* editedNode;    // renamed to 親友, or deleted
+    bool deleteIt;
+    const char* expectedFilter;
+    QStringList expectedNames;
+};
+
+std::ostream& operator<<(std::ostream& os, const FilterCase& c) {
+    return os << c.name;
+}
+
+class FilterFollowsEdits : public EditorRoughEdges, public ::testing::WithParamInterface<FilterCase> {};
+
+TEST_P(FilterFollowsEdits, AfterTheSave) {
+    const FilterCase& c = GetParam();
+    clickMainNode(c.filteredNode);
+    const QString before = form->list().filterBox->currentText();
+    ASSERT_FALSE(before.isEmpty());
+    ASSERT_TRUE(openEditor());
+    if (c.deleteIt) {
+        clickNode(c.editedNode);
+        messages.queueAnswer(true);
+        click(e->deleteFolderButton);
+    } else {
+        renameFolder(c.editedNode, "親友");
+    }
+    save();
+    ASSERT_FALSE(topLevel("AddressEditor"));
+    EXPECT_EQ(form->list().filterBox->currentText(), u(c.expectedFilter)) << "filtered on " << before.toStdString();
+    EXPECT_EQ(listedNames(*form), c.expectedNames);
+    EXPECT_EQ(form->list().countLabel->text(), QString::number(c.expectedNames.size()) + u("件"));
+}
+
+const FilterCase kFilterCases[] = {
+    {"RenamedFolder", "r0r1", "r0r1", false, "親友", {u("佐藤"), u("鈴木")}},
+    {"RenamedFolderAbove", "r0r4r5", "r0r4", false, "親友\\友人", {u("佐藤")}},
+    {"OtherFolderRenamed", "r0r8", "r0r1", false, "家族", {u("田中")}},
+    // The root lists everything, the address just saved included.
+    {"DeletedFolder", "r0r1", "r0r1", true, "", {u("佐藤"), u("新人"), u("田中"), u("鈴木")}},
+    {"DeletedFolderAbove", "r0r4r5", "r0r4", true, "", {u("佐藤"), u("新人"), u("田中"), u("鈴木")}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Filter, FilterFollowsEdits, ::testing::ValuesIn(kFilterCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

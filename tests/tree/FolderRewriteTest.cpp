@@ -116,4 +116,27 @@ TEST_F(ApplyEdits, FolderListRowsAreReplacedByTheLeafPathsInOrder) {
     EXPECT_TRUE(folderRows().isEmpty());
 }
 
+// The main list's filter follows the edits of one editor visit to where its folder ends up.
+TEST(PathAfterEdits, FollowsRenamesAndMovesInOrderAndEndsAtADeletion) {
+    using Log = std::vector<tree::FolderChange>;
+    struct Case {
+        const char* path;
+        Log log;
+        std::optional<QString> expected;
+    };
+    const Case cases[] = {
+        {"友人", {{u("友人"), u("親友")}}, u("親友")},
+        {"学校\\友人", {{u("学校"), u("大学")}}, u("大学\\友人")},                          // a folder above it renamed
+        {"友人", {{u("友人"), u("親友")}, {u("親友"), u("学校\\親友")}}, u("学校\\親友")},  // a chain
+        {"友人", {{u("友人"), QString()}}, std::nullopt},
+        {"学校\\友人", {{u("学校"), QString()}}, std::nullopt},  // deleted with the folder above it
+        {"友人", {{u("友人"), u("親友")}, {u("親友"), QString()}}, std::nullopt},
+        {"友人会", {{u("友人"), u("親友")}}, u("友人会")},                  // only whole folder names
+        {"学校\\友人", {{u("友人"), QString()}}, u("学校\\友人")},          // another folder of that name
+        {"Ａ", {{u("A"), u("B")}}, u("Ａ")},                                // exact: width counts
+        {"友人", {{u("家族"), u("家族")}, {u("新"), u("新")}}, u("友人")},  // adds and other folders
+    };
+    for (const Case& c : cases) EXPECT_EQ(tree::pathAfterEdits(u(c.path), c.log), c.expected) << c.path;
+}
+
 }  // namespace
