@@ -17,6 +17,7 @@
 #include "editor/FolderEditPanel.h"
 #include "mainwin/AddressListPanel.h"
 #include "store/Blank.h"
+#include "tree/FolderRewrite.h"
 #include "tree/FolderTree.h"
 
 namespace editor {
@@ -219,8 +220,9 @@ void AddressEditor::pickFolder(const QString& key) {
 void AddressEditor::addToSlots() {
     if (pendingFolder_.isEmpty()) return;
     FolderSlots s = slots();
-    // With all ten slots holding other folders there is no room, and nothing to say about it.
-    assignSlot(s, pendingFolder_);
+    // With all ten slots holding other folders there is no room, and nothing to say about it. A
+    // folder renamed or moved in this visit is still under its old path in its slot.
+    assignSlot(s, pendingFolder_, tree::readRenameLog(db_));
     setSlots(s);
     pendingFolder_.clear();
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "editor/FolderNameDialog.h"
+#include "tree/FolderEdits.h"
 #include "tree/FolderRewrite.h"
 
 namespace controls {
@@ -66,6 +67,10 @@ class FolderEditPanel : public QObject {
     /// Moves the folder source with its subtree to the end of target's children; target must not
     /// lie inside source's subtree.
     void moveFolder(const QString& source, const QString& target);
+    /// Joins the folder source with twin, a child of target with the same name: source's
+    /// subfolders go below twin (joining twin's subfolders of the same name in turn), and source
+    /// goes away. The log row (source's path, twin's path) carries the addresses over at the save.
+    void mergeFolder(const QString& source, const QString& twin, const QString& target);
 
   private:
     // The buttons: each asks first, then makes its edit.
@@ -78,6 +83,12 @@ class FolderEditPanel : public QObject {
     bool isFolder(const QString& key) const;
     bool isBelow(const QString& key, const QString& ancestor) const;
     QStringList subtreeKeys(const QString& key) const;
+    /// The first child of parent with that text, other than except; empty when there is none.
+    QString childNamed(const QString& parent, const QString& text, const QString& except = QString()) const;
+    /// Copies source's subtree to the end of parent's children, adds the copies to copies, and
+    /// returns the key of source's copy.
+    QString copySubtree(const QString& source, const QString& parent, std::vector<tree::MirrorRow>& copies);
+    void mergeChildren(const QString& source, const QString& twin, std::vector<tree::MirrorRow>& copies);
     QStringList leafPaths() const;
     void rebuildMainTree();
 

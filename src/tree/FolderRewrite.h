@@ -22,8 +22,9 @@ struct FolderChange {
 
 /// The folder set after one change. Every path that equals oldPath, or begins with oldPath and
 /// "\", gets newPath in place of that beginning, or is dropped when newPath is empty; the other
-/// paths stay as they are, in their order. The comparison is exact. A set with no path left is
-/// the blank marker; a set in which nothing changed comes back as it was given.
+/// paths stay as they are, in their order. A path that the change makes equal to another path of
+/// the set is dropped, and the first of the two stays (paths that were equal before stay). The comparison is exact. A
+/// set with no path left is the blank marker; a set in which nothing changed comes back as it was given.
 QString rewriteFolderSet(const QString& folderSet, const QString& oldPath, const QString& newPath);
 
 /// Where a folder path stands after the edits of the log, applied in order by the same rule as the

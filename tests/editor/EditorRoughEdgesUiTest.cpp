@@ -5,6 +5,7 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QtTest/QTest>
 
@@ -117,6 +118,57 @@ class EditorRoughEdges : public ::testing::Test {
         return out;
     }
     QStringList editorTree() { return describe(*e->folderTree, u("r0")); }
+    QStringList mainTree() {
+        QStringList out;
+        for (const QString& top : form->folderTree->topLevelKeys()) out += describe(*form->folderTree, top);
+        return out;
+    }
+    QStringList rows(const char* sql) {
+        QStringList out;
+        for (const store::Row& r : form->db().query(u(sql))) {
+            QStringList cells;
+            for (const store::Value& v : r) cells.append(v.toText());
+            out.append(cells.join(u'|'));
+        }
+        return out;
+    }
+    QStringList sortedMirror() {
+        QStringList out = rows("SELECT 予備１, 予備２ FROM 予備１");
+        out.sort();
+        return out;
+    }
+    // The mirror as it should be: one row per node of the editor's tree.
+    QStringList mirrorOfEditorTree() {
+        QStringList out;
+        for (const QString& line : editorTree()) out.append(line.trimmed().replace(u':', u'|'));
+        out.sort();
+        return out;
+    }
+    QString setOf(std::int64_t id) { return scalar(form->db(), u("SELECT キー FROM メール WHERE ID = ?"), {id}); }
+    QStringList slotTexts() {
+        QStringList out;
+        for (int r = 1; r <= editor::kSlotCount; ++r) out.append(e->folderSlotList->textMatrix(r, 0));
+        while (!out.isEmpty() && out.last().isEmpty()) out.removeLast();
+        return out;
+    }
+    void fileIn(const char* key) {
+        clickNode(key);
+        click(e->fileInFolderButton);
+    }
+
+    // Press on source, move to target with the button held (the tree begins its drag), and the
+    // drag's events over the target and the drop, as the running drag delivers them.
+    void dragOnto(const char* source, const char* target) {
+        controls::Tree* t = e->folderTree;
+        const QPoint from = centre(t, source), to = centre(t, target);
+        QTest::mousePress(t->viewport(), Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, to, t->viewport()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(t->viewport(), &move);
+        Q_EMIT t->dragOver(to.x(), to.y(), 2);
+        Q_EMIT t->dragDrop(to.x(), to.y());
+        QTest::mouseRelease(t->viewport(), Qt::LeftButton, {}, to);
+    }
 
     TempDataDir dir;
     controls::MessageBoxHook messages;
@@ -246,5 +298,64 @@ const FilterCase kFilterCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Filter, FilterFollowsEdits, ::testing::ValuesIn(kFilterCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- a folder set names each folder once ----
+
+TEST_F(EditorRoughEdges, FileInRefusesAFolderThatASlotHoldsUnderItsOldPath) {
+    ASSERT_TRUE(openEditor());
+    fileIn("r0r1");  // 友人
+    fileIn("r0r8");  // 家族
+    renameFolder("r0r1", "親友");
+    dragOnto("r0r8", "r0r4");  // 家族 becomes 学校\家族
+    ASSERT_EQ(e->folderTree->text(u("r0r4r8")), u("家族"));
+    fileIn("r0r1");
+    fileIn("r0r4r8");
+    EXPECT_EQ(slotTexts(), (QStringList{u("友人"), u("家族")}));
+    EXPECT_TRUE(e->pendingFolder().isEmpty());
+    fileIn("r0r1r3");  // 親友\同僚 is another folder
+    EXPECT_EQ(slotTexts(), (QStringList{u("友人"), u("家族"), u("親友\\同僚")}));
+    save();
+    EXPECT_EQ(scalar(form->db(), u("SELECT キー FROM メール WHERE 名前 = '新人'")), u("親友/学校\\家族/親友\\同僚/"));
+}
+
+TEST_F(EditorRoughEdges, MovingBesideAFolderOfTheSameNameAsksAndMergesThem) {
+    ASSERT_TRUE(openEditor());
+    const QStringList treeBefore = editorTree();
+    const QStringList mirrorBefore = sortedMirror();
+    const QString question =
+        u("フォルダ「学校」には「友人」という名前のフォルダがすでにあります。まとめて１つのフォルダにしますか。");
+
+    messages.queueAnswer(false);
+    dragOnto("r0r1", "r0r4");
+    EXPECT_EQ(messages.shown(), QStringList{question});
+    EXPECT_EQ(editorTree(), treeBefore);
+    EXPECT_EQ(sortedMirror(), mirrorBefore);
+    EXPECT_TRUE(renameLog().isEmpty());
+    EXPECT_EQ(e->folderTree->dropHighlight(), QString());
+
+    messages.clear();
+    messages.queueAnswer(true);
+    // A press on the folder still selected from the first drag would select on its release, which
+    // the real drag swallows and the simulated one does not.
+    clickNode("r0r8");
+    dragOnto("r0r1", "r0r4");
+    EXPECT_EQ(messages.shown(), QStringList{question});
+    // 幼なじみ joins the one already there; 同僚 comes over with its own number.
+    EXPECT_EQ(editorTree(), (QStringList{u("r0:ルート"), u(" r0r4:学校"), u("  r0r4r5:友人"), u("   r0r4r5r6:幼なじみ"),
+                                         u("   r0r4r5r3:同僚"), u("  r0r4r7:先生"), u(" r0r8:家族")}));
+    EXPECT_EQ(sortedMirror(), mirrorOfEditorTree());
+    EXPECT_EQ(renameLog(), QStringList{u("友人|学校\\友人")});
+    EXPECT_EQ(e->folderTree->selectedKey(), u("r0r4"));
+
+    save();
+    EXPECT_EQ(setOf(suzuki), u("学校\\友人/"));
+    EXPECT_EQ(setOf(sato), u("学校\\友人/"));  // it was in both
+    EXPECT_EQ(setOf(tanaka), u("家族/"));
+    EXPECT_EQ(rows("SELECT キー FROM コード WHERE 区分 = 'メール' ORDER BY ID"),
+              (QStringList{u("学校\\友人\\幼なじみ"), u("学校\\友人\\同僚"), u("学校\\先生"), u("家族")}));
+    EXPECT_EQ(mainTree(), (QStringList{u("r0:ルート"), u(" r0r1:学校"), u("  r0r1r2:友人"), u("   r0r1r2r3:幼なじみ"),
+                                       u("   r0r1r2r4:同僚"), u("  r0r1r5:先生"), u(" r0r6:家族"),
+                                       u("rr0:未グループリスト"), u("rrr0:重複チェック")}));
+}
 
 }  // namespace

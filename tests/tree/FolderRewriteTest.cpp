@@ -139,4 +139,23 @@ TEST(PathAfterEdits, FollowsRenamesAndMovesInOrderAndEndsAtADeletion) {
     for (const Case& c : cases) EXPECT_EQ(tree::pathAfterEdits(u(c.path), c.log), c.expected) << c.path;
 }
 
+// Renaming or moving a folder onto the path of another folder of the same set makes the two one
+// folder, which the set then names once.
+TEST(FolderSetRule, APathMadeEqualToAnotherOfTheSetIsNamedOnce) {
+    const RuleCase cases[] = {
+        {"友人/親友/", "友人", "親友", "親友/"},  // the first stays
+        {"親友/友人/", "友人", "親友", "親友/"},
+        {"X/友人/Y/親友/Z/", "友人", "親友", "X/親友/Y/Z/"},
+        {"友人\\同僚/学校\\友人\\同僚/", "友人", "学校\\友人", "学校\\友人\\同僚/"},  // subfolders meet too
+        {"友人/友人\\同僚/親友/", "友人", "親友", "親友/親友\\同僚/"},
+        {"X/X/A/", "A", "X", "X/X/"},  // a double that the change did not make stays
+        {"A/A/", "A", "B", "B/B/"},
+        {"友人/親友/", "友人", "", "親友/"},
+        {"友人/Ａ/", "友人", "A", "A/Ａ/"},  // exact: width counts
+    };
+    for (const RuleCase& c : cases)
+        EXPECT_EQ(tree::rewriteFolderSet(u(c.set), u(c.oldPath), u(c.newPath)), u(c.expected))
+            << c.set << " (" << c.oldPath << " -> " << c.newPath << ")";
+}
+
 }  // namespace
