@@ -17,6 +17,7 @@
 #include "editor/FolderEditPanel.h"
 #include "mainwin/AddressListPanel.h"
 #include "store/Blank.h"
+#include "tree/FolderRewrite.h"
 #include "tree/FolderTree.h"
 
 namespace editor {
@@ -219,8 +220,9 @@ void AddressEditor::pickFolder(const QString& key) {
 void AddressEditor::addToSlots() {
     if (pendingFolder_.isEmpty()) return;
     FolderSlots s = slots();
-    // With all ten slots holding other folders there is no room, and nothing to say about it.
-    assignSlot(s, pendingFolder_);
+    // With all ten slots holding other folders there is no room, and nothing to say about it. A
+    // folder renamed or moved in this visit is still under its old path in its slot.
+    assignSlot(s, pendingFolder_, tree::readRenameLog(db_));
     setSlots(s);
     pendingFolder_.clear();
 }
@@ -244,9 +246,10 @@ void AddressEditor::save() {
     lastSavedId_ = mode_ == Mode::Add ? saveNewAddress() : saveEditedAddress();
     if (!lastSavedId_) return;
     detail_->save(*lastSavedId_);
-    // applyEditsAndClose carries the folder edits into every address and closes the editor itself.
+    // applyEditsAndClose carries the folder edits into every address and closes the editor itself;
+    // the main list then follows them, so its filter names no folder that has gone.
     if (folders_->hasLoggedEdits())
-        folders_->applyEditsAndClose();
+        list_.followFolderEdits(folders_->applyEditsAndClose());
     else
         close();
 }

@@ -44,6 +44,14 @@ std::optional<int> assignSlot(FolderSlots& slots, const QString& path) {
     return std::nullopt;
 }
 
+std::optional<int> assignSlot(FolderSlots& slots, const QString& path, const std::vector<tree::FolderChange>& edits) {
+    for (int i = 0; i < kSlotCount; ++i) {
+        const QString& slot = slots[static_cast<size_t>(i)];
+        if (!slot.isEmpty() && tree::pathAfterEdits(slot, edits) == path) return i;
+    }
+    return assignSlot(slots, path);
+}
+
 void removeSlot(FolderSlots& slots, int index) {
     for (int i = index + 1; i < kSlotCount; ++i) slots[static_cast<size_t>(i - 1)] = slots[static_cast<size_t>(i)];
     slots[kSlotCount - 1].clear();

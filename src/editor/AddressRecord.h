@@ -5,6 +5,9 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
+
+#include "tree/FolderRewrite.h"
 
 namespace store {
 class Database;
@@ -30,6 +33,9 @@ SlotFill folderSlotsOf(const QString& folderSet);
 /// Puts path into the first empty slot unless a slot already holds it. Returns the slot index
 /// (0-based) that holds it afterwards, or nullopt when every slot holds another folder.
 std::optional<int> assignSlot(FolderSlots& slots, const QString& path);
+/// The same while the folder edits of this visit are not saved yet: a slot also holds path when
+/// the edits take its folder there (the slot still shows the old path until the save).
+std::optional<int> assignSlot(FolderSlots& slots, const QString& path, const std::vector<tree::FolderChange>& edits);
 
 /// Removes the slot at index (0-based) and moves the slots below it up one; the last becomes empty.
 void removeSlot(FolderSlots& slots, int index);

@@ -11,8 +11,10 @@ struct BracketPair {
 // Quotes go first, so brackets inside a quoted display name leave with it.
 constexpr BracketPair kPairs[] = {{u'"', u'"'}, {u'<', u'>'}, {u'[', u']'}, {u'(', u')'}};
 
+// A line copied whole from a mail program ends in a line break, and a tab can follow a name
+// copied out of a table; neither belongs to a name or an address.
 bool isTrimmedSpace(QChar c) {
-    return c == u' ' || c == QChar(0x3000);
+    return c == u' ' || c == QChar(0x3000) || c == u'\t' || c == u'\r' || c == u'\n';
 }
 
 QString trimSpaces(const QString& text) {
@@ -20,6 +22,14 @@ QString trimSpaces(const QString& text) {
     while (begin < end && isTrimmedSpace(text[begin])) ++begin;
     while (end > begin && isTrimmedSpace(text[end - 1])) --end;
     return text.mid(begin, end - begin);
+}
+
+// The boxes hold one line: a line break inside a piece (CR LF, CR or LF) becomes one space.
+QString joinLines(QString piece) {
+    piece.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    piece.replace(u'\r', u' ');
+    piece.replace(u'\n', u' ');
+    return piece;
 }
 
 // Takes every part between pair.open and pair.close out of text, left to right. Each cut leaves
@@ -36,7 +46,7 @@ void takeOut(QString& text, const BracketPair& pair, QStringList& pieces) {
         }
         qsizetype end = pos + 1;
         while (end < text.size() && text[end] != pair.close) ++end;
-        pieces.append(text.mid(pos + 1, end - pos - 1));
+        pieces.append(joinLines(text.mid(pos + 1, end - pos - 1)));
         pos = end;  // the closing character goes with the piece; a missing one takes the rest
     }
     text = kept;
@@ -48,7 +58,7 @@ ClipboardSplit splitClipboardText(const QString& text) {
     ClipboardSplit result;
     QString rest = text;
     for (const BracketPair& pair : kPairs) takeOut(rest, pair, result.pieces);
-    const QString remainder = trimSpaces(rest);
+    const QString remainder = joinLines(trimSpaces(rest));
     if (!remainder.isEmpty()) result.pieces.append(remainder);
     const qsizetype placed = std::min<qsizetype>(result.pieces.size(), kPlacedPieces);
     for (qsizetype i = 0; i < placed; ++i) {

@@ -20,9 +20,10 @@ inline constexpr int kPlacedPieces = 10;
 
 /// Takes the text apart: first every part in double quotes, then in <>, [], (), each removed
 /// from the text as it is found (an opening character without its closing one takes the rest of
-/// the text); what is left, trimmed of spaces and full-width spaces, is the last piece when it is
-/// not empty. Of the first ten pieces, each non-empty one goes to the address when it holds "@"
-/// and to the name otherwise; a later piece overwrites an earlier one.
+/// the text); what is left, trimmed of spaces, full-width spaces, tabs and line breaks, is the last
+/// piece when it is not empty. A line break left inside any piece becomes a space. Of the first ten pieces, each
+/// non-empty one goes to the address when it holds "@" and to the name otherwise; a later piece overwrites an earlier
+/// one.
 ClipboardSplit splitClipboardText(const QString& text);
 
 }  // namespace editor

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 
@@ -71,18 +72,23 @@ void FolderEditPanel::renameSelected() {
     const QString key = tree_.selectedKey();
     if (!isFolder(key)) return;
     renameKey_ = key;
+    // A one-letter correction should not mean typing the whole name again.
     openNameDialog(FolderNameDialog::Mode::Rename,
-                   QStringLiteral("フォルダ「") + tree_.text(key) + QStringLiteral("」の名称を変更します。"));
+                   QStringLiteral("フォルダ「") + tree_.text(key) + QStringLiteral("」の名称を変更します。"),
+                   tree_.text(key));
 }
 
-void FolderEditPanel::openNameDialog(FolderNameDialog::Mode mode, const QString& prompt) {
+void FolderEditPanel::openNameDialog(FolderNameDialog::Mode mode, const QString& prompt, const QString& name) {
     QPointer<FolderEditPanel> self(this);
     auto* nameDialog = new FolderNameDialog(editor_, mode, [self](FolderNameDialog::Mode m, const QString& name) {
         if (self) self->nameEntered(m, name);
     });
     nameDialog->promptLabel->setText(prompt);
+    nameDialog->startWith(name);
     QWidget* mainWindow = editor_->opener() ? editor_->opener() : editor_;
     nameDialog->open(controls::positionOf(mainWindow));
+    // Opening disables the editor, and with it this window for a moment, which takes the focus away.
+    nameDialog->nameBox->setFocus();
 }
 
 void FolderEditPanel::nameEntered(FolderNameDialog::Mode mode, const QString& name) {
@@ -162,7 +168,23 @@ void FolderEditPanel::dropOnTarget(int /*x*/, int /*y*/) {
     tree_.setDropHighlight(QString());
     if (target.isEmpty() || dragKey_.isEmpty() || target == dragKey_) return;
     if (!isFolder(dragKey_) || !tree_.contains(target) || isBelow(target, dragKey_)) return;
-    moveFolder(dragKey_, target);
+    // Beside a folder of the same name the two would become one at the save anyway; the user
+    // decides now, and sees the result in this tree.
+    const QString twin = childNamed(target, tree_.text(dragKey_), dragKey_);
+    if (twin.isEmpty()) {
+        moveFolder(dragKey_, target);
+        return;
+    }
+    const QString question =
+        QStringLiteral("フォルダ「") + tree_.text(target) + QStringLiteral("」には「") + tree_.text(dragKey_) +
+        QStringLiteral("」という名前のフォルダがすでにあります。まとめて１つのフォルダにしますか。");
+    if (controls::msgYesNo(editor_, question)) mergeFolder(dragKey_, twin, target);
+}
+
+QString FolderEditPanel::childNamed(const QString& parent, const QString& text, const QString& except) const {
+    for (QString c = tree_.childKey(parent); !c.isEmpty(); c = tree_.nextKey(c))
+        if (c != except && tree_.text(c) == text) return c;
+    return {};
 }
 
 // The subtree in display order, each node after its parent, so the copy keeps the order of the
@@ -173,20 +195,47 @@ QStringList FolderEditPanel::subtreeKeys(const QString& key) const {
     return keys;
 }
 
-void FolderEditPanel::moveFolder(const QString& source, const QString& target) {
+QString FolderEditPanel::copySubtree(const QString& source, const QString& parent,
+                                     std::vector<tree::MirrorRow>& copies) {
     const std::vector<tree::KeyMove> plan = tree::planMove(
-        subtreeKeys(source), target, [this](const QString& k) { return tree_.contains(k); }, nextNodeNumber_);
-    std::vector<tree::MirrorRow> copies;
-    copies.reserve(plan.size());
+        subtreeKeys(source), parent, [this](const QString& k) { return tree_.contains(k); }, nextNodeNumber_);
     for (const tree::KeyMove& m : plan) {
         const QString text = tree_.text(m.oldKey);
         tree_.addNode(m.newParentKey, m.newKey, text);
         copies.push_back({m.newKey, text});
     }
-    const QString newPath = folderPathOf(plan.front().newKey);
+    return plan.front().newKey;
+}
+
+void FolderEditPanel::moveFolder(const QString& source, const QString& target) {
+    std::vector<tree::MirrorRow> copies;
+    const QString newPath = folderPathOf(copySubtree(source, target, copies));
     tree::recordMove(db_, copies, source, folderPathOf(source), newPath);
     tree_.remove(source);
     tree_.ensureVisible(tree_.childKey(target));
+    tree_.setSelectedKey(target);
+}
+
+// Each subfolder of source joins the subfolder of twin with its name, or is copied below twin
+// when twin has none.
+void FolderEditPanel::mergeChildren(const QString& source, const QString& twin, std::vector<tree::MirrorRow>& copies) {
+    for (QString c = tree_.childKey(source); !c.isEmpty(); c = tree_.nextKey(c)) {
+        const QString same = childNamed(twin, tree_.text(c));
+        if (same.isEmpty())
+            copySubtree(c, twin, copies);
+        else
+            mergeChildren(c, same, copies);
+    }
+}
+
+void FolderEditPanel::mergeFolder(const QString& source, const QString& twin, const QString& target) {
+    std::vector<tree::MirrorRow> copies;
+    mergeChildren(source, twin, copies);
+    // One log row carries source's whole subtree onto twin's path, where every subfolder now is.
+    tree::recordMove(db_, copies, source, folderPathOf(source), folderPathOf(twin));
+    tree_.remove(source);
+    tree_.ensureVisible(twin);
+    if (tree_.children(twin) > 0) tree_.ensureVisible(tree_.childKey(twin));
     tree_.setSelectedKey(target);
 }
 
@@ -196,13 +245,14 @@ bool FolderEditPanel::hasLoggedEdits() const {
     return tree::renameLogHasRows(db_);
 }
 
-void FolderEditPanel::applyEditsAndClose() {
+std::vector<tree::FolderChange> FolderEditPanel::applyEditsAndClose() {
     const std::vector<tree::FolderChange> log = tree::readRenameLog(db_);
     if (!log.empty()) {
         tree::applyFolderEdits(db_, log, leafPaths());
         rebuildMainTree();
     }
     editor_->close();
+    return log;
 }
 
 // The folders without subfolders, depth first in display order. The root is the node with the

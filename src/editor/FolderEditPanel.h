@@ -4,8 +4,11 @@
 #include <QPoint>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 #include "editor/FolderNameDialog.h"
+#include "tree/FolderEdits.h"
+#include "tree/FolderRewrite.h"
 
 namespace controls {
 class ChildWindow;
@@ -45,8 +48,9 @@ class FolderEditPanel : public QObject {
     /// Whether a folder edit of this visit is waiting in the rename log.
     bool hasLoggedEdits() const;
     /// Carries the logged edits into every address's folder set, writes the folder list rows from
-    /// the editor's tree, rebuilds the main window's tree, and closes the editor.
-    void applyEditsAndClose();
+    /// the editor's tree, rebuilds the main window's tree, and closes the editor. Returns the edits
+    /// it carried out, in their order, so the main list can follow them.
+    std::vector<tree::FolderChange> applyEditsAndClose();
     /// The folder path of a folder node of the editor's tree.
     QString folderPathOf(const QString& key) const;
 
@@ -63,17 +67,28 @@ class FolderEditPanel : public QObject {
     /// Moves the folder source with its subtree to the end of target's children; target must not
     /// lie inside source's subtree.
     void moveFolder(const QString& source, const QString& target);
+    /// Joins the folder source with twin, a child of target with the same name: source's
+    /// subfolders go below twin (joining twin's subfolders of the same name in turn), and source
+    /// goes away. The log row (source's path, twin's path) carries the addresses over at the save.
+    void mergeFolder(const QString& source, const QString& twin, const QString& target);
 
   private:
     // The buttons: each asks first, then makes its edit.
     void newFolder();
     void renameSelected();
     void deleteSelected();
-    void openNameDialog(FolderNameDialog::Mode mode, const QString& prompt);
+    /// name is what the name box starts with, selected.
+    void openNameDialog(FolderNameDialog::Mode mode, const QString& prompt, const QString& name = QString());
     void nameEntered(FolderNameDialog::Mode mode, const QString& name);
     bool isFolder(const QString& key) const;
     bool isBelow(const QString& key, const QString& ancestor) const;
     QStringList subtreeKeys(const QString& key) const;
+    /// The first child of parent with that text, other than except; empty when there is none.
+    QString childNamed(const QString& parent, const QString& text, const QString& except = QString()) const;
+    /// Copies source's subtree to the end of parent's children, adds the copies to copies, and
+    /// returns the key of source's copy.
+    QString copySubtree(const QString& source, const QString& parent, std::vector<tree::MirrorRow>& copies);
+    void mergeChildren(const QString& source, const QString& twin, std::vector<tree::MirrorRow>& copies);
     QStringList leafPaths() const;
     void rebuildMainTree();
 

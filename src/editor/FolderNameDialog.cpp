@@ -1,5 +1,6 @@
 #include "editor/FolderNameDialog.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -34,6 +35,26 @@ FolderNameDialog::FolderNameDialog(QWidget* opener, Mode mode, std::function<voi
     registerButton = controls::child<QPushButton>(this, QStringLiteral("registerButton"));
     promptLabel->setWordWrap(true);
     connect(registerButton, &QPushButton::clicked, this, controls::guarded(this, &FolderNameDialog::registerName));
+}
+
+void FolderNameDialog::startWith(const QString& name) {
+    nameBox->setText(name);
+    nameBox->selectAll();
+}
+
+// The name box and the button leave Enter and Escape to the window.
+void FolderNameDialog::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            controls::guarded(this, &FolderNameDialog::registerName)();
+            return;
+        case Qt::Key_Escape:
+            close();
+            return;
+        default:
+            controls::ChildWindow::keyPressEvent(event);
+    }
 }
 
 void FolderNameDialog::registerName() {

@@ -5,6 +5,7 @@
 
 #include "controls/ChildWindow.h"
 
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -12,7 +13,7 @@ class QPushButton;
 namespace editor {
 
 /// "フォルダ追加／変更": asks for the name of a folder to add or the new name of a folder. It has
-/// no cancel button; its close box changes nothing.
+/// no cancel button; its close box, like Escape, changes nothing. Enter is "登録".
 class FolderNameDialog : public controls::ChildWindow {
     Q_OBJECT
   public:
@@ -25,9 +26,15 @@ class FolderNameDialog : public controls::ChildWindow {
 
     Mode mode() const { return mode_; }
 
+    /// Puts name into the box, selected, so typing replaces it and the arrow keys edit it.
+    void startWith(const QString& name);
+
     QLabel* promptLabel = nullptr;
     QLineEdit* nameBox = nullptr;
     QPushButton* registerButton = nullptr;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void registerName();

@@ -12,6 +12,7 @@
 #include "controls/Tree.h"
 #include "mainwin/AddressQueries.h"
 #include "store/Database.h"
+#include "tree/FolderRewrite.h"
 #include "tree/FolderTree.h"
 
 namespace mainwin {
@@ -88,6 +89,19 @@ void AddressListPanel::applyFilter() {
 void AddressListPanel::filterByNode(const controls::Tree& tree, const QString& key) {
     filterBox->setEditText(filterTextOfNode(tree.text(key), tree::nodePath(tree, key)));
     applyFilter();
+}
+
+void AddressListPanel::followFolderEdits(const std::vector<tree::FolderChange>& log) {
+    const QString filter = filterBox->currentText();
+    int row = addressList->row();
+    // The root, the ungrouped list and the duplicate view are no folders and stay as they are.
+    if (!filter.isEmpty() && filter != kUngroupedFilter && filter != kDuplicateFilter) {
+        const std::optional<QString> followed = tree::pathAfterEdits(filter, log);
+        if (!followed) row = 1;  // the folder is gone and with it the rows the mark was on
+        filterBox->setEditText(followed.value_or(QString()));
+    }
+    refreshList();
+    markRow(row);
 }
 
 void AddressListPanel::search() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -14,6 +15,9 @@ class Tree;
 }  // namespace controls
 namespace store {
 class Database;
+}
+namespace tree {
+struct FolderChange;
 }
 
 namespace mainwin {
@@ -34,6 +38,10 @@ class AddressListPanel : public QObject {
     void markRow(int&& i) { markRow(i); }
     /// The filter box's click handler: clears the search and refills, unless a search just ran.
     void applyFilter();
+    /// After the folder edits of the log were carried into the folder sets: a folder in the filter
+    /// box that was renamed or moved is replaced by its new path, one that was deleted by the root
+    /// (the empty filter), and the list is refilled, since the sets it was filled from changed.
+    void followFolderEdits(const std::vector<tree::FolderChange>& log);
     /// "検索".
     void search();
     /// A click on a node of the main window's tree: the node becomes the filter text.

@@ -21,6 +21,14 @@ bool affected(const QString& path, const QString& oldPath) {
            (path.size() == oldPath.size() || path[oldPath.size()] == u'\\');
 }
 
+// A folder renamed or moved onto the path of another folder of the set is that folder now, and
+// the set names it once, where it came first. Paths that were equal already are left alone.
+bool madeEqual(const QStringList& kept, const QStringList& before, const QString& now, const QString& was) {
+    for (qsizetype i = 0; i < kept.size(); ++i)
+        if (kept[i] == now && before[i] != was) return true;
+    return false;
+}
+
 void rewriteAddresses(store::Database& db, const FolderChange& change) {
     const store::Rows rows =
         db.query(kSetsNamingPath, {store::likeBegins(change.oldPath), store::likeContains(u'/' + change.oldPath)});
@@ -36,16 +44,29 @@ void rewriteAddresses(store::Database& db, const FolderChange& change) {
 QString rewriteFolderSet(const QString& folderSet, const QString& oldPath, const QString& newPath) {
     const QStringList paths = folderSetPaths(folderSet);
     QStringList kept;
+    QStringList before;  // beside kept: each path as the set held it
     kept.reserve(paths.size());
     for (const QString& path : paths) {
-        if (!affected(path, oldPath))
-            kept.append(path);
-        else if (!newPath.isEmpty())
-            kept.append(newPath + path.mid(oldPath.size()));
+        const bool hit = affected(path, oldPath);
+        if (hit && newPath.isEmpty()) continue;
+        const QString now = hit ? newPath + path.mid(oldPath.size()) : path;
+        if (madeEqual(kept, before, now, path)) continue;
+        kept.append(now);
+        before.append(path);
     }
     if (kept == paths) return folderSet;
     if (kept.isEmpty()) return store::kBlank;
     return kept.join(u'/') + u'/';
+}
+
+std::optional<QString> pathAfterEdits(const QString& path, const std::vector<FolderChange>& log) {
+    QString current = path;
+    for (const FolderChange& change : log) {
+        if (!affected(current, change.oldPath)) continue;
+        if (change.newPath.isEmpty()) return std::nullopt;
+        current = change.newPath + current.mid(change.oldPath.size());
+    }
+    return current;
 }
 
 std::vector<FolderChange> readRenameLog(store::Database& db) {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace store {
@@ -21,9 +22,15 @@ struct FolderChange {
 
 /// The folder set after one change. Every path that equals oldPath, or begins with oldPath and
 /// "\", gets newPath in place of that beginning, or is dropped when newPath is empty; the other
-/// paths stay as they are, in their order. The comparison is exact. A set with no path left is
-/// the blank marker; a set in which nothing changed comes back as it was given.
+/// paths stay as they are, in their order. A path that the change makes equal to another path of
+/// the set is dropped, and the first of the two stays (paths that were equal before stay). The comparison is exact. A
+/// set with no path left is the blank marker; a set in which nothing changed comes back as it was given.
 QString rewriteFolderSet(const QString& folderSet, const QString& oldPath, const QString& newPath);
+
+/// Where a folder path stands after the edits of the log, applied in order by the same rule as the
+/// folder sets: the folder itself or one above it renamed or moved gives the new path; nullopt
+/// when it or a folder above it was deleted.
+std::optional<QString> pathAfterEdits(const QString& path, const std::vector<FolderChange>& log);
 
 /// The rename log in the order of the edits.
 std::vector<FolderChange> readRenameLog(store::Database& db);

@@ -107,4 +107,41 @@ TEST(ClipboardSplit, LongTextFullOfBracketsIsQuick) {
     EXPECT_EQ(s.address, std::nullopt);
 }
 
+// Text copied from a mail program or a table brings line breaks and tabs along; none of them may
+// reach a box, and a line break inside a piece would split a name over two lines.
+const PasteCase kLineBreakCases[] = {
+    {"WholeLineWithLf",
+     "\"鈴木 一郎\" <ichiro@example.jp>\n",
+     {u("鈴木 一郎"), u("ichiro@example.jp")},
+     u("鈴木 一郎"),
+     u("ichiro@example.jp")},
+    {"WholeLineWithCrLf",
+     "\"鈴木 一郎\" <ichiro@example.jp>\r\n",
+     {u("鈴木 一郎"), u("ichiro@example.jp")},
+     u("鈴木 一郎"),
+     u("ichiro@example.jp")},
+    {"TabsAndBreaksAroundTheRemainder",
+     "\t\r\n鈴木 一郎\t<ichiro@example.jp>\t\r",
+     {u("ichiro@example.jp"), u("鈴木 一郎")},
+     u("鈴木 一郎"),
+     u("ichiro@example.jp")},
+    {"BareAddressWithLf", "ichiro@example.jp\n", {u("ichiro@example.jp")}, std::nullopt, u("ichiro@example.jp")},
+    {"OnlyBreaksAndTabs", "\r\n\t\n", {}, std::nullopt, std::nullopt},
+    {"BreakInsideTheRemainderBecomesASpace", "鈴木\r\n一郎\n", {u("鈴木 一郎")}, u("鈴木 一郎"), std::nullopt},
+    {"BreaksInsideBracketedPiecesBecomeSpaces",
+     "\"鈴木\n一郎\" <ichiro@\rexample.jp>",
+     {u("鈴木 一郎"), u("ichiro@ example.jp")},
+     u("鈴木 一郎"),
+     u("ichiro@ example.jp")},
+    {"TabInsideAPieceStays", "\"鈴木\t一郎\"", {u("鈴木\t一郎")}, u("鈴木\t一郎"), std::nullopt},
+    {"BracketedPieceIsStillNotTrimmed",
+     "<\tichiro@example.jp\n>",
+     {u("\tichiro@example.jp ")},
+     std::nullopt,
+     u("\tichiro@example.jp ")},
+};
+
+INSTANTIATE_TEST_SUITE_P(LineBreaks, ClipboardSplitCases, ::testing::ValuesIn(kLineBreakCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

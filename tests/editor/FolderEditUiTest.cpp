@@ -209,7 +209,7 @@ TEST_F(FolderEdit, RenameThenMoveKeepsTheNewNameAndTheSaveRewritesTheAddresses) 
     ASSERT_TRUE(nameDialog());
     EXPECT_EQ(nameDialog()->promptLabel->text(), u("フォルダ「D」の名称を変更します。"));
     EXPECT_EQ(nameDialog()->mode(), editor::FolderNameDialog::Mode::Rename);
-    EXPECT_TRUE(nameDialog()->nameBox->text().isEmpty());
+    EXPECT_EQ(nameDialog()->nameBox->text(), u("D"));
     enterName(u("E"));
     renameFolder("r0r1r2", "X");  // a subfolder: its whole path changes
     dragOnto("r0r4", "r0r1");

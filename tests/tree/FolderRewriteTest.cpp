@@ -113,4 +113,46 @@ TEST_F(ApplyEdits, FolderListRowsAreReplacedByTheLeafPathsInOrder) {
     EXPECT_TRUE(folderRows().isEmpty());
 }
 
+// The main list's filter follows the edits of one editor visit to where its folder ends up.
+TEST(PathAfterEdits, FollowsRenamesAndMovesInOrderAndEndsAtADeletion) {
+    using Log = std::vector<tree::FolderChange>;
+    struct Case {
+        const char* path;
+        Log log;
+        std::optional<QString> expected;
+    };
+    const Case cases[] = {
+        {"友人", {{u("友人"), u("親友")}}, u("親友")},
+        {"学校\\友人", {{u("学校"), u("大学")}}, u("大学\\友人")},                          // a folder above it renamed
+        {"友人", {{u("友人"), u("親友")}, {u("親友"), u("学校\\親友")}}, u("学校\\親友")},  // a chain
+        {"友人", {{u("友人"), QString()}}, std::nullopt},
+        {"学校\\友人", {{u("学校"), QString()}}, std::nullopt},  // deleted with the folder above it
+        {"友人", {{u("友人"), u("親友")}, {u("親友"), QString()}}, std::nullopt},
+        {"友人会", {{u("友人"), u("親友")}}, u("友人会")},                  // only whole folder names
+        {"学校\\友人", {{u("友人"), QString()}}, u("学校\\友人")},          // another folder of that name
+        {"Ａ", {{u("A"), u("B")}}, u("Ａ")},                                // exact: width counts
+        {"友人", {{u("家族"), u("家族")}, {u("新"), u("新")}}, u("友人")},  // adds and other folders
+    };
+    for (const Case& c : cases) EXPECT_EQ(tree::pathAfterEdits(u(c.path), c.log), c.expected) << c.path;
+}
+
+// Renaming or moving a folder onto the path of another folder of the same set makes the two one
+// folder, which the set then names once.
+TEST(FolderSetRule, APathMadeEqualToAnotherOfTheSetIsNamedOnce) {
+    const RuleCase cases[] = {
+        {"友人/親友/", "友人", "親友", "親友/"},  // the first stays
+        {"親友/友人/", "友人", "親友", "親友/"},
+        {"X/友人/Y/親友/Z/", "友人", "親友", "X/親友/Y/Z/"},
+        {"友人\\同僚/学校\\友人\\同僚/", "友人", "学校\\友人", "学校\\友人\\同僚/"},  // subfolders meet too
+        {"友人/友人\\同僚/親友/", "友人", "親友", "親友/親友\\同僚/"},
+        {"X/X/A/", "A", "X", "X/X/"},  // a double that the change did not make stays
+        {"A/A/", "A", "B", "B/B/"},
+        {"友人/親友/", "友人", "", "親友/"},
+        {"友人/Ａ/", "友人", "A", "A/Ａ/"},  // exact: width counts
+    };
+    for (const RuleCase& c : cases)
+        EXPECT_EQ(tree::rewriteFolderSet(u(c.set), u(c.oldPath), u(c.newPath)), u(c.expected))
+            << c.set << " (" << c.oldPath << " -> " << c.newPath << ")";
+}
+
 }  // namespace
