@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "csv/CsvExport.h"
 #include "csv/CsvImport.h"
 #include "csv/CsvText.h"
@@ -55,6 +57,13 @@ QStringList folderRows(store::Database& db) {
     return out;
 }
 
+// A small file in tests/csv/data, made in the layout of another program's export.
+QByteArray dataFile(const char* name) {
+    QFile f(QStringLiteral(PELLUND_CSV_DATA "/") + QString::fromUtf8(name));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    return f.readAll();
+}
+
 csv::ImportMapping columns(std::initializer_list<std::pair<int, int>> boxToColumn) {
     csv::ImportMapping m;
     for (auto [box, column] : boxToColumn) m.column[static_cast<size_t>(box)] = column;
@@ -101,7 +110,7 @@ TEST_F(Import, GroupCellsBecomeFolderPathsAndNewFoldersAreListedOnce) {
     const QByteArray bytes =
         cp932(u8("n1,A/B,X\\Y, ,Old\r\n"
                  "n2,A/B,,,new\r\n"
-                 "n3,\"q\",X\\Y,,\r\n"));
+                 "n3,\"\"\"q\"\"\",X\\Y,,\r\n"));
     const csv::ImportCounts n = run(bytes, columns({{0, 0}, {3, 1}, {4, 2}, {5, 3}, {6, 4}, {7, 2}}));
     EXPECT_EQ(n.folders, 5);
     EXPECT_EQ(addresses(*db), (std::vector<Address>{
@@ -180,6 +189,77 @@ TEST_F(Import, AFailureLeavesTheDatabaseAsItWas) {
     ASSERT_TRUE(fired);
     EXPECT_EQ(scalar(*fdb, QStringLiteral("SELECT COUNT(*) FROM メール")), u8("1"));
     EXPECT_EQ(scalar(*fdb, QStringLiteral("SELECT COUNT(*) FROM コード")), u8("0"));
+}
+
+// Exports of other programs quote a field that holds a comma, a quote or a line break: every line
+// gives one address with its cells whole, and a note with line breaks stays one cell.
+TEST_F(Import, ExportsOfOtherProgramsGiveTheirAddressesWhole) {
+    struct Cell {
+        int row, column;
+        const char* text;
+    };
+    struct Case {
+        const char* file;
+        csv::ImportMapping mapping;
+        int columns;
+        std::vector<Cell> cells;
+        std::vector<Address> expected;
+    };
+    const Case cases[] = {
+        {"thunderbird.csv",  // UTF-8, CR LF, a lone LF inside a note
+         columns({{0, 2}, {1, 4}, {3, 3}}),
+         9,
+         {{2, 7, "line one\nline two"}, {3, 7, "メモ, 1行目\r\n2行目"}},
+         {{u8("山田, 太郎"), u8("taro@example.jp"), u8(" "), u8(" ")},
+          {u8("Jiro \"JJ\" Sato"), u8("jiro@example.com"), u8(" "), u8("JJ/")},
+          {u8("鈴木 花子"), u8("hanako@example.jp"), u8(" "), u8(" ")}}},
+        {"google.csv",  // UTF-8 with a mark, LF only
+         columns({{0, 0}, {1, 9}, {2, 3}, {3, 7}}),
+         10,
+         {{1, 6, "会議は月曜,\n場所は\"本社\""}, {3, 6, ""}},
+         {{u8("佐藤 次郎"), u8("jiro@example.jp"), u8("さとう じろう"), u8("* myContacts ::: 仕事/")},
+          {u8("Brown, Ann"), u8("ann@example.com"), u8(" "), u8("* myContacts/")},
+          {u8("ﾐｷ"), u8("miki@example.jp"), u8("ﾐｷ"), u8("* myContacts ::: 友人/")}}},
+        {"outlook.csv",  // CP932, CR LF, every field quoted
+         columns({{0, 3}, {1, 2}, {3, 4}}),
+         6,
+         {{1, 5, "\"至急\" の連絡先"}, {2, 0, ""}, {2, 5, "住所: 東京都, 港区\r\n電話: 03-0000-0000"}, {3, 5, ""}},
+         {{u8("田中 一郎 (ichiro@example.jp)"), u8("ichiro@example.jp"), u8(" "), u8("取引先;仕事/")},
+          {u8("高橋"), u8("takahashi@example.jp"), u8(" "), u8(" ")},
+          {u8("Mary \"Mo\" O'Neil"), u8("mary@example.com"), u8(" "), u8("Private/")}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        db->execute(QStringLiteral("DELETE FROM メール"));
+        const csv::ImportCounts n = run(dataFile(c.file), c.mapping, 1);
+        EXPECT_EQ(file.unclosedQuoteLine, 0);
+        EXPECT_EQ(file.lines.size(), c.expected.size() + 1);
+        EXPECT_EQ(file.columns, c.columns);
+        EXPECT_EQ(file.firstLineCells, c.columns);
+        for (const Cell& cell : c.cells)
+            EXPECT_EQ(file.lines[static_cast<size_t>(cell.row)].value(cell.column), u8(cell.text))
+                << cell.row << "," << cell.column;
+        EXPECT_EQ(n.addresses, static_cast<int>(c.expected.size()));
+        EXPECT_EQ(addresses(*db), c.expected);
+    }
+}
+
+// A quoted field that the file never closes is reported with the file line it opens on (a line
+// break inside an earlier quoted field counts), and from its line on the file reads as plain lines,
+// so a doubled quote there stays two quotes. The same holds when the file also has bytes that do
+// not decode.
+TEST_F(Import, AnUnclosedQuoteIsReportedAndTheRestReadsAsPlainLines) {
+    const QByteArray body = "name,address\r\n\"a\r\nb\",a@x.jp\r\n\"Sato,sato@x.jp\r\n\"\",b\r\n";
+    for (const QByteArray& bytes : {body, body + "\xFF"}) {
+        file = csv::csvFileOf(bytes);
+        EXPECT_EQ(file.unclosedQuoteLine, 4);
+        ASSERT_GE(file.lines.size(), 4u);
+        EXPECT_EQ(file.lines[1], (QStringList{u8("a\r\nb"), u8("a@x.jp")}));
+        EXPECT_EQ(file.lines[2], (QStringList{u8("\"Sato"), u8("sato@x.jp")}));
+        EXPECT_EQ(file.lines[3], (QStringList{u8("\"\""), u8("b")}));
+    }
+    EXPECT_EQ(file.badLines, 1);
+    EXPECT_EQ(csv::csvFileOf("\"a\"\r\nb").unclosedQuoteLine, 0);
 }
 
 }  // namespace
