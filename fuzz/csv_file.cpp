@@ -1,6 +1,8 @@
-// An import file of arbitrary bytes: its lines, their decoding and their cells, quoted or plain.
+// An import file of arbitrary bytes: its lines, their decoding and their cells, quoted or plain;
+// and the export of addresses made from the same bytes, read back.
 #include "FuzzCheck.h"
 #include "csv/CsvCells.h"
+#include "csv/CsvExport.h"
 #include "csv/CsvImport.h"
 #include "csv/CsvText.h"
 #include "csv/LineReader.h"
@@ -74,6 +76,56 @@ void checkCp932RoundTrip(const QString& text, csv::Cp932Encoder& encoder, csv::C
     FUZZ_CHECK(clean);
 }
 
+struct Stored {
+    QString name, address, reading, folderSet;
+};
+
+// Addresses as the database could hold them, made from the input: a unit separator (U+001F) between
+// fields, a record separator (U+001E) between addresses, and the folder paths of an address after
+// its reading. An empty text is stored as the blank marker, and empty paths are no paths.
+std::vector<Stored> storedAddresses(const QString& text) {
+    auto stored = [](const QString& s) { return s.isEmpty() ? QStringLiteral(" ") : s; };
+    std::vector<Stored> out;
+    for (const QString& record : text.split(u'\x1e')) {
+        const QStringList fields = record.split(u'\x1f');
+        QString set;
+        for (const QString& path : fields.mid(3))
+            if (!path.isEmpty()) set += QString(path).replace(u'/', u'／') + u'/';
+        out.push_back({stored(fields.value(0)), stored(fields.value(1)), stored(fields.value(2)), stored(set)});
+    }
+    return out;
+}
+
+// Reading our own export gives back every value: the file's cells are the stored values, and the
+// folder cells make the stored folder set again.
+void checkReadsOwnExport(const std::vector<Stored>& addresses, const csv::CsvFile& file) {
+    FUZZ_CHECK(file.unclosedQuoteLine == 0);
+    FUZZ_CHECK(file.lines.size() == addresses.size());
+    for (size_t i = 0; i < addresses.size(); ++i) {
+        const QStringList& cells = file.lines[i];
+        FUZZ_CHECK(cells.size() >= 4);
+        FUZZ_CHECK(cells[0] == addresses[i].name && cells[1] == addresses[i].address &&
+                   cells[2] == addresses[i].reading);
+        QString set;
+        for (const QString& cell : cells.mid(3))
+            if (!cell.isEmpty()) set += cell + u'/';
+        FUZZ_CHECK((set.isEmpty() ? QStringLiteral(" ") : set) == addresses[i].folderSet);
+    }
+}
+
+// The export's lines of addresses made from the input, read back from UTF-8 with a mark and, when
+// every character has a code there and the file is taken for CP932, from CP932.
+void checkExportRoundTrip(const QString& input, csv::Cp932Encoder& encoder) {
+    const std::vector<Stored> addresses = storedAddresses(input);
+    QString text;
+    for (const Stored& a : addresses)
+        text += csv::exportLine(a.name, a.address, a.reading, a.folderSet) + QStringLiteral("\r\n");
+    checkReadsOwnExport(addresses, csv::csvFileOf(QByteArray(kUtf8Bom.data(), kUtf8Bom.size()) + text.toUtf8()));
+    QByteArray bytes;
+    if (encoder.tryAppend(text, bytes) && csv::detectEncoding(bytes) == csv::TextEncoding::Cp932)
+        checkReadsOwnExport(addresses, csv::csvFileOf(bytes));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -112,5 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(file.columns == widest);
     FUZZ_CHECK(file.firstLineCells == (raw.empty() ? 0 : file.lines.front().size()));
     FUZZ_CHECK(csv::mappingItems(file).size() == file.columns);
+
+    checkExportRoundTrip(fuzz::textOf(data, size), encoder);
     return 0;
 }

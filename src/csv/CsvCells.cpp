@@ -3,12 +3,6 @@
 namespace csv {
 namespace {
 
-bool needsQuotes(const QString& value) {
-    for (QChar c : value)
-        if (c == u',' || c == u'"' || c == u'\r' || c == u'\n') return true;
-    return false;
-}
-
 // The end of the cell that starts at i: the next comma, or the end of the line.
 qsizetype cellEnd(QStringView line, qsizetype i) {
     const qsizetype comma = line.indexOf(u',', i);
@@ -36,6 +30,12 @@ qsizetype readQuoted(QStringView line, qsizetype i, QString& cell) {
 
 }  // namespace
 
+bool needsQuotes(QStringView value) {
+    for (QChar c : value)
+        if (c == u',' || c == u'"' || c == u'\r' || c == u'\n') return true;
+    return false;
+}
+
 QStringList splitCells(QStringView line) {
     if (!line.contains(u'"')) return splitPlainCells(line);
     QStringList cells;
@@ -58,8 +58,12 @@ QStringList splitCells(QStringView line) {
 
 QStringList splitPlainCells(QStringView line) {
     QStringList cells;
-    for (QStringView cell : line.split(u',', Qt::KeepEmptyParts)) cells.append(cell.toString());
-    return cells;
+    for (qsizetype i = 0;;) {
+        const qsizetype end = cellEnd(line, i);
+        cells.append(line.sliced(i, end - i).toString());
+        if (end == line.size()) return cells;
+        i = end + 1;
+    }
 }
 
 QString quoteCell(const QString& value) {

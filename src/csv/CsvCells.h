@@ -18,6 +18,9 @@ QStringList splitCells(QStringView line);
 /// The cells of a line split at every comma and nothing else: the number of commas plus one.
 QStringList splitPlainCells(QStringView line);
 
+/// Whether a value holds a comma, a quote, CR or LF, and so must be quoted to stay one cell.
+bool needsQuotes(QStringView value);
+
 /// The cell as a CSV line holds it: quoted, with its quotes doubled, only when it holds a comma, a
 /// quote, CR or LF; otherwise unchanged.
 QString quoteCell(const QString& value);

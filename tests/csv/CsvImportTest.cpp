@@ -262,4 +262,31 @@ TEST_F(Import, AnUnclosedQuoteIsReportedAndTheRestReadsAsPlainLines) {
     EXPECT_EQ(csv::csvFileOf("\"a\"\r\nb").unclosedQuoteLine, 0);
 }
 
+// Export, then import with every box on its own column: values full of commas, quotes and line
+// breaks come back exactly, as do blank markers and folder paths that hold them.
+TEST_F(Import, RoundTripOfHostileValuesGivesBackEveryValue) {
+    const std::vector<Address> original = {
+        {u8("佐藤, 次郎"), u8("jiro@example.jp"), u8("さとう"), u8(" ")},
+        {u8("\""), u8("\"\""), u8(","), u8("a,b/\"q\"/x\r\ny/ /")},
+        {u8("x\r\ny"), u8("\"odd,local\"@example.jp"), u8("x\ny"), u8("A\\B,C/D\"E/")},
+        {u8("x\ry"), u8(" \"lead"), u8("trail\" "), u8("1/2/3/4/5/6/7/8/9/\"10\r\n\"/")},
+        {u8("a,\"b\",c"), u8("\r\n"), u8("\"\r\"\n\""), u8("\n/")},
+        {u8(" "), u8(" "), u8(" "), u8(",/\"/")},
+    };
+    for (const Address& a : original) insertAddress(*db, a.name, a.address, a.reading, a.folders);
+    const QString csvPath = dir.file(u8("round.csv"));
+    const csv::ExportResult written = csv::exportAddresses(*db, csvPath);
+    ASSERT_TRUE(written.written);
+    EXPECT_EQ(written.replacedValues, 0);
+    db->execute(QStringLiteral("DELETE FROM メール"));
+
+    file = csv::readCsvFile(csvPath).file;
+    EXPECT_EQ(file.encoding, csv::TextEncoding::Cp932);
+    EXPECT_EQ(file.unclosedQuoteLine, 0);
+    ASSERT_EQ(file.lines.size(), original.size());
+    EXPECT_EQ(file.columns, 13);
+    csv::importAddresses(*db, cellsOf(file), 0, static_cast<int>(file.lines.size()) - 1, identity());
+    EXPECT_EQ(addresses(*db), original);
+}
+
 }  // namespace
