@@ -45,8 +45,14 @@ void checkRawLines(QByteArrayView bytes, const csv::FileLines<QByteArrayView>& s
 }
 
 // The cells of a line read with quoting: writing them again and reading that gives the same cells
-// on one line, and a line without quotes splits at every comma.
-void checkQuotedCells(const QString& line, const QStringList& cells) {
+// on one line, and a line without quotes splits at every comma. Read on its own the line is one
+// line whose quoted fields all close, when its line ends mean the same there as in its file.
+void checkQuotedCells(const QString& line, const QStringList& cells, bool lfEnds) {
+    if (lfEnds || line.contains(u'\r')) {
+        const csv::FileLines<QStringView> alone = csv::splitLines(QStringView(line));
+        FUZZ_CHECK(alone.plainFrom < 0);
+        FUZZ_CHECK(alone.lines.size() == (line.isEmpty() ? 0u : 1u));
+    }
     FUZZ_CHECK(cells.size() <= line.count(u',') + 1);
     if (!line.contains(u'"')) FUZZ_CHECK(cells.join(u',') == line);
     const QString written = csv::joinCells(cells);
@@ -151,7 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!clean && badLines++ == 0) firstBadLine = static_cast<int>(i) + 1;
         const QStringList& cells = file.lines[i];
         if (i < plainFrom) {
-            checkQuotedCells(line, cells);
+            checkQuotedCells(line, cells, !body.contains('\r'));
         } else {
             FUZZ_CHECK(cells.join(u',') == line);
             FUZZ_CHECK(cells.size() == line.count(u',') + 1);
