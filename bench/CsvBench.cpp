@@ -45,6 +45,36 @@ QString syntheticCsv() {
     return path;
 }
 
+// The same addresses with every cell quoted, as some programs write every field: the synthetic
+// export's cells each put in quotes. Made once per run.
+QString quotedSyntheticCsv() {
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        QFile in(syntheticCsv());
+        in.open(QIODevice::ReadOnly);
+        QStringDecoder dec(csv::kCp932);
+        const QString text = dec(in.readAll());
+        QString quoted;
+        for (QStringView line : QStringView(text).split(u"\r\n", Qt::SkipEmptyParts)) {
+            QStringList cells;
+            for (QStringView cell : line.split(u','))
+                cells.append(u'"' + cell.toString().replace(u'"', QStringLiteral("\"\"")) + u'"');
+            quoted += cells.join(u',') + QStringLiteral("\r\n");
+        }
+        const QString out = dir.filePath(QStringLiteral("quoted.csv"));
+        QFile f(out);
+        f.open(QIODevice::WriteOnly);
+        QStringEncoder enc(csv::kCp932);
+        f.write(enc(quoted));
+        return out;
+    }();
+    return path;
+}
+
+QString importFile(const benchmark::State& state) {
+    return state.range(0) != 0 ? quotedSyntheticCsv() : syntheticCsv();
+}
+
 // An empty data file, copied from one made once, in a fresh program directory.
 class FreshDataDir {
   public:
@@ -122,9 +152,10 @@ csv::ImportMapping exportedColumns() {
     return m;
 }
 
-// Our logic without windows: read and split the file, then import it.
+// Our logic without windows: read and split the file, then import it. With quoted:1 every cell of
+// the file is quoted.
 void BM_ImportLogic(benchmark::State& state) {
-    const QString csvPath = syntheticCsv();
+    const QString csvPath = importFile(state);
     for (auto _ : state) {
         state.PauseTiming();
         FreshDataDir dir;
@@ -139,7 +170,18 @@ void BM_ImportLogic(benchmark::State& state) {
         csv::importAddresses(*db, cell, 0, static_cast<int>(file.lines.size()) - 1, exportedColumns());
     }
 }
-BENCHMARK(BM_ImportLogic)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportLogic)->ArgName("quoted")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The reading alone: decode the file and split its lines and cells, the part that quoting adds work to.
+void BM_ImportReadFile(benchmark::State& state) {
+    const QString csvPath = importFile(state);
+    for (auto _ : state) {
+        const csv::CsvRead read = csv::readCsvFile(csvPath);
+        if (read.file.lines.size() != static_cast<size_t>(kAddresses)) state.SkipWithError("lines lost");
+        benchmark::DoNotOptimize(read.file.lines.data());
+    }
+}
+BENCHMARK(BM_ImportReadFile)->ArgName("quoted")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 template <class T>
 T* shownWindow(const char* name) {

@@ -49,7 +49,7 @@ void checkImportedSet(const QStringList& cells) {
     if (paths.isEmpty()) return;
     FUZZ_CHECK(tree::folderSetPaths(set) == paths);
     for (const QString& p : paths) FUZZ_CHECK(tree::inFolderSet(set, p));
-    if (!set.contains(u',')) FUZZ_CHECK(csv::splitCells(csv::exportFolderCells(set)) == paths);
+    FUZZ_CHECK(csv::splitCells(csv::exportFolderCells(set)) == paths);
 }
 
 }  // namespace

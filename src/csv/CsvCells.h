@@ -5,11 +5,29 @@
 
 namespace csv {
 
-// A CSV line of this program is split at every "," and nothing else: no quoting, no escaping and
-// no trimming, so double quotes and spaces stay in the cells.
+// The cells of one CSV line. A cell that begins with a double quote is quoted: it runs to the next
+// lone quote, a doubled quote inside it is one quote, and commas and line breaks inside it are
+// text. Any text between the closing quote and the next comma is kept after the quoted text. A
+// cell that does not begin with a quote is everything up to the next comma, quotes and spaces
+// included, so files written without quoting read as they always have. Nothing is trimmed.
 
-/// The cells of one line, in order: the number of commas plus one. An empty line gives one empty cell.
-QStringList splitCells(const QString& line);
+/// The cells of one line, in order; an empty line gives one empty cell. A line whose quoted cell is
+/// never closed is read as a plain line (see splitPlainCells).
+QStringList splitCells(QStringView line);
+
+/// The cells of a line split at every comma and nothing else: the number of commas plus one.
+QStringList splitPlainCells(QStringView line);
+
+/// Whether a value holds a comma, a quote, CR or LF, and so must be quoted to stay one cell.
+bool needsQuotes(QStringView value);
+
+/// The cell as a CSV line holds it: quoted, with its quotes doubled, only when it holds a comma, a
+/// quote, CR or LF; otherwise unchanged.
+QString quoteCell(const QString& value);
+
+/// The values as one CSV line (without its line end): each quoted as quoteCell does, joined by ",".
+/// splitCells gives the same values back.
+QString joinCells(const QStringList& values);
 
 /// The text with every "/" turned into "," (a folder set becomes the folder cells of an export line).
 QString slashesToCommas(const QString& s);

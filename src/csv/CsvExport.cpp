@@ -28,12 +28,27 @@ int appendLine(Cp932Encoder& enc, const QString (&values)[4], const QString& lin
     return replacedValues;
 }
 
+// The four parts of an export line, each as the line holds it.
+struct LineValues {
+    QString parts[4];
+    QString line() const { return parts[0] + u',' + parts[1] + u',' + parts[2] + u',' + parts[3]; }
+};
+
+LineValues lineValues(const QString& name, const QString& address, const QString& reading, const QString& folderSet) {
+    return {{quoteCell(name), quoteCell(address), quoteCell(reading), exportFolderCells(folderSet)}};
+}
+
 }  // namespace
 
 QString exportFolderCells(const QString& folderSet) {
-    QString cells = slashesToCommas(folderSet);
-    cells.chop(1);  // the "/" that ends the last path, or the blank marker of an address in no folder
-    return cells;
+    QString paths = folderSet;
+    paths.chop(1);  // the "/" that ends the last path, or the blank marker of an address in no folder
+    if (!needsQuotes(paths)) return slashesToCommas(paths);
+    return joinCells(paths.split(u'/'));
+}
+
+QString exportLine(const QString& name, const QString& address, const QString& reading, const QString& folderSet) {
+    return lineValues(name, address, reading, folderSet).line();
 }
 
 ExportResult exportAddresses(store::Database& db, const QString& path) {
@@ -48,10 +63,8 @@ ExportResult exportAddresses(store::Database& db, const QString& path) {
     QByteArray buffer;
     buffer.reserve(kFlushBytes + 4096);
     for (const store::Row& row : rows) {
-        const QString values[4] = {row[0].toText(), row[1].toText(), row[2].toText(),
-                                   exportFolderCells(row[3].toText())};
-        const QString line = values[0] + u',' + values[1] + u',' + values[2] + u',' + values[3];
-        result.replacedValues += appendLine(enc, values, line, buffer);
+        const LineValues values = lineValues(row[0].toText(), row[1].toText(), row[2].toText(), row[3].toText());
+        result.replacedValues += appendLine(enc, values.parts, values.line(), buffer);
         ++result.lines;
         if (buffer.size() >= kFlushBytes) {
             file.write(buffer);

@@ -21,13 +21,18 @@ struct ExportResult {
     int replacedValues = 0;
 };
 
-/// The folder cells of an export line: the folder set with every "/" turned into "," and its last
-/// character dropped.
+/// The folder cells of an export line: the folder set with its last character dropped and every "/"
+/// turned into ",", so each folder path is a cell of its own; a path that holds a comma, a quote, CR
+/// or LF is quoted (see quoteCell).
 QString exportFolderCells(const QString& folderSet);
 
-/// Writes every address to path (taken as it is) in CP932 with CR LF line ends and no header.
-/// A line holds the name, address, reading and one cell per folder path, joined by ","; an address in
-/// no folder (the blank marker) ends with an empty cell.
+/// One export line without its line end: the name, address, reading and one cell per folder path,
+/// joined by ","; an address in no folder (the blank marker) ends with an empty cell. Only a cell that
+/// holds a comma, a quote, CR or LF is quoted, so the import reads back every value as it was stored.
+QString exportLine(const QString& name, const QString& address, const QString& reading, const QString& folderSet);
+
+/// Writes every address to path (taken as it is) in CP932 with CR LF line ends and no header, one
+/// exportLine per address.
 /// The file is written under a temporary name and renamed over path only when it is complete, so a
 /// failed export leaves an existing file as it was. Database failures throw store::Error.
 ExportResult exportAddresses(store::Database& db, const QString& path);

@@ -64,9 +64,12 @@ CsvFile csvFileOf(QByteArrayView bytes) {
     file.encoding = decoded.encoding;
     file.badLines = decoded.badLines;
     file.firstBadLine = decoded.firstBadLine;
+    file.unclosedQuoteLine = decoded.unclosedQuoteLine;
+    const qsizetype plainFrom = decoded.plainFrom < 0 ? decoded.lines.size() : decoded.plainFrom;
     file.lines.reserve(static_cast<size_t>(decoded.lines.size()));
-    for (const QString& line : decoded.lines) {
-        file.lines.push_back(splitCells(line));
+    for (qsizetype i = 0; i < decoded.lines.size(); ++i) {
+        const QString& line = decoded.lines[i];
+        file.lines.push_back(i < plainFrom ? splitCells(line) : splitPlainCells(line));
         file.columns = std::max(file.columns, static_cast<int>(file.lines.back().size()));
     }
     if (!file.lines.empty()) file.firstLineCells = static_cast<int>(file.lines.front().size());

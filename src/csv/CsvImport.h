@@ -32,6 +32,9 @@ struct CsvFile {
     /// Lines holding bytes that could not be decoded, and the number (from 1) of the first of them.
     int badLines = 0;
     int firstBadLine = 0;
+    /// The file line (from 1) on which a quoted field opens that the file never closes; the lines
+    /// from there on were read without quoting. 0 when every quoted field is closed.
+    int unclosedQuoteLine = 0;
 };
 
 enum class CsvReadError { None, CannotOpen, Empty };
@@ -43,7 +46,7 @@ struct CsvRead {
     CsvFile file;
 };
 
-/// Reads and splits a whole file (see decodeLines and splitCells). A file without any line is Empty.
+/// Reads and splits a whole file (see decodeLines, splitLines and splitCells). A file without any line is Empty.
 CsvRead readCsvFile(const QString& path);
 /// The same for the file's bytes.
 CsvFile csvFileOf(QByteArrayView bytes);

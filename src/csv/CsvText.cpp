@@ -39,7 +39,10 @@ void noteBadLine(DecodedLines& out, int index) {
 void decodeLineByLine(QByteArrayView body, DecodedLines& out) {
     out.lines.clear();
     out.badLines = out.firstBadLine = 0;
-    const std::vector<QByteArrayView> lines = splitLines(body);
+    const FileLines<QByteArrayView> split = splitLines(body);
+    const std::vector<QByteArrayView>& lines = split.lines;
+    out.unclosedQuoteLine = split.unclosedQuoteLine;
+    out.plainFrom = split.plainFrom;
     out.lines.reserve(static_cast<qsizetype>(lines.size()));
     Cp932Decoder cp932;
     QStringDecoder utf8(QStringConverter::Utf8, kDecoderFlags);
@@ -149,9 +152,11 @@ DecodedLines decodeLines(QByteArrayView bytes) {
         decodeLineByLine(body, out);
         return out;
     }
-    const std::vector<QStringView> lines = splitLines(QStringView(text));
-    out.lines.reserve(static_cast<qsizetype>(lines.size()));
-    for (QStringView line : lines) out.lines.append(line.toString());
+    const FileLines<QStringView> split = splitLines(QStringView(text));
+    out.unclosedQuoteLine = split.unclosedQuoteLine;
+    out.plainFrom = split.plainFrom;
+    out.lines.reserve(static_cast<qsizetype>(split.lines.size()));
+    for (QStringView line : split.lines) out.lines.append(line.toString());
     return out;
 }
 

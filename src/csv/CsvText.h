@@ -53,6 +53,10 @@ struct DecodedLines {
     /// line number (from 1) of the first of them; 0 when there is none.
     int badLines = 0;
     int firstBadLine = 0;
+    /// A quoted field that is never closed: the file line it opens on (0 when there is none), and
+    /// the index of the first line read without quoting from there on (-1 when none); see splitLines.
+    int unclosedQuoteLine = 0;
+    qsizetype plainFrom = -1;
 };
 
 /// Which encoding a file is read in: UTF-8 when it begins with a UTF-8 byte-order mark, or when it

@@ -122,6 +122,11 @@ bool ImportMappingWindow::load() {
                                                        "読み取れない部分は「\uFFFD」で表示します。")
                                             .arg(file.badLines)
                                             .arg(file.firstBadLine));
+    if (file.unclosedQuoteLine > 0)
+        controls::msgOk(&importExport_,
+                        QStringLiteral("%1行目の「\"」で始まる項目が、ファイルの終わりまでに閉じられていません。\n"
+                                       "この項目を含む行から後は、「\"」を普通の文字として読み込みます。")
+                            .arg(file.unclosedQuoteLine));
     fillMappingBoxes(file);
     fillPreview(file);
     showHeader();

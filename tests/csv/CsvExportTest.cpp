@@ -20,17 +20,20 @@ class Export : public ::testing::Test {
     std::unique_ptr<store::Database> db = dir.createDb();
 };
 
-// Name, address, reading and one cell per folder path, joined by "," and never quoted; an address
-// in no folder (the blank marker) ends with an empty cell.
+// Name, address, reading and one cell per folder path, joined by ","; an address in no folder (the
+// blank marker) ends with an empty cell. Only a cell holding a comma, a quote, CR or LF is quoted,
+// each folder path on its own.
 TEST_F(Export, LineLayout) {
     insertAddress(*db, u("N"), u("A"), u("R"), u("P1/P2\\Q/"));
     insertAddress(*db, u("N"), u("A"), u("R"), u(" "));
     insertAddress(*db, u(" "), u("a,b"), u("\"r\""), u("X/"));
+    insertAddress(*db, u("山田\r\n太郎"), u("a\"b c"), u("x\ny\rz"), u("A,B/C/D\"E\\F/ /"));
     const csv::ExportResult r = csv::exportAddresses(*db, out());
     ASSERT_TRUE(r.written) << r.error.toStdString();
     EXPECT_EQ(fileBytes(out()), cp932(u("N,A,R,P1,P2\\Q\r\n"
                                         "N,A,R,\r\n"
-                                        " ,a,b,\"r\",X\r\n")));
+                                        " ,\"a,b\",\"\"\"r\"\"\",X\r\n"
+                                        "\"山田\r\n太郎\",\"a\"\"b c\",\"x\ny\rz\",\"A,B\",C,\"D\"\"E\\F\", \r\n")));
 }
 
 TEST_F(Export, WritesEveryAddressInIdOrderInCp932WithCrLf) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "csv/CsvExport.h"
 #include "csv/CsvImport.h"
 #include "csv/CsvText.h"
@@ -44,6 +46,13 @@ QStringList folderRows(store::Database& db) {
     for (const store::Row& r : db.query(QStringLiteral("SELECT キー FROM コード WHERE 区分 = 'メール' ORDER BY ID")))
         out.append(r[0].toText());
     return out;
+}
+
+// A small file in tests/csv/data, made in the layout of another program's export.
+QByteArray dataFile(const char* name) {
+    QFile f(QStringLiteral(PELLUND_CSV_DATA "/") + QString::fromUtf8(name));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    return f.readAll();
 }
 
 csv::ImportMapping columns(std::initializer_list<std::pair<int, int>> boxToColumn) {
@@ -92,7 +101,7 @@ TEST_F(Import, GroupCellsBecomeFolderPathsAndNewFoldersAreListedOnce) {
     const QByteArray bytes =
         cp932(u("n1,A/B,X\\Y, ,Old\r\n"
                 "n2,A/B,,,new\r\n"
-                "n3,\"q\",X\\Y,,\r\n"));
+                "n3,\"\"\"q\"\"\",X\\Y,,\r\n"));
     const csv::ImportCounts n = run(bytes, columns({{0, 0}, {3, 1}, {4, 2}, {5, 3}, {6, 4}, {7, 2}}));
     EXPECT_EQ(n.folders, 5);
     EXPECT_EQ(addresses(*db), (std::vector<Address>{
@@ -171,6 +180,104 @@ TEST_F(Import, AFailureLeavesTheDatabaseAsItWas) {
     ASSERT_TRUE(fired);
     EXPECT_EQ(scalar(*fdb, QStringLiteral("SELECT COUNT(*) FROM メール")), u("1"));
     EXPECT_EQ(scalar(*fdb, QStringLiteral("SELECT COUNT(*) FROM コード")), u("0"));
+}
+
+// Exports of other programs quote a field that holds a comma, a quote or a line break: every line
+// gives one address with its cells whole, and a note with line breaks stays one cell.
+TEST_F(Import, ExportsOfOtherProgramsGiveTheirAddressesWhole) {
+    struct Cell {
+        int row, column;
+        const char* text;
+    };
+    struct Case {
+        const char* file;
+        csv::ImportMapping mapping;
+        int columns;
+        std::vector<Cell> cells;
+        std::vector<Address> expected;
+    };
+    const Case cases[] = {
+        {"thunderbird.csv",  // UTF-8, CR LF, a lone LF inside a note
+         columns({{0, 2}, {1, 4}, {3, 3}}),
+         9,
+         {{2, 7, "line one\nline two"}, {3, 7, "メモ, 1行目\r\n2行目"}},
+         {{u("山田, 太郎"), u("taro@example.jp"), u(" "), u(" ")},
+          {u("Jiro \"JJ\" Sato"), u("jiro@example.com"), u(" "), u("JJ/")},
+          {u("鈴木 花子"), u("hanako@example.jp"), u(" "), u(" ")}}},
+        {"google.csv",  // UTF-8 with a mark, LF only
+         columns({{0, 0}, {1, 9}, {2, 3}, {3, 7}}),
+         10,
+         {{1, 6, "会議は月曜,\n場所は\"本社\""}, {3, 6, ""}},
+         {{u("佐藤 次郎"), u("jiro@example.jp"), u("さとう じろう"), u("* myContacts ::: 仕事/")},
+          {u("Brown, Ann"), u("ann@example.com"), u(" "), u("* myContacts/")},
+          {u("ﾐｷ"), u("miki@example.jp"), u("ﾐｷ"), u("* myContacts ::: 友人/")}}},
+        {"outlook.csv",  // CP932, CR LF, every field quoted
+         columns({{0, 3}, {1, 2}, {3, 4}}),
+         6,
+         {{1, 5, "\"至急\" の連絡先"}, {2, 0, ""}, {2, 5, "住所: 東京都, 港区\r\n電話: 03-0000-0000"}, {3, 5, ""}},
+         {{u("田中 一郎 (ichiro@example.jp)"), u("ichiro@example.jp"), u(" "), u("取引先;仕事/")},
+          {u("高橋"), u("takahashi@example.jp"), u(" "), u(" ")},
+          {u("Mary \"Mo\" O'Neil"), u("mary@example.com"), u(" "), u("Private/")}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        db->execute(QStringLiteral("DELETE FROM メール"));
+        const csv::ImportCounts n = run(dataFile(c.file), c.mapping, 1);
+        EXPECT_EQ(file.unclosedQuoteLine, 0);
+        EXPECT_EQ(file.lines.size(), c.expected.size() + 1);
+        EXPECT_EQ(file.columns, c.columns);
+        EXPECT_EQ(file.firstLineCells, c.columns);
+        for (const Cell& cell : c.cells)
+            EXPECT_EQ(file.lines[static_cast<size_t>(cell.row)].value(cell.column), u(cell.text))
+                << cell.row << "," << cell.column;
+        EXPECT_EQ(n.addresses, static_cast<int>(c.expected.size()));
+        EXPECT_EQ(addresses(*db), c.expected);
+    }
+}
+
+// A quoted field that the file never closes is reported with the file line it opens on (a line
+// break inside an earlier quoted field counts), and from its line on the file reads as plain lines,
+// so a doubled quote there stays two quotes. The same holds when the file also has bytes that do
+// not decode.
+TEST_F(Import, AnUnclosedQuoteIsReportedAndTheRestReadsAsPlainLines) {
+    const QByteArray body = "name,address\r\n\"a\r\nb\",a@x.jp\r\n\"Sato,sato@x.jp\r\n\"\",b\r\n";
+    for (const QByteArray& bytes : {body, body + "\xFF"}) {
+        file = csv::csvFileOf(bytes);
+        EXPECT_EQ(file.unclosedQuoteLine, 4);
+        ASSERT_GE(file.lines.size(), 4u);
+        EXPECT_EQ(file.lines[1], (QStringList{u("a\r\nb"), u("a@x.jp")}));
+        EXPECT_EQ(file.lines[2], (QStringList{u("\"Sato"), u("sato@x.jp")}));
+        EXPECT_EQ(file.lines[3], (QStringList{u("\"\""), u("b")}));
+    }
+    EXPECT_EQ(file.badLines, 1);
+    EXPECT_EQ(csv::csvFileOf("\"a\"\r\nb").unclosedQuoteLine, 0);
+}
+
+// Export, then import with every box on its own column: values full of commas, quotes and line
+// breaks come back exactly, as do blank markers and folder paths that hold them.
+TEST_F(Import, RoundTripOfHostileValuesGivesBackEveryValue) {
+    const std::vector<Address> original = {
+        {u("佐藤, 次郎"), u("jiro@example.jp"), u("さとう"), u(" ")},
+        {u("\""), u("\"\""), u(","), u("a,b/\"q\"/x\r\ny/ /")},
+        {u("x\r\ny"), u("\"odd,local\"@example.jp"), u("x\ny"), u("A\\B,C/D\"E/")},
+        {u("x\ry"), u(" \"lead"), u("trail\" "), u("1/2/3/4/5/6/7/8/9/\"10\r\n\"/")},
+        {u("a,\"b\",c"), u("\r\n"), u("\"\r\"\n\""), u("\n/")},
+        {u(" "), u(" "), u(" "), u(",/\"/")},
+    };
+    for (const Address& a : original) insertAddress(*db, a.name, a.address, a.reading, a.folders);
+    const QString csvPath = dir.file(u("round.csv"));
+    const csv::ExportResult written = csv::exportAddresses(*db, csvPath);
+    ASSERT_TRUE(written.written);
+    EXPECT_EQ(written.replacedValues, 0);
+    db->execute(QStringLiteral("DELETE FROM メール"));
+
+    file = csv::readCsvFile(csvPath).file;
+    EXPECT_EQ(file.encoding, csv::TextEncoding::Cp932);
+    EXPECT_EQ(file.unclosedQuoteLine, 0);
+    ASSERT_EQ(file.lines.size(), original.size());
+    EXPECT_EQ(file.columns, 13);
+    csv::importAddresses(*db, cellsOf(file), 0, static_cast<int>(file.lines.size()) - 1, identity());
+    EXPECT_EQ(addresses(*db), original);
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ TEST(FileEncoding, Utf8OnlyWithAMarkOrValidNonAsciiText) {
 }
 
 TEST(FileEncoding, DecodesEitherEncodingIntoLines) {
-    csv::DecodedLines utf8 = csv::decodeLines("\xEF\xBB\xBF\xE5\xB1\xB1,a\r\n\xE7\x94\xB0\n");
+    csv::DecodedLines utf8 = csv::decodeLines("\xEF\xBB\xBF\xE5\xB1\xB1,a\r\n\xE7\x94\xB0\r\n");
     EXPECT_EQ(utf8.lines, (QStringList{u("山,a"), u("田")}));
     EXPECT_EQ(utf8.badLines, 0);
     csv::DecodedLines sjis = csv::decodeLines("\x8E\x52,a\r\n\x93\x63\r\n");

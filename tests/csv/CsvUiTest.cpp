@@ -269,4 +269,18 @@ TEST_F(CsvWindows, CancelAndTheCloseBoxLeaveTheDatabaseAlone) {
     EXPECT_EQ(addressCount(), 1);
 }
 
+// A quoted field that the file never closes is named by its line before the preview opens; the
+// preview then shows that line and the rest as plain cells.
+TEST_F(CsvWindows, AnUnclosedQuoteIsReportedWithItsLine) {
+    csv::ImportMappingWindow* mappingWindow =
+        openMappingWindow(writeFile("open.csv", cp932(u("\"山田, 太郎\",y@x.jp\r\n\"佐藤,s@x.jp\r\nn,a\r\n"))));
+    ASSERT_TRUE(mappingWindow);
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_TRUE(messages.shown()[0].startsWith(u("2行目"))) << messages.shown()[0].toStdString();
+    EXPECT_EQ(mappingWindow->previewGrid->rows(), 3);
+    EXPECT_EQ(mappingWindow->previewGrid->textMatrix(0, 0), u("山田, 太郎"));
+    EXPECT_EQ(mappingWindow->previewGrid->textMatrix(1, 0), u("\"佐藤"));
+    EXPECT_EQ(mappingWindow->previewGrid->textMatrix(2, 1), u("a"));
+}
+
 }  // namespace
