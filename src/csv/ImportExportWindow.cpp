@@ -67,20 +67,24 @@ void ImportExportWindow::exportAll() {
         result = exportAddresses(db_, path);
     } catch (const store::Error& e) {
         controls::msgOk(
-            this, QStringLiteral("アドレスデータを読み出せませんでした（%1）。").arg(QString::fromStdString(e.what())));
+            this, QStringLiteral("アドレスデータを読み出せませんでした（%1）。").arg(QString::fromStdString(e.what())),
+            controls::MessageIcon::Critical);
         return;
     }
     if (!result.written) {
         controls::msgOk(this,
                         QStringLiteral("ファイル「%1」に書き込めませんでした（%2）。\nエクスポートは行われていません。")
-                            .arg(path, result.error));
+                            .arg(path, result.error),
+                        controls::MessageIcon::Critical);
         return;
     }
     controls::msgOk(this, kExported);
     if (result.replacedValues > 0)
-        controls::msgOk(this, QStringLiteral("シフトJISで表せない文字を含む値が%1件ありました。\n"
-                                             "それらの文字は「?」として書き出しました。")
-                                  .arg(result.replacedValues));
+        controls::msgOk(this,
+                        QStringLiteral("シフトJISで表せない文字を含む値が%1件ありました。\n"
+                                       "それらの文字は「?」として書き出しました。")
+                            .arg(result.replacedValues),
+                        controls::MessageIcon::Warning);
     close();
 }
 

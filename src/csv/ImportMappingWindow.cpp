@@ -1,8 +1,8 @@
 #include "csv/ImportMappingWindow.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -113,15 +113,19 @@ bool ImportMappingWindow::load() {
     filePath_ = importExport_.importPath();
     const CsvRead read = readCsvFile(filePath_);
     if (read.error != CsvReadError::None) {
-        controls::msgOk(&importExport_, readFailure(read, filePath_));
+        controls::msgOk(
+            &importExport_, readFailure(read, filePath_),
+            read.error == CsvReadError::Empty ? controls::MessageIcon::Warning : controls::MessageIcon::Critical);
         return false;
     }
     const CsvFile& file = read.file;
     if (file.badLines > 0)
-        controls::msgOk(&importExport_, QStringLiteral("読み取れない文字を含む行が%1行あります（最初は%2行目）。\n"
-                                                       "読み取れない部分は「\uFFFD」で表示します。")
-                                            .arg(file.badLines)
-                                            .arg(file.firstBadLine));
+        controls::msgOk(&importExport_,
+                        QStringLiteral("読み取れない文字を含む行が%1行あります（最初は%2行目）。\n"
+                                       "読み取れない部分は「\uFFFD」で表示します。")
+                            .arg(file.badLines)
+                            .arg(file.firstBadLine),
+                        controls::MessageIcon::Warning);
     fillMappingBoxes(file);
     fillPreview(file);
     showHeader();
@@ -149,10 +153,12 @@ void ImportMappingWindow::fillPreview(const CsvFile& file) {
     }
 }
 
+// The header row takes the button colour of the window's palette; a plain row keeps the grid's
+// background, so its text stays readable on a dark palette too.
 void ImportMappingWindow::showHeader() {
     const bool header = headerBox->isChecked();
-    const QColor back = header ? QApplication::palette().color(QPalette::Button) : QColor(255, 255, 255);
     controls::Grid* grid = previewGrid;
+    const QColor back = header ? palette().color(QPalette::Button) : QColor();
     grid->setRow(0);
     for (int c = 0; c < grid->cols(); ++c) {
         grid->setCol(c);
@@ -173,7 +179,7 @@ ImportMapping ImportMappingWindow::mapping() const {
 void ImportMappingWindow::importLines() {
     const ImportMapping m = mapping();
     if (!mapsNameAddressOrReading(m)) {
-        controls::msgOk(this, kNoMapping);
+        controls::msgOk(this, kNoMapping, controls::MessageIcon::Warning);
         return;
     }
     const int first = headerBox->isChecked() ? 1 : 0;
@@ -200,8 +206,10 @@ bool ImportMappingWindow::runImport(const ImportMapping& m, int first, int last)
             [&progress](int done, int) { progress.setValue(done); });
     } catch (const store::Error& e) {
         progress.reset();
-        controls::msgOk(this, QStringLiteral("インポートできませんでした（%1）。\nデータは変更されていません。")
-                                  .arg(QString::fromStdString(e.what())));
+        controls::msgOk(this,
+                        QStringLiteral("インポートできませんでした（%1）。\nデータは変更されていません。")
+                            .arg(QString::fromStdString(e.what())),
+                        controls::MessageIcon::Critical);
         return false;
     }
     return true;
@@ -209,6 +217,12 @@ bool ImportMappingWindow::runImport(const ImportMapping& m, int first, int last)
 
 void ImportMappingWindow::cancel() {
     close();
+}
+
+// A change of the desktop's colours while the window is open recolours the header row.
+void ImportMappingWindow::changeEvent(QEvent* event) {
+    ChildWindow::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && previewGrid) showHeader();
 }
 
 }  // namespace csv

@@ -46,14 +46,17 @@ class ImportMappingWindow : public controls::ChildWindow {
     std::array<QComboBox*, 13> mappingBoxes() const;
 
     QLabel* lineCountLabel;
-    QCheckBox* headerBox;
-    controls::Grid* previewGrid;
+    QCheckBox* headerBox = nullptr;
+    controls::Grid* previewGrid = nullptr;
     QComboBox* nameBox;
     QComboBox* addressBox;
     QComboBox* readingBox;
     std::array<QComboBox*, 10> groupColumnBoxes{};
     QPushButton* okButton;
     QPushButton* cancelButton;
+
+  protected:
+    void changeEvent(QEvent* event) override;
 
   private:
     /// The header box: colours the first row and counts the lines to import.

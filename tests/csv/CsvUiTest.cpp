@@ -181,14 +181,14 @@ TEST_F(CsvWindows, PreviewCountsTheLinesWithAndWithoutTheHeader) {
         return mappingWindow->previewGrid->model()->index(0, c).data(Qt::BackgroundRole).value<QColor>();
     };
     EXPECT_EQ(mappingWindow->lineCountLabel->text(), u8("全12件"));
-    EXPECT_EQ(rowZeroBack(2), QColor(255, 255, 255));
+    EXPECT_FALSE(rowZeroBack(2).isValid());
     QTest::mouseClick(mappingWindow->headerBox, Qt::LeftButton);
     EXPECT_EQ(mappingWindow->lineCountLabel->text(), u8("全11件"));
     EXPECT_EQ(rowZeroBack(0), QApplication::palette().color(QPalette::Button));
     EXPECT_EQ(rowZeroBack(2), QApplication::palette().color(QPalette::Button));
     QTest::mouseClick(mappingWindow->headerBox, Qt::LeftButton);
     EXPECT_EQ(mappingWindow->lineCountLabel->text(), u8("全12件"));
-    EXPECT_EQ(rowZeroBack(1), QColor(255, 255, 255));
+    EXPECT_FALSE(rowZeroBack(1).isValid());
 }
 
 TEST_F(CsvWindows, OnlyTheAddressMappedImportsEveryLineAfterTheHeaderAndClosesBothWindows) {

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QPalette>
+#include <QPushButton>
+#include <QtTest/QTest>
+
+#include "controls/FileDialog.h"
+#include "controls/Grid.h"
+#include "csv/CsvText.h"
+#include "csv/ImportExportWindow.h"
+#include "csv/ImportMappingWindow.h"
+#include "support/UiMainWindow.h"
+
+using namespace testing_support;
+using controls::MessageIcon;
+
+namespace {
+
+QString u8(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+template <class T>
+T* shownWindow(const char* name) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String(name) && w->isVisible()) return qobject_cast<T*>(w);
+    return nullptr;
+}
+
+// The import and export windows on a data file of one address, with both dialog hooks installed.
+class MappingWindow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        {
+            auto db = dir.createDb();
+            insertAddress(*db, u8("既存"), u8("old@x.jp"), u8("きそん"));
+        }
+        mainWindow = startMainWindow(dir);
+    }
+
+    void TearDown() override {
+        for (const char* name : {"ImportMappingWindow", "ImportExportWindow"})
+            if (QWidget* w = shownWindow<QWidget>(name)) w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    csv::ImportExportWindow* openImportExport() {
+        QTest::mouseClick(mainWindow->importExportButton, Qt::LeftButton);
+        importExport = shownWindow<csv::ImportExportWindow>("ImportExportWindow");
+        return importExport;
+    }
+
+    QString writeFile(const char* name, const QByteArray& bytes) {
+        const QString path = dir.file(u8(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+
+    csv::ImportMappingWindow* openMappingWindow(const QString& path) {
+        if (!openImportExport()) return nullptr;
+        dialogs.queueFileName(path);
+        QTest::mouseClick(importExport->importButton, Qt::LeftButton);
+        return shownWindow<csv::ImportMappingWindow>("ImportMappingWindow");
+    }
+
+    TempDataDir dir;
+    controls::MessageBoxHook messages;
+    controls::FileDialogHook dialogs;
+    std::unique_ptr<app::MainWindow> mainWindow;
+    csv::ImportExportWindow* importExport = nullptr;
+};
+
+// ---- palette and icons ----
+
+QPalette darkPalette() {
+    QPalette p;
+    p.setColor(QPalette::Window, QColor(40, 40, 40));
+    p.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    p.setColor(QPalette::Base, QColor(25, 25, 25));
+    p.setColor(QPalette::Text, QColor(230, 230, 230));
+    p.setColor(QPalette::Button, QColor(60, 60, 70));
+    p.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+    return p;
+}
+
+// Restores the application's colours however the test ends.
+struct PaletteScope {
+    QPalette saved = QApplication::palette();
+    ~PaletteScope() { QApplication::setPalette(saved); }
+};
+
+TEST_F(MappingWindow, HeaderRowFollowsThePaletteAndAPlainFirstRowKeepsTheGridBackground) {
+    PaletteScope scope;
+    QApplication::setPalette(darkPalette());
+    csv::ImportMappingWindow* window = openMappingWindow(writeFile("a.csv", "name,mail\r\nA,a@x.jp\r\n"));
+    ASSERT_TRUE(window);
+    auto back = [window](int r, int c) {
+        return window->previewGrid->model()->index(r, c).data(Qt::BackgroundRole).value<QColor>();
+    };
+    // Unticked, the first row is drawn like every other row: light text on the dark base.
+    EXPECT_FALSE(back(0, 0).isValid());
+    EXPECT_FALSE(back(0, 1).isValid());
+    QTest::mouseClick(window->headerBox, Qt::LeftButton);
+    EXPECT_EQ(back(0, 1), QColor(60, 60, 70));
+    EXPECT_FALSE(back(1, 1).isValid());
+
+    // The desktop's colours change while the window is open: the header row follows.
+    QPalette other = darkPalette();
+    other.setColor(QPalette::Button, QColor(200, 190, 150));
+    QApplication::setPalette(other);
+    QCoreApplication::processEvents();  // the change reaches the windows through the event loop
+    EXPECT_EQ(back(0, 0), QColor(200, 190, 150));
+    QTest::mouseClick(window->headerBox, Qt::LeftButton);
+    EXPECT_FALSE(back(0, 0).isValid());
+}
+
+TEST_F(MappingWindow, FailuresCarryTheWarningOrCriticalIconAndResultsTheInformationIcon) {
+    ASSERT_TRUE(openImportExport());
+    dialogs.queueFileName(dir.file(u8("missing.csv")));
+    QTest::mouseClick(importExport->importButton, Qt::LeftButton);
+    dialogs.queueFileName(writeFile("empty.csv", ""));
+    QTest::mouseClick(importExport->importButton, Qt::LeftButton);
+    dialogs.queueFileName(dir.file(u8("no/such/folder/out.csv")));
+    QTest::mouseClick(importExport->exportButton, Qt::LeftButton);
+    EXPECT_EQ(messages.icons(), (QList<MessageIcon>{MessageIcon::Critical, MessageIcon::Warning, MessageIcon::Critical}))
+        << messages.shown().join(u'|').toStdString();
+
+    messages.clear();
+    dialogs.queueFileName(writeFile("a.csv", "name,mail\r\n"));
+    QTest::mouseClick(importExport->importButton, Qt::LeftButton);
+    csv::ImportMappingWindow* window = shownWindow<csv::ImportMappingWindow>("ImportMappingWindow");
+    ASSERT_TRUE(window);
+    QTest::mouseClick(window->okButton, Qt::LeftButton);  // nothing mapped
+    ASSERT_EQ(messages.icons(), QList<MessageIcon>{MessageIcon::Warning});
+    window->close();
+
+    messages.clear();
+    dialogs.queueFileName(dir.file(u8("out.csv")));
+    QTest::mouseClick(importExport->exportButton, Qt::LeftButton);
+    EXPECT_EQ(messages.icons(), QList<MessageIcon>{MessageIcon::Information});
+}
+
+}  // namespace
