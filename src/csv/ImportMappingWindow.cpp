@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <algorithm>
 
 #include "controls/FixedDialog.h"
@@ -16,6 +17,7 @@
 #include "controls/MessageBox.h"
 #include "csv/CsvImport.h"
 #include "csv/ImportExportWindow.h"
+#include "csv/KnownHeaders.h"
 #include "mainwin/AddressListPanel.h"
 #include "store/Error.h"
 
@@ -128,8 +130,20 @@ bool ImportMappingWindow::load() {
                         controls::MessageIcon::Warning);
     fillMappingBoxes(file);
     fillPreview(file);
+    prefillMapping(guessMapping(file));
     showHeader();
     return true;
+}
+
+// The boxes start from what the file's header names or its layout say; the user may change
+// every pick, and the header box, before "Ｏ　Ｋ".
+void ImportMappingWindow::prefillMapping(const MappingGuess& guess) {
+    if (!guess.found()) return;
+    const std::array<QComboBox*, 13> boxes = mappingBoxes();
+    for (int i = 0; i < ImportMapping::kBoxes; ++i)
+        boxes[static_cast<size_t>(i)]->setCurrentIndex(guess.mapping.column[static_cast<size_t>(i)]);
+    const QSignalBlocker quiet(headerBox);  // load() colours the header row once, afterwards
+    headerBox->setChecked(guess.header);
 }
 
 void ImportMappingWindow::fillMappingBoxes(const CsvFile& file) {

@@ -24,6 +24,7 @@ namespace csv {
 class ImportExportWindow;
 struct CsvFile;
 struct ImportMapping;
+struct MappingGuess;
 
 /// "データの関連付け": the preview of a CSV file and the mapping of its columns to the fields of
 /// an address; "Ｏ　Ｋ" imports every line.
@@ -68,6 +69,7 @@ class ImportMappingWindow : public controls::ChildWindow {
 
     void fillMappingBoxes(const CsvFile& file);
     void fillPreview(const CsvFile& file);
+    void prefillMapping(const MappingGuess& guess);
     ImportMapping mapping() const;
     bool runImport(const ImportMapping& mapping, int first, int last);
 

@@ -63,7 +63,8 @@ TEST(MessageBox, TheHookRecordsEachTextWithItsIcon) {
     EXPECT_TRUE(controls::msgYesNo(nullptr, QStringLiteral("b")));
     controls::msgOk(nullptr, QStringLiteral("c"));
     EXPECT_EQ(hook.shown(), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
-    EXPECT_EQ(hook.icons(), (QList<MessageIcon>{MessageIcon::Critical, MessageIcon::Question, MessageIcon::Information}));
+    EXPECT_EQ(hook.icons(),
+              (QList<MessageIcon>{MessageIcon::Critical, MessageIcon::Question, MessageIcon::Information}));
 }
 
 }  // namespace

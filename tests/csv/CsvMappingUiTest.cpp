@@ -99,7 +99,7 @@ struct PaletteScope {
 TEST_F(MappingWindow, HeaderRowFollowsThePaletteAndAPlainFirstRowKeepsTheGridBackground) {
     PaletteScope scope;
     QApplication::setPalette(darkPalette());
-    csv::ImportMappingWindow* window = openMappingWindow(writeFile("a.csv", "name,mail\r\nA,a@x.jp\r\n"));
+    csv::ImportMappingWindow* window = openMappingWindow(writeFile("a.csv", "who,where\r\nA,a@x.jp\r\n"));
     ASSERT_TRUE(window);
     auto back = [window](int r, int c) {
         return window->previewGrid->model()->index(r, c).data(Qt::BackgroundRole).value<QColor>();
@@ -129,11 +129,12 @@ TEST_F(MappingWindow, FailuresCarryTheWarningOrCriticalIconAndResultsTheInformat
     QTest::mouseClick(importExport->importButton, Qt::LeftButton);
     dialogs.queueFileName(dir.file(u8("no/such/folder/out.csv")));
     QTest::mouseClick(importExport->exportButton, Qt::LeftButton);
-    EXPECT_EQ(messages.icons(), (QList<MessageIcon>{MessageIcon::Critical, MessageIcon::Warning, MessageIcon::Critical}))
+    EXPECT_EQ(messages.icons(),
+              (QList<MessageIcon>{MessageIcon::Critical, MessageIcon::Warning, MessageIcon::Critical}))
         << messages.shown().join(u'|').toStdString();
 
     messages.clear();
-    dialogs.queueFileName(writeFile("a.csv", "name,mail\r\n"));
+    dialogs.queueFileName(writeFile("a.csv", "who,where\r\n"));
     QTest::mouseClick(importExport->importButton, Qt::LeftButton);
     csv::ImportMappingWindow* window = shownWindow<csv::ImportMappingWindow>("ImportMappingWindow");
     ASSERT_TRUE(window);
@@ -145,6 +146,48 @@ TEST_F(MappingWindow, FailuresCarryTheWarningOrCriticalIconAndResultsTheInformat
     dialogs.queueFileName(dir.file(u8("out.csv")));
     QTest::mouseClick(importExport->exportButton, Qt::LeftButton);
     EXPECT_EQ(messages.icons(), QList<MessageIcon>{MessageIcon::Information});
+}
+
+// ---- known headers ----
+
+QByteArray testData(const char* name) {
+    QFile f(QStringLiteral(PELLUND_CSV_TEST_DATA "/") + QString::fromUtf8(name));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    return f.readAll();
+}
+
+TEST_F(MappingWindow, KnownHeadersArePickedAndTheUserCanStillChangeEverything) {
+    csv::ImportMappingWindow* window = openMappingWindow(writeFile("google.csv", testData("google_utf8_bom.csv")));
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->headerBox->isChecked());
+    EXPECT_EQ(window->lineCountLabel->text(), u8("全2件"));
+    EXPECT_EQ(window->previewGrid->model()->index(0, 0).data(Qt::BackgroundRole).value<QColor>(),
+              window->palette().color(QPalette::Button));
+    EXPECT_EQ(window->nameBox->currentText(), u8("Name"));
+    EXPECT_EQ(window->addressBox->currentText(), u8("E-mail 1 - Value"));
+    EXPECT_EQ(window->readingBox->currentText(), u8("Yomi Name"));
+    EXPECT_EQ(window->groupColumnBoxes[0]->currentText(), u8("Group Membership"));
+    EXPECT_EQ(window->groupColumnBoxes[1]->currentIndex(), -1);
+
+    // The user takes the family name instead and imports the header line too.
+    window->nameBox->setCurrentIndex(window->nameBox->findText(u8("Family Name")));
+    QTest::mouseClick(window->headerBox, Qt::LeftButton);
+    EXPECT_EQ(window->lineCountLabel->text(), u8("全3件"));
+    QTest::mouseClick(window->okButton, Qt::LeftButton);
+    EXPECT_TRUE(messages.shown().isEmpty()) << messages.shown().join(u'|').toStdString();
+    EXPECT_EQ(scalar(mainWindow->db(), u8("SELECT group_concat(名前, '|') FROM メール WHERE ID > 1")),
+              u8("Family Name|佐藤|Ñúñez"));
+}
+
+TEST_F(MappingWindow, OurOwnExportIsMappedWithEveryFolderColumnAndNoHeader) {
+    csv::ImportMappingWindow* window =
+        openMappingWindow(writeFile("own.csv", "n1,a@x.jp,r1,F1\r\nn2,b@x.jp,r2,F1,F2\r\n"));
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(window->headerBox->isChecked());
+    EXPECT_EQ(window->lineCountLabel->text(), u8("全2件"));
+    EXPECT_EQ(window->groupColumnBoxes[1]->currentText(), u8("（5列目）"));
+    QTest::mouseClick(window->okButton, Qt::LeftButton);
+    EXPECT_EQ(scalar(mainWindow->db(), u8("SELECT キー FROM メール WHERE 名前 = 'n2'")), u8("F1/F2/"));
 }
 
 }  // namespace

@@ -148,7 +148,7 @@ TEST_F(CsvWindows, ExportCancelledOrUnwritableKeepsTheWindowOpen) {
 
 // A file of twelve lines: a header and eleven addresses.
 QByteArray twelveLines() {
-    QString text = u8("氏名,メール,よみ\r\n");
+    QString text = u8("人物,連絡先,読み方\r\n");  // headers no exporter writes: nothing is picked for the user
     for (int i = 1; i <= 11; ++i) text += u8("人%1,p%1@x.jp,ひと\r\n").arg(i);
     return cp932(text);
 }
@@ -171,7 +171,7 @@ TEST_F(CsvWindows, PreviewCountsTheLinesWithAndWithoutTheHeader) {
     EXPECT_EQ(mappingWindow->previewGrid->textMatrix(11, 1), u8("p11@x.jp"));
     for (QComboBox* box : mappingWindow->mappingBoxes()) {
         EXPECT_EQ(box->count(), 3);
-        EXPECT_EQ(box->itemText(1), u8("メール"));
+        EXPECT_EQ(box->itemText(1), u8("連絡先"));
         EXPECT_EQ(box->currentIndex(), -1);
     }
     EXPECT_EQ(mappingWindow->groupColumnBoxes[9]->geometry(), controls::twipsRect(3840, 4170, 1695, 300));
