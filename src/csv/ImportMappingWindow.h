@@ -3,6 +3,7 @@
 #include <array>
 
 #include "controls/ChildWindow.h"
+#include "csv/CsvText.h"
 
 class QCheckBox;
 class QComboBox;
@@ -52,6 +53,8 @@ class ImportMappingWindow : public controls::ChildWindow {
     QComboBox* nameBox;
     QComboBox* addressBox;
     QComboBox* readingBox;
+    /// "自動判定" (with the encoding it found), "シフトJIS", "UTF-8": the encoding the preview is read in.
+    QComboBox* encodingBox = nullptr;
     std::array<QComboBox*, 10> groupColumnBoxes{};
     QPushButton* okButton;
     QPushButton* cancelButton;
@@ -67,6 +70,11 @@ class ImportMappingWindow : public controls::ChildWindow {
     /// "キャンセル".
     void cancel();
 
+    bool showFile(EncodingChoice choice, QWidget* messageParent);
+    void showEncoding(EncodingChoice choice, TextEncoding used);
+    /// The encoding box: reads the file again in the encoding picked.
+    void rereadInEncoding(int index);
+    void restorePicks(const ImportMapping& picked);
     void fillMappingBoxes(const CsvFile& file);
     void fillPreview(const CsvFile& file);
     void prefillMapping(const MappingGuess& guess);

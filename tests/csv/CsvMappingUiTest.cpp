@@ -190,4 +190,53 @@ TEST_F(MappingWindow, OurOwnExportIsMappedWithEveryFolderColumnAndNoHeader) {
     EXPECT_EQ(scalar(mainWindow->db(), u8("SELECT キー FROM メール WHERE 名前 = 'n2'")), u8("F1/F2/"));
 }
 
+// ---- encoding ----
+
+TEST_F(MappingWindow, TheEncodingBoxShowsWhatWasDetectedAndReadsTheFileAgainWhenChanged) {
+    csv::ImportMappingWindow* window =
+        openMappingWindow(writeFile("phone.csv", testData("phone_halfwidth_kana_cp932.csv")));
+    ASSERT_TRUE(window);
+    QComboBox* box = window->encodingBox;
+    EXPECT_EQ(box->currentIndex(), 0);
+    EXPECT_EQ(box->currentText(), u8("自動判定（シフトJIS）"));
+    EXPECT_EQ(box->itemText(1), u8("シフトJIS"));
+    EXPECT_EQ(box->itemText(2), u8("UTF-8"));
+    EXPECT_EQ(window->previewGrid->textMatrix(1, 1), u8("ﾐｷ"));
+    EXPECT_EQ(window->readingBox->currentText(), u8("Furigana"));
+
+    // The user changes a pick, then the encoding: the preview is read again, the pick stays.
+    window->nameBox->setCurrentIndex(2);
+    box->setCurrentIndex(2);
+    EXPECT_EQ(window->previewGrid->textMatrix(1, 1), u8("з"));
+    EXPECT_EQ(window->nameBox->currentIndex(), 2);
+    EXPECT_TRUE(window->headerBox->isChecked());
+    EXPECT_EQ(window->lineCountLabel->text(), u8("全3件"));
+    box->setCurrentIndex(0);
+    EXPECT_EQ(box->currentText(), u8("自動判定（シフトJIS）"));
+    EXPECT_EQ(window->previewGrid->textMatrix(3, 1), u8("ﾏｲ"));
+    QTest::mouseClick(window->okButton, Qt::LeftButton);
+    EXPECT_EQ(scalar(mainWindow->db(), u8("SELECT group_concat(ふりがな, '|') FROM メール WHERE ID > 1")),
+              u8("ﾐｷ|ﾅｵ|ﾏｲ"));
+    EXPECT_TRUE(messages.shown().isEmpty()) << messages.shown().join(u'|').toStdString();
+}
+
+TEST_F(MappingWindow, ReadingAFileInTheWrongEncodingWarnsAboutTheLinesItCannotRead) {
+    csv::ImportMappingWindow* window = openMappingWindow(writeFile("cards.csv", testData("cards_cp932.csv")));
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->previewGrid->textMatrix(1, 0), u8("山田 太郎"));
+    EXPECT_TRUE(messages.shown().isEmpty());
+    window->encodingBox->setCurrentIndex(2);
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_TRUE(messages.shown()[0].contains(u8("3行"))) << messages.shown()[0].toStdString();
+    EXPECT_EQ(messages.icons(), QList<MessageIcon>{MessageIcon::Warning});
+    EXPECT_EQ(shownWindow<csv::ImportMappingWindow>("ImportMappingWindow"), window);
+
+    csv::ImportMappingWindow* other = nullptr;
+    window->close();
+    other = openMappingWindow(writeFile("tb.csv", testData("thunderbird_utf8.csv")));
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->encodingBox->currentText(), u8("自動判定（UTF-8）"));
+    EXPECT_EQ(other->previewGrid->textMatrix(2, 2), u8("Anna Müller"));
+}
+
 }  // namespace

@@ -60,14 +60,20 @@ TEST(KnownHeaders, GuessesTheMappingOfExportersAndOfOurOwnLayout) {
          "E-mail 1 - Label,E-mail 1 - Value\r\n",
          true,
          {{0, 0}, {1, 8}, {2, 5}, {3, 6}}},
-        {"width, case and spaces do not count", u8("ＥＭＡＩＬ　ａｄｄｒｅｓｓ,ﾌﾘｶﾞﾅ, Group 1 ,グループ２\r\n").toUtf8(), true,
+        {"width, case and spaces do not count",
+         u8("ＥＭＡＩＬ　ａｄｄｒｅｓｓ,ﾌﾘｶﾞﾅ, Group 1 ,グループ２\r\n").toUtf8(),
+         true,
          {{1, 0}, {2, 1}, {3, 2}, {4, 3}}},
-        {"our own box labels", u8("名前,アドレス,ふりがな,グループ０,グループ１\r\n").toUtf8(), true,
+        {"our own box labels",
+         u8("名前,アドレス,ふりがな,グループ０,グループ１\r\n").toUtf8(),
+         true,
          {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}}},
         {"groups alone make no header", "Categories,x\r\na,b\r\n", false, {}},
         {"unknown headers", "who,where\r\nn,a@x.jp\r\n", false, {}},
         // Our export: a folder column that only the second line reaches is mapped too.
-        {"own export", "n1,a@x.jp,r1,F1\r\nn2,b@x.jp,r2,F1,F2,F3\r\n", false,
+        {"own export",
+         "n1,a@x.jp,r1,F1\r\nn2,b@x.jp,r2,F1,F2,F3\r\n",
+         false,
          {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}}},
         {"own export, an address in no folder", "n1,a@x.jp,r1,\r\n", false, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
         {"three cells are not our export", "n1,a@x.jp,r1\r\n", false, {}},
@@ -115,7 +121,8 @@ class GuessedImport : public ::testing::Test {
         db->execute(QStringLiteral("DELETE FROM メール"));
         csv::importAddresses(*db, cell, guess.header ? 1 : 0, static_cast<int>(file.lines.size()) - 1, guess.mapping);
         std::vector<Address> out;
-        for (const store::Row& r : db->query(QStringLiteral("SELECT 名前,アドレス,ふりがな,キー FROM メール ORDER BY ID")))
+        for (const store::Row& r :
+             db->query(QStringLiteral("SELECT 名前,アドレス,ふりがな,キー FROM メール ORDER BY ID")))
             out.push_back({r[0].toText(), r[1].toText(), r[2].toText(), r[3].toText()});
         return out;
     }
