@@ -108,8 +108,8 @@ struct Reading {
 };
 
 Reading readAs(QByteArrayView sample, TextEncoding encoding) {
-    QStringDecoder decoder = encoding == TextEncoding::Utf8 ? QStringDecoder(QStringConverter::Utf8)
-                                                            : QStringDecoder("CP932");
+    QStringDecoder decoder =
+        encoding == TextEncoding::Utf8 ? QStringDecoder(QStringConverter::Utf8) : QStringDecoder("CP932");
     const QString text = decoder(sample);
     return {!decoder.hasError(), textScore(text, encoding)};
 }

@@ -32,7 +32,10 @@ TEST(EncodingDetection, ChoosesTheEncodingUnderWhichTheTextReadsAsText) {
         QByteArray bytes;
         TextEncoding expected;
     } cases[] = {
-        {"a mark decides", "\xEF\xBB\xBF" "abc", TextEncoding::Utf8},
+        {"a mark decides",
+         "\xEF\xBB\xBF"
+         "abc",
+         TextEncoding::Utf8},
         {"a mark decides even before CP932 bytes", "\xEF\xBB\xBF\x8E\x52\x93\x63", TextEncoding::Utf8},
         {"ASCII only", "abc,def\r\n", TextEncoding::Cp932},
         {"kanji in CP932", "\x8E\x52\x93\x63,a", TextEncoding::Cp932},
@@ -61,7 +64,8 @@ TEST(EncodingDetection, ChoosesTheEncodingUnderWhichTheTextReadsAsText) {
 }
 
 TEST(EncodingDetection, TheSampleHoldsWholeLinesWithNonAsciiBytesOnly) {
-    EXPECT_EQ(csv::encodingSample("a,b\r\nc,\xD0\xB7,d\r\ne\n\xE5\xB1\xB1"), QByteArray("c,\xD0\xB7,d\n\xE5\xB1\xB1\n"));
+    EXPECT_EQ(csv::encodingSample("a,b\r\nc,\xD0\xB7,d\r\ne\n\xE5\xB1\xB1"),
+              QByteArray("c,\xD0\xB7,d\n\xE5\xB1\xB1\n"));
     EXPECT_TRUE(csv::encodingSample("abc\r\n").isEmpty());
     // Once the sample is large enough the rest of the file is not looked at.
     QByteArray many;
@@ -76,7 +80,9 @@ TEST(EncodingDetection, APickedEncodingIsUsedAsItIs) {
     EXPECT_EQ(asUtf8.encoding, TextEncoding::Utf8);
     EXPECT_EQ(asUtf8.lines[1][1], u8("з"));
     // The mark is taken off only when the file is read as UTF-8.
-    const QByteArray marked = "\xEF\xBB\xBF" "a,b\r\n";
+    const QByteArray marked =
+        "\xEF\xBB\xBF"
+        "a,b\r\n";
     EXPECT_EQ(csv::csvFileOf(marked, csv::EncodingChoice::Auto).lines[0][0], u8("a"));
     const csv::CsvFile asCp932 = csv::csvFileOf(marked, csv::EncodingChoice::Cp932);
     EXPECT_EQ(asCp932.encoding, TextEncoding::Cp932);
