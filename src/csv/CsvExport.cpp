@@ -28,7 +28,29 @@ int appendLine(Cp932Encoder& enc, const QString (&values)[4], const QString& lin
     return replacedValues;
 }
 
+// UTF-8 holds every character, so a line is written as it is.
+int appendUtf8Line(const QString& line, QByteArray& out) {
+    out += line.toUtf8();
+    out += "\r\n";
+    return 0;
+}
+
 }  // namespace
+
+int valuesCp932CannotHold(store::Database& db) {
+    Cp932Encoder enc;
+    QByteArray scratch;
+    int count = 0;
+    for (const store::Row& row : db.query(kExportSelect)) {
+        const QString values[4] = {row[0].toText(), row[1].toText(), row[2].toText(),
+                                   exportFolderCells(row[3].toText())};
+        for (const QString& value : values) {
+            scratch.clear();
+            if (!enc.tryAppend(value, scratch)) ++count;
+        }
+    }
+    return count;
+}
 
 QString exportFolderCells(const QString& folderSet) {
     QString cells = slashesToCommas(folderSet);
@@ -36,7 +58,7 @@ QString exportFolderCells(const QString& folderSet) {
     return cells;
 }
 
-ExportResult exportAddresses(store::Database& db, const QString& path) {
+ExportResult exportAddresses(store::Database& db, const QString& path, ExportEncoding encoding) {
     ExportResult result;
     const store::Rows rows = db.query(kExportSelect);
     QSaveFile file(path);
@@ -47,11 +69,13 @@ ExportResult exportAddresses(store::Database& db, const QString& path) {
     Cp932Encoder enc;
     QByteArray buffer;
     buffer.reserve(kFlushBytes + 4096);
+    const bool utf8 = encoding == ExportEncoding::Utf8WithBom;
+    if (utf8) buffer += "\xEF\xBB\xBF";
     for (const store::Row& row : rows) {
         const QString values[4] = {row[0].toText(), row[1].toText(), row[2].toText(),
                                    exportFolderCells(row[3].toText())};
         const QString line = values[0] + u',' + values[1] + u',' + values[2] + u',' + values[3];
-        result.replacedValues += appendLine(enc, values, line, buffer);
+        result.replacedValues += utf8 ? appendUtf8Line(line, buffer) : appendLine(enc, values, line, buffer);
         ++result.lines;
         if (buffer.size() >= kFlushBytes) {
             file.write(buffer);

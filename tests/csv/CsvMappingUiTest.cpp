@@ -239,4 +239,31 @@ TEST_F(MappingWindow, ReadingAFileInTheWrongEncodingWarnsAboutTheLinesItCannotRe
     EXPECT_EQ(other->previewGrid->textMatrix(2, 2), u8("Anna Müller"));
 }
 
+// ---- export encodings ----
+
+TEST_F(MappingWindow, ExportAsksBeforeShiftJisWouldLoseCharactersAndOffersUtf8) {
+    insertAddress(mainWindow->db(), u8("É𠮷😀"), u8("e@x.jp"), u8("えー"), u8("旅/"));
+    insertAddress(mainWindow->db(), u8("ﾐｷ～①"), u8("m@x.jp"), u8("😀"));
+    ASSERT_TRUE(openImportExport());
+    dialogs.queueFileName(dir.file(u8("asked.csv")));
+    messages.queueAnswer(true);
+    QTest::mouseClick(importExport->exportButton, Qt::LeftButton);
+    ASSERT_EQ(messages.shown().size(), 2);
+    EXPECT_TRUE(messages.shown()[0].contains(u8("2件"))) << messages.shown()[0].toStdString();
+    EXPECT_EQ(messages.icons()[0], MessageIcon::Warning);
+    EXPECT_EQ(messages.shown()[1], u8("アドレスデータを全てファイルにエクスポートしました。"));
+    const QByteArray utf8 =
+        "\xEF\xBB\xBF" + u8("既存,old@x.jp,きそん,\r\nÉ𠮷😀,e@x.jp,えー,旅\r\nﾐｷ～①,m@x.jp,😀,\r\n").toUtf8();
+    EXPECT_EQ(fileBytes(dir.file(u8("asked.csv"))), utf8);
+    EXPECT_FALSE(shownWindow<QWidget>("ImportExportWindow"));
+
+    // Picked in the dialog, UTF-8 needs no question; Shift_JIS without such values asks nothing either.
+    messages.clear();
+    ASSERT_TRUE(openImportExport());
+    dialogs.queueFileName(dir.file(u8("picked.csv")), 1);
+    QTest::mouseClick(importExport->exportButton, Qt::LeftButton);
+    EXPECT_EQ(messages.shown(), QStringList{u8("アドレスデータを全てファイルにエクスポートしました。")});
+    EXPECT_EQ(fileBytes(dir.file(u8("picked.csv"))), utf8);
+}
+
 }  // namespace

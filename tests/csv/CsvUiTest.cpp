@@ -123,10 +123,12 @@ TEST_F(CsvWindows, ExportWritesEveryAddressTellsTheUserAndCloses) {
     dialogs.queueFileName(dir.file(u8("list")));
     QTest::mouseClick(window->exportButton, Qt::LeftButton);
     EXPECT_EQ(fileBytes(dir.file(u8("list.csv"))), cp932(u8("既存,old@x.jp,きそん,\r\nJos?,j@x.jp,ほせ,A,B\\C\r\n")));
-    EXPECT_EQ(dialogs.filters(), QStringList{u8("ＣＳＶファイル(*.csv)")});
+    EXPECT_EQ(dialogs.filters(),
+              QStringList{u8("ＣＳＶファイル（シフトJIS）(*.csv);;ＣＳＶファイル（UTF-8 BOM付き）(*.csv)")});
+    // Asked before writing whether to take UTF-8 for the one value Shift_JIS cannot hold: "No".
     ASSERT_EQ(messages.shown().size(), 2);
-    EXPECT_EQ(messages.shown()[0], kExported);
-    EXPECT_TRUE(messages.shown()[1].contains(u8("1件"))) << messages.shown()[1].toStdString();
+    EXPECT_TRUE(messages.shown()[0].contains(u8("1件"))) << messages.shown()[0].toStdString();
+    EXPECT_EQ(messages.shown()[1], kExported);
     EXPECT_FALSE(shown<QWidget>("ImportExportWindow"));
     EXPECT_TRUE(mainWindow->isEnabled());
 }

@@ -156,4 +156,38 @@ TEST_F(GuessedImport, OurOwnExportComesBackWhole) {
     EXPECT_EQ(importGuessed(fileBytes(path)), original);
 }
 
+// Both export encodings read back by the import as it starts (encoding detected, columns guessed):
+// every value comes back exactly, also those that only one encoding's bytes could be mistaken for.
+TEST_F(GuessedImport, BothExportEncodingsComeBackExactly) {
+    const struct {
+        csv::ExportEncoding encoding;
+        std::vector<Address> addresses;
+        int cp932Misses;
+    } cases[] = {
+        {csv::ExportEncoding::Cp932,
+         {{u8("ﾐｷ"), u8("miki@x.jp"), u8("ﾐｷ"), u8("ﾅｵ/")},
+          {u8("髙橋～①"), u8("t@x.jp"), u8("\t \\"), u8("A\\B/ /")},
+          {u8(" "), u8("blank@x.jp"), u8(" "), u8(" ")}},
+         0},
+        {csv::ExportEncoding::Utf8WithBom,
+         // A name that begins with U+FEFF stands first, right after the file's own mark.
+         {{QChar(0xFEFF) + u8("先頭"), u8("bom@x.jp"), u8("ﾐｷ"), u8(" ")},
+          {u8("É𠮷😀"), u8("e@x.jp"), u8("ŵ"), u8("Ωμέγα/旅\\𠮷/")},
+          {u8("José Ñúñez"), u8("j@x.es"), u8(" "), u8("😀/")}},
+         6},
+    };
+    for (const auto& c : cases) {
+        db->execute(QStringLiteral("DELETE FROM メール"));
+        for (const Address& a : c.addresses) insertAddress(*db, a.name, a.address, a.reading, a.folders);
+        EXPECT_EQ(csv::valuesCp932CannotHold(*db), c.cp932Misses);
+        const QString path = dir.file(u8("both.csv"));
+        const csv::ExportResult written = csv::exportAddresses(*db, path, c.encoding);
+        ASSERT_TRUE(written.written);
+        EXPECT_EQ(written.replacedValues, 0);
+        EXPECT_EQ(csv::csvFileOf(fileBytes(path)).encoding,
+                  c.encoding == csv::ExportEncoding::Cp932 ? csv::TextEncoding::Cp932 : csv::TextEncoding::Utf8);
+        EXPECT_EQ(importGuessed(fileBytes(path)), c.addresses);
+    }
+}
+
 }  // namespace
