@@ -98,8 +98,10 @@ bool MainWindow::openDataFile() {
                 .arg(dataFilePath(dataDir_), backupFilePath(dataDir_));
         if (controls::msgYesNo(this, question) && !restoreFromBackup(dataDir_)) {
             controls::msgOk(
-                this, QStringLiteral("バックアップ「%1」からデータを復元できませんでした。プログラムを終了します。")
-                          .arg(backupFilePath(dataDir_)));
+                this,
+                QStringLiteral("バックアップ「%1」からデータを復元できませんでした。プログラムを終了します。")
+                    .arg(backupFilePath(dataDir_)),
+                controls::MessageIcon::Critical);
             return false;
         }
     }
@@ -109,9 +111,11 @@ bool MainWindow::openDataFile() {
     } catch (const store::Error&) {
         db_.reset();
         controls::msgOk(
-            this, QStringLiteral("データファイル「%1」を開けませんでした。\n"
-                                 "データベースのパスワードが違うか、ファイルが壊れています。プログラムを終了します。")
-                      .arg(dataFilePath(dataDir_)));
+            this,
+            QStringLiteral("データファイル「%1」を開けませんでした。\n"
+                           "データベースのパスワードが違うか、ファイルが壊れています。プログラムを終了します。")
+                .arg(dataFilePath(dataDir_)),
+            controls::MessageIcon::Critical);
         return false;
     }
 }
@@ -236,16 +240,20 @@ void MainWindow::unload() {
         tx.commit();
     } catch (const store::Error& e) {
         db_->close();
-        controls::msgOk(this, QStringLiteral("終了時に設定を保存できませんでした（%1）。\n"
-                                             "データファイルと前回のバックアップはそのまま残っています。")
-                                  .arg(QString::fromStdString(e.what())));
+        controls::msgOk(this,
+                        QStringLiteral("終了時に設定を保存できませんでした（%1）。\n"
+                                       "データファイルと前回のバックアップはそのまま残っています。")
+                            .arg(QString::fromStdString(e.what())),
+                        controls::MessageIcon::Critical);
         return;
     }
     db_->close();
     if (anyAddress && !writeBackup(dataDir_))
-        controls::msgOk(this, QStringLiteral("バックアップファイル「%1」を書き込めませんでした。\n"
-                                             "前回のバックアップはそのまま残っています。")
-                                  .arg(backupFilePath(dataDir_)));
+        controls::msgOk(this,
+                        QStringLiteral("バックアップファイル「%1」を書き込めませんでした。\n"
+                                       "前回のバックアップはそのまま残っています。")
+                            .arg(backupFilePath(dataDir_)),
+                        controls::MessageIcon::Critical);
 }
 
 }  // namespace app

@@ -52,11 +52,11 @@ PasswordPrompt::PasswordPrompt(QWidget* mainWindow, store::Database& db)
 
 void PasswordPrompt::unlock() {
     if (passwordBox->text().isEmpty()) {
-        controls::msgOk(this, QStringLiteral("パスワードが入力されていません。"));
+        controls::msgOk(this, QStringLiteral("パスワードが入力されていません。"), controls::MessageIcon::Warning);
         return;
     }
     if (!checkPassword(db_, passwordBox->text())) {
-        controls::msgOk(this, QStringLiteral("パスワードが誤っています。"));
+        controls::msgOk(this, QStringLiteral("パスワードが誤っています。"), controls::MessageIcon::Warning);
         return;  // the box keeps the typed text
     }
     controls::wipePasswordBox(passwordBox);

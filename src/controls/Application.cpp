@@ -10,7 +10,8 @@ namespace controls {
 void reportFailure(const std::exception& e) {
     msgOk(QApplication::activeWindow(),
           QStringLiteral("データベースの処理に失敗しました。処理は完了していません。\n（%1）")
-              .arg(QString::fromLocal8Bit(e.what())));
+              .arg(QString::fromLocal8Bit(e.what())),
+          MessageIcon::Critical);
 }
 
 // The last net: handlers are wrapped with guarded(), so a failure should never get this far.

@@ -6,6 +6,28 @@ namespace controls {
 namespace {
 MessageBoxHook* activeHook = nullptr;
 const QString kTitle = QStringLiteral("メッセージ");
+
+QMessageBox::Icon boxIcon(MessageIcon icon) {
+    switch (icon) {
+        case MessageIcon::Warning:
+            return QMessageBox::Warning;
+        case MessageIcon::Critical:
+            return QMessageBox::Critical;
+        case MessageIcon::Question:
+            return QMessageBox::Question;
+        case MessageIcon::Information:
+            break;
+    }
+    return QMessageBox::Information;
+}
+
+QMessageBox::StandardButton showBox(QWidget* parent, const QString& text, MessageIcon icon,
+                                    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton) {
+    QMessageBox box(boxIcon(icon), kTitle, text, buttons, parent);
+    box.setDefaultButton(defaultButton);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
 }  // namespace
 
 MessageBoxHook::MessageBoxHook() {
@@ -17,22 +39,25 @@ MessageBoxHook::~MessageBoxHook() {
 void MessageBoxHook::queueAnswer(bool yes) {
     answers_.append(yes);
 }
-
-void msgOk(QWidget* parent, const QString& text) {
-    if (activeHook) {
-        activeHook->shown_.append(text);
-        return;
-    }
-    QMessageBox::information(parent, kTitle, text, QMessageBox::Ok);
+void MessageBoxHook::record(const QString& text, MessageIcon icon) {
+    shown_.append(text);
+    icons_.append(icon);
 }
 
-bool msgYesNo(QWidget* parent, const QString& text) {
+void msgOk(QWidget* parent, const QString& text, MessageIcon icon) {
     if (activeHook) {
-        activeHook->shown_.append(text);
+        activeHook->record(text, icon);
+        return;
+    }
+    showBox(parent, text, icon, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+bool msgYesNo(QWidget* parent, const QString& text, MessageIcon icon) {
+    if (activeHook) {
+        activeHook->record(text, icon);
         return !activeHook->answers_.isEmpty() && activeHook->answers_.takeFirst();
     }
-    return QMessageBox::question(parent, kTitle, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
-           QMessageBox::Yes;
+    return showBox(parent, text, icon, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 }  // namespace controls

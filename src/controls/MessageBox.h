@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -7,13 +8,17 @@ class QWidget;
 
 namespace controls {
 
-/// Every message of the program goes through these two, titled "メッセージ".
-void msgOk(QWidget* parent, const QString& text);
-/// True for Yes.
-bool msgYesNo(QWidget* parent, const QString& text);
+/// The icon beside a message: information for a result, warning for something the user has to
+/// put right or should know before going on, critical for work that failed.
+enum class MessageIcon { Information, Warning, Critical, Question };
 
-/// Test hook: while installed, no box is shown; each text is recorded and msgYesNo takes the next
-/// queued answer (No when none is queued).
+/// Every message of the program goes through these two, titled "メッセージ".
+void msgOk(QWidget* parent, const QString& text, MessageIcon icon = MessageIcon::Information);
+/// True for Yes. The box shows the question icon unless told otherwise.
+bool msgYesNo(QWidget* parent, const QString& text, MessageIcon icon = MessageIcon::Question);
+
+/// Test hook: while installed, no box is shown; each text is recorded with its icon and msgYesNo
+/// takes the next queued answer (No when none is queued).
 class MessageBoxHook {
   public:
     MessageBoxHook();
@@ -24,12 +29,19 @@ class MessageBoxHook {
     void queueAnswer(bool yes);
     /// The texts shown so far, in order.
     const QStringList& shown() const { return shown_; }
-    void clear() { shown_.clear(); }
+    /// The icon of each of them, in the same order.
+    const QList<MessageIcon>& icons() const { return icons_; }
+    void clear() {
+        shown_.clear();
+        icons_.clear();
+    }
 
   private:
-    friend void msgOk(QWidget*, const QString&);
-    friend bool msgYesNo(QWidget*, const QString&);
+    friend void msgOk(QWidget*, const QString&, MessageIcon);
+    friend bool msgYesNo(QWidget*, const QString&, MessageIcon);
+    void record(const QString& text, MessageIcon icon);
     QStringList shown_;
+    QList<MessageIcon> icons_;
     QList<bool> answers_;
 };
 

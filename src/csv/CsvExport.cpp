@@ -38,7 +38,29 @@ LineValues lineValues(const QString& name, const QString& address, const QString
     return {{quoteCell(name), quoteCell(address), quoteCell(reading), exportFolderCells(folderSet)}};
 }
 
+// UTF-8 holds every character, so a line is written as it is.
+int appendUtf8Line(const QString& line, QByteArray& out) {
+    out += line.toUtf8();
+    out += "\r\n";
+    return 0;
+}
+
 }  // namespace
+
+int valuesCp932CannotHold(store::Database& db) {
+    Cp932Encoder enc;
+    QByteArray scratch;
+    int count = 0;
+    for (const store::Row& row : db.query(kExportSelect)) {
+        const QString values[4] = {row[0].toText(), row[1].toText(), row[2].toText(),
+                                   exportFolderCells(row[3].toText())};
+        for (const QString& value : values) {
+            scratch.clear();
+            if (!enc.tryAppend(value, scratch)) ++count;
+        }
+    }
+    return count;
+}
 
 QString exportFolderCells(const QString& folderSet) {
     QString paths = folderSet;
@@ -51,7 +73,7 @@ QString exportLine(const QString& name, const QString& address, const QString& r
     return lineValues(name, address, reading, folderSet).line();
 }
 
-ExportResult exportAddresses(store::Database& db, const QString& path) {
+ExportResult exportAddresses(store::Database& db, const QString& path, ExportEncoding encoding) {
     ExportResult result;
     const store::Rows rows = db.query(kExportSelect);
     QSaveFile file(path);
@@ -62,9 +84,12 @@ ExportResult exportAddresses(store::Database& db, const QString& path) {
     Cp932Encoder enc;
     QByteArray buffer;
     buffer.reserve(kFlushBytes + 4096);
+    const bool utf8 = encoding == ExportEncoding::Utf8WithBom;
+    if (utf8) buffer += "\xEF\xBB\xBF";
     for (const store::Row& row : rows) {
         const LineValues values = lineValues(row[0].toText(), row[1].toText(), row[2].toText(), row[3].toText());
-        result.replacedValues += appendLine(enc, values.parts, values.line(), buffer);
+        result.replacedValues +=
+            utf8 ? appendUtf8Line(values.line(), buffer) : appendLine(enc, values.parts, values.line(), buffer);
         ++result.lines;
         if (buffer.size() >= kFlushBytes) {
             file.write(buffer);

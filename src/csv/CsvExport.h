@@ -11,6 +11,10 @@ namespace csv {
 /// Every address, in ID order: 名前, アドレス, ふりがな and the folder set.
 inline const QString kExportSelect = QStringLiteral("SELECT 名前,アドレス,ふりがな,キー FROM メール ORDER BY ID ;");
 
+/// The encodings an export can be written in: CP932 as ever, or UTF-8 with a byte-order mark,
+/// which holds every character and which spreadsheet programs open correctly.
+enum class ExportEncoding { Cp932, Utf8WithBom };
+
 struct ExportResult {
     /// False when the file could not be written; error then says why, and no file was changed.
     bool written = false;
@@ -31,10 +35,14 @@ QString exportFolderCells(const QString& folderSet);
 /// holds a comma, a quote, CR or LF is quoted, so the import reads back every value as it was stored.
 QString exportLine(const QString& name, const QString& address, const QString& reading, const QString& folderSet);
 
-/// Writes every address to path (taken as it is) in CP932 with CR LF line ends and no header, one
-/// exportLine per address.
+/// How many values the export would write with "?" in CP932 (see ExportResult::replacedValues).
+/// Database failures throw store::Error.
+int valuesCp932CannotHold(store::Database& db);
+
+/// Writes every address to path (taken as it is) in the encoding given, with CR LF line ends and
+/// no header, one exportLine per address; a UTF-8 file begins with a byte-order mark.
 /// The file is written under a temporary name and renamed over path only when it is complete, so a
 /// failed export leaves an existing file as it was. Database failures throw store::Error.
-ExportResult exportAddresses(store::Database& db, const QString& path);
+ExportResult exportAddresses(store::Database& db, const QString& path, ExportEncoding encoding = ExportEncoding::Cp932);
 
 }  // namespace csv

@@ -58,8 +58,8 @@ QString folderSetOf(const CellText& cell, int row, const ImportMapping& mapping,
 
 }  // namespace
 
-CsvFile csvFileOf(QByteArrayView bytes) {
-    DecodedLines decoded = decodeLines(bytes);
+CsvFile csvFileOf(QByteArrayView bytes, EncodingChoice choice) {
+    DecodedLines decoded = decodeLines(bytes, choice);
     CsvFile file;
     file.encoding = decoded.encoding;
     file.badLines = decoded.badLines;
@@ -76,7 +76,7 @@ CsvFile csvFileOf(QByteArrayView bytes) {
     return file;
 }
 
-CsvRead readCsvFile(const QString& path) {
+CsvRead readCsvFile(const QString& path, EncodingChoice choice) {
     CsvRead read;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -90,7 +90,7 @@ CsvRead readCsvFile(const QString& path) {
         read.reason = f.errorString();
         return read;
     }
-    read.file = csvFileOf(bytes);
+    read.file = csvFileOf(bytes, choice);
     if (read.file.lines.empty()) read.error = CsvReadError::Empty;
     return read;
 }

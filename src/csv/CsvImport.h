@@ -46,10 +46,11 @@ struct CsvRead {
     CsvFile file;
 };
 
-/// Reads and splits a whole file (see decodeLines, splitLines and splitCells). A file without any line is Empty.
-CsvRead readCsvFile(const QString& path);
+/// Reads and splits a whole file (see decodeLines, splitLines and splitCells) in the encoding chosen,
+/// or the one detected. A file without any line is Empty.
+CsvRead readCsvFile(const QString& path, EncodingChoice choice = EncodingChoice::Auto);
 /// The same for the file's bytes.
-CsvFile csvFileOf(QByteArrayView bytes);
+CsvFile csvFileOf(QByteArrayView bytes, EncodingChoice choice = EncodingChoice::Auto);
 
 /// The items of every mapping box: the first line's cells, then one item per column that only
 /// longer lines reach, so that every column of the preview can be picked.

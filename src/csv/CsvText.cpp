@@ -11,12 +11,6 @@ constexpr char16_t kReplacement = u'\uFFFD';
 // no decoder may drop it at the start of the text (or of a line) it is handed.
 constexpr auto kDecoderFlags = QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
 
-bool isAscii(QByteArrayView bytes) {
-    for (char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
-}
-
 // CP932 structure: a lead byte followed by a trail byte is one character; every other byte
 // stands alone.
 bool isLeadByte(unsigned char b) {
@@ -135,14 +129,11 @@ QString Cp932Decoder::decodeReplacing(QByteArrayView bytes) {
 
 // ---- files ----
 
-TextEncoding detectEncoding(QByteArrayView bytes) {
-    if (bytes.startsWith(kUtf8Bom)) return TextEncoding::Utf8;
-    return !isAscii(bytes) && bytes.isValidUtf8() ? TextEncoding::Utf8 : TextEncoding::Cp932;
-}
-
-DecodedLines decodeLines(QByteArrayView bytes) {
+DecodedLines decodeLines(QByteArrayView bytes, EncodingChoice choice) {
     DecodedLines out;
-    out.encoding = detectEncoding(bytes);
+    out.encoding = choice == EncodingChoice::Auto   ? detectEncoding(bytes)
+                   : choice == EncodingChoice::Utf8 ? TextEncoding::Utf8
+                                                    : TextEncoding::Cp932;
     const QByteArrayView body = out.encoding == TextEncoding::Utf8 ? withoutBom(bytes) : bytes;
     // The whole file in one call, which is what almost every file needs.
     QStringDecoder whole = out.encoding == TextEncoding::Utf8 ? QStringDecoder(QStringConverter::Utf8, kDecoderFlags)

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "csv/EncodingDetect.h"
+
 namespace csv {
 
 /// The name our CSV files' code page goes by in Qt's ICU converters (Windows code page 932:
@@ -43,7 +45,8 @@ class Cp932Decoder {
     std::optional<QStringDecoder> dec_;
 };
 
-enum class TextEncoding { Cp932, Utf8 };
+/// How a file is to be read: in the encoding detectEncoding() finds, or in the one the user picked.
+enum class EncodingChoice { Auto, Cp932, Utf8 };
 
 /// The lines of a text file, decoded.
 struct DecodedLines {
@@ -59,11 +62,8 @@ struct DecodedLines {
     qsizetype plainFrom = -1;
 };
 
-/// Which encoding a file is read in: UTF-8 when it begins with a UTF-8 byte-order mark, or when it
-/// is valid UTF-8 and holds at least one non-ASCII byte; CP932 otherwise.
-TextEncoding detectEncoding(QByteArrayView bytes);
-
-/// Decodes a whole file into its lines (see splitLines), without a byte-order mark.
-DecodedLines decodeLines(QByteArrayView bytes);
+/// Decodes a whole file into its lines (see splitLines), without a UTF-8 byte-order mark when it is
+/// read as UTF-8.
+DecodedLines decodeLines(QByteArrayView bytes, EncodingChoice choice = EncodingChoice::Auto);
 
 }  // namespace csv

@@ -59,29 +59,43 @@ void ImportExportWindow::startImport() {
 }
 
 void ImportExportWindow::exportAll() {
-    QString path = controls::saveFileName(this, kCsvFilter);
+    int filter = 0;
+    QString path = controls::saveFileName(this, kExportFilters, &filter);
     if (path.isEmpty()) return;
     path = withCsvExtension(path);
+    ExportEncoding encoding = filter == 1 ? ExportEncoding::Utf8WithBom : ExportEncoding::Cp932;
     ExportResult result;
     try {
-        result = exportAddresses(db_, path);
+        if (encoding == ExportEncoding::Cp932) encoding = askForUtf8IfNeeded(valuesCp932CannotHold(db_));
+        result = exportAddresses(db_, path, encoding);
     } catch (const store::Error& e) {
         controls::msgOk(
-            this, QStringLiteral("アドレスデータを読み出せませんでした（%1）。").arg(QString::fromStdString(e.what())));
+            this, QStringLiteral("アドレスデータを読み出せませんでした（%1）。").arg(QString::fromStdString(e.what())),
+            controls::MessageIcon::Critical);
         return;
     }
     if (!result.written) {
         controls::msgOk(this,
                         QStringLiteral("ファイル「%1」に書き込めませんでした（%2）。\nエクスポートは行われていません。")
-                            .arg(path, result.error));
+                            .arg(path, result.error),
+                        controls::MessageIcon::Critical);
         return;
     }
     controls::msgOk(this, kExported);
-    if (result.replacedValues > 0)
-        controls::msgOk(this, QStringLiteral("シフトJISで表せない文字を含む値が%1件ありました。\n"
-                                             "それらの文字は「?」として書き出しました。")
-                                  .arg(result.replacedValues));
     close();
+}
+
+// Before a single character is lost, the user hears how many values Shift_JIS cannot hold and
+// may take UTF-8 instead.
+ExportEncoding ImportExportWindow::askForUtf8IfNeeded(int valuesWithoutCode) {
+    if (valuesWithoutCode == 0) return ExportEncoding::Cp932;
+    const QString question = QStringLiteral(
+                                 "シフトJISで表せない文字を含む値が%1件あります。\n"
+                                 "UTF-8（BOM付き）で書き出しますか。\n"
+                                 "「いいえ」を選ぶと、シフトJISで書き出し、それらの文字は「?」になります。")
+                                 .arg(valuesWithoutCode);
+    return controls::msgYesNo(this, question, controls::MessageIcon::Warning) ? ExportEncoding::Utf8WithBom
+                                                                              : ExportEncoding::Cp932;
 }
 
 }  // namespace csv

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QStringList>
+
 #include "controls/ChildWindow.h"
+#include "csv/CsvExport.h"
 
 class QPushButton;
 
@@ -32,13 +35,18 @@ class ImportExportWindow : public controls::ChildWindow {
     void startImport();
     /// "アドレスのエクスポート": writes every address to the file the user picks.
     void exportAll();
+    ExportEncoding askForUtf8IfNeeded(int valuesWithoutCode);
 
     store::Database& db_;
     mainwin::AddressListPanel& list_;
     QString importPath_;
 };
 
-/// The file filter of both file dialogs.
+/// The file filter of the open dialog.
 inline const QString kCsvFilter = QStringLiteral("ＣＳＶファイル(*.csv)");
+/// The filters of the export's save dialog, in the order of ExportEncoding: the first, Shift_JIS,
+/// is the one selected when the dialog opens.
+inline const QStringList kExportFilters = {QStringLiteral("ＣＳＶファイル（シフトJIS）(*.csv)"),
+                                           QStringLiteral("ＣＳＶファイル（UTF-8 BOM付き）(*.csv)")};
 
 }  // namespace csv

@@ -1,11 +1,12 @@
 #include "csv/ImportMappingWindow.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <algorithm>
 
 #include "controls/FixedDialog.h"
@@ -16,6 +17,7 @@
 #include "controls/MessageBox.h"
 #include "csv/CsvImport.h"
 #include "csv/ImportExportWindow.h"
+#include "csv/KnownHeaders.h"
 #include "mainwin/AddressListPanel.h"
 #include "store/Error.h"
 
@@ -37,6 +39,7 @@ const ControlSpec kControls[] = {
     {"headerBox",         Kind::CheckBox,   "ヘッダ有り",       4440,  120, 1095,  255},
     {"previewGrid",       Kind::Grid,       "",                  120,  390, 5415, 1575},
     {"mappingLabel",      Kind::Label,      "データの関連付け",  120, 2070, 2655,  255, {Family::Gothic, 12, false}},
+    {"encodingBox",       Kind::ListCombo,  "",                 2880, 2040, 2655,  300},
     {"nameLabel",         Kind::Label,      "名前",              120, 2400,  855,  255, kLabelBold, kRight},
     {"addressLabel",      Kind::Label,      "アドレス",          120, 2760,  855,  255, kLabelBold, kRight},
     {"readingLabel",      Kind::Label,      "ふりがな",          120, 3120,  855,  255, kLabelBold, kRight},
@@ -72,6 +75,10 @@ constexpr int kPreviewColumnWidth = 1500;
 
 const QString kNoMapping = QStringLiteral("'データの関連付け'が設定されていません。設定してください。");
 
+QString encodingName(TextEncoding encoding) {
+    return encoding == TextEncoding::Utf8 ? QStringLiteral("UTF-8") : QStringLiteral("シフトJIS");
+}
+
 QString readFailure(const CsvRead& read, const QString& path) {
     if (read.error == CsvReadError::Empty) return QStringLiteral("ファイル「%1」にはデータがありません。").arg(path);
     return QStringLiteral("ファイル「%1」を開けませんでした（%2）。").arg(path, read.reason);
@@ -94,10 +101,17 @@ ImportMappingWindow::ImportMappingWindow(ImportExportWindow& importExport, store
             controls::child<QComboBox>(this, QStringLiteral("groupColumnBox%1").arg(i));
     headerBox = controls::child<QCheckBox>(this, QStringLiteral("headerBox"));
     previewGrid = controls::child<controls::Grid>(this, QStringLiteral("previewGrid"));
+    encodingBox = controls::child<QComboBox>(this, QStringLiteral("encodingBox"));
+    // In the order of EncodingChoice; the first item also names the encoding it found.
+    encodingBox->addItems(
+        {QStringLiteral("自動判定"), encodingName(TextEncoding::Cp932), encodingName(TextEncoding::Utf8)});
+    encodingBox->setToolTip(QStringLiteral("ファイルの文字コード"));
     okButton = controls::child<QPushButton>(this, QStringLiteral("okButton"));
     cancelButton = controls::child<QPushButton>(this, QStringLiteral("cancelButton"));
     previewGrid->setFixedRows(0);
     connect(headerBox, &QCheckBox::toggled, this, controls::guarded(this, &ImportMappingWindow::showHeader));
+    connect(encodingBox, &QComboBox::currentIndexChanged, this,
+            controls::guarded(this, &ImportMappingWindow::rereadInEncoding));
     connect(okButton, &QPushButton::clicked, this, controls::guarded(this, &ImportMappingWindow::importLines));
     connect(cancelButton, &QPushButton::clicked, this, controls::guarded(this, &ImportMappingWindow::cancel));
 }
@@ -111,31 +125,82 @@ std::array<QComboBox*, 13> ImportMappingWindow::mappingBoxes() const {
 
 bool ImportMappingWindow::load() {
     filePath_ = importExport_.importPath();
-    const CsvRead read = readCsvFile(filePath_);
+    return showFile(EncodingChoice::Auto, &importExport_);
+}
+
+// Reads the file in the encoding chosen and shows it. Picks the user made stay when the file is
+// read again in another encoding; a first reading starts from the guessed mapping.
+bool ImportMappingWindow::showFile(EncodingChoice choice, QWidget* messageParent) {
+    const CsvRead read = readCsvFile(filePath_, choice);
     if (read.error != CsvReadError::None) {
-        controls::msgOk(&importExport_, readFailure(read, filePath_));
+        controls::msgOk(
+            messageParent, readFailure(read, filePath_),
+            read.error == CsvReadError::Empty ? controls::MessageIcon::Warning : controls::MessageIcon::Critical);
         return false;
     }
     const CsvFile& file = read.file;
     if (file.badLines > 0)
-        controls::msgOk(&importExport_, QStringLiteral("読み取れない文字を含む行が%1行あります（最初は%2行目）。\n"
-                                                       "読み取れない部分は「\uFFFD」で表示します。")
-                                            .arg(file.badLines)
-                                            .arg(file.firstBadLine));
+        controls::msgOk(messageParent,
+                        QStringLiteral("読み取れない文字を含む行が%1行あります（最初は%2行目）。\n"
+                                       "読み取れない部分は「\uFFFD」で表示します。")
+                            .arg(file.badLines)
+                            .arg(file.firstBadLine),
+                        controls::MessageIcon::Warning);
     if (file.unclosedQuoteLine > 0)
-        controls::msgOk(&importExport_,
+        controls::msgOk(messageParent,
                         QStringLiteral("%1行目の「\"」で始まる項目が、ファイルの終わりまでに閉じられていません。\n"
                                        "この項目を含む行から後は、「\"」を普通の文字として読み込みます。")
-                            .arg(file.unclosedQuoteLine));
+                            .arg(file.unclosedQuoteLine),
+                        controls::MessageIcon::Warning);
+    const ImportMapping picked = mapping();
+    const bool keepPicks = std::any_of(picked.column.begin(), picked.column.end(), [](int c) { return c >= 0; });
     fillMappingBoxes(file);
     fillPreview(file);
+    showEncoding(choice, file.encoding);
+    if (keepPicks)
+        restorePicks(picked);
+    else
+        prefillMapping(guessMapping(file));
     showHeader();
     return true;
+}
+
+void ImportMappingWindow::restorePicks(const ImportMapping& picked) {
+    const std::array<QComboBox*, 13> boxes = mappingBoxes();
+    for (int i = 0; i < ImportMapping::kBoxes; ++i) {
+        QComboBox* box = boxes[static_cast<size_t>(i)];
+        const int column = picked.column[static_cast<size_t>(i)];
+        box->setCurrentIndex(column < box->count() ? column : -1);
+    }
+}
+
+// The box names the encoding the preview was read in: the detected one under 自動判定.
+void ImportMappingWindow::showEncoding(EncodingChoice choice, TextEncoding used) {
+    const QSignalBlocker quiet(encodingBox);
+    encodingBox->setItemText(0, QStringLiteral("自動判定（%1）").arg(encodingName(used)));
+    encodingBox->setCurrentIndex(static_cast<int>(choice));
+}
+
+void ImportMappingWindow::rereadInEncoding(int index) {
+    if (index < 0) return;
+    showFile(static_cast<EncodingChoice>(index), this);
+}
+
+// The boxes start from what the file's header names or its layout say; the user may change
+// every pick, and the header box, before "Ｏ　Ｋ".
+void ImportMappingWindow::prefillMapping(const MappingGuess& guess) {
+    if (!guess.found()) return;
+    const std::array<QComboBox*, 13> boxes = mappingBoxes();
+    for (int i = 0; i < ImportMapping::kBoxes; ++i)
+        boxes[static_cast<size_t>(i)]->setCurrentIndex(guess.mapping.column[static_cast<size_t>(i)]);
+    const QSignalBlocker quiet(headerBox);  // load() colours the header row once, afterwards
+    headerBox->setChecked(guess.header);
 }
 
 void ImportMappingWindow::fillMappingBoxes(const CsvFile& file) {
     const QStringList items = mappingItems(file);
     for (QComboBox* box : mappingBoxes()) {
+        box->clear();
         box->addItems(items);
         box->setCurrentIndex(-1);  // no pick until the user makes one
     }
@@ -144,6 +209,7 @@ void ImportMappingWindow::fillMappingBoxes(const CsvFile& file) {
 void ImportMappingWindow::fillPreview(const CsvFile& file) {
     lineCount_ = static_cast<int>(file.lines.size());
     controls::Grid* grid = previewGrid;
+    grid->clear();  // a file read again in another encoding leaves no text of the first reading
     grid->setCols(file.columns);
     grid->setRows(lineCount_);
     for (int c = 0; c < file.columns; ++c) grid->setColWidth(c, kPreviewColumnWidth);
@@ -154,10 +220,12 @@ void ImportMappingWindow::fillPreview(const CsvFile& file) {
     }
 }
 
+// The header row takes the button colour of the window's palette; a plain row keeps the grid's
+// background, so its text stays readable on a dark palette too.
 void ImportMappingWindow::showHeader() {
     const bool header = headerBox->isChecked();
-    const QColor back = header ? QApplication::palette().color(QPalette::Button) : QColor(255, 255, 255);
     controls::Grid* grid = previewGrid;
+    const QColor back = header ? palette().color(QPalette::Button) : QColor();
     grid->setRow(0);
     for (int c = 0; c < grid->cols(); ++c) {
         grid->setCol(c);
@@ -178,7 +246,7 @@ ImportMapping ImportMappingWindow::mapping() const {
 void ImportMappingWindow::importLines() {
     const ImportMapping m = mapping();
     if (!mapsNameAddressOrReading(m)) {
-        controls::msgOk(this, kNoMapping);
+        controls::msgOk(this, kNoMapping, controls::MessageIcon::Warning);
         return;
     }
     const int first = headerBox->isChecked() ? 1 : 0;
@@ -205,8 +273,10 @@ bool ImportMappingWindow::runImport(const ImportMapping& m, int first, int last)
             [&progress](int done, int) { progress.setValue(done); });
     } catch (const store::Error& e) {
         progress.reset();
-        controls::msgOk(this, QStringLiteral("インポートできませんでした（%1）。\nデータは変更されていません。")
-                                  .arg(QString::fromStdString(e.what())));
+        controls::msgOk(this,
+                        QStringLiteral("インポートできませんでした（%1）。\nデータは変更されていません。")
+                            .arg(QString::fromStdString(e.what())),
+                        controls::MessageIcon::Critical);
         return false;
     }
     return true;
@@ -214,6 +284,12 @@ bool ImportMappingWindow::runImport(const ImportMapping& m, int first, int last)
 
 void ImportMappingWindow::cancel() {
     close();
+}
+
+// A change of the desktop's colours while the window is open recolours the header row.
+void ImportMappingWindow::changeEvent(QEvent* event) {
+    ChildWindow::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && previewGrid) showHeader();
 }
 
 }  // namespace csv

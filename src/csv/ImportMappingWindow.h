@@ -3,6 +3,7 @@
 #include <array>
 
 #include "controls/ChildWindow.h"
+#include "csv/CsvText.h"
 
 class QCheckBox;
 class QComboBox;
@@ -24,6 +25,7 @@ namespace csv {
 class ImportExportWindow;
 struct CsvFile;
 struct ImportMapping;
+struct MappingGuess;
 
 /// "データの関連付け": the preview of a CSV file and the mapping of its columns to the fields of
 /// an address; "Ｏ　Ｋ" imports every line.
@@ -46,14 +48,19 @@ class ImportMappingWindow : public controls::ChildWindow {
     std::array<QComboBox*, 13> mappingBoxes() const;
 
     QLabel* lineCountLabel;
-    QCheckBox* headerBox;
-    controls::Grid* previewGrid;
+    QCheckBox* headerBox = nullptr;
+    controls::Grid* previewGrid = nullptr;
     QComboBox* nameBox;
     QComboBox* addressBox;
     QComboBox* readingBox;
+    /// "自動判定" (with the encoding it found), "シフトJIS", "UTF-8": the encoding the preview is read in.
+    QComboBox* encodingBox = nullptr;
     std::array<QComboBox*, 10> groupColumnBoxes{};
     QPushButton* okButton;
     QPushButton* cancelButton;
+
+  protected:
+    void changeEvent(QEvent* event) override;
 
   private:
     /// The header box: colours the first row and counts the lines to import.
@@ -63,8 +70,14 @@ class ImportMappingWindow : public controls::ChildWindow {
     /// "キャンセル".
     void cancel();
 
+    bool showFile(EncodingChoice choice, QWidget* messageParent);
+    void showEncoding(EncodingChoice choice, TextEncoding used);
+    /// The encoding box: reads the file again in the encoding picked.
+    void rereadInEncoding(int index);
+    void restorePicks(const ImportMapping& picked);
     void fillMappingBoxes(const CsvFile& file);
     void fillPreview(const CsvFile& file);
+    void prefillMapping(const MappingGuess& guess);
     ImportMapping mapping() const;
     bool runImport(const ImportMapping& mapping, int first, int last);
 

@@ -128,7 +128,7 @@ void SelectionPanel::copyToClipboard() {
     const CopyOutcome outcome =
         copyText(selectionEntries(db_), delimiterBox->currentText(), addressOnlyBox->isChecked());
     if (!outcome.copied()) {
-        controls::msgOk(window_, outcome.message);
+        controls::msgOk(window_, outcome.message, controls::MessageIcon::Warning);
         return;
     }
     QClipboard* clipboard = QGuiApplication::clipboard();

@@ -8,6 +8,7 @@
 #include "store/Error.h"
 #include "store/FaultVfs.h"
 #include "support/Cp932.h"
+#include "support/CsvData.h"
 #include "support/TempDataDir.h"
 #include "support/Text.h"
 
@@ -49,12 +50,6 @@ QStringList folderRows(store::Database& db) {
 }
 
 // A small file in tests/csv/data, made in the layout of another program's export.
-QByteArray dataFile(const char* name) {
-    QFile f(QStringLiteral(PELLUND_CSV_DATA "/") + QString::fromUtf8(name));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
-    return f.readAll();
-}
-
 csv::ImportMapping columns(std::initializer_list<std::pair<int, int>> boxToColumn) {
     csv::ImportMapping m;
     for (auto [box, column] : boxToColumn) m.column[static_cast<size_t>(box)] = column;
@@ -222,7 +217,7 @@ TEST_F(Import, ExportsOfOtherProgramsGiveTheirAddressesWhole) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         db->execute(QStringLiteral("DELETE FROM メール"));
-        const csv::ImportCounts n = run(dataFile(c.file), c.mapping, 1);
+        const csv::ImportCounts n = run(csvTestData(c.file), c.mapping, 1);
         EXPECT_EQ(file.unclosedQuoteLine, 0);
         EXPECT_EQ(file.lines.size(), c.expected.size() + 1);
         EXPECT_EQ(file.columns, c.columns);

@@ -102,10 +102,12 @@ TEST_F(CsvWindows, ExportWritesEveryAddressTellsTheUserAndCloses) {
     dialogs.queueFileName(dir.file(u("list")));
     QTest::mouseClick(window->exportButton, Qt::LeftButton);
     EXPECT_EQ(fileBytes(dir.file(u("list.csv"))), cp932(u("既存,old@x.jp,きそん,\r\nJos?,j@x.jp,ほせ,A,B\\C\r\n")));
-    EXPECT_EQ(dialogs.filters(), QStringList{u("ＣＳＶファイル(*.csv)")});
+    EXPECT_EQ(dialogs.filters(),
+              QStringList{u("ＣＳＶファイル（シフトJIS）(*.csv);;ＣＳＶファイル（UTF-8 BOM付き）(*.csv)")});
+    // Asked before writing whether to take UTF-8 for the one value Shift_JIS cannot hold: "No".
     ASSERT_EQ(messages.shown().size(), 2);
-    EXPECT_EQ(messages.shown()[0], kExported);
-    EXPECT_TRUE(messages.shown()[1].contains(u("1件"))) << messages.shown()[1].toStdString();
+    EXPECT_TRUE(messages.shown()[0].contains(u("1件"))) << messages.shown()[0].toStdString();
+    EXPECT_EQ(messages.shown()[1], kExported);
     EXPECT_FALSE(openWindow<QWidget>("ImportExportWindow"));
     EXPECT_TRUE(mainWindow->isEnabled());
 }
@@ -127,7 +129,7 @@ TEST_F(CsvWindows, ExportCancelledOrUnwritableKeepsTheWindowOpen) {
 
 // A file of twelve lines: a header and eleven addresses.
 QByteArray twelveLines() {
-    QString text = u("氏名,メール,よみ\r\n");
+    QString text = u("人物,連絡先,読み方\r\n");  // headers no exporter writes: nothing is picked for the user
     for (int i = 1; i <= 11; ++i) text += u("人%1,p%1@x.jp,ひと\r\n").arg(i);
     return cp932(text);
 }
@@ -150,7 +152,7 @@ TEST_F(CsvWindows, PreviewCountsTheLinesWithAndWithoutTheHeader) {
     EXPECT_EQ(mappingWindow->previewGrid->textMatrix(11, 1), u("p11@x.jp"));
     for (QComboBox* box : mappingWindow->mappingBoxes()) {
         EXPECT_EQ(box->count(), 3);
-        EXPECT_EQ(box->itemText(1), u("メール"));
+        EXPECT_EQ(box->itemText(1), u("連絡先"));
         EXPECT_EQ(box->currentIndex(), -1);
     }
     EXPECT_EQ(mappingWindow->groupColumnBoxes[9]->geometry(), controls::twipsRect(3840, 4170, 1695, 300));
@@ -160,14 +162,14 @@ TEST_F(CsvWindows, PreviewCountsTheLinesWithAndWithoutTheHeader) {
         return mappingWindow->previewGrid->model()->index(0, c).data(Qt::BackgroundRole).value<QColor>();
     };
     EXPECT_EQ(mappingWindow->lineCountLabel->text(), u("全12件"));
-    EXPECT_EQ(rowZeroBack(2), QColor(255, 255, 255));
+    EXPECT_FALSE(rowZeroBack(2).isValid());
     QTest::mouseClick(mappingWindow->headerBox, Qt::LeftButton);
     EXPECT_EQ(mappingWindow->lineCountLabel->text(), u("全11件"));
     EXPECT_EQ(rowZeroBack(0), QApplication::palette().color(QPalette::Button));
     EXPECT_EQ(rowZeroBack(2), QApplication::palette().color(QPalette::Button));
     QTest::mouseClick(mappingWindow->headerBox, Qt::LeftButton);
     EXPECT_EQ(mappingWindow->lineCountLabel->text(), u("全12件"));
-    EXPECT_EQ(rowZeroBack(1), QColor(255, 255, 255));
+    EXPECT_FALSE(rowZeroBack(1).isValid());
 }
 
 TEST_F(CsvWindows, OnlyTheAddressMappedImportsEveryLineAfterTheHeaderAndClosesBothWindows) {
