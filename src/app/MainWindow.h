@@ -49,10 +49,14 @@ class MainWindow : public QWidget {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     bool openDataFile();
     void prepareGrids();
+    void allowResizing();
+    /// Places the controls by the layout, grown by what the window has beyond its design size.
+    void placeControls();
     void restorePosition();
     void restoreDelimiterAndFlag();
     /// Opens the address editor for a new address or for the one in the list's current row.
