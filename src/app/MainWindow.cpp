@@ -64,6 +64,7 @@ const ControlSpec kControls[] = {
     {"selectionList",      Kind::Grid,      "",                      8880, 1050,  2055, 2895},
     {"importExportButton", Kind::Button,    "Ｉ／Ｅ",                8160, 4080,   855,  375},
     {"settingsButton",     Kind::Button,    "設定",                  9120, 4080,   855,  375},
+    {"mailButton",         Kind::Button,    "メール作成",           10080, 4080,   855,  375},
     {"copyButton",         Kind::Button,    "クリップボードへコピー", 8160, 4560,  2775,  375},
 };
 // clang-format on
