@@ -43,7 +43,7 @@ constexpr controls::FontSpec kTitleBold{Family::Gothic, 11.25, true};
 // clang-format off
 const ControlSpec kControls[] = {
     {"folderCaption",      Kind::Label,     "フォルダ選択",           120,   30,  1455,  255, kTitle},
-    {"folderTree",         Kind::Tree,      "",                       120,  300,  2895, 4635},
+    {"folderTree",         Kind::Tree,      "",                       120,  300,  2895, 4200},
     {"filterBox",          Kind::EditCombo, "",                       480, 4560,  1695,  300},
     {"searchCaption",      Kind::Label,     "アドレス検索",          3120,   45,  1815,  255, kTitle},
     {"searchBox",          Kind::TextBox,   "",                      3120,  300,  3135,  270},
@@ -153,11 +153,9 @@ MainWindow::LoadResult MainWindow::load() {
     connect(folderTree, &controls::Tree::nodeClick, list_,
             controls::guarded([this](const QString& key) { list_->filterByNode(*folderTree, key); }));
     connect(newButton, &QPushButton::clicked, this, controls::guarded([this] { openEditor(editor::EditorMode::Add); }));
-    // The empty row of an empty list opens nothing.
-    connect(list_->addressList, &controls::Grid::dblClick, this, controls::guarded([this] {
-                if (!list_->addressList->text().isEmpty()) openEditor(editor::EditorMode::Edit);
-            }));
+    connect(list_->addressList, &controls::Grid::dblClick, this, controls::guarded(this, &MainWindow::editCurrentRow));
     connect(importExportButton, &QPushButton::clicked, this, controls::guarded(this, &MainWindow::openImportExport));
+    bindKeys();
     prepareGrids();
     restorePosition();
     restoreDelimiterAndFlag();
@@ -241,6 +239,11 @@ void MainWindow::placeControls() {
     // The grids' columns widen with them, so the selection's ID column stays out of sight.
     if (list_) list_->addressList->setColWidth(1, 3500 + qRound(controls::pixelsToTwips(qRound(0.5 * dx))));
     if (selection_) selection_->selectionList->setColWidth(0, 2000 + qRound(controls::pixelsToTwips(qRound(0.5 * dx))));
+}
+
+// The empty row of an empty list opens nothing.
+void MainWindow::editCurrentRow() {
+    if (!list_->addressList->text().isEmpty()) openEditor(editor::EditorMode::Edit);
 }
 
 void MainWindow::openEditor(editor::EditorMode mode) {

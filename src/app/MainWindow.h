@@ -61,6 +61,10 @@ class MainWindow : public QWidget {
     void restoreDelimiterAndFlag();
     /// Opens the address editor for a new address or for the one in the list's current row.
     void openEditor(editor::EditorMode mode);
+    /// The editor on the list's current row: a double-click or Enter on the row.
+    void editCurrentRow();
+    /// Enter on the list, Ctrl+F and the keys of the move and copy buttons (MainWindowKeys.cpp).
+    void bindKeys();
     void unload();
     void openImportExport();
     void openSettings();
