@@ -77,14 +77,28 @@ struct Follow {
     const char* name;
     double x, width, y, height;
 };
+// clang-format off
 const Follow kFollow[] = {
-    {"folderTree", 0, 0, 0, 1},           {"filterBox", 0, 0, 1, 0},          {"countLabel", 0.5, 0, 0, 0},
-    {"addressList", 0, 0.5, 0, 1},        {"addAllButton", 0.5, 0, 0, 0},     {"addMarkedButton", 0.5, 0, 0, 0},
-    {"removeMarkedButton", 0.5, 0, 0, 0}, {"removeAllButton", 0.5, 0, 0, 0},  {"delimiterCaption", 1, 0, 0, 0},
-    {"delimiterBox", 1, 0, 0, 0},         {"addressOnlyCaption", 1, 0, 0, 0}, {"addressOnlyBox", 1, 0, 0, 0},
-    {"selectionCaption", 0.5, 0, 0, 0},   {"selectionList", 0.5, 0.5, 0, 1},  {"importExportButton", 0.5, 0, 1, 0},
-    {"settingsButton", 0.5, 0, 1, 0},     {"copyButton", 0.5, 0.5, 1, 0},
+    {"folderTree",         0,   0,   0, 1},
+    {"filterBox",          0,   0,   1, 0},
+    {"countLabel",         0.5, 0,   0, 0},
+    {"addressList",        0,   0.5, 0, 1},
+    {"addAllButton",       0.5, 0,   0, 0},
+    {"addMarkedButton",    0.5, 0,   0, 0},
+    {"removeMarkedButton", 0.5, 0,   0, 0},
+    {"removeAllButton",    0.5, 0,   0, 0},
+    {"delimiterCaption",   1,   0,   0, 0},
+    {"delimiterBox",       1,   0,   0, 0},
+    {"addressOnlyCaption", 1,   0,   0, 0},
+    {"addressOnlyBox",     1,   0,   0, 0},
+    {"selectionCaption",   0.5, 0,   0, 0},
+    {"selectionList",      0.5, 0.5, 0, 1},
+    {"importExportButton", 0.5, 0,   1, 0},
+    {"settingsButton",     0.5, 0,   1, 0},
+    {"mailButton",         0.5, 0,   1, 0},
+    {"copyButton",         0.5, 0.5, 1, 0},
 };
+// clang-format on
 
 constexpr int kWidth = 11055;
 constexpr int kHeight = 5055;

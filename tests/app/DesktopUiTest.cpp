@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QPushButton>
 #include <QtTest/QTest>
 
@@ -11,6 +12,19 @@
 using namespace testing_support;
 
 namespace {
+
+// The pairs of controls (captions aside, which may touch the box they name) that cover each other.
+QStringList overlappingControls(QWidget* window) {
+    QWidgetList controls;
+    for (QWidget* w : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w->isVisibleTo(window) && !qobject_cast<QLabel*>(w)) controls << w;
+    QStringList pairs;
+    for (qsizetype i = 0; i < controls.size(); ++i)
+        for (qsizetype j = i + 1; j < controls.size(); ++j)
+            if (controls[i]->geometry().intersects(controls[j]->geometry()))
+                pairs << controls[i]->objectName() + u'/' + controls[j]->objectName();
+    return pairs;
+}
 
 class Desktop : public ::testing::Test {
   protected:
@@ -36,8 +50,10 @@ TEST_F(Desktop, TheListAndTheSelectionGrowWithTheWindowAndItNeverShrinksBelowIts
     const QRect listBefore = list->geometry(), selectionBefore = selection->geometry();
     const QRect treeBefore = tree->geometry();
 
+    EXPECT_EQ(overlappingControls(form.get()).join(u' ').toStdString(), "") << "at the layout's own size";
     form->resize(design + QSize(400, 200));
     QTest::qWait(0);
+    EXPECT_EQ(overlappingControls(form.get()).join(u' ').toStdString(), "") << "grown";
     EXPECT_EQ(list->width(), listBefore.width() + 200);
     EXPECT_EQ(list->height(), listBefore.height() + 200);
     EXPECT_EQ(selection->width(), selectionBefore.width() + 200);

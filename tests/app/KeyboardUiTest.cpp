@@ -94,10 +94,10 @@ TEST_F(Keyboard, TabVisitsEveryControlOfTheMainWindowOnceInReadingOrder) {
         insertAddress(*db, "伊藤", "ito@example.jp", "いとう");
     }
     start();
-    const QStringList order = {"folderTree",      "filterBox",          "searchBox",       "searchButton",
-                               "newButton",       "addressList",        "addAllButton",    "addMarkedButton",
-                               "removeMarkedButton", "removeAllButton", "delimiterBox",    "addressOnlyBox",
-                               "selectionList",   "importExportButton", "settingsButton",  "mailButton",
+    const QStringList order = {"folderTree",         "filterBox",          "searchBox",      "searchButton",
+                               "newButton",          "addressList",        "addAllButton",   "addMarkedButton",
+                               "removeMarkedButton", "removeAllButton",    "delimiterBox",   "addressOnlyBox",
+                               "selectionList",      "importExportButton", "settingsButton", "mailButton",
                                "copyButton"};
     EXPECT_EQ(focusRound(form.get(), form->folderTree), order);
     EXPECT_EQ(focusRound(form.get(), form->folderTree, Qt::ShiftModifier), reversedRound(order));
@@ -112,14 +112,29 @@ TEST_F(Keyboard, TabVisitsEveryControlOfTheEditorOnceInReadingOrder) {
     editor::AddressEditor* e = editFirstRow();
     ASSERT_TRUE(e) << "Enter on a list row opens the editor on it";
     EXPECT_EQ(e->addressBox->text(), u("ito@example.jp"));
-    const QStringList order = {"folderTree",          "nameBox",           "addressBox",
-                               "readingBox",          "saveButton",        "deleteButton",
-                               "pasteButton",         "fileInFolderButton", "removeFromFolderButton",
-                               "folderSlotList",      "addFolderButton",   "renameFolderButton",
-                               "deleteFolderButton",  "detailButton",      "familyNameBox",
-                               "givenNameBox",        "mobileBox",         "noteBox",
-                               "postalCodeBox",       "phoneBox",          "faxBox",
-                               "firstAddressLineBox", "secondAddressLineBox"};
+    const QStringList order = {"folderTree",
+                               "nameBox",
+                               "addressBox",
+                               "readingBox",
+                               "saveButton",
+                               "deleteButton",
+                               "pasteButton",
+                               "fileInFolderButton",
+                               "removeFromFolderButton",
+                               "folderSlotList",
+                               "addFolderButton",
+                               "renameFolderButton",
+                               "deleteFolderButton",
+                               "detailButton",
+                               "familyNameBox",
+                               "givenNameBox",
+                               "mobileBox",
+                               "noteBox",
+                               "postalCodeBox",
+                               "phoneBox",
+                               "faxBox",
+                               "firstAddressLineBox",
+                               "secondAddressLineBox"};
     EXPECT_EQ(focusRound(e, e->folderTree), order);
     EXPECT_EQ(focusRound(e, e->folderTree, Qt::ShiftModifier), reversedRound(order));
 
@@ -239,7 +254,8 @@ TEST_F(Keyboard, TheButtonsKeysMoveAndCopyAndCtrlFGoesToTheSearchBox) {
     EXPECT_EQ(QGuiApplication::clipboard()->text(), u("伊藤 <ito@example.jp> "));
     settle();
     for (QPushButton* b : {s.addAllButton, s.addMarkedButton, s.removeMarkedButton, s.removeAllButton, s.copyButton})
-        EXPECT_TRUE(b->toolTip().contains(b->shortcut().toString(QKeySequence::NativeText))) << b->objectName().toStdString();
+        EXPECT_TRUE(b->toolTip().contains(b->shortcut().toString(QKeySequence::NativeText)))
+            << b->objectName().toStdString();
     EXPECT_EQ(s.copyButton->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
 }
 
