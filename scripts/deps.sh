@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
   fonts-ipafont-gothic fonts-ipafont-mincho
+  libqt6svg6 desktop-file-utils appstream xvfb xauth
 )
 
 missing=()

@@ -3,8 +3,10 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 
 #include "app/DataFiles.h"
 #include "app/PasswordPrompt.h"
@@ -17,6 +19,7 @@
 #include "controls/Layout.h"
 #include "controls/MessageBox.h"
 #include "controls/Tree.h"
+#include "controls/Twips.h"
 #include "csv/ImportExportWindow.h"
 #include "editor/AddressEditor.h"
 #include "mainwin/AddressListPanel.h"
@@ -40,7 +43,7 @@ constexpr controls::FontSpec kTitleBold{Family::Gothic, 11.25, true};
 // clang-format off
 const ControlSpec kControls[] = {
     {"folderCaption",      Kind::Label,     "フォルダ選択",           120,   30,  1455,  255, kTitle},
-    {"folderTree",         Kind::Tree,      "",                       120,  300,  2895, 4635},
+    {"folderTree",         Kind::Tree,      "",                       120,  300,  2895, 4200},
     {"filterBox",          Kind::EditCombo, "",                       480, 4560,  1695,  300},
     {"searchCaption",      Kind::Label,     "アドレス検索",          3120,   45,  1815,  255, kTitle},
     {"searchBox",          Kind::TextBox,   "",                      3120,  300,  3135,  270},
@@ -61,9 +64,44 @@ const ControlSpec kControls[] = {
     {"selectionList",      Kind::Grid,      "",                      8880, 1050,  2055, 2895},
     {"importExportButton", Kind::Button,    "Ｉ／Ｅ",                8160, 4080,   855,  375},
     {"settingsButton",     Kind::Button,    "設定",                  9120, 4080,   855,  375},
+    {"mailButton",         Kind::Button,    "メール作成",           10080, 4080,   855,  375},
     {"copyButton",         Kind::Button,    "クリップボードへコピー", 8160, 4560,  2775,  375},
 };
 // clang-format on
+
+// How a control follows the window when it is made larger than its design size: the share of the
+// extra width that moves its left edge or widens it, and the same for the extra height. The list
+// takes half of the extra width, the selection the other half; the boxes at the top right keep to
+// the right edge, the buttons at the bottom to the bottom edge.
+struct Follow {
+    const char* name;
+    double x, width, y, height;
+};
+// clang-format off
+const Follow kFollow[] = {
+    {"folderTree",         0,   0,   0, 1},
+    {"filterBox",          0,   0,   1, 0},
+    {"countLabel",         0.5, 0,   0, 0},
+    {"addressList",        0,   0.5, 0, 1},
+    {"addAllButton",       0.5, 0,   0, 0},
+    {"addMarkedButton",    0.5, 0,   0, 0},
+    {"removeMarkedButton", 0.5, 0,   0, 0},
+    {"removeAllButton",    0.5, 0,   0, 0},
+    {"delimiterCaption",   1,   0,   0, 0},
+    {"delimiterBox",       1,   0,   0, 0},
+    {"addressOnlyCaption", 1,   0,   0, 0},
+    {"addressOnlyBox",     1,   0,   0, 0},
+    {"selectionCaption",   0.5, 0,   0, 0},
+    {"selectionList",      0.5, 0.5, 0, 1},
+    {"importExportButton", 0.5, 0,   1, 0},
+    {"settingsButton",     0.5, 0,   1, 0},
+    {"mailButton",         0.5, 0,   1, 0},
+    {"copyButton",         0.5, 0.5, 1, 0},
+};
+// clang-format on
+
+constexpr int kWidth = 11055;
+constexpr int kHeight = 5055;
 
 const QStringList kDelimiters = {QStringLiteral(","),  QStringLiteral(";"), QStringLiteral(":"),
                                  QStringLiteral("\\"), QStringLiteral(">"), QStringLiteral("<")};
@@ -74,8 +112,10 @@ constexpr double kDefaultPosition = 1440;
 }  // namespace
 
 MainWindow::MainWindow(const QString& dataDir) : dataDir_(dataDir) {
-    controls::setupWindow(this, "MainWindow", QStringLiteral("Pellund Ver1.11"), 11055, 5055);
+    controls::setupWindow(this, "MainWindow", QStringLiteral("Pellund Ver1.11"), kWidth, kHeight);
+    setWindowIcon(QIcon(QStringLiteral(":/icons/org.pellund.Pellund.svg")));
     controls::buildControls(this, kControls);
+    allowResizing();
     folderTree = controls::child<controls::Tree>(this, QStringLiteral("folderTree"));
     newButton = controls::child<QPushButton>(this, QStringLiteral("newButton"));
     importExportButton = controls::child<QPushButton>(this, QStringLiteral("importExportButton"));
@@ -131,11 +171,9 @@ MainWindow::LoadResult MainWindow::load() {
     connect(folderTree, &controls::Tree::nodeClick, list_,
             controls::guarded([this](const QString& key) { list_->filterByNode(*folderTree, key); }));
     connect(newButton, &QPushButton::clicked, this, controls::guarded([this] { openEditor(editor::EditorMode::Add); }));
-    // The empty row of an empty list opens nothing.
-    connect(list_->addressList, &controls::Grid::dblClick, this, controls::guarded([this] {
-                if (!list_->addressList->text().isEmpty()) openEditor(editor::EditorMode::Edit);
-            }));
+    connect(list_->addressList, &controls::Grid::dblClick, this, controls::guarded(this, &MainWindow::editCurrentRow));
     connect(importExportButton, &QPushButton::clicked, this, controls::guarded(this, &MainWindow::openImportExport));
+    bindKeys();
     prepareGrids();
     restorePosition();
     restoreDelimiterAndFlag();
@@ -144,6 +182,7 @@ MainWindow::LoadResult MainWindow::load() {
     list_->refreshList();
     list_->markRow(1);
     selection_->markSelectionRow(0);
+    placeControls();
     if (passwordIsSet(*db_)) {
         auto* passwordPrompt = new PasswordPrompt(this, *db_);
         passwordWindow_ = passwordPrompt;
@@ -186,6 +225,43 @@ void MainWindow::prepareGrids() {
     sel->setCol(0);
     sel->setColWidth(0, 2000);
     sel->setCellAlignment(1);
+}
+
+// The window may be made larger, never smaller than its layout; on a screen too small for the
+// layout it opens at the screen's size, so it never runs off the edge.
+void MainWindow::allowResizing() {
+    QSize least(controls::twips(kWidth), controls::twips(kHeight));
+    if (const QScreen* s = screen()) least = least.boundedTo(s->availableGeometry().size());
+    setMinimumSize(least);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    resize(least);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeControls();
+}
+
+void MainWindow::placeControls() {
+    const int dx = std::max(0, width() - controls::twips(kWidth));
+    const int dy = std::max(0, height() - controls::twips(kHeight));
+    for (const ControlSpec& c : kControls) {
+        QRect r = controls::twipsRect(c.left, c.top, c.width, c.height);
+        for (const Follow& f : kFollow) {
+            if (qstrcmp(f.name, c.name) != 0) continue;
+            r.translate(qRound(f.x * dx), qRound(f.y * dy));
+            r.setSize(r.size() + QSize(qRound(f.width * dx), qRound(f.height * dy)));
+        }
+        controls::child<QWidget>(this, QString::fromUtf8(c.name))->setGeometry(r);
+    }
+    // The grids' columns widen with them, so the selection's ID column stays out of sight.
+    if (list_) list_->addressList->setColWidth(1, 3500 + qRound(controls::pixelsToTwips(qRound(0.5 * dx))));
+    if (selection_) selection_->selectionList->setColWidth(0, 2000 + qRound(controls::pixelsToTwips(qRound(0.5 * dx))));
+}
+
+// The empty row of an empty list opens nothing.
+void MainWindow::editCurrentRow() {
+    if (!list_->addressList->text().isEmpty()) openEditor(editor::EditorMode::Edit);
 }
 
 void MainWindow::openEditor(editor::EditorMode mode) {

@@ -49,14 +49,22 @@ class MainWindow : public QWidget {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     bool openDataFile();
     void prepareGrids();
+    void allowResizing();
+    /// Places the controls by the layout, grown by what the window has beyond its design size.
+    void placeControls();
     void restorePosition();
     void restoreDelimiterAndFlag();
     /// Opens the address editor for a new address or for the one in the list's current row.
     void openEditor(editor::EditorMode mode);
+    /// The editor on the list's current row: a double-click or Enter on the row.
+    void editCurrentRow();
+    /// Enter on the list, Ctrl+F and the keys of the move and copy buttons (MainWindowKeys.cpp).
+    void bindKeys();
     void unload();
     void openImportExport();
     void openSettings();

@@ -1,6 +1,7 @@
 #include "controls/ChildWindow.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 
 #include "controls/Layout.h"
 
@@ -39,6 +40,14 @@ void ChildWindow::closeEvent(QCloseEvent* event) {
         unload();
     }
     event->accept();
+}
+
+void ChildWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 }  // namespace controls

@@ -35,6 +35,8 @@ class ChildWindow : public QWidget {
     /// The unload handler; overrides call the base to enable the opener.
     virtual void unload();
     void closeEvent(QCloseEvent* event) override;
+    /// Escape closes the window as its close box does; a key a control leaves unused comes here.
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     QPointer<QWidget> opener_;

@@ -99,6 +99,8 @@ Grid::Grid(QWidget* parent) : QTableView(parent) {
     setModel(&model_);
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The arrow keys move inside the grid; Tab goes on to the next control of the window.
+    setTabKeyNavigation(false);
     setWordWrap(false);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);

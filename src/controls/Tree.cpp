@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -210,6 +211,15 @@ void Tree::dropEvent(QDropEvent* event) {
     const QPoint p = event->position().toPoint();
     event->acceptProposedAction();
     Q_EMIT dragDrop(p.x(), p.y());
+}
+
+// Moving to a node with the arrow keys (or Home, End, Page Up and Down) does what a click on it
+// does, so the keyboard reaches every folder's addresses.
+void Tree::keyPressEvent(QKeyEvent* event) {
+    QTreeWidgetItem* before = currentItem();
+    QTreeWidget::keyPressEvent(event);
+    QTreeWidgetItem* after = currentItem();
+    if (after && after != before) Q_EMIT nodeClick(keyOf(after));
 }
 
 }  // namespace controls

@@ -50,6 +50,7 @@ class Tree : public QTreeWidget {
     static QString keyOf(const QTreeWidgetItem* item);
 
   Q_SIGNALS:
+    /// A click on a node, or a move to it with the keyboard.
     void nodeClick(const QString& key);
     /// button: 1 left, 2 right, 4 middle; shift: 1 shift, 2 ctrl, 4 alt; x, y in viewport pixels.
     void mouseDown(int button, int shift, int x, int y);
@@ -64,6 +65,7 @@ class Tree : public QTreeWidget {
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;

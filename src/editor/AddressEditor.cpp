@@ -89,6 +89,9 @@ AddressEditor::AddressEditor(QWidget* opener, store::Database& db, mainwin::Addr
     folderSlotList->setRows(kSlotCount + 1);
     connect(folderTree, &controls::Tree::nodeClick, this, controls::guarded(this, &AddressEditor::pickFolder));
     connect(saveButton, &QPushButton::clicked, this, controls::guarded(this, &AddressEditor::save));
+    // Enter in any of the text boxes, the address's or the detail's, is "登録".
+    for (QLineEdit* box : findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly))
+        connect(box, &QLineEdit::returnPressed, saveButton, &QPushButton::click);
     connect(deleteButton, &QPushButton::clicked, this, controls::guarded(this, &AddressEditor::deleteAddress));
     connect(pasteButton, &QPushButton::clicked, this, controls::guarded(this, &AddressEditor::pasteFromClipboard));
     connect(fileInFolderButton, &QPushButton::clicked, this, controls::guarded(this, &AddressEditor::addToSlots));

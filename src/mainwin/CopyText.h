@@ -26,9 +26,18 @@ struct CopyOutcome {
     bool copied() const { return message.isEmpty(); }
 };
 
+/// The name as a mail program reads a display name: as it is, or, when it holds a character that
+/// would split or end the recipient (a comma, a semicolon, a quote, a backslash, one of ( ) < > @ :
+/// [ ]), as a quoted string with its quotes and backslashes escaped, so "Yamada, Taro" stays one
+/// recipient.
+QString displayName(const QString& name);
+
+/// One entry as it stands in the copy line: "name <address> ", or the address alone.
+QString entryText(const SelectionEntry& entry, bool addressOnly);
+
 /// The clipboard line for the entries in the order of selection: each entry as
-/// "name <address> " (or the address alone when addressOnly), the delimiter standing only
-/// between two entries.
+/// "name <address> " with the name as displayName gives it (or the address alone when addressOnly), the delimiter
+/// standing only between two entries.
 CopyOutcome copyText(const std::vector<SelectionEntry>& entries, const QString& delimiter, bool addressOnly);
 
 }  // namespace mainwin

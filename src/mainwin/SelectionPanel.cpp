@@ -3,8 +3,11 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QPushButton>
+#include <QUrl>
 
 #include "controls/Grid.h"
 #include "controls/Guard.h"
@@ -14,6 +17,7 @@
 #include "mainwin/AddressListPanel.h"
 #include "mainwin/CopiedPopup.h"
 #include "mainwin/CopyText.h"
+#include "mainwin/MailUrl.h"
 #include "mainwin/SelectionQueries.h"
 
 namespace mainwin {
@@ -22,6 +26,7 @@ SelectionPanel::SelectionPanel(QWidget* window, store::Database& db, AddressList
     : QObject(window),
       selectionList(controls::child<controls::Grid>(window, QStringLiteral("selectionList"))),
       copyButton(controls::child<QPushButton>(window, QStringLiteral("copyButton"))),
+      mailButton(controls::child<QPushButton>(window, QStringLiteral("mailButton"))),
       addMarkedButton(controls::child<QPushButton>(window, QStringLiteral("addMarkedButton"))),
       addAllButton(controls::child<QPushButton>(window, QStringLiteral("addAllButton"))),
       removeMarkedButton(controls::child<QPushButton>(window, QStringLiteral("removeMarkedButton"))),
@@ -39,6 +44,37 @@ SelectionPanel::SelectionPanel(QWidget* window, store::Database& db, AddressList
     connect(addAllButton, &QPushButton::clicked, this, controls::guarded(this, &SelectionPanel::addAll));
     connect(removeMarkedButton, &QPushButton::clicked, this, controls::guarded(this, &SelectionPanel::removeMarked));
     connect(removeAllButton, &QPushButton::clicked, this, controls::guarded(this, &SelectionPanel::removeAll));
+    buildMailMenu();
+}
+
+// The button drops down the choice of the header; the selection list offers the same menu on a
+// right click.
+void SelectionPanel::buildMailMenu() {
+    auto* menu = new QMenu(mailButton);
+    menu->setObjectName(QStringLiteral("mailMenu"));
+    const struct {
+        QAction** action;
+        const char* name;
+        QString text;
+        RecipientField field;
+    } choices[] = {
+        {&mailToAction, "mailToAction", QStringLiteral("宛先（To）に入れてメール作成"), RecipientField::To},
+        {&mailCcAction, "mailCcAction", QStringLiteral("ＣＣに入れてメール作成"), RecipientField::Cc},
+        {&mailBccAction, "mailBccAction", QStringLiteral("ＢＣＣに入れてメール作成"), RecipientField::Bcc},
+    };
+    for (const auto& c : choices) {
+        QAction* a = menu->addAction(c.text);
+        a->setObjectName(QString::fromUtf8(c.name));
+        const RecipientField field = c.field;
+        connect(a, &QAction::triggered, this, controls::guarded([this, field] { writeMail(field); }));
+        *c.action = a;
+    }
+    mailButton->setToolTip(QStringLiteral("選択アドレスを宛先に入れて、メールソフトで新しいメールを開きます"));
+    connect(mailButton, &QPushButton::clicked, menu,
+            [this, menu] { menu->popup(mailButton->mapToGlobal(QPoint(0, mailButton->height()))); });
+    selectionList->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(selectionList, &QWidget::customContextMenuRequested, menu,
+            [this, menu](const QPoint& at) { menu->popup(selectionList->mapToGlobal(at)); });
 }
 
 void SelectionPanel::refreshSelection() {
@@ -137,6 +173,22 @@ void SelectionPanel::copyToClipboard() {
     auto* popup = new CopiedPopup(window_);
     popup->load();
     removeAll();
+}
+
+void SelectionPanel::writeMail(RecipientField field) {
+    const std::vector<SelectionEntry> entries = selectionEntries(db_);
+    if (entries.empty()) {
+        controls::msgOk(window_, kNothingSelected);
+        return;
+    }
+    const QString url = mailUrl(entries, field, addressOnlyBox->isChecked());
+    if (url.size() > kMailUrlLimit) {
+        if (controls::msgYesNo(window_, mailUrlTooLong(url.size()))) copyToClipboard();
+        return;
+    }
+    // The selection stays, so the same recipients can still be copied or sent again.
+    if (!QDesktopServices::openUrl(QUrl::fromEncoded(url.toLatin1(), QUrl::StrictMode)))
+        controls::msgOk(window_, kNoMailProgram);
 }
 
 }  // namespace mainwin

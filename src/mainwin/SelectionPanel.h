@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QPushButton;
@@ -17,6 +18,7 @@ class Database;
 namespace mainwin {
 
 class AddressListPanel;
+enum class RecipientField;
 
 /// The selection grid with its move buttons, the delimiter box, the address-only box and the copy
 /// button. It takes its controls from the window by name.
@@ -32,6 +34,9 @@ class SelectionPanel : public QObject {
 
     /// "クリップボードへコピー".
     void copyToClipboard();
+    /// "メール作成": opens the desktop's mail program on a new mail with the selection as the
+    /// recipients of field. A selection too long for a URL is offered to the clipboard instead.
+    void writeMail(RecipientField field);
     /// "＞": the marked list rows.
     void addMarked();
     /// "＞＞": every listed row.
@@ -43,6 +48,11 @@ class SelectionPanel : public QObject {
 
     controls::Grid* selectionList;
     QPushButton* copyButton;
+    /// Offers the three choices of mailToAction, mailCcAction and mailBccAction.
+    QPushButton* mailButton;
+    QAction* mailToAction;
+    QAction* mailCcAction;
+    QAction* mailBccAction;
     QPushButton* addMarkedButton;
     QPushButton* addAllButton;
     QPushButton* removeMarkedButton;
@@ -51,6 +61,7 @@ class SelectionPanel : public QObject {
     QCheckBox* addressOnlyBox;
 
   private:
+    void buildMailMenu();
     void moveListRows(int top, int bottom);
 
     QWidget* window_;

@@ -17,6 +17,7 @@
 #include "editor/DetailPanel.h"
 #include "editor/FolderNameDialog.h"
 #include "editor/RosterLinkWindow.h"
+#include "mainwin/CopyText.h"
 #include "support/Text.h"
 #include "support/UiClicks.h"
 #include "support/UiMainWindow.h"
@@ -226,7 +227,9 @@ TEST_P(HostileValue, EditorStoresItExactlyTheSearchFindsOnlyItAndTheCopyKeepsIt)
     click(find<QPushButton>(form.get(), "addMarkedButton"));  // "＞"
     click(find<QPushButton>(form.get(), "copyButton"));       // copy; one entry needs no delimiter
     EXPECT_TRUE(messages.shown().isEmpty());
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), h.stored + u(" <") + h.stored + u("> "));
+    // The name is quoted when it holds a character that would split the recipient; the address
+    // stands as stored.
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), mainwin::displayName(h.stored) + u(" <") + h.stored + u("> "));
 }
 
 class HostileFolderName : public HostileValue {};

@@ -82,4 +82,43 @@ TEST(CopyText, Cases) {
     }
 }
 
+// A name with a character that ends or splits a recipient is quoted, so a mail program reads one
+// recipient with the whole name; every other name stands as it is.
+struct NameCase {
+    QString name;
+    QString line;  // the copy line of that one entry with the address taro@example.jp
+};
+
+const NameCase kNameCases[] = {
+    {"Yamada, Taro", "\"Yamada, Taro\" <taro@example.jp> "},
+    {"Yamada; Taro", "\"Yamada; Taro\" <taro@example.jp> "},
+    {"Taro (Sales)", "\"Taro (Sales)\" <taro@example.jp> "},
+    {"<Taro>", "\"<Taro>\" <taro@example.jp> "},
+    {"taro@home", "\"taro@home\" <taro@example.jp> "},
+    {"Re: Taro", "\"Re: Taro\" <taro@example.jp> "},
+    {"[Taro]", "\"[Taro]\" <taro@example.jp> "},
+    {"Taro \"Tiger\" Yamada", "\"Taro \\\"Tiger\\\" Yamada\" <taro@example.jp> "},
+    {"C:\\Taro", "\"C:\\\\Taro\" <taro@example.jp> "},
+    {"山田、太郎", "山田、太郎 <taro@example.jp> "},
+    {"山田 太郎", "山田 太郎 <taro@example.jp> "},
+    {"O'Brien-Smith.Jr", "O'Brien-Smith.Jr <taro@example.jp> "},
+    {" ", "  <taro@example.jp> "},
+    {"", " <taro@example.jp> "},
+};
+
+TEST(CopyText, NamesThatWouldSplitARecipientAreQuoted) {
+    for (const NameCase& c : kNameCases) {
+        SCOPED_TRACE(c.name.toStdString());
+        EXPECT_EQ(copyText({{c.name, QStringLiteral("taro@example.jp")}}, QString(), false).text, c.line);
+    }
+}
+
+TEST(CopyText, QuotingLeavesTheDelimiterAndTheAddressOnlyFormAlone) {
+    const std::vector<SelectionEntry> entries = {{QStringLiteral("Yamada, Taro"), QStringLiteral("taro@example.jp")},
+                                                 kSato};
+    EXPECT_EQ(copyText(entries, QStringLiteral(","), false).text,
+              QStringLiteral("\"Yamada, Taro\" <taro@example.jp> ,佐藤 <sato@example.com> "));
+    EXPECT_EQ(copyText(entries, QStringLiteral(","), true).text, QStringLiteral("taro@example.jp,sato@example.com"));
+}
+
 }  // namespace

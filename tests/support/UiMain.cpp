@@ -32,7 +32,11 @@ class NoWindowOutlivesItsTest : public ::testing::EmptyTestEventListener {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef PELLUND_UI_PLATFORM
+    qputenv("QT_QPA_PLATFORM", PELLUND_UI_PLATFORM);
+#else
     qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     controls::Application app(argc, argv);
     controls::installJapanese();
     ::testing::InitGoogleTest(&argc, argv);
