@@ -19,19 +19,31 @@ void checkPlacement(const editor::ClipboardSplit& s) {
     FUZZ_CHECK(s.address == address);
 }
 
-// The pieces are parts of the text: no character comes out more often than it went in, every
-// piece lost at least its opening character, and no piece keeps a double quote, since the quote
-// pass takes every one of them out first.
+// Every line break of the text as one space each, CR LF included: what the pieces are cut from,
+// since a piece's line breaks become spaces and at most as many as the text had.
+QString breaksAsSpaces(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    text.replace(u'\r', u' ');
+    text.replace(u'\n', u' ');
+    return text;
+}
+
+// The pieces are parts of the text: no character comes out more often than it went in (a line
+// break counting as the space it becomes), every piece lost at least its opening character, no
+// piece keeps a double quote, since the quote pass takes every one of them out first, and no
+// piece keeps a line break.
 void checkPiecesComeFromTheText(const QString& text, const editor::ClipboardSplit& s) {
+    const QString source = breaksAsSpaces(text);
     QHash<char16_t, qsizetype> left;
-    for (QChar c : text) ++left[c.unicode()];
+    for (QChar c : source) ++left[c.unicode()];
     qsizetype total = 0;
     for (const QString& piece : s.pieces) {
         FUZZ_CHECK(!piece.contains(u'"'));
+        FUZZ_CHECK(!piece.contains(u'\r') && !piece.contains(u'\n'));
         total += piece.size();
         for (QChar c : piece) FUZZ_CHECK(--left[c.unicode()] >= 0);
     }
-    if (!s.pieces.isEmpty()) FUZZ_CHECK(total + s.pieces.size() - 1 <= text.size());
+    if (!s.pieces.isEmpty()) FUZZ_CHECK(total + s.pieces.size() - 1 <= source.size());
 }
 
 // The plain way to take the pieces out: cut each bracketed part out of the text and scan the
@@ -44,16 +56,18 @@ QStringList piecesByCutAndRescan(QString text) {
             if (text[pos] != QChar(open)) continue;
             qsizetype end = pos + 1;
             while (end < text.size() && text[end] != QChar(close)) ++end;
-            pieces.append(text.mid(pos + 1, end - pos - 1));
+            pieces.append(breaksAsSpaces(text.mid(pos + 1, end - pos - 1)));
             text = text.left(pos) + text.mid(end + 1);
             pos = -1;
         }
     }
     qsizetype begin = 0, end = text.size();
-    const auto space = [](QChar c) { return c == u' ' || c == QChar(0x3000); };
+    const auto space = [](QChar c) {
+        return c == u' ' || c == QChar(0x3000) || c == u'\t' || c == u'\r' || c == u'\n';
+    };
     while (begin < end && space(text[begin])) ++begin;
     while (end > begin && space(text[end - 1])) --end;
-    if (end > begin) pieces.append(text.mid(begin, end - begin));
+    if (end > begin) pieces.append(breaksAsSpaces(text.mid(begin, end - begin)));
     return pieces;
 }
 
