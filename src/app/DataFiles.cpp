@@ -11,25 +11,32 @@
 namespace app {
 namespace {
 
-bool copyFileSafely(const QString& from, const QString& to) {
+bool failWith(QString* error, const QString& path, const QString& cause) {
+    if (error) *error = QStringLiteral("%1: %2").arg(path, cause);
+    return false;
+}
+
+bool copyFileSafely(const QString& from, const QString& to, QString* error) {
     QFile in(from);
-    if (!in.open(QIODevice::ReadOnly)) return false;
+    if (!in.open(QIODevice::ReadOnly)) return failWith(error, from, in.errorString());
     QSaveFile out(to);
-    if (!out.open(QIODevice::WriteOnly)) return false;
+    if (!out.open(QIODevice::WriteOnly)) return failWith(error, to, out.errorString());
     char buffer[1 << 16];
     for (;;) {
         const qint64 n = in.read(buffer, sizeof buffer);
         if (n < 0) {
             out.cancelWriting();
-            return false;
+            return failWith(error, from, in.errorString());
         }
         if (n == 0) break;
         if (out.write(buffer, n) != n) {
+            const QString cause = out.errorString();
             out.cancelWriting();
-            return false;
+            return failWith(error, to, cause);
         }
     }
-    return out.commit();
+    if (!out.commit()) return failWith(error, to, out.errorString());
+    return true;
 }
 
 }  // namespace
@@ -46,8 +53,8 @@ DataFileState dataFileState(const QString& dir) {
     return QFile::exists(backupFilePath(dir)) ? DataFileState::MissingWithBackup : DataFileState::Missing;
 }
 
-bool restoreFromBackup(const QString& dir) {
-    return copyFileSafely(backupFilePath(dir), dataFilePath(dir));
+bool restoreFromBackup(const QString& dir, QString* error) {
+    return copyFileSafely(backupFilePath(dir), dataFilePath(dir), error);
 }
 
 std::unique_ptr<store::Database> openOrCreateDataFile(const QString& dir) {
@@ -60,8 +67,8 @@ std::unique_ptr<store::Database> openOrCreateDataFile(const QString& dir) {
     return db;
 }
 
-bool writeBackup(const QString& dir) {
-    return copyFileSafely(dataFilePath(dir), backupFilePath(dir));
+bool writeBackup(const QString& dir, QString* error) {
+    return copyFileSafely(dataFilePath(dir), backupFilePath(dir), error);
 }
 
 }  // namespace app

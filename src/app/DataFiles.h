@@ -17,8 +17,8 @@ enum class DataFileState { Present, MissingWithBackup, Missing };
 DataFileState dataFileState(const QString& dir);
 
 /// Copies bkup.mdb to data.mdb (through a temporary file, so a failed copy leaves no data.mdb).
-/// Returns false when the copy fails.
-bool restoreFromBackup(const QString& dir);
+/// Returns false when the copy fails; error, when given, then says why.
+bool restoreFromBackup(const QString& dir, QString* error = nullptr);
 
 /// Opens data.mdb with the database password, or creates a new one when it is missing.
 /// Throws store::Error when the file cannot be opened; the file is then left as it was.
@@ -26,7 +26,7 @@ std::unique_ptr<store::Database> openOrCreateDataFile(const QString& dir);
 
 /// Writes a byte copy of data.mdb over bkup.mdb: the copy goes to a temporary file in the same
 /// directory, is flushed to disk and only then renamed over bkup.mdb, so a failure leaves the old
-/// backup whole. Returns false on failure.
-bool writeBackup(const QString& dir);
+/// backup whole. Returns false on failure; error, when given, then says why.
+bool writeBackup(const QString& dir, QString* error = nullptr);
 
 }  // namespace app

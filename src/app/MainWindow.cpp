@@ -96,7 +96,9 @@ bool MainWindow::openDataFile() {
                 "データファイル「%1」がありません。\nバックアップ「%2」からデータを復元しますか。\n"
                 "「いいえ」を選ぶと、新しい空のデータファイルを作ります。")
                 .arg(dataFilePath(dataDir_), backupFilePath(dataDir_));
-        if (controls::msgYesNo(this, question) && !restoreFromBackup(dataDir_)) {
+        QString cause;
+        if (controls::msgYesNo(this, question) && !restoreFromBackup(dataDir_, &cause)) {
+            qWarning("pellund: restoring the backup failed: %s", qUtf8Printable(cause));
             controls::msgOk(
                 this, QStringLiteral("バックアップ「%1」からデータを復元できませんでした。プログラムを終了します。")
                           .arg(backupFilePath(dataDir_)));
@@ -106,7 +108,9 @@ bool MainWindow::openDataFile() {
     try {
         db_ = openOrCreateDataFile(dataDir_);
         return true;
-    } catch (const store::Error&) {
+    } catch (const store::Error& e) {
+        qWarning("pellund: cannot open %s: %s (SQLite code %d)", qUtf8Printable(dataFilePath(dataDir_)), e.what(),
+                 e.code());
         db_.reset();
         controls::msgOk(
             this, QStringLiteral("データファイル「%1」を開けませんでした。\n"
@@ -235,6 +239,7 @@ void MainWindow::unload() {
         saveDelimiterAndFlag(*db_, selection_->delimiterBox->currentText(), selection_->addressOnlyBox->isChecked());
         tx.commit();
     } catch (const store::Error& e) {
+        qWarning("pellund: saving the settings at exit failed: %s (SQLite code %d)", e.what(), e.code());
         db_->close();
         controls::msgOk(this, QStringLiteral("終了時に設定を保存できませんでした（%1）。\n"
                                              "データファイルと前回のバックアップはそのまま残っています。")
@@ -242,10 +247,13 @@ void MainWindow::unload() {
         return;
     }
     db_->close();
-    if (anyAddress && !writeBackup(dataDir_))
+    QString cause;
+    if (anyAddress && !writeBackup(dataDir_, &cause)) {
+        qWarning("pellund: writing the backup failed: %s", qUtf8Printable(cause));
         controls::msgOk(this, QStringLiteral("バックアップファイル「%1」を書き込めませんでした。\n"
                                              "前回のバックアップはそのまま残っています。")
                                   .arg(backupFilePath(dataDir_)));
+    }
 }
 
 }  // namespace app
