@@ -18,7 +18,7 @@ constexpr int kMillion = 1000000;
 
 void BM_AnyAddressCheck(benchmark::State& state) {
     const QString dir = bench::dataDirWithAddresses(static_cast<int>(state.range(0)));
-    auto db = store::Database::open(app::dataFilePath(dir), store::databasePassword(dir));
+    auto db = store::Database::open(app::dataFilePath(dir), store::databaseKey(dir));
     for (auto _ : state) benchmark::DoNotOptimize(app::anyAddressExists(*db));
 }
 BENCHMARK(BM_AnyAddressCheck)->Arg(kMillion)->Unit(benchmark::kMillisecond);

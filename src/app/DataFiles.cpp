@@ -59,7 +59,7 @@ bool restoreFromBackup(const QString& dir, QString* error) {
 
 std::unique_ptr<store::Database> openOrCreateDataFile(const QString& dir) {
     const QString path = dataFilePath(dir);
-    const QString key = store::databasePassword(dir);
+    const QByteArray key = store::databaseKey(dir);
     if (!QFile::exists(path)) return store::createDataFile(path, key);
     auto db = store::Database::open(path, key);
     store::verifySchema(*db);

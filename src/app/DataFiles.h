@@ -21,7 +21,8 @@ DataFileState dataFileState(const QString& dir);
 bool restoreFromBackup(const QString& dir, QString* error = nullptr);
 
 /// Opens data.mdb with the database password, or creates a new one when it is missing.
-/// Throws store::Error when the file cannot be opened; the file is then left as it was.
+/// Throws store::Error when the file cannot be opened, store::SettingsFileError when pellund.ini gives
+/// no key; the file is then left as it was.
 std::unique_ptr<store::Database> openOrCreateDataFile(const QString& dir);
 
 /// Writes a byte copy of data.mdb over bkup.mdb: the copy goes to a temporary file in the same

@@ -24,6 +24,7 @@
 #include "mainwin/SelectionQueries.h"
 #include "store/Database.h"
 #include "store/Error.h"
+#include "store/Settings.h"
 #include "store/Transaction.h"
 #include "tree/FolderTree.h"
 
@@ -71,6 +72,18 @@ const QStringList kDelimiters = {QStringLiteral(","),  QStringLiteral(";"), QStr
 // Where a window goes when its saved position is missing or unreadable: an inch from the corner.
 constexpr double kDefaultPosition = 1440;
 
+// What the user is told when pellund.ini gives no database password; the program does not guess one.
+QString settingsFileMessage(const store::SettingsFileError& e) {
+    using Kind = store::SettingsFileError::Kind;
+    const QString text =
+        e.kind() == Kind::Unreadable
+            ? QStringLiteral("設定ファイル「%1」を読めませんでした（%2）。").arg(e.path(), e.cause())
+        : e.kind() == Kind::NoKeyLine
+            ? QStringLiteral("設定ファイル「%1」の [database] に password= の行がありません。").arg(e.path())
+            : QStringLiteral("設定ファイル「%1」の password= にデータベースのパスワードがありません。").arg(e.path());
+    return text + QStringLiteral("\nプログラムを終了します。");
+}
+
 }  // namespace
 
 MainWindow::MainWindow(const QString& dataDir) : dataDir_(dataDir) {
@@ -108,6 +121,10 @@ bool MainWindow::openDataFile() {
     try {
         db_ = openOrCreateDataFile(dataDir_);
         return true;
+    } catch (const store::SettingsFileError& e) {
+        qWarning("pellund: %s", e.what());
+        controls::msgOk(this, settingsFileMessage(e));
+        return false;
     } catch (const store::Error& e) {
         qWarning("pellund: cannot open %s: %s (SQLite code %d)", qUtf8Printable(dataFilePath(dataDir_)), e.what(),
                  e.code());

@@ -66,12 +66,12 @@ void runPragma(sqlite3* db, const char* sql) {
 
 }  // namespace
 
-std::unique_ptr<Database> Database::open(const QString& path, const QString& key) {
+std::unique_ptr<Database> Database::open(const QString& path, const QByteArray& key) {
     if (!QFile::exists(path)) throw Error(SQLITE_CANTOPEN, "file not found: " + path.toStdString());
     return openWith(path, key, SQLITE_OPEN_READWRITE);
 }
 
-std::unique_ptr<Database> Database::create(const QString& path, const QString& key) {
+std::unique_ptr<Database> Database::create(const QString& path, const QByteArray& key) {
     if (QFile::exists(path)) throw Error(SQLITE_CANTOPEN, "file exists: " + path.toStdString());
     return openWith(path, key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
 }
@@ -84,7 +84,7 @@ std::unique_ptr<Database> Database::openInMemoryWithSqliteTextRules() {
     return db;
 }
 
-std::unique_ptr<Database> Database::openWith(const QString& path, const QString& key, int flags) {
+std::unique_ptr<Database> Database::openWith(const QString& path, const QByteArray& k, int flags) {
     sqlite3* raw = nullptr;
     const QByteArray file = QFile::encodeName(path);
     int rc = sqlite3_open_v2(file.constData(), &raw, flags, nullptr);
@@ -93,7 +93,6 @@ std::unique_ptr<Database> Database::openWith(const QString& path, const QString&
 
     // The key goes through the C API, never into SQL text.
     // An empty key means a plain file (only tests make one, to see that it is refused).
-    const QByteArray k = key.toUtf8();
     if (!k.isEmpty()) {
         rc = sqlite3_key(raw, k.constData(), static_cast<int>(k.size()));
         if (rc != SQLITE_OK) db->fail(rc);

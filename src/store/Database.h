@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -34,9 +35,13 @@ class Database {
   public:
     /// Opens an existing file for reading and writing with the given key and proves the key with
     /// a read. Throws Error (SQLITE_NOTADB for a wrong key, a damaged or a foreign file).
-    static std::unique_ptr<Database> open(const QString& path, const QString& key);
+    static std::unique_ptr<Database> open(const QString& path, const QByteArray& key);
+    static std::unique_ptr<Database> open(const QString& path, const QString& key) { return open(path, key.toUtf8()); }
     /// Creates a new encrypted file at path (which must not exist) and opens it.
-    static std::unique_ptr<Database> create(const QString& path, const QString& key);
+    static std::unique_ptr<Database> create(const QString& path, const QByteArray& key);
+    static std::unique_ptr<Database> create(const QString& path, const QString& key) {
+        return create(path, key.toUtf8());
+    }
     /// A new database in memory, unencrypted, that compares texts with SQLite's own LIKE and
     /// NOCASE instead of ours (store/TextRules.h), so tests can hold ours against SQLite's.
     static std::unique_ptr<Database> openInMemoryWithSqliteTextRules();
@@ -66,7 +71,7 @@ class Database {
 
   private:
     explicit Database(sqlite3* db) : db_(db) {}
-    static std::unique_ptr<Database> openWith(const QString& path, const QString& key, int flags);
+    static std::unique_ptr<Database> openWith(const QString& path, const QByteArray& key, int flags);
     sqlite3_stmt* prepare(const QString& sql);
     void bind(sqlite3_stmt* stmt, const Params& params);
     [[noreturn]] void fail(int code) const;

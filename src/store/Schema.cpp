@@ -45,7 +45,7 @@ constexpr const char* kInitialRows[] = {
 
 }  // namespace
 
-std::unique_ptr<Database> createDataFile(const QString& path, const QString& key) {
+std::unique_ptr<Database> createDataFile(const QString& path, const QByteArray& key) {
     const QString temp = path + QStringLiteral(".new");
     QFile::remove(temp);
     QFile::remove(temp + QStringLiteral("-journal"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <memory>
 
@@ -10,7 +11,10 @@ class Database;
 /// Makes a new data file with the six tables and the two position rows. The file is built under
 /// a temporary name and renamed into place only when complete, so a failed first start leaves no
 /// half-made data file behind.
-std::unique_ptr<Database> createDataFile(const QString& path, const QString& key);
+std::unique_ptr<Database> createDataFile(const QString& path, const QByteArray& key);
+inline std::unique_ptr<Database> createDataFile(const QString& path, const QString& key) {
+    return createDataFile(path, key.toUtf8());
+}
 
 /// Throws store::Error when an opened file lacks one of the six tables (an empty or a foreign
 /// SQLite file keyed with our password).
