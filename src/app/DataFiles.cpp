@@ -48,6 +48,10 @@ QString backupFilePath(const QString& dir) {
     return QDir(dir).filePath(QStringLiteral("bkup.mdb"));
 }
 
+QString lockFilePath(const QString& dir) {
+    return QDir(dir).filePath(QStringLiteral("data.mdb.lock"));
+}
+
 DataFileState dataFileState(const QString& dir) {
     if (QFile::exists(dataFilePath(dir))) return DataFileState::Present;
     return QFile::exists(backupFilePath(dir)) ? DataFileState::MissingWithBackup : DataFileState::Missing;

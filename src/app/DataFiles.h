@@ -11,6 +11,9 @@ namespace app {
 
 QString dataFilePath(const QString& dir);
 QString backupFilePath(const QString& dir);
+/// The lock file beside data.mdb that the running program holds, so a second one on the same
+/// directory is refused.
+QString lockFilePath(const QString& dir);
 
 /// What start-up finds in the program's directory.
 enum class DataFileState { Present, MissingWithBackup, Missing };

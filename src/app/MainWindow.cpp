@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
+#include <QLockFile>
 #include <QPushButton>
 
 #include "app/DataFiles.h"
@@ -102,6 +103,27 @@ MainWindow::~MainWindow() {
     qDeleteAll(findChildren<controls::ChildWindow*>(Qt::FindDirectChildrenOnly));
 }
 
+// Two programs on one data file would undo each other's work, so the second one stops before it
+// touches anything. A lock left by a program that was killed is taken over (QLockFile sees that its
+// process is gone); a directory where no lock file can be made is used without one.
+bool MainWindow::lockDataDir() {
+    auto lock = std::make_unique<QLockFile>(lockFilePath(dataDir_));
+    lock->setStaleLockTime(0);  // a lock is stale only when its program has ended, never by its age
+    if (lock->tryLock(0)) {
+        lock_ = std::move(lock);
+        return true;
+    }
+    if (lock->error() == QLockFile::LockFailedError) {
+        qWarning("pellund: %s is held by another running program", qUtf8Printable(lockFilePath(dataDir_)));
+        controls::msgOk(this, QStringLiteral("Pellund はすでに起動しています。\n"
+                                             "同じデータファイル「%1」は一つのプログラムでしか開けません。")
+                                  .arg(dataFilePath(dataDir_)));
+        return false;
+    }
+    qWarning("pellund: cannot make the lock file %s; going on without it", qUtf8Printable(lockFilePath(dataDir_)));
+    return true;
+}
+
 bool MainWindow::openDataFile() {
     if (dataFileState(dataDir_) == DataFileState::MissingWithBackup) {
         const QString question =
@@ -139,7 +161,7 @@ bool MainWindow::openDataFile() {
 
 MainWindow::LoadResult MainWindow::load() {
     controls::child<QComboBox>(this, QStringLiteral("delimiterBox"))->addItems(kDelimiters);
-    if (!openDataFile()) {
+    if (!lockDataDir() || !openDataFile()) {
         unloaded_ = true;  // nothing to save and no backup to write
         return LoadResult::Quit;
     }
@@ -235,6 +257,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     unload();
+    lock_.reset();  // after the backup: a program started now finds everything written
     event->accept();
 }
 

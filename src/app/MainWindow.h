@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <memory>
 
+class QLockFile;
 class QPushButton;
 
 namespace controls {
@@ -32,7 +33,8 @@ class MainWindow : public QWidget {
 
     enum class LoadResult { Show, Quit, Hidden };
     /// The start-up: opens the data file, restores the settings, builds the tree and fills the lists.
-    /// Quit means the data file could not be opened; the user has been told and the file is untouched.
+    /// Quit means the data file could not be opened, or another program holds its directory; the
+    /// user has been told and the file is untouched.
     /// Hidden means a start-up password is set: the password window is open and shows this window
     /// after the right password.
     LoadResult load();
@@ -51,6 +53,7 @@ class MainWindow : public QWidget {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    bool lockDataDir();
     bool openDataFile();
     void prepareGrids();
     void restorePosition();
@@ -62,6 +65,7 @@ class MainWindow : public QWidget {
     void openSettings();
 
     QString dataDir_;
+    std::unique_ptr<QLockFile> lock_;
     std::unique_ptr<store::Database> db_;
     mainwin::AddressListPanel* list_ = nullptr;
     mainwin::SelectionPanel* selection_ = nullptr;

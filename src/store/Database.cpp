@@ -18,6 +18,8 @@ namespace {
 // decrypt the same pages again (negative values are KiB).
 constexpr const char* kCacheSize = "PRAGMA cache_size = -65536";
 constexpr const char* kPageSize = "PRAGMA cipher_page_size = 4096";
+// A tool that holds the file for a moment (a shell, a copy) is waited for instead of failing at once.
+constexpr int kBusyTimeoutMs = 3000;
 
 // Resets a statement when the call that used it ends, however it ends, so the cached statement
 // can be run again and holds no read lock.
@@ -90,6 +92,7 @@ std::unique_ptr<Database> Database::openWith(const QString& path, const QByteArr
     int rc = sqlite3_open_v2(file.constData(), &raw, flags, nullptr);
     std::unique_ptr<Database> db(new Database(raw));
     if (rc != SQLITE_OK) db->fail(rc);
+    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
 
     // The key goes through the C API, never into SQL text.
     // An empty key means a plain file (only tests make one, to see that it is refused).
