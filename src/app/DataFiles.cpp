@@ -11,6 +11,20 @@
 namespace app {
 namespace {
 
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                             QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+
+// A data file from an earlier version may be readable by everyone; its group and other bits go,
+// the owner's stay (a file the user made read-only stays read-only). SQLite gives the journal the
+// mode of the data file, so this covers the journal too.
+void keepToOwner(const QString& path) {
+    const QFileDevice::Permissions now = QFile::permissions(path);
+    if (!(now & kOthers)) return;
+    if (!QFile::setPermissions(path, now & ~kOthers))
+        qWarning("pellund: cannot make %s readable by its owner only", qUtf8Printable(path));
+}
+
 bool failWith(QString* error, const QString& path, const QString& cause) {
     if (error) *error = QStringLiteral("%1: %2").arg(path, cause);
     return false;
@@ -21,6 +35,8 @@ bool copyFileSafely(const QString& from, const QString& to, QString* error) {
     if (!in.open(QIODevice::ReadOnly)) return failWith(error, from, in.errorString());
     QSaveFile out(to);
     if (!out.open(QIODevice::WriteOnly)) return failWith(error, to, out.errorString());
+    // The copy holds every address: only the user may read it, whatever the old file allowed.
+    if (!out.setPermissions(kOwnerOnly)) return failWith(error, to, out.errorString());
     char buffer[1 << 16];
     for (;;) {
         const qint64 n = in.read(buffer, sizeof buffer);
@@ -65,6 +81,7 @@ std::unique_ptr<store::Database> openOrCreateDataFile(const QString& dir) {
     const QString path = dataFilePath(dir);
     const QByteArray key = store::databaseKey(dir);
     if (!QFile::exists(path)) return store::createDataFile(path, key);
+    keepToOwner(path);
     auto db = store::Database::open(path, key);
     store::verifySchema(*db);
     store::verifyPages(*db);

@@ -75,7 +75,12 @@ std::unique_ptr<Database> Database::open(const QString& path, const QByteArray& 
 
 std::unique_ptr<Database> Database::create(const QString& path, const QByteArray& key) {
     if (QFile::exists(path)) throw Error(SQLITE_CANTOPEN, "file exists: " + path.toStdString());
-    return openWith(path, key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    auto db = openWith(path, key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    // Only the user may read the file. It is still empty here, and SQLite gives its journal the
+    // same mode when the first write makes one.
+    if (!QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        throw Error(SQLITE_CANTOPEN, "cannot set the permissions of " + path.toStdString());
+    return db;
 }
 
 std::unique_ptr<Database> Database::openInMemoryWithSqliteTextRules() {
