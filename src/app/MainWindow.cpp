@@ -3,11 +3,13 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLockFile>
 #include <QPushButton>
 
 #include "app/DataFiles.h"
+#include "app/EndAtOnce.h"
 #include "app/PasswordPrompt.h"
 #include "app/SettingsWindow.h"
 #include "app/StoredPassword.h"
@@ -259,6 +261,20 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     unload();
     lock_.reset();  // after the backup: a program started now finds everything written
     event->accept();
+}
+
+void MainWindow::endSession() {
+    if (!isVisible()) {
+        endAtOnce();
+        return;
+    }
+    unload();
+    lock_.reset();
+    QCoreApplication::exit(0);
+}
+
+void MainWindow::saveForSessionEnd() {
+    if (isVisible()) unload();
 }
 
 // The settings are written in one transaction, so a failure leaves the old ones whole. The first

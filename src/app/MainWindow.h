@@ -39,6 +39,14 @@ class MainWindow : public QWidget {
     /// after the right password.
     LoadResult load();
 
+    /// The program is told to stop (SIGTERM, SIGHUP, SIGINT): the normal shut-down runs, even while
+    /// another window is open, and the program ends. Behind the start-up password nothing is saved,
+    /// as when the password window is cancelled.
+    void endSession();
+    /// The desktop session ends (commitDataRequest, aboutToQuit): the shut-down runs unless it has
+    /// already, or the start-up password has not been given.
+    void saveForSessionEnd();
+
     store::Database& db() { return *db_; }
     mainwin::AddressListPanel& list() { return *list_; }
     mainwin::SelectionPanel& selection() { return *selection_; }

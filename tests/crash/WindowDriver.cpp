@@ -3,11 +3,13 @@
 //   pellund_window_driver DIR
 // Message boxes are answered by the test hook and printed as "message: TEXT" (line breaks as
 // spaces). When the start-up stops it prints "quit" and ends with 1; when the window is up it
-// prints "ready", runs until the window is closed, then prints "closed".
+// prints "ready", runs until the window is closed, then prints "closed". Signals and the session's
+// end are handled as the program handles them.
 #include <QApplication>
 #include <cstdio>
 
 #include "app/MainWindow.h"
+#include "app/SessionEnd.h"
 #include "controls/MessageBox.h"
 
 namespace {
@@ -37,6 +39,8 @@ int main(int argc, char** argv) {
     }
     controls::MessageBoxHook messages;
     app::MainWindow window(args[1]);
+    app::saveAtSessionEnd(window);
+    app::endSessionOnSignals(window);
     const app::MainWindow::LoadResult started = window.load();
     printMessages(messages);
     if (started != app::MainWindow::LoadResult::Show) {
