@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include "store/Database.h"
@@ -85,7 +86,45 @@ std::unique_ptr<store::Database> openOrCreateDataFile(const QString& dir) {
     auto db = store::Database::open(path, key);
     store::verifySchema(*db);
     store::verifyPages(*db);
+    try {
+        db->proveWritable();
+    } catch (const store::Error& e) {
+        throw NotWritable(e.code(), e.what());
+    }
     return db;
+}
+
+std::unique_ptr<store::Database> openDataFileReadOnly(const QString& dir) {
+    auto db = store::Database::openReadOnly(dataFilePath(dir), store::databaseKey(dir));
+    store::verifySchema(*db);
+    store::verifyPages(*db);
+    store::shadowWorkingTables(*db);
+    return db;
+}
+
+QString failureCause(const QString& dir, const store::Error& e) {
+    const QFileInfo file(dataFilePath(dir));
+    switch (e.code() & 0xff) {
+        case 5:  // SQLITE_BUSY
+        case 6:  // SQLITE_LOCKED
+            return QStringLiteral("ほかのプログラムがデータファイルを使用しています");
+        case 13:  // SQLITE_FULL
+            return QStringLiteral("ディスクがいっぱいです");
+        case 8:  // SQLITE_READONLY
+            return QStringLiteral("データファイルまたはフォルダに書き込む許可がありません");
+        case 23:  // SQLITE_AUTH
+            return QStringLiteral("データファイルを開く許可がありません");
+        case 14:  // SQLITE_CANTOPEN
+            if (file.exists() && !file.isReadable()) return QStringLiteral("データファイルを読む許可がありません");
+            if (!QFileInfo(dir).isWritable()) return QStringLiteral("フォルダに書き込む許可がありません");
+            return QStringLiteral("データファイルを開けません（%1）").arg(QString::fromUtf8(e.what()));
+        case 11:  // SQLITE_CORRUPT
+            return QStringLiteral("データファイルが壊れています");
+        case 26:  // SQLITE_NOTADB
+            return QStringLiteral("データベースのパスワードが違うか、ファイルが壊れています");
+        default:
+            return QStringLiteral("ディスクの読み書きに失敗しました（%1）").arg(QString::fromUtf8(e.what()));
+    }
 }
 
 bool writeBackup(const QString& dir, QString* error) {

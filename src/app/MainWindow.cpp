@@ -149,14 +149,38 @@ bool MainWindow::openDataFile() {
         qWarning("pellund: %s", e.what());
         controls::msgOk(this, settingsFileMessage(e));
         return false;
+    } catch (const NotWritable& e) {
+        qWarning("pellund: cannot write %s: %s (SQLite code %d)", qUtf8Printable(dataFilePath(dataDir_)), e.what(),
+                 e.code());
+        db_.reset();
+        return offerReadOnly(e);
     } catch (const store::Error& e) {
         qWarning("pellund: cannot open %s: %s (SQLite code %d)", qUtf8Printable(dataFilePath(dataDir_)), e.what(),
                  e.code());
         db_.reset();
-        controls::msgOk(
-            this, QStringLiteral("データファイル「%1」を開けませんでした。\n"
-                                 "データベースのパスワードが違うか、ファイルが壊れています。プログラムを終了します。")
-                      .arg(dataFilePath(dataDir_)));
+        controls::msgOk(this, QStringLiteral("データファイル「%1」を開けませんでした。\n%2。プログラムを終了します。")
+                                  .arg(dataFilePath(dataDir_), failureCause(dataDir_, e)));
+        return false;
+    }
+}
+
+// The file can be read: the user may still look up and copy addresses, with nothing saved.
+bool MainWindow::offerReadOnly(const store::Error& why) {
+    const QString question = QStringLiteral(
+                                 "データファイル「%1」に書き込めません。\n%2。\n読み取り専用で開きますか。"
+                                 "読み取り専用では、一覧・検索・選択・コピーだけが使え、何も保存されません。")
+                                 .arg(dataFilePath(dataDir_), failureCause(dataDir_, why));
+    if (!controls::msgYesNo(this, question)) return false;
+    try {
+        db_ = openDataFileReadOnly(dataDir_);
+        readOnly_ = true;
+        return true;
+    } catch (const store::Error& e) {
+        qWarning("pellund: cannot open %s read-only: %s (SQLite code %d)", qUtf8Printable(dataFilePath(dataDir_)),
+                 e.what(), e.code());
+        db_.reset();
+        controls::msgOk(this, QStringLiteral("データファイル「%1」を開けませんでした。\n%2。プログラムを終了します。")
+                                  .arg(dataFilePath(dataDir_), failureCause(dataDir_, e)));
         return false;
     }
 }
@@ -171,12 +195,36 @@ MainWindow::LoadResult MainWindow::load() {
     selection_ = new mainwin::SelectionPanel(this, *db_, *list_);
     connect(folderTree, &controls::Tree::nodeClick, list_,
             controls::guarded([this](const QString& key) { list_->filterByNode(*folderTree, key); }));
+    // Read-only, the editor is not opened: all it does is save.
     connect(newButton, &QPushButton::clicked, this, controls::guarded([this] { openEditor(editor::EditorMode::Add); }));
     // The empty row of an empty list opens nothing.
     connect(list_->addressList, &controls::Grid::dblClick, this, controls::guarded([this] {
-                if (!list_->addressList->text().isEmpty()) openEditor(editor::EditorMode::Edit);
+                if (!readOnly_ && !list_->addressList->text().isEmpty()) openEditor(editor::EditorMode::Edit);
             }));
     connect(importExportButton, &QPushButton::clicked, this, controls::guarded(this, &MainWindow::openImportExport));
+    // A step that fails ends the start-up with its reason; nothing unwinds out of the program.
+    bool askForPassword = false;
+    try {
+        startUp();
+        askForPassword = passwordIsSet(*db_);
+    } catch (const std::exception& e) {
+        qWarning("pellund: the start-up failed: %s", e.what());
+        db_->close();
+        unloaded_ = true;
+        controls::msgOk(this, QStringLiteral("起動の途中で失敗しました（%1）。\nプログラムを終了します。")
+                                  .arg(QString::fromUtf8(e.what())));
+        return LoadResult::Quit;
+    }
+    if (askForPassword) {
+        auto* passwordPrompt = new PasswordPrompt(this, *db_);
+        passwordWindow_ = passwordPrompt;
+        passwordPrompt->open(controls::positionOf(this));
+        return LoadResult::Hidden;
+    }
+    return LoadResult::Show;
+}
+
+void MainWindow::startUp() {
     prepareGrids();
     restorePosition();
     restoreDelimiterAndFlag();
@@ -185,13 +233,12 @@ MainWindow::LoadResult MainWindow::load() {
     list_->refreshList();
     list_->markRow(1);
     selection_->markSelectionRow(0);
-    if (passwordIsSet(*db_)) {
-        auto* passwordPrompt = new PasswordPrompt(this, *db_);
-        passwordWindow_ = passwordPrompt;
-        passwordPrompt->open(controls::positionOf(this));
-        return LoadResult::Hidden;
-    }
-    return LoadResult::Show;
+    if (readOnly_) becomeReadOnly();
+}
+
+void MainWindow::becomeReadOnly() {
+    setWindowTitle(windowTitle() + QStringLiteral("（読み取り専用）"));
+    for (QPushButton* writes : {newButton, importExportButton, settingsButton}) writes->setEnabled(false);
 }
 
 // "Ｉ／Ｅ": the import and export window, at this window's position.
@@ -283,6 +330,10 @@ void MainWindow::saveForSessionEnd() {
 void MainWindow::unload() {
     if (unloaded_ || !db_) return;
     unloaded_ = true;
+    if (readOnly_) {  // nothing was changed, and the file cannot take the settings
+        db_->close();
+        return;
+    }
     bool anyAddress = false;
     try {
         anyAddress = anyAddressExists(*db_);

@@ -19,7 +19,8 @@ class SelectionPanel;
 }  // namespace mainwin
 namespace store {
 class Database;
-}
+class Error;
+}  // namespace store
 
 namespace app {
 
@@ -33,8 +34,9 @@ class MainWindow : public QWidget {
 
     enum class LoadResult { Show, Quit, Hidden };
     /// The start-up: opens the data file, restores the settings, builds the tree and fills the lists.
-    /// Quit means the data file could not be opened, or another program holds its directory; the
-    /// user has been told and the file is untouched.
+    /// Quit means the data file could not be opened, another program holds its directory or a
+    /// start-up step failed; the user has been told why and the file is untouched. A file that can
+    /// be read but not written is opened read-only when the user agrees.
     /// Hidden means a start-up password is set: the password window is open and shows this window
     /// after the right password.
     LoadResult load();
@@ -51,6 +53,7 @@ class MainWindow : public QWidget {
     mainwin::AddressListPanel& list() { return *list_; }
     mainwin::SelectionPanel& selection() { return *selection_; }
     const QString& dataDir() const { return dataDir_; }
+    bool readOnly() const { return readOnly_; }
 
     controls::Tree* folderTree = nullptr;
     QPushButton* newButton = nullptr;
@@ -63,6 +66,9 @@ class MainWindow : public QWidget {
   private:
     bool lockDataDir();
     bool openDataFile();
+    bool offerReadOnly(const store::Error& why);
+    void startUp();
+    void becomeReadOnly();
     void prepareGrids();
     void restorePosition();
     void restoreDelimiterAndFlag();
@@ -78,6 +84,7 @@ class MainWindow : public QWidget {
     mainwin::AddressListPanel* list_ = nullptr;
     mainwin::SelectionPanel* selection_ = nullptr;
     bool unloaded_ = false;
+    bool readOnly_ = false;  // the file could not be written: nothing is saved, writing buttons are off
     QPointer<QWidget> passwordWindow_;
 };
 

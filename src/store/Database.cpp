@@ -73,6 +73,31 @@ std::unique_ptr<Database> Database::open(const QString& path, const QByteArray& 
     return openWith(path, key, SQLITE_OPEN_READWRITE);
 }
 
+std::unique_ptr<Database> Database::openReadOnly(const QString& path, const QByteArray& key) {
+    if (!QFile::exists(path)) throw Error(SQLITE_CANTOPEN, "file not found: " + path.toStdString());
+    auto db = openWith(path, key, SQLITE_OPEN_READONLY);
+    runPragma(db->db_, "PRAGMA temp_store = MEMORY");
+    return db;
+}
+
+bool Database::isReadOnly() const {
+    return db_ && sqlite3_db_readonly(db_, "main") == 1;
+}
+
+void Database::proveWritable() {
+    if (isReadOnly()) throw Error(SQLITE_READONLY, "attempt to write a readonly database");
+    runPragma(db_, "BEGIN IMMEDIATE");
+    try {
+        // Changing a page makes the journal and writes the page's old content to it at once, which
+        // needs the directory and the disk; the rollback then leaves the data file's bytes as they were.
+        runPragma(db_, "INSERT INTO パラメータ (コード,値) VALUES('','')");
+    } catch (const Error&) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    runPragma(db_, "ROLLBACK");
+}
+
 std::unique_ptr<Database> Database::create(const QString& path, const QByteArray& key) {
     if (QFile::exists(path)) throw Error(SQLITE_CANTOPEN, "file exists: " + path.toStdString());
     auto db = openWith(path, key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);

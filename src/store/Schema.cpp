@@ -67,6 +67,19 @@ std::unique_ptr<Database> createDataFile(const QString& path, const QByteArray& 
     return db;
 }
 
+void shadowWorkingTables(Database& db) {
+    for (const char* name : {"パラメータ", "クローン", "予備１"}) {
+        const QString table = QString::fromUtf8(name);
+        const Row row = db.queryFirst(
+            QStringLiteral("SELECT sql FROM main.sqlite_master WHERE type = 'table' AND name = ?"), {table});
+        if (row.empty()) throw Error(SQLITE_CORRUPT, "missing table " + table.toStdString());
+        QString sql = row[0].toText();
+        sql.replace(QStringLiteral("CREATE TABLE"), QStringLiteral("CREATE TEMP TABLE"));
+        db.execute(sql);
+        db.execute(QStringLiteral("INSERT INTO temp.\"%1\" SELECT * FROM main.\"%1\"").arg(table));
+    }
+}
+
 void verifySchema(Database& db) {
     QSet<QString> present;
     for (const Row& row : db.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")))

@@ -20,6 +20,11 @@ inline std::unique_ptr<Database> createDataFile(const QString& path, const QStri
 /// SQLite file keyed with our password).
 void verifySchema(Database& db);
 
+/// For a file opened read-only: the tables that reading the file writes to (the settings, the
+/// selection and the tree's node mirror) get copies in memory under the same names, which hide
+/// the file's own, so the list, the tree and the selection work and nothing reaches the file.
+void shadowWorkingTables(Database& db);
+
 /// Reads every page of the file once (PRAGMA quick_check), so damage anywhere is found at the
 /// start and not halfway through some later change. Throws store::Error when a page cannot be
 /// decrypted or the structure is broken. Writes nothing.

@@ -34,15 +34,13 @@ TEST_P(Signals, RunTheNormalShutDown) {
     ASSERT_TRUE(QFile::exists(dir.file(QStringLiteral("bkup.mdb"))));
     EXPECT_EQ(fileBytes(dir.file(QStringLiteral("bkup.mdb"))), fileBytes(dir.dataFile()));
     auto db = dir.openDb();
-    EXPECT_EQ(scalar(*db, QStringLiteral("SELECT count(*) FROM パラメータ WHERE コード = 'char'")), QStringLiteral("1"));
+    EXPECT_EQ(scalar(*db, QStringLiteral("SELECT count(*) FROM パラメータ WHERE コード = 'char'")),
+              QStringLiteral("1"));
     EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("data.mdb.lock"))));
 }
 
-INSTANTIATE_TEST_SUITE_P(Each, Signals, ::testing::Values(SIGTERM, SIGHUP, SIGINT),
-                         [](const auto& info) {
-                             return std::string(info.param == SIGTERM  ? "SIGTERM"
-                                                : info.param == SIGHUP ? "SIGHUP"
-                                                                       : "SIGINT");
-                         });
+INSTANTIATE_TEST_SUITE_P(Each, Signals, ::testing::Values(SIGTERM, SIGHUP, SIGINT), [](const auto& info) {
+    return std::string(info.param == SIGTERM ? "SIGTERM" : info.param == SIGHUP ? "SIGHUP" : "SIGINT");
+});
 
 }  // namespace
