@@ -195,9 +195,8 @@ MainWindow::LoadResult MainWindow::load() {
     selection_ = new mainwin::SelectionPanel(this, *db_, *list_);
     connect(folderTree, &controls::Tree::nodeClick, list_,
             controls::guarded([this](const QString& key) { list_->filterByNode(*folderTree, key); }));
-    // Read-only, the editor is not opened: all it does is save.
     connect(newButton, &QPushButton::clicked, this, controls::guarded([this] { openEditor(editor::EditorMode::Add); }));
-    // The empty row of an empty list opens nothing.
+    // The empty row of an empty list opens nothing; read-only, no row does (the editor only saves).
     connect(list_->addressList, &controls::Grid::dblClick, this, controls::guarded([this] {
                 if (!readOnly_ && !list_->addressList->text().isEmpty()) openEditor(editor::EditorMode::Edit);
             }));

@@ -68,7 +68,8 @@ TEST_F(ReadOnlyStart, AFullDiskIsNamedAndNoLeavesTheFileAlone) {
     FaultVfs::disarm();
     EXPECT_EQ(result, app::MainWindow::LoadResult::Quit);
     ASSERT_EQ(messages.shown().size(), 1);
-    EXPECT_TRUE(messages.shown()[0].contains(QStringLiteral("ディスクがいっぱい"))) << messages.shown()[0].toStdString();
+    EXPECT_TRUE(messages.shown()[0].contains(QStringLiteral("ディスクがいっぱい")))
+        << messages.shown()[0].toStdString();
     form.reset();
     EXPECT_EQ(fileBytes(dir.dataFile()), before);
 }
