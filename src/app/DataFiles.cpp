@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include "store/Database.h"
@@ -11,25 +12,48 @@
 namespace app {
 namespace {
 
-bool copyFileSafely(const QString& from, const QString& to) {
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                             QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+
+// A data file from an earlier version may be readable by everyone; its group and other bits go,
+// the owner's stay (a file the user made read-only stays read-only). SQLite gives the journal the
+// mode of the data file, so this covers the journal too.
+void keepToOwner(const QString& path) {
+    const QFileDevice::Permissions now = QFile::permissions(path);
+    if (!(now & kOthers)) return;
+    if (!QFile::setPermissions(path, now & ~kOthers))
+        qWarning("pellund: cannot make %s readable by its owner only", qUtf8Printable(path));
+}
+
+bool failWith(QString* error, const QString& path, const QString& cause) {
+    if (error) *error = QStringLiteral("%1: %2").arg(path, cause);
+    return false;
+}
+
+bool copyFileSafely(const QString& from, const QString& to, QString* error) {
     QFile in(from);
-    if (!in.open(QIODevice::ReadOnly)) return false;
+    if (!in.open(QIODevice::ReadOnly)) return failWith(error, from, in.errorString());
     QSaveFile out(to);
-    if (!out.open(QIODevice::WriteOnly)) return false;
+    if (!out.open(QIODevice::WriteOnly)) return failWith(error, to, out.errorString());
+    // The copy holds every address: only the user may read it, whatever the old file allowed.
+    if (!out.setPermissions(kOwnerOnly)) return failWith(error, to, out.errorString());
     char buffer[1 << 16];
     for (;;) {
         const qint64 n = in.read(buffer, sizeof buffer);
         if (n < 0) {
             out.cancelWriting();
-            return false;
+            return failWith(error, from, in.errorString());
         }
         if (n == 0) break;
         if (out.write(buffer, n) != n) {
+            const QString cause = out.errorString();
             out.cancelWriting();
-            return false;
+            return failWith(error, to, cause);
         }
     }
-    return out.commit();
+    if (!out.commit()) return failWith(error, to, out.errorString());
+    return true;
 }
 
 }  // namespace
@@ -41,27 +65,70 @@ QString backupFilePath(const QString& dir) {
     return QDir(dir).filePath(QStringLiteral("bkup.mdb"));
 }
 
+QString lockFilePath(const QString& dir) {
+    return QDir(dir).filePath(QStringLiteral("data.mdb.lock"));
+}
+
 DataFileState dataFileState(const QString& dir) {
     if (QFile::exists(dataFilePath(dir))) return DataFileState::Present;
     return QFile::exists(backupFilePath(dir)) ? DataFileState::MissingWithBackup : DataFileState::Missing;
 }
 
-bool restoreFromBackup(const QString& dir) {
-    return copyFileSafely(backupFilePath(dir), dataFilePath(dir));
+bool restoreFromBackup(const QString& dir, QString* error) {
+    return copyFileSafely(backupFilePath(dir), dataFilePath(dir), error);
 }
 
 std::unique_ptr<store::Database> openOrCreateDataFile(const QString& dir) {
     const QString path = dataFilePath(dir);
-    const QString key = store::databasePassword(dir);
+    const QByteArray key = store::databaseKey(dir);
     if (!QFile::exists(path)) return store::createDataFile(path, key);
+    keepToOwner(path);
     auto db = store::Database::open(path, key);
     store::verifySchema(*db);
     store::verifyPages(*db);
+    try {
+        db->proveWritable();
+    } catch (const store::Error& e) {
+        throw NotWritable(e.code(), e.what());
+    }
     return db;
 }
 
-bool writeBackup(const QString& dir) {
-    return copyFileSafely(dataFilePath(dir), backupFilePath(dir));
+std::unique_ptr<store::Database> openDataFileReadOnly(const QString& dir) {
+    auto db = store::Database::openReadOnly(dataFilePath(dir), store::databaseKey(dir));
+    store::verifySchema(*db);
+    store::verifyPages(*db);
+    store::shadowWorkingTables(*db);
+    return db;
+}
+
+QString failureCause(const QString& dir, const store::Error& e) {
+    const QFileInfo file(dataFilePath(dir));
+    switch (e.code() & 0xff) {
+        case 5:  // SQLITE_BUSY
+        case 6:  // SQLITE_LOCKED
+            return QStringLiteral("ほかのプログラムがデータファイルを使用しています");
+        case 13:  // SQLITE_FULL
+            return QStringLiteral("ディスクがいっぱいです");
+        case 8:  // SQLITE_READONLY
+            return QStringLiteral("データファイルまたはフォルダに書き込む許可がありません");
+        case 23:  // SQLITE_AUTH
+            return QStringLiteral("データファイルを開く許可がありません");
+        case 14:  // SQLITE_CANTOPEN
+            if (file.exists() && !file.isReadable()) return QStringLiteral("データファイルを読む許可がありません");
+            if (!QFileInfo(dir).isWritable()) return QStringLiteral("フォルダに書き込む許可がありません");
+            return QStringLiteral("データファイルを開けません（%1）").arg(QString::fromUtf8(e.what()));
+        case 11:  // SQLITE_CORRUPT
+            return QStringLiteral("データファイルが壊れています");
+        case 26:  // SQLITE_NOTADB
+            return QStringLiteral("データベースのパスワードが違うか、ファイルが壊れています");
+        default:
+            return QStringLiteral("ディスクの読み書きに失敗しました（%1）").arg(QString::fromUtf8(e.what()));
+    }
+}
+
+bool writeBackup(const QString& dir, QString* error) {
+    return copyFileSafely(dataFilePath(dir), backupFilePath(dir), error);
 }
 
 }  // namespace app

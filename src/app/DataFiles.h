@@ -3,6 +3,8 @@
 #include <QString>
 #include <memory>
 
+#include "store/Error.h"
+
 namespace store {
 class Database;
 }
@@ -11,22 +13,40 @@ namespace app {
 
 QString dataFilePath(const QString& dir);
 QString backupFilePath(const QString& dir);
+/// The lock file beside data.mdb that the running program holds, so a second one on the same
+/// directory is refused.
+QString lockFilePath(const QString& dir);
 
 /// What start-up finds in the program's directory.
 enum class DataFileState { Present, MissingWithBackup, Missing };
 DataFileState dataFileState(const QString& dir);
 
 /// Copies bkup.mdb to data.mdb (through a temporary file, so a failed copy leaves no data.mdb).
-/// Returns false when the copy fails.
-bool restoreFromBackup(const QString& dir);
+/// Returns false when the copy fails; error, when given, then says why.
+bool restoreFromBackup(const QString& dir, QString* error = nullptr);
 
 /// Opens data.mdb with the database password, or creates a new one when it is missing.
-/// Throws store::Error when the file cannot be opened; the file is then left as it was.
+/// Throws store::Error when the file cannot be opened, store::SettingsFileError when pellund.ini gives
+/// no key, NotWritable when it can be read but not written; the file is then left as it was.
 std::unique_ptr<store::Database> openOrCreateDataFile(const QString& dir);
+
+/// data.mdb can be read but not written: read-only, on a full disk, in a read-only directory or
+/// held by another program. code() is SQLite's reason.
+class NotWritable : public store::Error {
+  public:
+    using store::Error::Error;
+};
+
+/// Opens data.mdb for reading only, for a look at a file that cannot be written; nothing that the
+/// program does then reaches the file.
+std::unique_ptr<store::Database> openDataFileReadOnly(const QString& dir);
+
+/// The reason a data file could not be opened or written, in words for the user.
+QString failureCause(const QString& dir, const store::Error& e);
 
 /// Writes a byte copy of data.mdb over bkup.mdb: the copy goes to a temporary file in the same
 /// directory, is flushed to disk and only then renamed over bkup.mdb, so a failure leaves the old
-/// backup whole. Returns false on failure.
-bool writeBackup(const QString& dir);
+/// backup whole. Returns false on failure; error, when given, then says why.
+bool writeBackup(const QString& dir, QString* error = nullptr);
 
 }  // namespace app

@@ -3,12 +3,15 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QIcon>
 #include <QLabel>
+#include <QLockFile>
 #include <QPushButton>
 #include <QScreen>
 
 #include "app/DataFiles.h"
+#include "app/EndAtOnce.h"
 #include "app/PasswordPrompt.h"
 #include "app/SettingsWindow.h"
 #include "app/StoredPassword.h"
@@ -27,6 +30,7 @@
 #include "mainwin/SelectionQueries.h"
 #include "store/Database.h"
 #include "store/Error.h"
+#include "store/Settings.h"
 #include "store/Transaction.h"
 #include "tree/FolderTree.h"
 
@@ -109,6 +113,18 @@ const QStringList kDelimiters = {QStringLiteral(","),  QStringLiteral(";"), QStr
 // Where a window goes when its saved position is missing or unreadable: an inch from the corner.
 constexpr double kDefaultPosition = 1440;
 
+// What the user is told when pellund.ini gives no database password; the program does not guess one.
+QString settingsFileMessage(const store::SettingsFileError& e) {
+    using Kind = store::SettingsFileError::Kind;
+    const QString text =
+        e.kind() == Kind::Unreadable
+            ? QStringLiteral("設定ファイル「%1」を読めませんでした（%2）。").arg(e.path(), e.cause())
+        : e.kind() == Kind::NoKeyLine
+            ? QStringLiteral("設定ファイル「%1」の [database] に password= の行がありません。").arg(e.path())
+            : QStringLiteral("設定ファイル「%1」の password= にデータベースのパスワードがありません。").arg(e.path());
+    return text + QStringLiteral("\nプログラムを終了します。");
+}
+
 }  // namespace
 
 MainWindow::MainWindow(const QString& dataDir) : dataDir_(dataDir) {
@@ -129,6 +145,29 @@ MainWindow::~MainWindow() {
     qDeleteAll(findChildren<controls::ChildWindow*>(Qt::FindDirectChildrenOnly));
 }
 
+// Two programs on one data file would undo each other's work, so the second one stops before it
+// touches anything. A lock left by a program that was killed is taken over (QLockFile sees that its
+// process is gone); a directory where no lock file can be made is used without one.
+bool MainWindow::lockDataDir() {
+    auto lock = std::make_unique<QLockFile>(lockFilePath(dataDir_));
+    lock->setStaleLockTime(0);  // a lock is stale only when its program has ended, never by its age
+    if (lock->tryLock(0)) {
+        lock_ = std::move(lock);
+        return true;
+    }
+    if (lock->error() == QLockFile::LockFailedError) {
+        qWarning("pellund: %s is held by another running program", qUtf8Printable(lockFilePath(dataDir_)));
+        controls::msgOk(this,
+                        QStringLiteral("Pellund はすでに起動しています。\n"
+                                       "同じデータファイル「%1」は一つのプログラムでしか開けません。")
+                            .arg(dataFilePath(dataDir_)),
+                        controls::MessageIcon::Warning);
+        return false;
+    }
+    qWarning("pellund: cannot make the lock file %s; going on without it", qUtf8Printable(lockFilePath(dataDir_)));
+    return true;
+}
+
 bool MainWindow::openDataFile() {
     if (dataFileState(dataDir_) == DataFileState::MissingWithBackup) {
         const QString question =
@@ -136,7 +175,9 @@ bool MainWindow::openDataFile() {
                 "データファイル「%1」がありません。\nバックアップ「%2」からデータを復元しますか。\n"
                 "「いいえ」を選ぶと、新しい空のデータファイルを作ります。")
                 .arg(dataFilePath(dataDir_), backupFilePath(dataDir_));
-        if (controls::msgYesNo(this, question) && !restoreFromBackup(dataDir_)) {
+        QString cause;
+        if (controls::msgYesNo(this, question) && !restoreFromBackup(dataDir_, &cause)) {
+            qWarning("pellund: restoring the backup failed: %s", qUtf8Printable(cause));
             controls::msgOk(
                 this,
                 QStringLiteral("バックアップ「%1」からデータを復元できませんでした。プログラムを終了します。")
@@ -148,21 +189,53 @@ bool MainWindow::openDataFile() {
     try {
         db_ = openOrCreateDataFile(dataDir_);
         return true;
-    } catch (const store::Error&) {
+    } catch (const store::SettingsFileError& e) {
+        qWarning("pellund: %s", e.what());
+        controls::msgOk(this, settingsFileMessage(e), controls::MessageIcon::Critical);
+        return false;
+    } catch (const NotWritable& e) {
+        qWarning("pellund: cannot write %s: %s (SQLite code %d)", qUtf8Printable(dataFilePath(dataDir_)), e.what(),
+                 e.code());
         db_.reset();
-        controls::msgOk(
-            this,
-            QStringLiteral("データファイル「%1」を開けませんでした。\n"
-                           "データベースのパスワードが違うか、ファイルが壊れています。プログラムを終了します。")
-                .arg(dataFilePath(dataDir_)),
-            controls::MessageIcon::Critical);
+        return offerReadOnly(e);
+    } catch (const store::Error& e) {
+        qWarning("pellund: cannot open %s: %s (SQLite code %d)", qUtf8Printable(dataFilePath(dataDir_)), e.what(),
+                 e.code());
+        db_.reset();
+        controls::msgOk(this,
+                        QStringLiteral("データファイル「%1」を開けませんでした。\n%2。プログラムを終了します。")
+                            .arg(dataFilePath(dataDir_), failureCause(dataDir_, e)),
+                        controls::MessageIcon::Critical);
+        return false;
+    }
+}
+
+// The file can be read: the user may still look up and copy addresses, with nothing saved.
+bool MainWindow::offerReadOnly(const store::Error& why) {
+    const QString question = QStringLiteral(
+                                 "データファイル「%1」に書き込めません。\n%2。\n読み取り専用で開きますか。"
+                                 "読み取り専用では、一覧・検索・選択・コピーだけが使え、何も保存されません。")
+                                 .arg(dataFilePath(dataDir_), failureCause(dataDir_, why));
+    if (!controls::msgYesNo(this, question)) return false;
+    try {
+        db_ = openDataFileReadOnly(dataDir_);
+        readOnly_ = true;
+        return true;
+    } catch (const store::Error& e) {
+        qWarning("pellund: cannot open %s read-only: %s (SQLite code %d)", qUtf8Printable(dataFilePath(dataDir_)),
+                 e.what(), e.code());
+        db_.reset();
+        controls::msgOk(this,
+                        QStringLiteral("データファイル「%1」を開けませんでした。\n%2。プログラムを終了します。")
+                            .arg(dataFilePath(dataDir_), failureCause(dataDir_, e)),
+                        controls::MessageIcon::Critical);
         return false;
     }
 }
 
 MainWindow::LoadResult MainWindow::load() {
     controls::child<QComboBox>(this, QStringLiteral("delimiterBox"))->addItems(kDelimiters);
-    if (!openDataFile()) {
+    if (!lockDataDir() || !openDataFile()) {
         unloaded_ = true;  // nothing to save and no backup to write
         return LoadResult::Quit;
     }
@@ -174,6 +247,31 @@ MainWindow::LoadResult MainWindow::load() {
     connect(list_->addressList, &controls::Grid::dblClick, this, controls::guarded(this, &MainWindow::editCurrentRow));
     connect(importExportButton, &QPushButton::clicked, this, controls::guarded(this, &MainWindow::openImportExport));
     bindKeys();
+    // A step that fails ends the start-up with its reason; nothing unwinds out of the program.
+    bool askForPassword = false;
+    try {
+        startUp();
+        askForPassword = passwordIsSet(*db_);
+    } catch (const std::exception& e) {
+        qWarning("pellund: the start-up failed: %s", e.what());
+        db_->close();
+        unloaded_ = true;
+        controls::msgOk(this,
+                        QStringLiteral("起動の途中で失敗しました（%1）。\nプログラムを終了します。")
+                            .arg(QString::fromUtf8(e.what())),
+                        controls::MessageIcon::Critical);
+        return LoadResult::Quit;
+    }
+    if (askForPassword) {
+        auto* passwordPrompt = new PasswordPrompt(this, *db_);
+        passwordWindow_ = passwordPrompt;
+        passwordPrompt->open(controls::positionOf(this));
+        return LoadResult::Hidden;
+    }
+    return LoadResult::Show;
+}
+
+void MainWindow::startUp() {
     prepareGrids();
     restorePosition();
     restoreDelimiterAndFlag();
@@ -183,13 +281,12 @@ MainWindow::LoadResult MainWindow::load() {
     list_->markRow(1);
     selection_->markSelectionRow(0);
     placeControls();
-    if (passwordIsSet(*db_)) {
-        auto* passwordPrompt = new PasswordPrompt(this, *db_);
-        passwordWindow_ = passwordPrompt;
-        passwordPrompt->open(controls::positionOf(this));
-        return LoadResult::Hidden;
-    }
-    return LoadResult::Show;
+    if (readOnly_) becomeReadOnly();
+}
+
+void MainWindow::becomeReadOnly() {
+    setWindowTitle(windowTitle() + QStringLiteral("（読み取り専用）"));
+    for (QPushButton* writes : {newButton, importExportButton, settingsButton}) writes->setEnabled(false);
 }
 
 // "Ｉ／Ｅ": the import and export window, at this window's position.
@@ -260,8 +357,9 @@ void MainWindow::placeControls() {
 }
 
 // The empty row of an empty list opens nothing.
+// The empty row of an empty list opens nothing; read-only, no row does (the editor only saves).
 void MainWindow::editCurrentRow() {
-    if (!list_->addressList->text().isEmpty()) openEditor(editor::EditorMode::Edit);
+    if (!readOnly_ && !list_->addressList->text().isEmpty()) openEditor(editor::EditorMode::Edit);
 }
 
 void MainWindow::openEditor(editor::EditorMode mode) {
@@ -294,7 +392,22 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     unload();
+    lock_.reset();  // after the backup: a program started now finds everything written
     event->accept();
+}
+
+void MainWindow::endSession() {
+    if (!isVisible()) {
+        endAtOnce();
+        return;
+    }
+    unload();
+    lock_.reset();
+    QCoreApplication::exit(0);
+}
+
+void MainWindow::saveForSessionEnd() {
+    if (isVisible()) unload();
 }
 
 // The settings are written in one transaction, so a failure leaves the old ones whole. The first
@@ -303,6 +416,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::unload() {
     if (unloaded_ || !db_) return;
     unloaded_ = true;
+    if (readOnly_) {  // nothing was changed, and the file cannot take the settings
+        db_->close();
+        return;
+    }
     bool anyAddress = false;
     try {
         anyAddress = anyAddressExists(*db_);
@@ -315,6 +432,7 @@ void MainWindow::unload() {
         saveDelimiterAndFlag(*db_, selection_->delimiterBox->currentText(), selection_->addressOnlyBox->isChecked());
         tx.commit();
     } catch (const store::Error& e) {
+        qWarning("pellund: saving the settings at exit failed: %s (SQLite code %d)", e.what(), e.code());
         db_->close();
         controls::msgOk(this,
                         QStringLiteral("終了時に設定を保存できませんでした（%1）。\n"
@@ -324,12 +442,15 @@ void MainWindow::unload() {
         return;
     }
     db_->close();
-    if (anyAddress && !writeBackup(dataDir_))
+    QString cause;
+    if (anyAddress && !writeBackup(dataDir_, &cause)) {
+        qWarning("pellund: writing the backup failed: %s", qUtf8Printable(cause));
         controls::msgOk(this,
                         QStringLiteral("バックアップファイル「%1」を書き込めませんでした。\n"
                                        "前回のバックアップはそのまま残っています。")
                             .arg(backupFilePath(dataDir_)),
                         controls::MessageIcon::Critical);
+    }
 }
 
 }  // namespace app

@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <memory>
 
+class QLockFile;
 class QPushButton;
 
 namespace controls {
@@ -18,7 +19,8 @@ class SelectionPanel;
 }  // namespace mainwin
 namespace store {
 class Database;
-}
+class Error;
+}  // namespace store
 
 namespace app {
 
@@ -32,15 +34,26 @@ class MainWindow : public QWidget {
 
     enum class LoadResult { Show, Quit, Hidden };
     /// The start-up: opens the data file, restores the settings, builds the tree and fills the lists.
-    /// Quit means the data file could not be opened; the user has been told and the file is untouched.
+    /// Quit means the data file could not be opened, another program holds its directory or a
+    /// start-up step failed; the user has been told why and the file is untouched. A file that can
+    /// be read but not written is opened read-only when the user agrees.
     /// Hidden means a start-up password is set: the password window is open and shows this window
     /// after the right password.
     LoadResult load();
+
+    /// The program is told to stop (SIGTERM, SIGHUP, SIGINT): the normal shut-down runs, even while
+    /// another window is open, and the program ends. Behind the start-up password nothing is saved,
+    /// as when the password window is cancelled.
+    void endSession();
+    /// The desktop session ends (commitDataRequest, aboutToQuit): the shut-down runs unless it has
+    /// already, or the start-up password has not been given.
+    void saveForSessionEnd();
 
     store::Database& db() { return *db_; }
     mainwin::AddressListPanel& list() { return *list_; }
     mainwin::SelectionPanel& selection() { return *selection_; }
     const QString& dataDir() const { return dataDir_; }
+    bool readOnly() const { return readOnly_; }
 
     controls::Tree* folderTree = nullptr;
     QPushButton* newButton = nullptr;
@@ -52,7 +65,11 @@ class MainWindow : public QWidget {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    bool lockDataDir();
     bool openDataFile();
+    bool offerReadOnly(const store::Error& why);
+    void startUp();
+    void becomeReadOnly();
     void prepareGrids();
     void allowResizing();
     /// Places the controls by the layout, grown by what the window has beyond its design size.
@@ -70,10 +87,12 @@ class MainWindow : public QWidget {
     void openSettings();
 
     QString dataDir_;
+    std::unique_ptr<QLockFile> lock_;
     std::unique_ptr<store::Database> db_;
     mainwin::AddressListPanel* list_ = nullptr;
     mainwin::SelectionPanel* selection_ = nullptr;
     bool unloaded_ = false;
+    bool readOnly_ = false;  // the file could not be written: nothing is saved, writing buttons are off
     QPointer<QWidget> passwordWindow_;
 };
 

@@ -17,7 +17,8 @@ const QString kInsertChk = QStringLiteral("INSERT INTO パラメータ (コー�
 const QString kUpdateValue = QStringLiteral("UPDATE パラメータ SET 値 = ? WHERE コード = ?");
 const QString kDeleteCode = QStringLiteral("DELETE FROM パラメータ WHERE コード = ?");
 const QString kInsertCode = QStringLiteral("INSERT INTO パラメータ (コード,値) VALUES(?,?)");
-const QString kAnyAddress = QStringLiteral("SELECT アドレス FROM メール ;");
+// One row answers the question; reading them all took seconds on a large file.
+const QString kAnyAddress = QStringLiteral("SELECT 1 FROM メール LIMIT 1 ;");
 const QString kCodeLeft = QStringLiteral("ＴＯＰx");
 const QString kCodeTop = QStringLiteral("ＴＯＰy");
 

@@ -3,6 +3,7 @@
 
 #include "app/CommandLine.h"
 #include "app/MainWindow.h"
+#include "app/SessionEnd.h"
 #include "controls/Application.h"
 #include "controls/Locale.h"
 
@@ -21,6 +22,8 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral("org.pellund.Pellund"));
     // The data lives beside the program.
     app::MainWindow mainWindow(QCoreApplication::applicationDirPath());
+    app::saveAtSessionEnd(mainWindow);
+    app::endSessionOnSignals(mainWindow);
     const app::MainWindow::LoadResult started = mainWindow.load();
     if (started == app::MainWindow::LoadResult::Quit) return 1;
     if (started == app::MainWindow::LoadResult::Show) mainWindow.show();

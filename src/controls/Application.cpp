@@ -8,6 +8,7 @@
 namespace controls {
 
 void reportFailure(const std::exception& e) {
+    qWarning("pellund: an action failed: %s", e.what());
     msgOk(QApplication::activeWindow(),
           QStringLiteral("データベースの処理に失敗しました。処理は完了していません。\n（%1）")
               .arg(QString::fromLocal8Bit(e.what())),

@@ -18,6 +18,8 @@ namespace {
 // decrypt the same pages again (negative values are KiB).
 constexpr const char* kCacheSize = "PRAGMA cache_size = -65536";
 constexpr const char* kPageSize = "PRAGMA cipher_page_size = 4096";
+// A tool that holds the file for a moment (a shell, a copy) is waited for instead of failing at once.
+constexpr int kBusyTimeoutMs = 3000;
 
 // Resets a statement when the call that used it ends, however it ends, so the cached statement
 // can be run again and holds no read lock.
@@ -66,14 +68,44 @@ void runPragma(sqlite3* db, const char* sql) {
 
 }  // namespace
 
-std::unique_ptr<Database> Database::open(const QString& path, const QString& key) {
+std::unique_ptr<Database> Database::open(const QString& path, const QByteArray& key) {
     if (!QFile::exists(path)) throw Error(SQLITE_CANTOPEN, "file not found: " + path.toStdString());
     return openWith(path, key, SQLITE_OPEN_READWRITE);
 }
 
-std::unique_ptr<Database> Database::create(const QString& path, const QString& key) {
+std::unique_ptr<Database> Database::openReadOnly(const QString& path, const QByteArray& key) {
+    if (!QFile::exists(path)) throw Error(SQLITE_CANTOPEN, "file not found: " + path.toStdString());
+    auto db = openWith(path, key, SQLITE_OPEN_READONLY);
+    runPragma(db->db_, "PRAGMA temp_store = MEMORY");
+    return db;
+}
+
+bool Database::isReadOnly() const {
+    return db_ && sqlite3_db_readonly(db_, "main") == 1;
+}
+
+void Database::proveWritable() {
+    if (isReadOnly()) throw Error(SQLITE_READONLY, "attempt to write a readonly database");
+    runPragma(db_, "BEGIN IMMEDIATE");
+    try {
+        // Changing a page makes the journal and writes the page's old content to it at once, which
+        // needs the directory and the disk; the rollback then leaves the data file's bytes as they were.
+        runPragma(db_, "INSERT INTO パラメータ (コード,値) VALUES('','')");
+    } catch (const Error&) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    runPragma(db_, "ROLLBACK");
+}
+
+std::unique_ptr<Database> Database::create(const QString& path, const QByteArray& key) {
     if (QFile::exists(path)) throw Error(SQLITE_CANTOPEN, "file exists: " + path.toStdString());
-    return openWith(path, key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    auto db = openWith(path, key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    // Only the user may read the file. It is still empty here, and SQLite gives its journal the
+    // same mode when the first write makes one.
+    if (!QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        throw Error(SQLITE_CANTOPEN, "cannot set the permissions of " + path.toStdString());
+    return db;
 }
 
 std::unique_ptr<Database> Database::openInMemoryWithSqliteTextRules() {
@@ -84,16 +116,16 @@ std::unique_ptr<Database> Database::openInMemoryWithSqliteTextRules() {
     return db;
 }
 
-std::unique_ptr<Database> Database::openWith(const QString& path, const QString& key, int flags) {
+std::unique_ptr<Database> Database::openWith(const QString& path, const QByteArray& k, int flags) {
     sqlite3* raw = nullptr;
     const QByteArray file = QFile::encodeName(path);
     int rc = sqlite3_open_v2(file.constData(), &raw, flags, nullptr);
     std::unique_ptr<Database> db(new Database(raw));
     if (rc != SQLITE_OK) db->fail(rc);
+    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
 
     // The key goes through the C API, never into SQL text.
     // An empty key means a plain file (only tests make one, to see that it is refused).
-    const QByteArray k = key.toUtf8();
     if (!k.isEmpty()) {
         rc = sqlite3_key(raw, k.constData(), static_cast<int>(k.size()));
         if (rc != SQLITE_OK) db->fail(rc);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -34,9 +35,16 @@ class Database {
   public:
     /// Opens an existing file for reading and writing with the given key and proves the key with
     /// a read. Throws Error (SQLITE_NOTADB for a wrong key, a damaged or a foreign file).
-    static std::unique_ptr<Database> open(const QString& path, const QString& key);
+    static std::unique_ptr<Database> open(const QString& path, const QByteArray& key);
+    static std::unique_ptr<Database> open(const QString& path, const QString& key) { return open(path, key.toUtf8()); }
+    /// Opens an existing file for reading only (the file cannot be written, or another program
+    /// holds it). Temporary tables live in memory, as nothing may be written beside the file.
+    static std::unique_ptr<Database> openReadOnly(const QString& path, const QByteArray& key);
     /// Creates a new encrypted file at path (which must not exist) and opens it.
-    static std::unique_ptr<Database> create(const QString& path, const QString& key);
+    static std::unique_ptr<Database> create(const QString& path, const QByteArray& key);
+    static std::unique_ptr<Database> create(const QString& path, const QString& key) {
+        return create(path, key.toUtf8());
+    }
     /// A new database in memory, unencrypted, that compares texts with SQLite's own LIKE and
     /// NOCASE instead of ours (store/TextRules.h), so tests can hold ours against SQLite's.
     static std::unique_ptr<Database> openInMemoryWithSqliteTextRules();
@@ -60,13 +68,19 @@ class Database {
     /// Finishes every statement and closes the file. Further calls throw. Safe to call twice.
     void close();
     bool isOpen() const { return db_ != nullptr; }
+    /// Whether SQLite opened the file for reading only (it does so by itself for a read-only file).
+    bool isReadOnly() const;
+    /// Changes a row in a transaction of its own and rolls it back, so that a file that cannot be written
+    /// (read-only, on a full disk or in a read-only directory, locked by another program) fails here
+    /// rather than in the middle of the user's work. Throws Error; the file is then as it was.
+    void proveWritable();
 
     /// The raw handle, for store/ code only (transactions, schema).
     sqlite3* handle() const { return db_; }
 
   private:
     explicit Database(sqlite3* db) : db_(db) {}
-    static std::unique_ptr<Database> openWith(const QString& path, const QString& key, int flags);
+    static std::unique_ptr<Database> openWith(const QString& path, const QByteArray& key, int flags);
     sqlite3_stmt* prepare(const QString& sql);
     void bind(sqlite3_stmt* stmt, const Params& params);
     [[noreturn]] void fail(int code) const;

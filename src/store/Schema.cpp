@@ -45,7 +45,7 @@ constexpr const char* kInitialRows[] = {
 
 }  // namespace
 
-std::unique_ptr<Database> createDataFile(const QString& path, const QString& key) {
+std::unique_ptr<Database> createDataFile(const QString& path, const QByteArray& key) {
     const QString temp = path + QStringLiteral(".new");
     QFile::remove(temp);
     QFile::remove(temp + QStringLiteral("-journal"));
@@ -65,6 +65,19 @@ std::unique_ptr<Database> createDataFile(const QString& path, const QString& key
     auto db = Database::open(path, key);
     verifySchema(*db);
     return db;
+}
+
+void shadowWorkingTables(Database& db) {
+    for (const char* name : {"パラメータ", "クローン", "予備１"}) {
+        const QString table = QString::fromUtf8(name);
+        const Row row = db.queryFirst(
+            QStringLiteral("SELECT sql FROM main.sqlite_master WHERE type = 'table' AND name = ?"), {table});
+        if (row.empty()) throw Error(SQLITE_CORRUPT, "missing table " + table.toStdString());
+        QString sql = row[0].toText();
+        sql.replace(QStringLiteral("CREATE TABLE"), QStringLiteral("CREATE TEMP TABLE"));
+        db.execute(sql);
+        db.execute(QStringLiteral("INSERT INTO temp.\"%1\" SELECT * FROM main.\"%1\"").arg(table));
+    }
 }
 
 void verifySchema(Database& db) {

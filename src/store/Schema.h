@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <memory>
 
@@ -10,11 +11,19 @@ class Database;
 /// Makes a new data file with the six tables and the two position rows. The file is built under
 /// a temporary name and renamed into place only when complete, so a failed first start leaves no
 /// half-made data file behind.
-std::unique_ptr<Database> createDataFile(const QString& path, const QString& key);
+std::unique_ptr<Database> createDataFile(const QString& path, const QByteArray& key);
+inline std::unique_ptr<Database> createDataFile(const QString& path, const QString& key) {
+    return createDataFile(path, key.toUtf8());
+}
 
 /// Throws store::Error when an opened file lacks one of the six tables (an empty or a foreign
 /// SQLite file keyed with our password).
 void verifySchema(Database& db);
+
+/// For a file opened read-only: the tables that reading the file writes to (the settings, the
+/// selection and the tree's node mirror) get copies in memory under the same names, which hide
+/// the file's own, so the list, the tree and the selection work and nothing reaches the file.
+void shadowWorkingTables(Database& db);
 
 /// Reads every page of the file once (PRAGMA quick_check), so damage anywhere is found at the
 /// start and not halfway through some later change. Throws store::Error when a page cannot be

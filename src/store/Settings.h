@@ -1,14 +1,39 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <optional>
+#include <stdexcept>
 
 namespace store {
 
 /// The settings file pellund.ini beside the data file.
 QString settingsFilePath(const QString& dataDir);
 
-/// The database password: [database] password= of pellund.ini in dataDir, or the default when
-/// the file or the key is absent or empty. Never logged or shown.
-QString databasePassword(const QString& dataDir);
+/// Why pellund.ini gave no database password. The message never holds a key.
+class SettingsFileError : public std::runtime_error {
+  public:
+    enum class Kind { Unreadable, NoKeyLine, EmptyKey };
+    SettingsFileError(Kind kind, const QString& path, const QString& cause);
+    Kind kind() const { return kind_; }
+    const QString& path() const { return path_; }
+    /// The system's reason when the file could not be read; empty otherwise.
+    const QString& cause() const { return cause_; }
+
+  private:
+    Kind kind_;
+    QString path_;
+    QString cause_;
+};
+
+/// The value of the first password= line of the [database] section of an ini text, byte for byte
+/// as written: section and key names in any letter case, spaces before the key name allowed, and
+/// of the rest of the line only the line end (LF or CR LF) removed. Nothing when there is no such line.
+std::optional<QByteArray> keyFromSettingsText(QByteArray text);
+
+/// The database password: the key of pellund.ini in dataDir, or the default when there is no
+/// such file. Throws SettingsFileError when the file exists but cannot be read, has no key line
+/// or an empty key. Never logged or shown.
+QByteArray databaseKey(const QString& dataDir);
 
 }  // namespace store

@@ -18,7 +18,10 @@ void quietly(Database& db, const char* sql) {
 }  // namespace
 
 Transaction::Transaction(Database& db) : db_(db), nested_(inTransaction(db)) {
-    db_.execute(nested_ ? QStringLiteral("SAVEPOINT nested") : QStringLiteral("BEGIN IMMEDIATE"));
+    // A file opened read-only takes no write lock; only its tables in memory are written then.
+    db_.execute(nested_            ? QStringLiteral("SAVEPOINT nested")
+                : db_.isReadOnly() ? QStringLiteral("BEGIN")
+                                   : QStringLiteral("BEGIN IMMEDIATE"));
 }
 
 // SQLite may already have rolled back by itself (a full disk, an I/O error); then there is

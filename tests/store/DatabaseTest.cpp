@@ -177,18 +177,4 @@ INSTANTIATE_TEST_SUITE_P(Wildcards, LikeContains,
                                            LikeCase{"JapaneseTextInsideAText", "山田太郎", "田太", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Settings, DatabasePasswordComesFromTheIniFileOrTheDefault) {
-    TempDataDir dir;
-    EXPECT_EQ(store::databasePassword(dir.path()), QStringLiteral("Rk4Tp8Nw2Q"));
-    QFile ini(store::settingsFilePath(dir.path()));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[database]\npassword=\n");
-    ini.close();
-    EXPECT_EQ(store::databasePassword(dir.path()), QStringLiteral("Rk4Tp8Nw2Q"));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ini.write("[database]\npassword=s3cret\n");
-    ini.close();
-    EXPECT_EQ(store::databasePassword(dir.path()), QStringLiteral("s3cret"));
-}
-
 }  // namespace

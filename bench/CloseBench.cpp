@@ -1,0 +1,45 @@
+// Figures for the shut-down on a large file: the "is there any address" check alone, and the whole
+// close of the main window (settings, the check, closing the file and writing the backup).
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+
+#include "SyntheticData.h"
+#include "app/DataFiles.h"
+#include "app/MainWindow.h"
+#include "app/StoredSettings.h"
+#include "controls/MessageBox.h"
+#include "store/Database.h"
+#include "store/Settings.h"
+
+namespace {
+
+constexpr int kMillion = 1000000;
+
+void BM_AnyAddressCheck(benchmark::State& state) {
+    const QString dir = bench::dataDirWithAddresses(static_cast<int>(state.range(0)));
+    auto db = store::Database::open(app::dataFilePath(dir), store::databaseKey(dir));
+    for (auto _ : state) benchmark::DoNotOptimize(app::anyAddressExists(*db));
+}
+BENCHMARK(BM_AnyAddressCheck)->Arg(kMillion)->Unit(benchmark::kMillisecond);
+
+// Only close() is timed; the start-up before it is not.
+void BM_MainWindowClose(benchmark::State& state) {
+    const QString dir = bench::dataDirWithAddresses(static_cast<int>(state.range(0)));
+    controls::MessageBoxHook quiet;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto form = std::make_unique<app::MainWindow>(dir);
+        form->load();
+        form->show();
+        state.ResumeTiming();
+        form->close();
+        state.PauseTiming();
+        form.reset();
+        QFile::remove(app::backupFilePath(dir));
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_MainWindowClose)->Arg(kMillion)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

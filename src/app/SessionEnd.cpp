@@ -1,0 +1,61 @@
+#include "app/SessionEnd.h"
+
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QGuiApplication>
+#include <QSessionManager>
+#include <QSocketNotifier>
+
+#include "app/MainWindow.h"
+
+namespace app {
+namespace {
+
+// The handler may only do what is safe in a signal handler, so it writes one byte to a socket
+// that the event loop watches; the shut-down itself runs on the user-interface thread.
+int signalSocket[2] = {-1, -1};
+volatile sig_atomic_t signalled = 0;
+
+extern "C" void onSignal(int sig) {
+    if (signalled) {
+        // Asked twice: the shut-down is stuck or too slow, so the signal does what it does by default.
+        ::signal(sig, SIG_DFL);
+        ::raise(sig);
+        return;
+    }
+    signalled = 1;
+    const char byte = static_cast<char>(sig);
+    [[maybe_unused]] const ssize_t n = ::write(signalSocket[0], &byte, 1);
+}
+
+}  // namespace
+
+void saveAtSessionEnd(MainWindow& window) {
+    auto* app = qGuiApp;
+    QObject::connect(app, &QGuiApplication::commitDataRequest, &window,
+                     [&window](QSessionManager&) { window.saveForSessionEnd(); });
+    QObject::connect(app, &QCoreApplication::aboutToQuit, &window, [&window] { window.saveForSessionEnd(); });
+}
+
+void endSessionOnSignals(MainWindow& window) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalSocket) != 0) {
+        qWarning("pellund: no socket for the signals; SIGTERM will end the program without its shut-down");
+        return;
+    }
+    auto* notifier = new QSocketNotifier(signalSocket[1], QSocketNotifier::Read, &window);
+    QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window, notifier] {
+        char byte = 0;
+        [[maybe_unused]] const ssize_t n = ::read(signalSocket[1], &byte, 1);
+        notifier->setEnabled(false);
+        window.endSession();
+    });
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int sig : {SIGTERM, SIGHUP, SIGINT}) ::sigaction(sig, &action, nullptr);
+}
+
+}  // namespace app
