@@ -199,15 +199,20 @@ bool MainWindow::openDataFile() {
         db_.reset();
         return offerReadOnly(e);
     } catch (const store::Error& e) {
-        qWarning("pellund: cannot open %s: %s (SQLite code %d)", qUtf8Printable(dataFilePath(dataDir_)), e.what(),
-                 e.code());
-        db_.reset();
-        controls::msgOk(this,
-                        QStringLiteral("データファイル「%1」を開けませんでした。\n%2。プログラムを終了します。")
-                            .arg(dataFilePath(dataDir_), failureCause(dataDir_, e)),
-                        controls::MessageIcon::Critical);
-        return false;
+        return refuseDataFile(e, "");
     }
+}
+
+// The file cannot be opened at all: the user is told why and the program ends, the file untouched.
+bool MainWindow::refuseDataFile(const store::Error& e, const char* how) {
+    qWarning("pellund: cannot open %s%s: %s (SQLite code %d)", qUtf8Printable(dataFilePath(dataDir_)), how, e.what(),
+             e.code());
+    db_.reset();
+    controls::msgOk(this,
+                    QStringLiteral("データファイル「%1」を開けませんでした。\n%2。プログラムを終了します。")
+                        .arg(dataFilePath(dataDir_), failureCause(dataDir_, e)),
+                    controls::MessageIcon::Critical);
+    return false;
 }
 
 // The file can be read: the user may still look up and copy addresses, with nothing saved.
@@ -222,14 +227,7 @@ bool MainWindow::offerReadOnly(const store::Error& why) {
         readOnly_ = true;
         return true;
     } catch (const store::Error& e) {
-        qWarning("pellund: cannot open %s read-only: %s (SQLite code %d)", qUtf8Printable(dataFilePath(dataDir_)),
-                 e.what(), e.code());
-        db_.reset();
-        controls::msgOk(this,
-                        QStringLiteral("データファイル「%1」を開けませんでした。\n%2。プログラムを終了します。")
-                            .arg(dataFilePath(dataDir_), failureCause(dataDir_, e)),
-                        controls::MessageIcon::Critical);
-        return false;
+        return refuseDataFile(e, " read-only");
     }
 }
 

@@ -67,6 +67,7 @@ class MainWindow : public QWidget {
   private:
     bool lockDataDir();
     bool openDataFile();
+    bool refuseDataFile(const store::Error& e, const char* how);
     bool offerReadOnly(const store::Error& why);
     void startUp();
     void becomeReadOnly();

@@ -11,17 +11,11 @@ using namespace testing_support;
 
 namespace {
 
-void writeIni(const TempDataDir& dir, const QByteArray& text) {
-    QFile ini(dir.file(QStringLiteral("pellund.ini")));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write(text);
-}
-
 // The log says which file and what SQLite answered, and never the key that was tried.
 TEST(FailureLog, AFailedOpenLogsTheFileAndTheCauseButNotTheKey) {
     TempDataDir dir;
     dir.createDb();  // made with the default key
-    writeIni(dir, "[database]\npassword=Zq7-not-the-right-key\n");
+    writeSettingsFile(dir, "[database]\npassword=Zq7-not-the-right-key\n");
     controls::MessageBoxHook messages;
     CapturedWarnings warnings;
     auto form = startMainWindow(dir);

@@ -237,10 +237,7 @@ TEST_F(MainWindowStart, UnreadableDataFileIsReportedAndLeftAsItWas) {
 
 TEST_F(MainWindowStart, WrongDatabasePasswordIsRefused) {
     dir.createDb();
-    QFile ini(dir.file(QStringLiteral("pellund.ini")));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[database]\npassword=other\n");
-    ini.close();
+    writeSettingsFile(dir, "[database]\npassword=other\n");
     auto form = std::make_unique<app::MainWindow>(dir.path());
     EXPECT_EQ(form->load(), app::MainWindow::LoadResult::Quit);
     EXPECT_EQ(messages.shown().size(), 1);

@@ -9,12 +9,6 @@ using namespace testing_support;
 
 namespace {
 
-void writeIni(const TempDataDir& dir, const QByteArray& text) {
-    QFile ini(dir.file(QStringLiteral("pellund.ini")));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write(text);
-}
-
 // Keys that the ini reader used to bend (a list at the comma, cut at the semicolon, a backslash
 // escape, trimmed spaces) open the file they were made with.
 TEST(SettingsFileStart, AKeyWithCharactersThatIniFilesBendOpensItsFile) {
@@ -22,7 +16,7 @@ TEST(SettingsFileStart, AKeyWithCharactersThatIniFilesBendOpensItsFile) {
     for (const QByteArray& key : keys) {
         TempDataDir dir;
         store::createDataFile(dir.dataFile(), key)->close();
-        writeIni(dir, "[Database]\r\nPassword=" + key + "\r\n");
+        writeSettingsFile(dir, "[Database]\r\nPassword=" + key + "\r\n");
         controls::MessageBoxHook messages;
         auto form = std::make_unique<app::MainWindow>(dir.path());
         EXPECT_EQ(form->load(), app::MainWindow::LoadResult::Show) << key.toStdString();
@@ -34,7 +28,7 @@ TEST(SettingsFileStart, AKeyWithCharactersThatIniFilesBendOpensItsFile) {
 // another key.
 TEST(SettingsFileStart, AnIniWithoutAKeyNamesTheFileAndCreatesNothing) {
     TempDataDir dir;
-    writeIni(dir, "[database]\nuser=x\n");
+    writeSettingsFile(dir, "[database]\nuser=x\n");
     controls::MessageBoxHook messages;
     auto form = std::make_unique<app::MainWindow>(dir.path());
     EXPECT_EQ(form->load(), app::MainWindow::LoadResult::Quit);

@@ -1,5 +1,7 @@
 #include "support/TempDataDir.h"
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <stdexcept>
@@ -33,6 +35,12 @@ std::int64_t insertAddress(store::Database& db, const QString& name, const QStri
     db.execute(QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー) VALUES(?,?,?,?)"),
                {store::orBlank(name), store::orBlank(address), store::orBlank(reading), store::orBlank(folderSet)});
     return db.lastInsertId();
+}
+
+void writeSettingsFile(const TempDataDir& dir, const QByteArray& text) {
+    QFile ini(dir.file(QStringLiteral("pellund.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ASSERT_EQ(ini.write(text), text.size());
 }
 
 QByteArray fileBytes(const QString& path) {

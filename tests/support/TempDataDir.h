@@ -33,6 +33,9 @@ std::int64_t insertAddress(store::Database& db, const QString& name, const QStri
 /// The raw bytes of a file (empty when it does not exist).
 QByteArray fileBytes(const QString& path);
 
+/// Writes pellund.ini into dir with exactly these bytes; the test fails when it cannot.
+void writeSettingsFile(const TempDataDir& dir, const QByteArray& text);
+
 /// The one value of a single-value query, as text (empty when there is no row).
 QString scalar(store::Database& db, const QString& sql, const store::Params& params = {});
 
