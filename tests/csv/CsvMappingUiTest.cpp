@@ -16,6 +16,7 @@
 #include "csv/ImportMappingWindow.h"
 #include "support/CsvData.h"
 #include "support/Text.h"
+#include "support/UiCsvWindows.h"
 #include "support/UiMainWindow.h"
 #include "support/UiWindows.h"
 
@@ -24,44 +25,7 @@ using controls::MessageIcon;
 
 namespace {
 
-// The import and export windows on a data file of one address, with both dialog hooks installed.
-class MappingWindow : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        {
-            auto db = dir.createDb();
-            insertAddress(*db, u("既存"), u("old@x.jp"), u("きそん"));
-        }
-        mainWindow = startMainWindow(dir);
-    }
-
-    csv::ImportExportWindow* openImportExport() {
-        QTest::mouseClick(mainWindow->importExportButton, Qt::LeftButton);
-        importExport = openWindow<csv::ImportExportWindow>("ImportExportWindow");
-        return importExport;
-    }
-
-    QString writeFile(const char* name, const QByteArray& bytes) {
-        const QString path = dir.file(u(name));
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return path;
-    }
-
-    csv::ImportMappingWindow* openMappingWindow(const QString& path) {
-        if (!openImportExport()) return nullptr;
-        dialogs.queueFileName(path);
-        QTest::mouseClick(importExport->importButton, Qt::LeftButton);
-        return openWindow<csv::ImportMappingWindow>("ImportMappingWindow");
-    }
-
-    TempDataDir dir;
-    controls::MessageBoxHook messages;
-    controls::FileDialogHook dialogs;
-    std::unique_ptr<app::MainWindow> mainWindow;
-    csv::ImportExportWindow* importExport = nullptr;
-};
+class MappingWindow : public CsvWindowsTest {};
 
 // ---- palette and icons ----
 

@@ -18,6 +18,7 @@
 #include "csv/ImportMappingWindow.h"
 #include "support/Cp932.h"
 #include "support/Text.h"
+#include "support/UiCsvWindows.h"
 #include "support/UiMainWindow.h"
 #include "support/UiWindows.h"
 
@@ -35,46 +36,10 @@ bool showsText(QWidget* window, const QString& text) {
     return false;
 }
 
-class CsvWindows : public ::testing::Test {
+class CsvWindows : public CsvWindowsTest {
   protected:
-    void SetUp() override {
-        {
-            auto db = dir.createDb();
-            insertAddress(*db, u("既存"), u("old@x.jp"), u("きそん"));
-        }
-        mainWindow = startMainWindow(dir);
-    }
-
-    csv::ImportExportWindow* openImportExport() {
-        QTest::mouseClick(mainWindow->importExportButton, Qt::LeftButton);
-        return openWindow<csv::ImportExportWindow>("ImportExportWindow");
-    }
-
-    QString writeFile(const char* name, const QByteArray& bytes) {
-        const QString path = dir.file(u(name));
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return path;
-    }
-
-    // Picks path in ImportExportWindow's import button; the mapping window when it opened.
-    csv::ImportMappingWindow* openMappingWindow(const QString& path) {
-        importExport = openImportExport();
-        if (!importExport) return nullptr;
-        dialogs.queueFileName(path);
-        QTest::mouseClick(importExport->importButton, Qt::LeftButton);
-        return openWindow<csv::ImportMappingWindow>("ImportMappingWindow");
-    }
-
     int addressCount() { return scalar(mainWindow->db(), u("SELECT COUNT(*) FROM メール")).toInt(); }
     QString listCount() { return find<QLabel>(mainWindow.get(), "countLabel")->text(); }
-
-    TempDataDir dir;
-    controls::MessageBoxHook messages;
-    controls::FileDialogHook dialogs;
-    std::unique_ptr<app::MainWindow> mainWindow;
-    csv::ImportExportWindow* importExport = nullptr;
 };
 
 TEST_F(CsvWindows, ImportExportWindowOpensAtTheMainWindowAndClosingItEnablesTheMainWindow) {
