@@ -123,15 +123,7 @@ class EditorRoughEdges : public ::testing::Test {
         for (const QString& top : form->folderTree->topLevelKeys()) out += describe(*form->folderTree, top);
         return out;
     }
-    QStringList rows(const char* sql) {
-        QStringList out;
-        for (const store::Row& r : form->db().query(u(sql))) {
-            QStringList cells;
-            for (const store::Value& v : r) cells.append(v.toText());
-            out.append(cells.join(u'|'));
-        }
-        return out;
-    }
+    QStringList rows(const char* sql) { return queryRows(form->db(), u(sql)); }
     QStringList sortedMirror() {
         QStringList out = rows("SELECT 予備１, 予備２ FROM 予備１");
         out.sort();

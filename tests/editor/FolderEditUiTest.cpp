@@ -94,15 +94,7 @@ class FolderEdit : public ::testing::Test {
         settle();
     }
 
-    QStringList rows(const char* sql) {
-        QStringList out;
-        for (const store::Row& r : form->db().query(u(sql))) {
-            QStringList cells;
-            for (const store::Value& v : r) cells.append(v.toText());
-            out.append(cells.join(u'|'));
-        }
-        return out;
-    }
+    QStringList rows(const char* sql) { return queryRows(form->db(), u(sql)); }
     QStringList folderRows() { return rows("SELECT キー FROM コード WHERE 区分 = 'メール' ORDER BY ID"); }
     QStringList renameLog() { return rows("SELECT 予備１, 予備２ FROM コード WHERE 区分 = '変換' ORDER BY ID"); }
     QStringList mirror() {

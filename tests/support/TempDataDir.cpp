@@ -48,6 +48,16 @@ QByteArray fileBytes(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+QStringList queryRows(store::Database& db, const QString& sql) {
+    QStringList out;
+    for (const store::Row& r : db.query(sql)) {
+        QStringList cells;
+        for (const store::Value& v : r) cells.append(v.toText());
+        out.append(cells.join(u'|'));
+    }
+    return out;
+}
+
 QString scalar(store::Database& db, const QString& sql, const store::Params& params) {
     store::Row row = db.queryFirst(sql, params);
     return row.empty() ? QString() : row[0].toText();

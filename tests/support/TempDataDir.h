@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -38,5 +39,8 @@ void writeSettingsFile(const TempDataDir& dir, const QByteArray& text);
 
 /// The one value of a single-value query, as text (empty when there is no row).
 QString scalar(store::Database& db, const QString& sql, const store::Params& params = {});
+
+/// Every row of a query as its values' texts joined by "|", in the order the query gives.
+QStringList queryRows(store::Database& db, const QString& sql);
 
 }  // namespace testing_support
