@@ -52,10 +52,11 @@ QString tenThousandCharacters() {
     return s.left(10000);
 }
 
-// Longer than the 32,767 characters a text box holds unless it is told otherwise.
+// Longer than the 32,767 characters a text box holds unless it is told otherwise. Numbered, so no
+// part of it repeats: a search for a text that repeats itself costs the matcher seconds.
 QString fortyThousandCharacters() {
     QString s;
-    while (s.size() < 40000) s += u("えお%_y'\"*?[");
+    for (int i = 0; s.size() < 40000; ++i) s += u("えお%_y'\"*?[") + QString::number(i);
     return s.left(40000);
 }
 
