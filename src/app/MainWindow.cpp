@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFile>
 #include <QIcon>
 #include <QLabel>
 #include <QLockFile>
@@ -110,9 +111,6 @@ constexpr int kHeight = 5055;
 const QStringList kDelimiters = {QStringLiteral(","),  QStringLiteral(";"), QStringLiteral(":"),
                                  QStringLiteral("\\"), QStringLiteral(">"), QStringLiteral("<")};
 
-// Where a window goes when its saved position is missing or unreadable: an inch from the corner.
-constexpr double kDefaultPosition = 1440;
-
 // What the user is told when pellund.ini gives no database password; the program does not guess one.
 QString settingsFileMessage(const store::SettingsFileError& e) {
     using Kind = store::SettingsFileError::Kind;
@@ -123,6 +121,22 @@ QString settingsFileMessage(const store::SettingsFileError& e) {
             ? QStringLiteral("設定ファイル「%1」の [database] に password= の行がありません。").arg(e.path())
             : QStringLiteral("設定ファイル「%1」の password= にデータベースのパスワードがありません。").arg(e.path());
     return text + QStringLiteral("\nプログラムを終了します。");
+}
+
+// A password row that no typed password can open: the program says so and ends before it writes
+// anything, so the protection stays and the file (and its backup) stay as they were.
+void tellPasswordDamaged(QWidget* parent, const QString& dataDir) {
+    qWarning("pellund: the start-up password row of %s is damaged; ending without touching the file",
+             qUtf8Printable(dataFilePath(dataDir)));
+    QString text = QStringLiteral(
+                       "データファイル「%1」のパスワードの設定が壊れているため、パスワードを確かめられません。\n"
+                       "データファイルには手を付けずにプログラムを終了します。")
+                       .arg(dataFilePath(dataDir));
+    if (QFile::exists(backupFilePath(dataDir)))
+        text +=
+            QStringLiteral("\nバックアップ「%1」から戻すには、データファイルを別の場所へ移してから起動してください。")
+                .arg(backupFilePath(dataDir));
+    controls::msgOk(parent, text, controls::MessageIcon::Critical);
 }
 
 }  // namespace
@@ -248,6 +262,12 @@ MainWindow::LoadResult MainWindow::load() {
     // A step that fails ends the start-up with its reason; nothing unwinds out of the program.
     bool askForPassword = false;
     try {
+        if (passwordSetting(*db_) == PasswordSetting::Damaged) {
+            db_->close();
+            unloaded_ = true;
+            tellPasswordDamaged(this, dataDir_);
+            return LoadResult::Quit;
+        }
         startUp();
         askForPassword = passwordIsSet(*db_);
     } catch (const std::exception& e) {
@@ -354,24 +374,17 @@ void MainWindow::placeControls() {
     if (selection_) selection_->selectionList->setColWidth(0, 2000 + qRound(controls::pixelsToTwips(qRound(0.5 * dx))));
 }
 
-// The empty row of an empty list opens nothing.
 // The empty row of an empty list opens nothing; read-only, no row does (the editor only saves).
+// A row is told by its ID: an address whose texts are all null or blank still opens.
 void MainWindow::editCurrentRow() {
-    if (!readOnly_ && !list_->addressList->text().isEmpty()) openEditor(editor::EditorMode::Edit);
+    const controls::Grid* list = list_->addressList;
+    if (!readOnly_ && !list->textMatrix(list->row(), 2).isEmpty()) openEditor(editor::EditorMode::Edit);
 }
 
 void MainWindow::openEditor(editor::EditorMode mode) {
     auto* addressEditor = new editor::AddressEditor(this, *db_, *list_, *folderTree, mode);
     addressEditor->load();
     addressEditor->open(controls::positionOf(this));
-}
-
-void MainWindow::restorePosition() {
-    std::optional<double> left = readLeft(*db_);
-    std::optional<double> top = readTop(*db_);
-    if (!left) repairLeft(*db_, kDefaultPosition);
-    if (!top) repairTop(*db_, kDefaultPosition);
-    controls::moveTwips(this, left.value_or(kDefaultPosition), top.value_or(kDefaultPosition));
 }
 
 void MainWindow::restoreDelimiterAndFlag() {

@@ -63,6 +63,7 @@ class MainWindow : public QWidget {
   protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     bool lockDataDir();
@@ -76,6 +77,9 @@ class MainWindow : public QWidget {
     /// Places the controls by the layout, grown by what the window has beyond its design size.
     void placeControls();
     void restorePosition();
+    /// Moves the window onto the nearest screen, whole, from where it stands (twips).
+    void keepOnScreen(QPointF at);
+    QRect framedGeometry();
     void restoreDelimiterAndFlag();
     /// Opens the address editor for a new address or for the one in the list's current row.
     void openEditor(editor::EditorMode mode);
@@ -93,7 +97,8 @@ class MainWindow : public QWidget {
     mainwin::AddressListPanel* list_ = nullptr;
     mainwin::SelectionPanel* selection_ = nullptr;
     bool unloaded_ = false;
-    bool readOnly_ = false;  // the file could not be written: nothing is saved, writing buttons are off
+    bool placedOnScreen_ = false;  // the frame is known once the window shows; it is placed again then
+    bool readOnly_ = false;        // the file could not be written: nothing is saved, writing buttons are off
     QPointer<QWidget> passwordWindow_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <QRegularExpression>
 #include <array>
 #include <stdexcept>
 
@@ -44,9 +45,24 @@ bool clearFormMatches(const QString& stored, const QString& typed) {
     return same;
 }
 
+// libsodium's text form, with the salt and the digest in unpadded Base64; argon2id salts are at
+// least 8 bytes (11 characters), digests at least 4 (6 characters).
+const QRegularExpression& digestForm() {
+    static const QRegularExpression form(
+        QStringLiteral("\\A\\$argon2id\\$v=19\\$m=([1-9][0-9]{0,9}),t=([1-9][0-9]{0,9}),p=1\\$[A-Za-z0-9+/"
+                       "]{11,}\\$[A-Za-z0-9+/]{6,}\\z"));
+    return form;
+}
+
+bool costIsSane(unsigned long long passes, unsigned long long memoryKiB) {
+    const double memory = double(memoryKiB) * 1024;
+    return passes <= kMostDigestPasses && memoryKiB >= crypto_pwhash_MEMLIMIT_MIN / 1024 &&
+           memory <= double(kMostDigestMemory) && memory * double(passes) <= kMostDigestWork;
+}
+
 bool digestMatches(const QString& stored, const QString& typed) {
     std::array<char, crypto_pwhash_STRBYTES> str{};
-    if (!toDigestBuffer(stored, str)) return false;
+    if (!digestIsSound(stored) || !toDigestBuffer(stored, str)) return false;
     QByteArray bytes = typed.toUtf8();
     const bool same =
         crypto_pwhash_str_verify(str.data(), bytes.constData(), static_cast<unsigned long long>(bytes.size())) == 0;
@@ -82,6 +98,12 @@ bool isDigest(const QString& stored) {
     return stored.startsWith(kDigestMarker);
 }
 
+bool digestIsSound(const QString& stored) {
+    if (stored.size() >= static_cast<qsizetype>(crypto_pwhash_STRBYTES)) return false;
+    const QRegularExpressionMatch m = digestForm().match(stored);
+    return m.hasMatch() && costIsSane(m.captured(2).toULongLong(), m.captured(1).toULongLong());
+}
+
 bool passwordMatches(const QString& stored, const QString& typed) {
     initSodium();
     return isDigest(stored) ? digestMatches(stored, typed) : clearFormMatches(stored, typed);
@@ -90,7 +112,7 @@ bool passwordMatches(const QString& stored, const QString& typed) {
 bool needsFreshDigest(const QString& stored, DigestCost cost) {
     initSodium();
     std::array<char, crypto_pwhash_STRBYTES> str{};
-    if (!isDigest(stored) || !toDigestBuffer(stored, str)) return true;
+    if (!digestIsSound(stored) || !toDigestBuffer(stored, str)) return true;
     return crypto_pwhash_str_needs_rehash(str.data(), cost.passes, cost.memoryBytes) != 0;
 }
 

@@ -21,6 +21,14 @@ struct DigestCost {
 inline constexpr DigestCost kProgramDigestCost{2, std::size_t{128} << 20};
 static_assert(kProgramDigestCost.passes >= 2 && kProgramDigestCost.memoryBytes >= (std::size_t{19} << 20));
 
+/// The most a stored digest may ask for before it is taken for damage: at most 10 passes, at most
+/// 4 GiB, and at most 16 times the work of kProgramDigestCost (memory times passes). One that asks
+/// for more would keep the prompt busy for minutes, or want more memory than the machine has.
+inline constexpr unsigned long long kMostDigestPasses = 10;
+inline constexpr std::size_t kMostDigestMemory = std::size_t{4} << 30;
+inline constexpr double kMostDigestWork = 16.0 * kProgramDigestCost.passes * double(kProgramDigestCost.memoryBytes);
+static_assert(kProgramDigestCost.passes <= kMostDigestPasses && kProgramDigestCost.memoryBytes <= kMostDigestMemory);
+
 /// The cost used when none is named: kProgramDigestCost, unless a ScopedDigestCost is alive.
 DigestCost currentDigestCost();
 
@@ -45,6 +53,11 @@ QString digestPassword(const QString& password, DigestCost cost = currentDigestC
 
 /// True when stored is a digest, false for the clear form of earlier versions.
 bool isDigest(const QString& stored);
+
+/// Whether a digest can be checked at all: the form "$argon2id$v=19$m=KiB,t=passes,p=1$salt$digest"
+/// that the program writes, with a cost within the limits above. Any other digest opens with no
+/// password (libsodium cannot check it), or would freeze the prompt: it is a damaged setting.
+bool digestIsSound(const QString& stored);
 
 /// Whether typed is the password that stored holds, in either form. Every character counts,
 /// case and width included. The clear form is compared in constant time.

@@ -1,5 +1,7 @@
 #include "app/StoredPassword.h"
 
+#include <QStringDecoder>
+
 #include "app/PasswordDigest.h"
 #include "store/Database.h"
 #include "store/Transaction.h"
@@ -9,6 +11,8 @@ namespace {
 
 const QString kSelectPassword = QStringLiteral("SELECT 値 FROM パラメータ WHERE コード = 'パスワード' ;");
 const QString kDeletePassword = QStringLiteral("DELETE FROM パラメータ WHERE コード = 'パスワード' ;");
+// The stored bytes as they are: the column's text would hide bytes that are no UTF-8.
+const QString kSelectPasswordBytes = QStringLiteral("SELECT hex(値) FROM パラメータ WHERE コード = 'パスワード' ;");
 const QString kInsertPassword = QStringLiteral("INSERT INTO パラメータ (コード,値) VALUES('パスワード',?)");
 
 // Delete and insert go together: a failure between them must not leave the program unprotected.
@@ -19,7 +23,31 @@ void replaceRow(store::Database& db, const QString& digest) {
     tx.commit();
 }
 
+// A value that a typed password can be checked against: text (a null or empty one cannot be typed,
+// the box refuses an empty password), and when it is a digest, one libsodium can check in time.
+bool storedValueIsSound(const QByteArray& bytes) {
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = utf8(bytes);
+    const bool sound = !utf8.hasError() && !text.isEmpty() && (!isDigest(text) || digestIsSound(text));
+    wipe(text);
+    return sound;
+}
+
 }  // namespace
+
+PasswordSetting passwordSetting(store::Database& db) {
+    QByteArray hex, bytes;
+    {
+        const store::Row row = db.queryFirst(kSelectPasswordBytes);
+        if (row.empty()) return PasswordSetting::None;
+        hex = row[0].toText().toLatin1();
+    }
+    bytes = QByteArray::fromHex(hex);
+    const bool sound = storedValueIsSound(bytes);
+    wipe(hex);
+    wipe(bytes);  // a clear value is the password itself
+    return sound ? PasswordSetting::Set : PasswordSetting::Damaged;
+}
 
 bool passwordIsSet(store::Database& db) {
     return !db.queryFirst(kSelectPassword).empty();

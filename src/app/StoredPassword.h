@@ -14,6 +14,12 @@ namespace app {
 /// Whether a start-up password is set.
 bool passwordIsSet(store::Database& db);
 
+/// What the row says: no password, a password that can be checked, or a damaged setting that no
+/// typed password could ever open (a null or empty value, bytes that are no text, a digest of
+/// another form or of an absurd cost).
+enum class PasswordSetting { None, Set, Damaged };
+PasswordSetting passwordSetting(store::Database& db);
+
 /// Replaces the stored password: the row is deleted, and when password is not empty a fresh
 /// digest of it is inserted. The digest is made first, so the old row stays when that fails.
 void storePassword(store::Database& db, const QString& password);

@@ -1,5 +1,8 @@
 #include "app/StoredSettings.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "store/Database.h"
 
 namespace app {
@@ -27,7 +30,7 @@ std::optional<double> readPosition(store::Database& db, const QString& sql) {
     if (row.empty()) return std::nullopt;
     bool ok = false;
     const double v = row[0].toText().trimmed().toDouble(&ok);
-    if (!ok) return std::nullopt;
+    if (!ok || !std::isfinite(v)) return std::nullopt;
     return v;
 }
 
@@ -49,6 +52,12 @@ void repairLeft(store::Database& db, double twips) {
 }
 void repairTop(store::Database& db, double twips) {
     repairPosition(db, kCodeTop, twips);
+}
+
+QPointF placeOnArea(QPointF saved, QSizeF size, const QRectF& area) {
+    const double right = std::max(area.left(), area.right() - size.width());
+    const double bottom = std::max(area.top(), area.bottom() - size.height());
+    return {std::clamp(saved.x(), area.left(), right), std::clamp(saved.y(), area.top(), bottom)};
 }
 
 std::optional<QString> readDelimiter(store::Database& db) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPointF>
+#include <QRectF>
 #include <QString>
 #include <optional>
 
@@ -13,12 +15,17 @@ namespace app {
 // address-only copy flag.
 
 /// The saved Left ("ＴＯＰx") or Top ("ＴＯＰy") in twips; nothing when the row is missing or
-/// its value does not read as a number.
+/// its value does not read as a finite number.
 std::optional<double> readLeft(store::Database& db);
 std::optional<double> readTop(store::Database& db);
 /// Puts a usable value back into a missing or unreadable position row, so the next start finds one.
 void repairLeft(store::Database& db, double twips);
 void repairTop(store::Database& db, double twips);
+
+/// Where a window of size goes when it was saved at (left, top): the nearest place on area (the
+/// free part of a screen) that holds the whole window, or area's top-left corner when the window is
+/// larger. All in twips.
+QPointF placeOnArea(QPointF saved, QSizeF size, const QRectF& area);
 
 /// The saved delimiter; nothing when there is no "char" row.
 std::optional<QString> readDelimiter(store::Database& db);

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <limits>
 
 #include "controls/Fonts.h"
 #include "controls/Grid.h"
@@ -13,6 +14,12 @@
 
 namespace controls {
 namespace {
+
+// A box holds every character the data file can hold: QLineEdit's own limit of 32,767 would cut a
+// longer value (pasted, or loaded from the file) without a word, and the save would store the cut.
+void holdAnyLength(QLineEdit* box) {
+    box->setMaxLength(std::numeric_limits<int>::max());
+}
 
 QWidget* makeWidget(QWidget* form, const ControlSpec& s) {
     const QString caption = QString::fromUtf8(s.caption);
@@ -28,13 +35,17 @@ QWidget* makeWidget(QWidget* form, const ControlSpec& s) {
         case Kind::PasswordBox: {
             auto* e = new QLineEdit(caption, form);
             if (s.kind == Kind::PasswordBox) e->setEchoMode(QLineEdit::Password);
+            holdAnyLength(e);
             return e;
         }
         case Kind::EditCombo:
         case Kind::ListCombo: {
             auto* c = new QComboBox(form);
             c->setEditable(s.kind == Kind::EditCombo);
-            if (c->isEditable()) c->setInsertPolicy(QComboBox::NoInsert);
+            if (c->isEditable()) {
+                c->setInsertPolicy(QComboBox::NoInsert);
+                holdAnyLength(c->lineEdit());
+            }
             return c;
         }
         case Kind::CheckBox:

@@ -52,6 +52,14 @@ QString tenThousandCharacters() {
     return s.left(10000);
 }
 
+// Longer than the 32,767 characters a text box holds unless it is told otherwise. Numbered, so no
+// part of it repeats: a search for a text that repeats itself costs the matcher seconds.
+QString fortyThousandCharacters() {
+    QString s;
+    for (int i = 0; s.size() < 40000; ++i) s += u("えお%_y'\"*?[") + QString::number(i);
+    return s.left(40000);
+}
+
 QString withWildcardsAsX(QString s) {
     return s.replace(u'%', u'x').replace(u'_', u'x').replace(u'*', u'x').replace(u'?', u'x');
 }
@@ -61,6 +69,7 @@ std::vector<Hostile> hostileTexts() {
     const QString nulDecoy = u("a") + QChar(0) + u("c");
     const QString lone = u("x") + QChar(0xD800) + u("y");
     const QString longText = tenThousandCharacters();
+    const QString longerText = fortyThousandCharacters();
     return {
         {"singleQuote", u("O'Reilly"), u("O'Reilly"), {u("OReilly"), u("O''Reilly")}, false, true},
         {"doubleQuote", u("say \"hi\""), u("say \"hi\""), {u("say hi"), u("say \"\"hi\"\"")}, false, true},
@@ -73,6 +82,12 @@ std::vector<Hostile> hostileTexts() {
         {"allAtOnce", u("'\"%_*?["), u("'\"%_*?["), {u("'\"xxxx["), u("'\"%_*?")}, false, true},
         {"nul", nul, nul, {u("a"), u("xa"), nulDecoy}, true, true},
         {"tenThousand", longText, longText, {withWildcardsAsX(longText), longText.left(9999) + u("y")}, true, true},
+        {"fortyThousand",
+         longerText,
+         longerText,
+         {longerText.left(32767), longerText.left(39999) + u("z")},
+         true,
+         true},
         {"rightToLeft", u("\u200Fאב\u202Ecd"), u("\u200Fאב\u202Ecd"), {u("אבcd"), u("\u200Fאב")}, false, true},
         {"emoji",
          u("smile😀👍🏽"),
@@ -386,7 +401,7 @@ TEST_F(HostileSearch, ASearchForOneSpecialCharacterFindsOnlyTheRowsHoldingIt) {
     }
 }
 
-// The box holds 32,767 characters; a pattern of three times as many bytes is still a search.
+// A search text of 32,767 characters, a pattern of three times as many bytes, is still a search.
 TEST_F(HostileSearch, ASearchTextAsLongAsTheBoxHoldsIsSearched) {
     const QString longest(32767, QChar(u'あ'));
     QString id;
@@ -399,6 +414,49 @@ TEST_F(HostileSearch, ASearchTextAsLongAsTheBoxHoldsIsSearched) {
     search(longest, true);
     EXPECT_EQ(find<QLineEdit>(form.get(), "searchBox")->text().size(), 32767);
     EXPECT_EQ(listedIds(), QStringList{id});
+}
+
+// Compares two long texts without printing 40,000 characters when they differ.
+void expectWhole(const QString& got, const QString& want, const char* what) {
+    EXPECT_EQ(got.size(), want.size()) << what;
+    EXPECT_TRUE(got == want) << what;
+}
+
+// Values longer than a text box's usual 32,767 characters, already in the file: opened in the editor
+// and registered unchanged, every one is stored whole again; so is the delimiter at the exit.
+TEST_F(Hostiles, StoredLongValuesStayWholeThroughAnUnchangedRegisterAndTheExit) {
+    const QString longer = fortyThousandCharacters();
+    {
+        auto db = dir.createDb();
+        db->execute(u("INSERT INTO 名簿 (姓, 名, 携帯電話, サークルネーム, 郵便番号, ＴＥＬ, ＦＡＸ, 住所１, 住所２) "
+                      "VALUES (?,?,?,?,?,?,?,?,?)"),
+                    store::Params(9, longer));
+        const std::int64_t rosterId = db->lastInsertId();
+        const std::int64_t id = insertAddress(*db, longer, longer, longer, longer + u("/"));
+        db->execute(u("UPDATE メール SET 予備１ = ? WHERE ID = ?"), {QString::number(rosterId), id});
+        db->execute(u("DELETE FROM パラメータ WHERE コード = 'char'"));
+        db->execute(u("INSERT INTO パラメータ (コード,値) VALUES('char',?)"), {longer});
+    }
+    start();
+    expectWhole(find<QComboBox>(form.get(), "delimiterBox")->currentText(), longer, "delimiter box");
+    editor::AddressEditor* e = editRow(1);
+    ASSERT_TRUE(e);
+    for (QLineEdit* box : {e->nameBox, e->addressBox, e->readingBox}) expectWhole(box->text(), longer, "address box");
+    for (QLineEdit* box : e->detail().boxes()) expectWhole(box->text(), longer, "detail box");
+    expectWhole(e->folderSlotList->textMatrix(1, 0), longer, "folder slot");
+    click(e->saveButton);
+    settle();
+    ASSERT_FALSE(openWindow<editor::AddressEditor>("AddressEditor"));
+    EXPECT_TRUE(messages.shown().isEmpty());
+    for (const store::Value& v : form->db().queryFirst(u("SELECT 名前, アドレス, ふりがな FROM メール")))
+        expectWhole(v.toText(), longer, "address column");
+    expectWhole(scalar(form->db(), u("SELECT キー FROM メール")), longer + u("/"), "folder set");
+    for (const store::Value& v : form->db().queryFirst(
+             u("SELECT 姓, 名, 携帯電話, サークルネーム, 郵便番号, ＴＥＬ, ＦＡＸ, 住所１, 住所２ FROM 名簿")))
+        expectWhole(v.toText(), longer, "roster column");
+    form->close();
+    auto db = dir.openDb();
+    expectWhole(scalar(*db, u("SELECT 値 FROM パラメータ WHERE コード = 'char'")), longer, "saved delimiter");
 }
 
 // Two addresses that differ only after a NUL are two addresses, not a duplicate pair.

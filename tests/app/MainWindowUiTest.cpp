@@ -151,13 +151,13 @@ TEST_F(MainWindowStart, SettingsSurviveARestart) {
             auto form = startMainWindow(dir);
             find<QComboBox>(form.get(), "delimiterBox")->setEditText(d);
             find<QCheckBox>(form.get(), "addressOnlyBox")->setChecked(d.isEmpty());
-            controls::moveTwips(form.get(), 3000, 1500);
+            controls::moveTwips(form.get(), 600, 1500);  // the whole window on the 800-pixel test screen
             form->close();
         }
         auto form = startMainWindow(dir);
         EXPECT_EQ(find<QComboBox>(form.get(), "delimiterBox")->currentText(), d);
         EXPECT_EQ(find<QCheckBox>(form.get(), "addressOnlyBox")->isChecked(), d.isEmpty());
-        EXPECT_NEAR(controls::leftTwips(form.get()), 3000, 15);
+        EXPECT_NEAR(controls::leftTwips(form.get()), 600, 15);
         EXPECT_NEAR(controls::topTwips(form.get()), 1500, 15);
         form->close();
     }
@@ -277,7 +277,10 @@ TEST_F(MainWindowStart, MissingOrUnreadablePositionUsesTheDefaultAndRecreatesThe
     }
     auto form = startMainWindow(dir);
     ASSERT_TRUE(form->isVisible());
-    EXPECT_NEAR(controls::leftTwips(form.get()), 1440, 15);
+    // The default Left would push the window's right edge off the 800-pixel test screen, so only
+    // the default Top is seen unchanged.
+    EXPECT_NEAR(controls::topTwips(form.get()), 1440, 15);
+    EXPECT_LE(controls::leftTwips(form.get()), 1440);
     EXPECT_EQ(scalar(form->db(), QStringLiteral("SELECT 値 FROM パラメータ WHERE コード = 'ＴＯＰx'")),
               QStringLiteral("1440"));
     EXPECT_EQ(scalar(form->db(), QStringLiteral("SELECT 値 FROM パラメータ WHERE コード = 'ＴＯＰy'")),

@@ -71,8 +71,8 @@ TEST_F(PasswordWindows, SetPasswordGatesTheNextStart) {
     {
         auto mainWindow = startMainWindow(dir);
         setThroughSettings(*mainWindow, QStringLiteral("Ab１x"));
-        EXPECT_TRUE(mainWindow->isVisible());  // this run is not asked again
-        controls::moveTwips(mainWindow.get(), 3000, 1500);
+        EXPECT_TRUE(mainWindow->isVisible());              // this run is not asked again
+        controls::moveTwips(mainWindow.get(), 600, 1500);  // the whole window on the 800-pixel test screen
         mainWindow->close();
     }
     EXPECT_TRUE(app::isDigest(row()));
@@ -84,7 +84,7 @@ TEST_F(PasswordWindows, SetPasswordGatesTheNextStart) {
     EXPECT_FALSE(mainWindow->isVisible());
     EXPECT_TRUE(mainWindow->isEnabled());
     EXPECT_EQ(passwordPrompt->windowTitle(), QStringLiteral("パスワード"));
-    EXPECT_NEAR(controls::leftTwips(passwordPrompt), 3000, 15);
+    EXPECT_NEAR(controls::leftTwips(passwordPrompt), 600, 15);
     EXPECT_NEAR(controls::topTwips(passwordPrompt), 1500, 15);
 
     typeAndPressOk(passwordPrompt, QStringLiteral("ab１x"));

@@ -67,4 +67,36 @@ TEST(StoredSettings, UnreadablePositionIsRepaired) {
     EXPECT_EQ(app::readTop(*db), std::optional<double>(1440));
 }
 
+struct Placement {
+    const char* what;
+    QPointF saved;
+    QSizeF size;
+    QRectF area;
+    QPointF placed;
+};
+
+// In twips. The second area is a screen to the left of and above the first one.
+const Placement kPlacements[] = {
+    {"on the screen stays", {600, 900}, {11055, 5055}, {0, 0, 19200, 10800}, {600, 900}},
+    {"far right and below", {99999999999, 99999999999}, {11055, 5055}, {0, 0, 19200, 10800}, {8145, 5745}},
+    {"far left and above", {-99999999999, -99999999999}, {11055, 5055}, {0, 0, 19200, 10800}, {0, 0}},
+    {"half off the right edge", {15000, 900}, {11055, 5055}, {0, 0, 19200, 10800}, {8145, 900}},
+    {"screen left of the origin", {-30000, -2000}, {11055, 5055}, {-28800, -1500, 28800, 16200}, {-28800, -1500}},
+    {"larger than the screen", {5000, 5000}, {11055, 5055}, {0, 0, 9000, 4000}, {0, 0}},
+    {"panel at the top", {600, 0}, {11055, 5055}, {0, 420, 19200, 10380}, {600, 420}},
+};
+
+TEST(StoredSettings, SavedPositionIsPlacedWhollyOnTheArea) {
+    for (const Placement& p : kPlacements) EXPECT_EQ(app::placeOnArea(p.saved, p.size, p.area), p.placed) << p.what;
+}
+
+TEST(StoredSettings, PositionThatIsNoFiniteNumberIsUnreadable) {
+    TempDataDir dir;
+    auto db = dir.createDb();
+    for (const char* value : {"nan", "inf", "-inf", "1e400", ""}) {
+        db->execute(QStringLiteral("UPDATE パラメータ SET 値 = ? WHERE コード = 'ＴＯＰx'"), {value});
+        EXPECT_FALSE(app::readLeft(*db).has_value()) << value;
+    }
+}
+
 }  // namespace

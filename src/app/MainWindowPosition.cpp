@@ -1,0 +1,80 @@
+// Where the main window opens: at its saved position, moved onto the nearest screen when that
+// position would put it out of sight.
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
+#include <algorithm>
+#include <optional>
+
+#include "app/MainWindow.h"
+#include "app/StoredSettings.h"
+#include "controls/Layout.h"
+#include "controls/Twips.h"
+
+namespace app {
+namespace {
+
+// Where a window goes when its saved position is missing or unreadable: an inch from the corner.
+constexpr double kDefaultPosition = 1440;
+
+QRectF inTwips(const QRect& r) {
+    return {controls::pixelsToTwips(r.x()), controls::pixelsToTwips(r.y()), controls::pixelsToTwips(r.width()),
+            controls::pixelsToTwips(r.height())};
+}
+
+// The free part (without panels) of the screen nearest to a saved position, in twips; nothing when
+// the platform reports no screen.
+std::optional<QRectF> nearestScreenArea(QPointF saved) {
+    std::optional<QRectF> nearest;
+    double nearestDistance = 0;
+    for (const QScreen* s : QGuiApplication::screens()) {
+        const QRectF area = inTwips(s->availableGeometry());
+        const double dx = std::max({area.left() - saved.x(), 0.0, saved.x() - area.right()});
+        const double dy = std::max({area.top() - saved.y(), 0.0, saved.y() - area.bottom()});
+        if (!nearest || dx * dx + dy * dy < nearestDistance) {
+            nearest = area;
+            nearestDistance = dx * dx + dy * dy;
+        }
+    }
+    return nearest;
+}
+
+}  // namespace
+
+void MainWindow::restorePosition() {
+    std::optional<double> left = readLeft(*db_);
+    std::optional<double> top = readTop(*db_);
+    if (!left) repairLeft(*db_, kDefaultPosition);
+    if (!top) repairTop(*db_, kDefaultPosition);
+    keepOnScreen({left.value_or(kDefaultPosition), top.value_or(kDefaultPosition)});
+}
+
+// A position saved on a screen that has gone, or a damaged one, would put the window out of sight:
+// it is moved onto the nearest screen, whole.
+void MainWindow::keepOnScreen(QPointF at) {
+    QPointF to = at;
+    if (const std::optional<QRectF> area = nearestScreenArea(at))
+        to = placeOnArea(at, inTwips(framedGeometry()).size(), *area);
+    // A shown window is moved only when it must be: moving it to where it stands can shift it by
+    // its frame on some platforms.
+    if (isVisible() && QPoint(controls::twips(to.x()), controls::twips(to.y())) == pos()) return;
+    controls::moveTwips(this, to.x(), to.y());
+}
+
+// The window with its frame. Before the first show the platform may know the frame's edges
+// already; when it does not, they are taken into account once the window shows.
+QRect MainWindow::framedGeometry() {
+    if (isVisible()) return frameGeometry();
+    if (!windowHandle()) create();
+    return geometry().marginsAdded(windowHandle() ? windowHandle()->frameMargins() : QMargins());
+}
+
+// Before the first show the frame's edges are not known; now they are, and they must fit too.
+void MainWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (placedOnScreen_ || !db_) return;
+    placedOnScreen_ = true;
+    keepOnScreen({controls::leftTwips(this), controls::topTwips(this)});
+}
+
+}  // namespace app
