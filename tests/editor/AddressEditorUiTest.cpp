@@ -124,7 +124,10 @@ TEST_F(Editor, NewAddressWithEmptyNameAndReadingStoresTheBlankMarker) {
     EXPECT_EQ(find<QLabel>(form.get(), "countLabel")->text(), u("4件"));
 }
 
-TEST_F(Editor, TwoNewAddressesGetTwoIdsAndNoPlaceholderIsLeft) {
+// A new address gets its ID from its own insert, so an address that happens to be named with
+// twenty "+" (a text once used to find new rows by) is left alone.
+TEST_F(Editor, TwoNewAddressesGetTwoIdsAndNoOtherRowIsTouched) {
+    const std::int64_t plus = insertAddress(form->db(), u("++++++++++++++++++++"), u("plus@x.jp"));
     std::vector<std::int64_t> ids;
     for (const char* address : {"one@x.jp", "two@x.jp"}) {
         editor::AddressEditor* e = clickNew();
@@ -136,9 +139,35 @@ TEST_F(Editor, TwoNewAddressesGetTwoIdsAndNoPlaceholderIsLeft) {
         ids.push_back(*e->lastSavedId());
         settle();
     }
-    EXPECT_NE(ids[0], ids[1]);
+    EXPECT_EQ(ids, (std::vector<std::int64_t>{plus + 1, plus + 2}));
     EXPECT_EQ(scalar(form->db(), u("SELECT アドレス FROM メール WHERE ID = ?"), {ids[1]}), u("two@x.jp"));
-    EXPECT_EQ(scalar(form->db(), u("SELECT count(*) FROM メール WHERE 名前 = '++++++++++++++++++++'")), u("0"));
+    EXPECT_EQ(addressRow(plus), (store::Row{u("++++++++++++++++++++"), u("plus@x.jp"), u(" "), u(" ")}));
+}
+
+// With the largest 64-bit ID taken, a new address cannot get one: the user is told so, nothing of
+// the register is written (no folder row, no detail record), and the editor keeps what was typed.
+TEST_F(Editor, AtTheLargestIdANewAddressIsRefusedWithTheReasonAndNothingIsSaved) {
+    insertAddress(form->db(), u("最後"), u("last@x.jp"));
+    form->db().execute(u("UPDATE メール SET ID = 9223372036854775807 WHERE アドレス = 'last@x.jp'"));
+    const QString before = scalar(form->db(), u("SELECT count(*) || '|' || (SELECT count(*) FROM コード) || '|' || "
+                                                "(SELECT count(*) FROM 名簿) FROM メール"));
+    editor::AddressEditor* e = clickNew();
+    ASSERT_TRUE(e);
+    QTest::keyClicks(e->addressBox, u("new@x.jp"));
+    e->familyNameBox->setText(u("新田"));
+    clickNode(e, "r0r3");  // 家族
+    click(e->fileInFolderButton);
+    e->folderSlotList->setTextMatrix(2, 0, u("新しいフォルダ"));
+    click(e->saveButton);
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.shown()[0], u("アドレスの番号（ID）が上限に達したため、これ以上アドレスを追加できません。\n"
+                                     "何も保存されていません。"));
+    EXPECT_FALSE(e->lastSavedId());
+    EXPECT_EQ(openEditor(), e);
+    EXPECT_EQ(e->addressBox->text(), u("new@x.jp"));
+    EXPECT_EQ(scalar(form->db(), u("SELECT count(*) || '|' || (SELECT count(*) FROM コード) || '|' || "
+                                   "(SELECT count(*) FROM 名簿) FROM メール")),
+              before);
 }
 
 TEST_F(Editor, EmptyAddressIsRefusedAndTheWindowKeepsWhatWasTyped) {
@@ -222,8 +251,8 @@ TEST_F(Editor, SlotWithASlashStopsTheSave) {
     EXPECT_EQ(openEditor(), e);
     EXPECT_EQ(e->nameBox->text(), u("青木 一郎"));
     EXPECT_EQ(addressRow(abcId), (store::Row{u("青木"), u("aoki@x.jp"), u("あおき"), u("A/B/C/")}));
-    // The slots before the faulty one already got their rows.
-    EXPECT_EQ(folderRows(), (QStringList{u("仕事\\営業"), u("家族"), u("X/Y"), u("A"), u("B"), u("C")}));
+    // Nothing is written, not even the rows of the slots before the faulty one.
+    EXPECT_EQ(folderRows(), (QStringList{u("仕事\\営業"), u("家族"), u("X/Y")}));
     clickSlot(e, 4);
     click(e->removeFromFolderButton);
     click(e->saveButton);
