@@ -61,8 +61,9 @@ struct Session {
         QStringList parts;
         for (const char* sql :
              {"SELECT ID, 名前, アドレス, ふりがな, キー, 予備１ FROM メール ORDER BY ID",
-              "SELECT ID, キー, 区分, 予備１, 予備２ FROM コード ORDER BY ID", "SELECT 予備１, 予備２ FROM 予備１ ORDER BY rowid",
-              "SELECT ID, 姓, 名 FROM 名簿 ORDER BY ID", "SELECT seq FROM sqlite_sequence ORDER BY name"})
+              "SELECT ID, キー, 区分, 予備１, 予備２ FROM コード ORDER BY ID",
+              "SELECT 予備１, 予備２ FROM 予備１ ORDER BY rowid", "SELECT ID, 姓, 名 FROM 名簿 ORDER BY ID",
+              "SELECT seq FROM sqlite_sequence ORDER BY name"})
             parts += queryRows(db(), u(sql));
         return parts.join(u'\n');
     }
@@ -120,9 +121,9 @@ TEST_P(ActionFaults, ARegisterIsSavedWholeOrNotAtAllAndTheMessageSaysWhich) {
         EXPECT_EQ(queryRows(s.db(), u("SELECT キー FROM コード WHERE 区分 = 'メール' ORDER BY ID")),
                   (QStringList{u("A\\B"), u("A\\D\\E"), u("G\\F")}));
         EXPECT_EQ(scalar(s.db(), u("SELECT n.姓 FROM メール m JOIN 名簿 n ON n.ID = m.予備１")), u("新田"));
-        EXPECT_EQ(s.mainTree(), (QStringList{u("r0:ルート"), u(" r0r1:A"), u("  r0r1r2:B"), u("  r0r1r3:D"),
-                                             u("   r0r1r3r4:E"), u(" r0r5:G"), u("  r0r5r6:F"), u("rr0:未グループリスト"),
-                                             u("rrr0:重複チェック")}));
+        EXPECT_EQ(s.mainTree(),
+                  (QStringList{u("r0:ルート"), u(" r0r1:A"), u("  r0r1r2:B"), u("  r0r1r3:D"), u("   r0r1r3r4:E"),
+                               u(" r0r5:G"), u("  r0r5r6:F"), u("rr0:未グループリスト"), u("rrr0:重複チェック")}));
         EXPECT_EQ(mirrorRows(s.db()), (QStringList{u("r0:ルート"), u("r0r1:A"), u("r0r1r2:B"), u("r0r1r3:D"),
                                                    u("r0r1r3r4:E"), u("r0r5:G"), u("r0r5r6:F")}));
         break;
