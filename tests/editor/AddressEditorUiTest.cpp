@@ -144,30 +144,44 @@ TEST_F(Editor, TwoNewAddressesGetTwoIdsAndNoOtherRowIsTouched) {
     EXPECT_EQ(addressRow(plus), (store::Row{u("++++++++++++++++++++"), u("plus@x.jp"), u(" "), u(" ")}));
 }
 
-// With the largest 64-bit ID taken, a new address cannot get one: the user is told so, nothing of
-// the register is written (no folder row, no detail record), and the editor keeps what was typed.
+// With the largest 64-bit ID taken, a new address (or its new detail record) cannot get one: the
+// user is told so, nothing of the register is written (no address, folder row or detail record),
+// and the editor keeps what was typed.
 TEST_F(Editor, AtTheLargestIdANewAddressIsRefusedWithTheReasonAndNothingIsSaved) {
-    insertAddress(form->db(), u("最後"), u("last@x.jp"));
-    form->db().execute(u("UPDATE メール SET ID = 9223372036854775807 WHERE アドレス = 'last@x.jp'"));
-    const QString before = scalar(form->db(), u("SELECT count(*) || '|' || (SELECT count(*) FROM コード) || '|' || "
-                                                "(SELECT count(*) FROM 名簿) FROM メール"));
-    editor::AddressEditor* e = clickNew();
-    ASSERT_TRUE(e);
-    QTest::keyClicks(e->addressBox, u("new@x.jp"));
-    e->familyNameBox->setText(u("新田"));
-    clickNode(e, "r0r3");  // 家族
-    click(e->fileInFolderButton);
-    e->folderSlotList->setTextMatrix(2, 0, u("新しいフォルダ"));
-    click(e->saveButton);
-    ASSERT_EQ(messages.shown().size(), 1);
-    EXPECT_EQ(messages.shown()[0], u("アドレスの番号（ID）が上限に達したため、これ以上アドレスを追加できません。\n"
-                                     "何も保存されていません。"));
-    EXPECT_FALSE(e->lastSavedId());
-    EXPECT_EQ(openEditor(), e);
-    EXPECT_EQ(e->addressBox->text(), u("new@x.jp"));
-    EXPECT_EQ(scalar(form->db(), u("SELECT count(*) || '|' || (SELECT count(*) FROM コード) || '|' || "
-                                   "(SELECT count(*) FROM 名簿) FROM メール")),
-              before);
+    struct Case {
+        const char* takeLargestId;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"INSERT INTO メール (ID, 名前, アドレス) VALUES(9223372036854775807, '最後', 'last@x.jp')",
+         "アドレスの番号（ID）が上限に達したため、これ以上アドレスを追加できません。\n何も保存されていません。"},
+        {"INSERT INTO 名簿 (ID, 姓) VALUES(9223372036854775807, '最後')",
+         "詳細情報の番号（ID）が上限に達したため、これ以上詳細情報を追加できません。\n何も保存されていません。"},
+    };
+    const QString counts =
+        u("SELECT count(*) || '|' || (SELECT count(*) FROM コード) || '|' || "
+          "(SELECT count(*) FROM 名簿) FROM メール");
+    for (const Case& c : cases) {
+        form->db().execute(u(c.takeLargestId));
+        const QString before = scalar(form->db(), counts);
+        messages.clear();
+        editor::AddressEditor* e = clickNew();
+        ASSERT_TRUE(e);
+        QTest::keyClicks(e->addressBox, u("new@x.jp"));
+        e->familyNameBox->setText(u("新田"));
+        e->folderSlotList->setTextMatrix(1, 0, u("新しいフォルダ"));
+        click(e->saveButton);
+        EXPECT_EQ(messages.shown(), QStringList{u(c.message)});
+        EXPECT_FALSE(e->lastSavedId());
+        EXPECT_EQ(openEditor(), e);
+        EXPECT_EQ(e->addressBox->text(), u("new@x.jp"));
+        EXPECT_EQ(scalar(form->db(), counts), before) << c.takeLargestId;
+        e->close();
+        settle();
+        form->db().execute(u("DELETE FROM メール WHERE ID = 9223372036854775807"));
+        form->db().execute(u("DELETE FROM 名簿 WHERE ID = 9223372036854775807"));
+        form->db().execute(u("DELETE FROM sqlite_sequence"));
+    }
 }
 
 TEST_F(Editor, EmptyAddressIsRefusedAndTheWindowKeepsWhatWasTyped) {
