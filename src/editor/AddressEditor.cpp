@@ -350,9 +350,21 @@ void AddressEditor::deleteAddress() {
                              QChar(10) + QStringLiteral("データを１件削除します。よろしいですか。");
     if (!controls::msgYesNo(this, question)) return;
     int row = list_.addressList->row();
+    // One statement: the address is deleted whole or not at all, and a failure leaves the editor open.
     editor::deleteAddress(db_, addressId_.value_or(0));
-    list_.refreshList();
-    list_.markRow(row);
+    try {
+        list_.refreshList();
+        list_.markRow(row);
+    } catch (const std::exception& e) {
+        qWarning("pellund: the list could not follow a delete: %s", e.what());
+        QWidget* mainWindow = opener();
+        close();
+        controls::msgOk(mainWindow,
+                        QStringLiteral("削除しましたが、画面を更新できませんでした。\n（%1）")
+                            .arg(QString::fromLocal8Bit(e.what())),
+                        controls::MessageIcon::Critical);
+        return;
+    }
     close();
 }
 

@@ -4,9 +4,12 @@
 #include <QPushButton>
 #include <functional>
 
+#include "controls/Grid.h"
 #include "controls/Tree.h"
 #include "editor/AddressEditor.h"
 #include "editor/FolderEditPanel.h"
+#include "mainwin/AddressListPanel.h"
+#include "mainwin/SelectionPanel.h"
 #include "store/Error.h"
 #include "store/FaultVfs.h"
 #include "support/FaultOps.h"
@@ -191,6 +194,112 @@ TEST_P(ActionFaults, AFailedFolderEditLeavesTreeMirrorAndLogAsTheyWere) {
         EXPECT_EQ(queryRows(s.db(), u("SELECT キー FROM コード WHERE 区分 = 'メール' ORDER BY ID")), leaves) << c.name;
         const QStringList mainTree = s.mainTree();
         EXPECT_EQ(Session::asMirror(mainTree.mid(0, mainTree.size() - 2)), s.sortedMirror()) << c.name;
+    }
+    RecordProperty("failures", failures);
+    if (GetParam() != FaultVfs::Op::Read) {
+        EXPECT_GT(failures, 0);
+    }
+}
+
+// "＞＞" and "＜＜", failing at each write, sync or read in turn: the selection holds every
+// address or none, and both lists show what the data file holds; only when reading them failed
+// after the move was saved may they lag behind, and then the message says the move was saved.
+TEST_P(ActionFaults, ASelectionMoveIsWholeOrNotAtAllAndTheListsShowTheData) {
+    TempDataDir dir;
+    {
+        auto db = dir.createDb();
+        for (int i = 0; i < 30; ++i) insertAddress(*db, u("名前%1").arg(i), u("a%1@x.jp").arg(i));
+    }
+    controls::MessageBoxHook messages;
+    auto form = startMainWindow(dir);
+    mainwin::SelectionPanel& selection = form->selection();
+    auto idsIn = [](const controls::Grid* grid, int firstRow) {
+        QStringList ids;
+        for (int r = firstRow; r < grid->rows(); ++r)
+            if (!grid->textMatrix(r, firstRow == 0 ? 1 : 2).isEmpty())
+                ids.append(grid->textMatrix(r, firstRow == 0 ? 1 : 2));
+        ids.sort();
+        return ids;
+    };
+    auto sortedRows = [&form](const char* sql) {
+        QStringList rows = queryRows(form->db(), u(sql));
+        rows.sort();
+        return rows;
+    };
+    int failures = 0;
+    for (QPushButton* button : {selection.addAllButton, selection.removeAllButton}) {
+        const QString before = scalar(form->db(), u("SELECT count(*) FROM クローン"));
+        for (int n = 1; n < 200; ++n) {
+            messages.clear();
+            FaultVfs::failFrom(GetParam(), n);
+            click(button);
+            const bool fired = FaultVfs::fired();
+            FaultVfs::disarm();
+            const QString count = scalar(form->db(), u("SELECT count(*) FROM クローン"));
+            EXPECT_TRUE(count == u("0") || count == u("30")) << "failure " << n << ": " << count.toStdString();
+            const bool listsFollow = idsIn(selection.selectionList, 0) == sortedRows("SELECT ID2 FROM クローン") &&
+                                     idsIn(form->findChild<controls::Grid*>(u("addressList")), 1) ==
+                                         sortedRows("SELECT ID FROM メール WHERE ID NOT IN (SELECT ID2 FROM クローン)");
+            const bool saidSaved = messages.shown().size() == 1 && messages.shown()[0].contains(u("保存されました"));
+            if (count != before && fired) {
+                EXPECT_TRUE(saidSaved) << "failure " << n << ": " << messages.shown().join(u'/').toStdString();
+            } else {
+                EXPECT_TRUE(listsFollow) << "failure " << n;
+                EXPECT_FALSE(saidSaved) << "failure " << n;
+            }
+            if (fired) ++failures;
+            if (count != before) break;
+        }
+        // The next move starts from lists that show the data.
+        selection.refreshSelection();
+        form->list().refreshList();
+    }
+    RecordProperty("failures", failures);
+    if (GetParam() != FaultVfs::Op::Read) {
+        EXPECT_GT(failures, 0);
+    }
+}
+
+// "削除", failing at each write, sync or read in turn: the address stays and the editor stays open,
+// or it is gone and the editor is closed; the list no longer shows it unless reading the list failed
+// after the delete, which the message then says.
+TEST_P(ActionFaults, ADeleteIsWholeOrNotAtAllAndTheEditorClosesOnlyAfterIt) {
+    TempDataDir dir;
+    {
+        auto db = dir.createDb();
+        for (int i = 0; i < 3; ++i) insertAddress(*db, u("名前%1").arg(i), u("a%1@x.jp").arg(i));
+    }
+    controls::MessageBoxHook messages;
+    auto form = startMainWindow(dir);
+    auto* list = form->findChild<controls::Grid*>(u("addressList"));
+    doubleClickRow(list, 1);
+    auto* e = openWindow<editor::AddressEditor>("AddressEditor");
+    ASSERT_TRUE(e);
+    ASSERT_TRUE(e->addressId());
+    const std::int64_t id = *e->addressId();
+    int failures = 0;
+    for (int n = 1; n < 200; ++n) {
+        messages.clear();
+        messages.queueAnswer(true);
+        FaultVfs::failFrom(GetParam(), n);
+        click(e->deleteButton);
+        const bool fired = FaultVfs::fired();
+        FaultVfs::disarm();
+        settle();
+        if (fired) ++failures;
+        const bool gone = scalar(form->db(), u("SELECT count(*) FROM メール WHERE ID = ?"), {id}) == u("0");
+        const bool open = openWindow<editor::AddressEditor>("AddressEditor") != nullptr;
+        EXPECT_EQ(open, !gone) << "failure " << n;
+        if (!gone) continue;
+        bool listed = false;
+        for (int r = 1; r < list->rows(); ++r) listed = listed || list->textMatrix(r, 2) == QString::number(id);
+        const bool saidDeleted = messages.shown().size() > 1 && messages.shown()[1].startsWith(u("削除しましたが"));
+        if (saidDeleted) {
+            EXPECT_TRUE(fired) << "failure " << n;
+        } else {
+            EXPECT_FALSE(listed) << "failure " << n;
+        }
+        break;
     }
     RecordProperty("failures", failures);
     if (GetParam() != FaultVfs::Op::Read) {
