@@ -1,4 +1,4 @@
-// applyEditsAndClose after folder edits, beside the bare statement that rewrites the same rows.
+// Carrying folder edits into the data at a register, beside the bare statement that rewrites the same rows.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -15,14 +15,15 @@
 #include "store/Database.h"
 #include "store/Like.h"
 #include "store/Schema.h"
+#include "tree/FolderRewrite.h"
 #include "tree/FolderTree.h"
 
 namespace {
 
 const QString kKey = QStringLiteral("Rk4Tp8Nw2Q");
 
-// The editor's part that applyEditsAndClose works on: its tree and folder buttons, the panel, and the main
-// window's tree, over one connection.
+// The editor's part that a register's folder edits come from: its tree and folder buttons, the panel, and the
+// main window's tree, over one connection.
 struct Editor {
     explicit Editor(store::Database& db) : host(nullptr) {
         host.setAttribute(Qt::WA_DeleteOnClose, false);
@@ -36,7 +37,12 @@ struct Editor {
         tree::buildFolderTree(db, *tree);
         nextNodeNumber = tree->count() + 1;
         editor::clearRenameLog(db);
-        panel = new editor::FolderEditPanel(&host, db, mainTree, nextNodeNumber);
+        panel = new editor::FolderEditPanel(&host, db, nextNodeNumber);
+    }
+    // What a register does with the folder edits: carries them into the data, then refills the main tree.
+    void carryEdits(store::Database& db) {
+        const tree::CarriedEdits carried = tree::carryFolderEdits(db, panel->leafPaths());
+        tree::fillMainFolderTree(mainTree, carried.nodes);
     }
     // The child of parent with that text.
     QString child(const QString& parent, const QString& text) const {
@@ -89,7 +95,7 @@ void BM_SaveFolderEditsAfterRenamingAFolderOf12000(benchmark::State& state) {
         r.name = otherName(r.name);
         r.editor->panel->renameFolder(r.key, r.name);
         state.ResumeTiming();
-        r.editor->panel->applyEditsAndClose();
+        r.editor->carryEdits(*r.db);
     }
     state.counters["filed"] = r.filed;
     // How many sets the last run rewrote, read after the timing: the check that it did the work.
@@ -152,7 +158,7 @@ void BM_SaveFolderEditsAfter50Edits(benchmark::State& state) {
             logged = db->queryFirst(QStringLiteral("SELECT count(*) FROM コード WHERE 区分 = '変換'"))[0].toInt();
             db->query(QStringLiteral("SELECT キー FROM メール"));  // the pages are read once, as the list does
             state.ResumeTiming();
-            e.panel->applyEditsAndClose();
+            e.carryEdits(*db);
             state.PauseTiming();
         }
         state.ResumeTiming();

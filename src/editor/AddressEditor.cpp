@@ -17,6 +17,7 @@
 #include "editor/FolderEditPanel.h"
 #include "mainwin/AddressListPanel.h"
 #include "store/Blank.h"
+#include "store/NewRow.h"
 #include "tree/FolderRewrite.h"
 #include "tree/FolderTree.h"
 
@@ -98,7 +99,7 @@ AddressEditor::AddressEditor(QWidget* opener, store::Database& db, mainwin::Addr
     connect(removeFromFolderButton, &QPushButton::clicked, this,
             controls::guarded(this, &AddressEditor::removeCurrentSlot));
     detail_ = new DetailPanel(this, db_);
-    folders_ = new FolderEditPanel(this, db_, mainTree_, nextNodeNumber);
+    folders_ = new FolderEditPanel(this, db_, nextNodeNumber);
 }
 
 void AddressEditor::findControls() {
@@ -246,15 +247,26 @@ void AddressEditor::unload() {
 // ---- saving ----
 
 void AddressEditor::save() {
-    lastSavedId_ = mode_ == Mode::Add ? saveNewAddress() : saveEditedAddress();
-    if (!lastSavedId_) return;
-    detail_->save(*lastSavedId_);
-    // applyEditsAndClose carries the folder edits into every address and closes the editor itself;
-    // the main list then follows them, so its filter names no folder that has gone.
-    if (folders_->hasLoggedEdits())
-        list_.followFolderEdits(folders_->applyEditsAndClose());
-    else
+    lastSavedId_.reset();
+    if (!checkAddressGiven() || !confirmDroppedFolders() || !checkSlotsHaveNoSlash()) return;
+    const std::optional<Registered> done = writeRegistration();
+    if (!done) return;
+    lastSavedId_ = done->id;
+    // The register is in the data file now, so the editor closes whatever the refill meets; a
+    // second "登録" would add the same address again.
+    try {
+        showRegistered(*done);
+    } catch (const std::exception& e) {
+        qWarning("pellund: the windows could not follow a register: %s", e.what());
+        QWidget* mainWindow = opener();
         close();
+        controls::msgOk(mainWindow,
+                        QStringLiteral("登録しましたが、画面を更新できませんでした。\n（%1）")
+                            .arg(QString::fromLocal8Bit(e.what())),
+                        controls::MessageIcon::Critical);
+        return;
+    }
+    close();
 }
 
 bool AddressEditor::checkAddressGiven() {
@@ -274,44 +286,61 @@ bool AddressEditor::confirmDroppedFolders() {
                                         .arg(droppedFolders_));
 }
 
-std::optional<QString> AddressEditor::slotFolderSet() {
-    std::optional<QString> set = collectFolderSet(db_, slots());
-    if (!set) controls::msgOk(this, QStringLiteral("グループ名に'/'は入力できません。"));
-    return set;
+bool AddressEditor::checkSlotsHaveNoSlash() {
+    if (!anySlotHasSlash(slots())) return true;
+    controls::msgOk(this, QStringLiteral("グループ名に'/'は入力できません。"));
+    return false;
 }
 
-AddressFields AddressEditor::boxFields(const QString& folderSet) {
-    // Empty boxes show the blank marker they are stored as.
+// The register runs in one transaction, so every failure inside it leaves the data file as it was.
+std::optional<Registered> AddressEditor::writeRegistration() {
+    Registration r;
+    // With its row gone there is nothing to update; no row has the ID 0.
+    if (mode_ == Mode::Edit) r.editedId = addressId_.value_or(0);
+    r.fields = {nameBox->text(), addressBox->text(), readingBox->text(), QString()};
+    r.slots = slots();
+    r.detailLink = detail_->link();
+    r.detail = detail_->fields();
+    r.leafPaths = folders_->leafPaths();
+    try {
+        return registerAddress(db_, r);
+    } catch (const store::IdsExhausted& e) {
+        qWarning("pellund: a register failed: %s", e.what());
+        controls::msgOk(
+            this,
+            e.table() == store::IdTable::Mail
+                ? QStringLiteral("アドレスの番号（ID）が上限に達したため、これ以上アドレスを追加できません。\n"
+                                 "何も保存されていません。")
+                : QStringLiteral("詳細情報の番号（ID）が上限に達したため、これ以上詳細情報を追加できません。\n"
+                                 "何も保存されていません。"),
+            controls::MessageIcon::Critical);
+    } catch (const store::Error& e) {
+        qWarning("pellund: a register failed: %s (SQLite code %d)", e.what(), e.code());
+        controls::msgOk(this,
+                        QStringLiteral("登録できませんでした。何も保存されていません。\n（%1）")
+                            .arg(QString::fromLocal8Bit(e.what())),
+                        controls::MessageIcon::Critical);
+    }
+    return std::nullopt;
+}
+
+// The windows follow what the register wrote: the boxes show the blank markers they were stored
+// with, the main list is refilled, and after folder edits the main tree and the list's filter
+// follow them.
+void AddressEditor::showRegistered(const Registered& done) {
     for (QLineEdit* box : {nameBox, addressBox, readingBox})
         if (box->text().isEmpty()) box->setText(store::kBlank);
-    return {nameBox->text(), addressBox->text(), readingBox->text(), folderSet};
-}
-
-std::optional<std::int64_t> AddressEditor::saveEditedAddress() {
-    if (!checkAddressGiven() || !confirmDroppedFolders()) return std::nullopt;
-    const std::optional<QString> set = slotFolderSet();
-    if (!set) return std::nullopt;
-    // With its row gone there is nothing to update; no row has the ID 0.
-    const std::int64_t id = addressId_.value_or(0);
-    updateAddress(db_, id, boxFields(*set));
+    detail_->showSaved();
     droppedFolders_ = 0;
+    if (!done.folders.edits.empty()) tree::fillMainFolderTree(mainTree_, done.folders.nodes);
     int row = list_.addressList->row();
     list_.refreshList();
-    list_.markRow(row);
+    // A new address has no row to return to; the list marks its first row by itself.
+    if (mode_ == Mode::Edit) list_.markRow(row);
     // The filter box has no entries, so choosing its current entry again only runs its click handler.
     list_.applyFilter();
-    return id;
-}
-
-std::optional<std::int64_t> AddressEditor::saveNewAddress() {
-    if (!checkAddressGiven() || !confirmDroppedFolders()) return std::nullopt;
-    const std::optional<QString> set = slotFolderSet();
-    if (!set) return std::nullopt;
-    const std::int64_t id = newAddressRow(db_);
-    updateAddress(db_, id, boxFields(*set));
-    list_.refreshList();
-    list_.applyFilter();
-    return id;
+    // The main list follows the folder edits, so its filter names no folder that has gone.
+    if (!done.folders.edits.empty()) list_.followFolderEdits(done.folders.edits);
 }
 
 // ---- deleting and pasting ----
@@ -321,9 +350,21 @@ void AddressEditor::deleteAddress() {
                              QChar(10) + QStringLiteral("データを１件削除します。よろしいですか。");
     if (!controls::msgYesNo(this, question)) return;
     int row = list_.addressList->row();
+    // One statement: the address is deleted whole or not at all, and a failure leaves the editor open.
     editor::deleteAddress(db_, addressId_.value_or(0));
-    list_.refreshList();
-    list_.markRow(row);
+    try {
+        list_.refreshList();
+        list_.markRow(row);
+    } catch (const std::exception& e) {
+        qWarning("pellund: the list could not follow a delete: %s", e.what());
+        QWidget* mainWindow = opener();
+        close();
+        controls::msgOk(mainWindow,
+                        QStringLiteral("削除しましたが、画面を更新できませんでした。\n（%1）")
+                            .arg(QString::fromLocal8Bit(e.what())),
+                        controls::MessageIcon::Critical);
+        return;
+    }
     close();
 }
 

@@ -5,6 +5,7 @@
 
 #include "controls/ChildWindow.h"
 #include "editor/AddressRecord.h"
+#include "editor/Registration.h"
 
 class QLineEdit;
 class QPushButton;
@@ -45,10 +46,6 @@ class AddressEditor : public controls::ChildWindow {
 
     /// Fills the boxes and the slots from the address in the main list's current row, and keeps its ID.
     void showListedAddress();
-    /// Saves the address in Edit mode; returns its ID, or nullopt after telling the user why.
-    std::optional<std::int64_t> saveEditedAddress();
-    /// Creates and saves a new address; returns its ID, or nullopt.
-    std::optional<std::int64_t> saveNewAddress();
 
     Mode mode() const { return mode_; }
     /// The ID of the address loaded in Edit mode; none in Add mode or when its row was gone.
@@ -103,9 +100,10 @@ class AddressEditor : public controls::ChildWindow {
 
     bool checkAddressGiven();
     bool confirmDroppedFolders();
-    /// The folder set of the slots with the folder list rows it needs, or nullopt after the "/" message.
-    std::optional<QString> slotFolderSet();
-    AddressFields boxFields(const QString& folderSet);
+    bool checkSlotsHaveNoSlash();
+    /// Writes the register; nullopt after telling the user that nothing was saved.
+    std::optional<Registered> writeRegistration();
+    void showRegistered(const Registered& done);
     FolderSlots slots() const;
     void setSlots(const FolderSlots& s);
 
@@ -116,7 +114,7 @@ class AddressEditor : public controls::ChildWindow {
     std::optional<std::int64_t> addressId_;
     std::optional<std::int64_t> lastSavedId_;
     QString pendingFolder_;
-    // The folder add, rename, delete and drag of folderTree, and applyEditsAndClose.
+    // The folder add, rename, delete and drag of folderTree.
     FolderEditPanel* folders_ = nullptr;
     int droppedFolders_ = 0;  // folders of the loaded set beyond the tenth slot
     // The detail section and its link window.

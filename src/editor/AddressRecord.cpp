@@ -2,7 +2,7 @@
 
 #include "store/Blank.h"
 #include "store/Database.h"
-#include "store/Placeholder.h"
+#include "store/NewRow.h"
 #include "tree/FolderPath.h"
 
 namespace editor {
@@ -15,6 +15,7 @@ const QString kFindFolderRow = QStringLiteral("SELECT ID FROM コード WHERE �
 const QString kAddFolderRow = QStringLiteral("INSERT INTO コード (キー,区分) VALUES(?,'メール')");
 const QString kUpdateAddress =
     QStringLiteral("UPDATE メール SET 名前 = ?, アドレス = ?, ふりがな = ?, キー = ? WHERE ID = ?");
+const QString kInsertAddress = QStringLiteral("INSERT INTO メール (名前, アドレス, ふりがな, キー) VALUES(?, ?, ?, ?)");
 const QString kDeleteAddress = QStringLiteral("DELETE FROM メール WHERE ID = ?");
 
 }  // namespace
@@ -93,8 +94,10 @@ void updateAddress(store::Database& db, std::int64_t id, const AddressFields& f)
                                 store::orBlank(f.folderSet), id});
 }
 
-std::int64_t newAddressRow(store::Database& db) {
-    return store::insertPlaceholderRow(db, store::PlaceholderTable::Mail);
+std::int64_t addAddress(store::Database& db, const AddressFields& f) {
+    return store::insertWithNewId(
+        db, store::IdTable::Mail, kInsertAddress,
+        {store::orBlank(f.name), store::orBlank(f.address), store::orBlank(f.reading), store::orBlank(f.folderSet)});
 }
 
 void deleteAddress(store::Database& db, std::int64_t id) {

@@ -73,8 +73,9 @@ std::optional<QString> collectFolderSet(store::Database& db, const FolderSlots& 
 /// blank marker.
 void updateAddress(store::Database& db, std::int64_t id, const AddressFields& fields);
 
-/// A new address row through the placeholder row; returns its ID. Only 名前 is set (blank).
-std::int64_t newAddressRow(store::Database& db);
+/// Inserts a new address row with the fields (empty texts become the blank marker; 予備１ stays
+/// null) and returns its ID. Throws store::IdsExhausted, writing nothing, when the IDs are used up.
+std::int64_t addAddress(store::Database& db, const AddressFields& fields);
 
 /// Deletes the address row and nothing else.
 void deleteAddress(store::Database& db, std::int64_t id);

@@ -47,11 +47,8 @@ void DetailPanel::load(std::int64_t addressId, const QString& rosterLink) {
         for (int i = kFirstHouseholdBox; i < kDetailCount; ++i) boxes_[static_cast<size_t>(i)]->setEnabled(false);
 }
 
-void DetailPanel::save(std::int64_t savedAddressId) {
-    // The boxes show what is stored: a single space for an empty field of a filled record.
-    const DetailFields stored = withBlankMarkers(fields());
-    setFields(stored);
-    saveDetail(db_, link(), QString::number(savedAddressId), stored);
+void DetailPanel::showSaved() {
+    setFields(withBlankMarkers(fields()));
 }
 
 void DetailPanel::openLinkWindow() {

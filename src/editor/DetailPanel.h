@@ -29,8 +29,9 @@ class DetailPanel : public QObject {
 
     /// The detail load: fills the boxes and the link from the address's roster row.
     void load(std::int64_t addressId, const QString& rosterLink);
-    /// The detail save for the address savedAddressId, after it was saved.
-    void save(std::int64_t savedAddressId);
+    /// After a register: the boxes show what was stored, a single space for an empty field of a
+    /// filled record. The register itself writes the record (editor::registerAddress).
+    void showSaved();
     /// Closes the link window when the editor goes, so it never outlives these boxes.
     void closeLinkWindow();
 

@@ -3,7 +3,7 @@
 #include "store/Blank.h"
 #include "store/Database.h"
 #include "store/Like.h"
-#include "store/Placeholder.h"
+#include "store/NewRow.h"
 #include "store/Transaction.h"
 
 namespace editor {
@@ -23,6 +23,9 @@ const QString kSetAddressLink = QStringLiteral("UPDATE メール SET 予備１ =
 const QString kSelectReferenceColumns = QStringLiteral("SELECT メール, 携帯メール FROM 名簿 WHERE ID = ?");
 const QString kClearMailReference = QStringLiteral("UPDATE 名簿 SET メール = ? WHERE ID = ?");
 const QString kClearMobileMailReference = QStringLiteral("UPDATE 名簿 SET 携帯メール = ? WHERE ID = ?");
+const QString kInsertRosterRow = QStringLiteral(
+    "INSERT INTO 名簿 (姓, 名, 携帯電話, サークルネーム, 郵便番号, ＴＥＬ, ＦＡＸ, 住所１, 住所２) "
+    "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)");
 const QString kWriteRosterRow = QStringLiteral(
     "UPDATE 名簿 SET 姓 = ?, 名 = ?, 携帯電話 = ?, サークルネーム = ?, 郵便番号 = ?, ＴＥＬ = ?, ＦＡＸ = ?, "
     "住所１ = ?, 住所２ = ? WHERE ID = ?");
@@ -122,12 +125,9 @@ void writeRosterRecord(store::Database& db, const QString& rosterId, const Detai
     db.execute(kWriteRosterRow, {f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], rosterId});
 }
 
-QString insertRosterRecord(store::Database& db, const DetailFields& fields) {
-    store::Transaction tx(db);
-    const QString id = QString::number(store::insertPlaceholderRow(db, store::PlaceholderTable::Roster));
-    writeRosterRecord(db, id, fields);
-    tx.commit();
-    return id;
+QString insertRosterRecord(store::Database& db, const DetailFields& f) {
+    return QString::number(store::insertWithNewId(db, store::IdTable::Roster, kInsertRosterRow,
+                                                  {f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8]}));
 }
 
 store::Rows searchRoster(store::Database& db, const QString& text) {

@@ -63,7 +63,8 @@ void saveDetail(store::Database& db, const DetailLink& link, const QString& save
 
 /// Writes the nine boxes into the roster row with that ID.
 void writeRosterRecord(store::Database& db, const QString& rosterId, const DetailFields& fields);
-/// Makes a new roster row from the boxes through the placeholder row; returns its ID as text.
+/// Makes a new roster row from the boxes; returns its ID as text. Throws store::IdsExhausted,
+/// writing nothing, when the roster's IDs are used up.
 QString insertRosterRecord(store::Database& db, const DetailFields& fields);
 
 /// Columns of a roster search hit, in the order searchRoster reads them.

@@ -23,13 +23,11 @@ using tree::kRootKey;
 
 }  // namespace
 
-FolderEditPanel::FolderEditPanel(controls::ChildWindow* addressEditor, store::Database& db, controls::Tree& mainTree,
-                                 int& nextNodeNumber)
+FolderEditPanel::FolderEditPanel(controls::ChildWindow* addressEditor, store::Database& db, int& nextNodeNumber)
     : QObject(addressEditor),
       editor_(addressEditor),
       db_(db),
       tree_(*controls::child<controls::Tree>(addressEditor, QStringLiteral("folderTree"))),
-      mainTree_(mainTree),
       nextNodeNumber_(nextNodeNumber) {
     setObjectName(QStringLiteral("FolderEditPanel"));
     auto button = [addressEditor](const char* name) {
@@ -102,19 +100,25 @@ void FolderEditPanel::nameEntered(FolderNameDialog::Mode mode, const QString& na
     }
 }
 
+// Each edit writes its mirror and log rows first and changes the tree only once they are written,
+// so after a failure the tree still matches the mirror, from which the save takes the folder list.
+
 void FolderEditPanel::addFolder(const QString& name) {
     // A new folder is always a top-level folder, whatever is selected.
-    const QString key = u'r' + QString::number(nextNodeNumber_++);
-    tree_.addNode(kRootKey, key, name);
+    const QString key = u'r' + QString::number(nextNodeNumber_);
     tree::recordAddition(db_, key, name);
+    ++nextNodeNumber_;
+    tree_.addNode(kRootKey, key, name);
     tree_.ensureVisible(key);
 }
 
 void FolderEditPanel::renameFolder(const QString& key, const QString& name) {
     if (!isFolder(key)) return;
     const QString oldPath = folderPathOf(key);
+    const QString parent = tree_.parentKey(key);
+    const QString newPath = parent == kRootKey ? name : folderPathOf(parent) + u'\\' + name;
+    tree::recordRename(db_, key, name, oldPath, newPath);
     tree_.setText(key, name);
-    tree::recordRename(db_, key, name, oldPath, folderPathOf(key));
 }
 
 void FolderEditPanel::deleteSelected() {
@@ -127,9 +131,8 @@ void FolderEditPanel::deleteSelected() {
 
 void FolderEditPanel::deleteFolder(const QString& key) {
     if (!isFolder(key)) return;
-    const QString path = folderPathOf(key);
+    tree::recordDeletion(db_, key, folderPathOf(key));
     tree_.remove(key);
-    tree::recordDeletion(db_, key, path);
 }
 
 // ---- drag and drop ----
@@ -207,11 +210,26 @@ QString FolderEditPanel::copySubtree(const QString& source, const QString& paren
     return plan.front().newKey;
 }
 
+// A move or a merge builds its copies in the tree, where later steps look for them, and takes them
+// away again when the write fails, so the tree is as it was.
+void FolderEditPanel::recordCopies(const std::vector<tree::MirrorRow>& copies, const QString& source,
+                                   const QString& newPath, int numberBefore) {
+    try {
+        tree::recordMove(db_, copies, source, folderPathOf(source), newPath);
+    } catch (...) {
+        for (auto c = copies.rbegin(); c != copies.rend(); ++c)
+            if (tree_.contains(c->key)) tree_.remove(c->key);
+        nextNodeNumber_ = numberBefore;
+        throw;
+    }
+    tree_.remove(source);
+}
+
 void FolderEditPanel::moveFolder(const QString& source, const QString& target) {
+    const int numberBefore = nextNodeNumber_;
     std::vector<tree::MirrorRow> copies;
     const QString newPath = folderPathOf(copySubtree(source, target, copies));
-    tree::recordMove(db_, copies, source, folderPathOf(source), newPath);
-    tree_.remove(source);
+    recordCopies(copies, source, newPath, numberBefore);
     tree_.ensureVisible(tree_.childKey(target));
     tree_.setSelectedKey(target);
 }
@@ -229,31 +247,17 @@ void FolderEditPanel::mergeChildren(const QString& source, const QString& twin, 
 }
 
 void FolderEditPanel::mergeFolder(const QString& source, const QString& twin, const QString& target) {
+    const int numberBefore = nextNodeNumber_;
     std::vector<tree::MirrorRow> copies;
     mergeChildren(source, twin, copies);
     // One log row carries source's whole subtree onto twin's path, where every subfolder now is.
-    tree::recordMove(db_, copies, source, folderPathOf(source), folderPathOf(twin));
-    tree_.remove(source);
+    recordCopies(copies, source, folderPathOf(twin), numberBefore);
     tree_.ensureVisible(twin);
     if (tree_.children(twin) > 0) tree_.ensureVisible(tree_.childKey(twin));
     tree_.setSelectedKey(target);
 }
 
 // ---- save ----
-
-bool FolderEditPanel::hasLoggedEdits() const {
-    return tree::renameLogHasRows(db_);
-}
-
-std::vector<tree::FolderChange> FolderEditPanel::applyEditsAndClose() {
-    const std::vector<tree::FolderChange> log = tree::readRenameLog(db_);
-    if (!log.empty()) {
-        tree::applyFolderEdits(db_, log, leafPaths());
-        rebuildMainTree();
-    }
-    editor_->close();
-    return log;
-}
 
 // The folders without subfolders, depth first in display order. The root is the node with the
 // key "r0", whatever a folder is called.
@@ -270,11 +274,6 @@ QStringList FolderEditPanel::leafPaths() const {
         node = tree_.nextKey(node);
     }
     return paths;
-}
-
-void FolderEditPanel::rebuildMainTree() {
-    mainTree_.clearNodes();
-    tree::buildMainFolderTree(db_, mainTree_);
 }
 
 }  // namespace editor

@@ -21,19 +21,17 @@ class Database;
 namespace editor {
 
 /// The folder editing of the address editor: "追加", "名称変更", the lower "削除", and dragging a
-/// folder onto another one in its folder tree. Every edit changes the editor's tree at once and
-/// writes the node mirror and one rename log row; applyEditsAndClose carries the logged edits into
-/// every address when the editor saves. The root "r0" is no folder: it cannot be renamed, deleted
+/// folder onto another one in its folder tree. Every edit writes the node mirror and one rename log
+/// row in one transaction, and changes the editor's tree once they are written; the editor's
+/// register carries the logged edits into every address. The root "r0" is no folder: it cannot be renamed, deleted
 /// or dragged, and a folder cannot be dropped into its own subtree.
 class FolderEditPanel : public QObject {
     Q_OBJECT
   public:
     /// addressEditor is the editor, whose folderTree, addFolderButton, renameFolderButton and
     /// deleteFolderButton are taken by name; its opener is the main window, at whose position
-    /// FolderNameDialog opens. mainTree is the main window's tree, rebuilt by applyEditsAndClose.
-    /// nextNodeNumber is the editor's counter for new keys.
-    FolderEditPanel(controls::ChildWindow* addressEditor, store::Database& db, controls::Tree& mainTree,
-                    int& nextNodeNumber);
+    /// FolderNameDialog opens. nextNodeNumber is the editor's counter for new keys.
+    FolderEditPanel(controls::ChildWindow* addressEditor, store::Database& db, int& nextNodeNumber);
 
     // The tree's mouse and drag events.
     /// A left press remembers the folder under it as the one a drag would move.
@@ -45,12 +43,9 @@ class FolderEditPanel : public QObject {
     void highlightDropTarget(int x, int y, int state);
     void dropOnTarget(int x, int y);
 
-    /// Whether a folder edit of this visit is waiting in the rename log.
-    bool hasLoggedEdits() const;
-    /// Carries the logged edits into every address's folder set, writes the folder list rows from
-    /// the editor's tree, rebuilds the main window's tree, and closes the editor. Returns the edits
-    /// it carried out, in their order, so the main list can follow them.
-    std::vector<tree::FolderChange> applyEditsAndClose();
+    /// The folders without subfolders, depth first in display order: the folder list a register
+    /// writes when this visit edited folders.
+    QStringList leafPaths() const;
     /// The folder path of a folder node of the editor's tree.
     QString folderPathOf(const QString& key) const;
 
@@ -89,13 +84,14 @@ class FolderEditPanel : public QObject {
     /// returns the key of source's copy.
     QString copySubtree(const QString& source, const QString& parent, std::vector<tree::MirrorRow>& copies);
     void mergeChildren(const QString& source, const QString& twin, std::vector<tree::MirrorRow>& copies);
-    QStringList leafPaths() const;
-    void rebuildMainTree();
+    /// Writes a move's mirror and log rows; when that fails, takes the copies out of the tree and
+    /// gives the node numbers back before the failure goes on.
+    void recordCopies(const std::vector<tree::MirrorRow>& copies, const QString& source, const QString& newPath,
+                      int numberBefore);
 
     controls::ChildWindow* editor_;
     store::Database& db_;
     controls::Tree& tree_;
-    controls::Tree& mainTree_;
     int& nextNodeNumber_;
     QString dragKey_;
     bool dblClicked_ = false;

@@ -118,21 +118,39 @@ void SelectionPanel::moveListRows(int top, int bottom) {
     }
 }
 
+// A move is written in one transaction before the lists are read again. When reading them fails,
+// the move is saved all the same, and the message says so rather than that it failed.
+void SelectionPanel::followMove(const std::function<void()>& refill) {
+    try {
+        refill();
+    } catch (const std::exception& e) {
+        qWarning("pellund: the lists could not follow a selection move: %s", e.what());
+        controls::msgOk(window_,
+                        QStringLiteral("選択アドレスの変更は保存されましたが、一覧を更新できませんでした。\n（%1）")
+                            .arg(QString::fromLocal8Bit(e.what())),
+                        controls::MessageIcon::Critical);
+    }
+}
+
 void SelectionPanel::addMarked() {
     controls::Grid* grid = list_.addressList;
     int listReturnRow = grid->row();
     moveListRows(grid->markedTop(), grid->markedBottom());
-    refreshSelection();
-    list_.refreshList();
-    list_.markRow(listReturnRow);
+    followMove([&] {
+        refreshSelection();
+        list_.refreshList();
+        list_.markRow(listReturnRow);
+    });
 }
 
 void SelectionPanel::addAll() {
     moveListRows(1, list_.addressList->rows() - 1);
-    refreshSelection();
-    list_.refreshList();
-    list_.markRow(1);
-    markSelectionRow(0);
+    followMove([&] {
+        refreshSelection();
+        list_.refreshList();
+        list_.markRow(1);
+        markSelectionRow(0);
+    });
 }
 
 void SelectionPanel::removeMarked() {
@@ -147,17 +165,21 @@ void SelectionPanel::removeMarked() {
         removeFromSelection(db_, removed);
     }
     int listReturnRow = list_.addressList->row();
-    refreshSelection();
-    list_.refreshList();
-    list_.markRow(listReturnRow);
-    markSelectionRow(selectionReturnRow);
+    followMove([&] {
+        refreshSelection();
+        list_.refreshList();
+        list_.markRow(listReturnRow);
+        markSelectionRow(selectionReturnRow);
+    });
 }
 
 void SelectionPanel::removeAll() {
     clearSelection(db_);
-    refreshSelection();
-    list_.refreshList();
-    list_.markRow(1);
+    followMove([&] {
+        refreshSelection();
+        list_.refreshList();
+        list_.markRow(1);
+    });
 }
 
 void SelectionPanel::copyToClipboard() {

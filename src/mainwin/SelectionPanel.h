@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <functional>
 
 class QAction;
 class QCheckBox;
@@ -63,6 +64,9 @@ class SelectionPanel : public QObject {
   private:
     void buildMailMenu();
     void moveListRows(int top, int bottom);
+    /// Runs refill, which reads both lists again after a move was written; a failure is told as
+    /// such (the move itself is saved).
+    void followMove(const std::function<void()>& refill);
 
     QWidget* window_;
     store::Database& db_;

@@ -5,6 +5,7 @@
 #include "store/Like.h"
 #include "store/Transaction.h"
 #include "tree/FolderPath.h"
+#include "tree/NodeMirror.h"
 
 namespace tree {
 namespace {
@@ -87,6 +88,17 @@ void applyFolderEdits(store::Database& db, const std::vector<FolderChange>& log,
     db.execute(kClearFolderRows);
     for (const QString& path : leafPaths) db.execute(kAddFolderRow, {path});
     tx.commit();
+}
+
+CarriedEdits carryFolderEdits(store::Database& db, const QStringList& leafPaths) {
+    CarriedEdits carried;
+    carried.edits = readRenameLog(db);
+    if (carried.edits.empty()) return carried;
+    store::Transaction tx(db);
+    applyFolderEdits(db, carried.edits, leafPaths);
+    carried.nodes = mirrorFolderList(db);
+    tx.commit();
+    return carried;
 }
 
 }  // namespace tree

@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "tree/FolderNodes.h"
+
 namespace store {
 class Database;
 }
@@ -40,5 +42,15 @@ std::vector<FolderChange> readRenameLog(store::Database& db);
 /// blind statement, decided exactly by rewriteFolderSet); then the folder list rows are replaced
 /// by leafPaths, in their order.
 void applyFolderEdits(store::Database& db, const std::vector<FolderChange>& log, const QStringList& leafPaths);
+
+/// What carrying the folder edits of an editor visit into the data left behind.
+struct CarriedEdits {
+    std::vector<FolderChange> edits;  // the rename log, in order; empty when nothing was edited
+    std::vector<FolderNode> nodes;    // the renewed folder list's nodes, now in the node mirror
+};
+/// Reads the rename log and, when it holds edits, applies them (applyFolderEdits, with the leaf
+/// paths of the editor's tree) and renews the node mirror from the new folder list, in one
+/// transaction. Writes nothing when the log is empty.
+CarriedEdits carryFolderEdits(store::Database& db, const QStringList& leafPaths);
 
 }  // namespace tree

@@ -6,13 +6,16 @@
 namespace tree {
 
 void buildFolderTree(store::Database& db, controls::Tree& tree) {
-    const std::vector<FolderNode> nodes = folderNodes(folderListPaths(db));
-    rewriteNodeMirror(db, nodes);
-    fillFolderTree(tree, nodes);
+    fillFolderTree(tree, mirrorFolderList(db));
 }
 
 void buildMainFolderTree(store::Database& db, controls::Tree& tree) {
-    buildFolderTree(db, tree);
+    fillMainFolderTree(tree, mirrorFolderList(db));
+}
+
+void fillMainFolderTree(controls::Tree& tree, const std::vector<FolderNode>& nodes) {
+    tree.clearNodes();
+    fillFolderTree(tree, nodes);
     tree.addNode(QString(), kUngroupedKey, kUngroupedText);
     tree.addNode(QString(), kDuplicatesKey, kDuplicatesText);
 }

@@ -30,6 +30,10 @@ void buildFolderTree(store::Database& db, controls::Tree& tree);
 /// "重複チェック" at the top level after the root. Starts from an empty tree.
 void buildMainFolderTree(store::Database& db, controls::Tree& tree);
 
+/// Empties the main window's tree and fills it with the nodes, then the nodes "未グループリスト" and
+/// "重複チェック" after the root.
+void fillMainFolderTree(controls::Tree& tree, const std::vector<FolderNode>& nodes);
+
 /// Adds the nodes to an empty tree in their order and opens the root onto its top-level folders;
 /// with no folder the root stays collapsed.
 void fillFolderTree(controls::Tree& tree, const std::vector<FolderNode>& nodes);

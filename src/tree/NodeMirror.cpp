@@ -25,4 +25,10 @@ void rewriteNodeMirror(store::Database& db, const std::vector<FolderNode>& nodes
     tx.commit();
 }
 
+std::vector<FolderNode> mirrorFolderList(store::Database& db) {
+    std::vector<FolderNode> nodes = folderNodes(folderListPaths(db));
+    rewriteNodeMirror(db, nodes);
+    return nodes;
+}
+
 }  // namespace tree

@@ -21,4 +21,8 @@ QStringList folderListPaths(store::Database& db);
 /// Replaces the node mirror with the nodes, in their order, in one transaction.
 void rewriteNodeMirror(store::Database& db, const std::vector<FolderNode>& nodes);
 
+/// The nodes of the folder list, after they have replaced the node mirror: what a tree is filled
+/// with once the writes are through.
+std::vector<FolderNode> mirrorFolderList(store::Database& db);
+
 }  // namespace tree

@@ -5,23 +5,37 @@
 //   pellund_crash_driver import DIR FILE imports every line of the CSV file FILE into the data
 //                                        file of DIR, cells 0 to 3 as name, address, reading
 //                                        and first group, as the import window does
+//   pellund_crash_driver register DIR N  registers N new addresses one after another, each in a
+//                                        folder of its own and with a detail record, as the
+//                                        editor's "登録" does
+//   pellund_crash_driver rename DIR N    N editor visits on the address with the lowest ID: its
+//                                        only folder F(i-1) renamed to F(i), then "登録" with the
+//                                        name v(i) and the detail 姓 s(i)
+//   pellund_crash_driver delete DIR      deletes every address, lowest ID first, as "削除" does
 // It prints "ready" once the data file is open, then does the work and prints "done".
 #include <QCoreApplication>
 #include <cstdio>
 
 #include "app/DataFiles.h"
 #include "csv/CsvImport.h"
+#include "editor/Registration.h"
 #include "store/Database.h"
+#include "tree/FolderEdits.h"
+#include "tree/NodeMirror.h"
 
 namespace {
 
+void say(const char* line) {
+    std::puts(line);
+    std::fflush(stdout);
+}
+
 int backup(const QString& dir) {
     auto db = app::openOrCreateDataFile(dir);
-    std::puts("ready");
-    std::fflush(stdout);
+    say("ready");
     db->close();
     if (!app::writeBackup(dir)) return 2;
-    std::puts("done");
+    say("done");
     return 0;
 }
 
@@ -36,10 +50,61 @@ int import(const QString& dir, const QString& file) {
         const QStringList& cells = lines[static_cast<size_t>(row)];
         return column < cells.size() ? cells[column] : QString();
     };
-    std::puts("ready");
-    std::fflush(stdout);
+    say("ready");
     csv::importAddresses(*db, cell, 0, static_cast<int>(lines.size()) - 1, mapping);
-    std::puts("done");
+    say("done");
+    return 0;
+}
+
+// Each visit of the editor starts by emptying the rename log and mirroring the folder list.
+void openEditor(store::Database& db) {
+    editor::clearRenameLog(db);
+    tree::mirrorFolderList(db);
+}
+
+int registerNew(const QString& dir, int count) {
+    auto db = app::openOrCreateDataFile(dir);
+    say("ready");
+    for (int i = 0; i < count; ++i) {
+        openEditor(*db);
+        editor::Registration r;
+        r.fields = {QStringLiteral("名前%1").arg(i), QStringLiteral("user%1@example.jp").arg(i), QString(), QString()};
+        r.slots[0] = QStringLiteral("組%1").arg(i);
+        r.detail[0] = QStringLiteral("姓%1").arg(i);
+        editor::registerAddress(*db, r);
+    }
+    say("done");
+    return 0;
+}
+
+int renameThenRegister(const QString& dir, int count) {
+    auto db = app::openOrCreateDataFile(dir);
+    const store::Row first = db->queryFirst(QStringLiteral("SELECT min(ID), (SELECT min(ID) FROM 名簿) FROM メール"));
+    say("ready");
+    for (int i = 1; i <= count; ++i) {
+        openEditor(*db);
+        const QString before = QStringLiteral("F%1").arg(i - 1), after = QStringLiteral("F%1").arg(i);
+        // The only folder is the first node below the root.
+        tree::recordRename(*db, QStringLiteral("r0r1"), after, before, after);
+        editor::Registration r;
+        r.editedId = first[0].toInt();
+        r.fields = {QStringLiteral("v%1").arg(i), QStringLiteral("a@example.jp"), QString(), QString()};
+        r.slots[0] = before;  // the slot shows the old path until the save
+        r.detailLink.linked = first[1].toText();
+        r.detail[0] = QStringLiteral("s%1").arg(i);
+        r.leafPaths = {after};
+        editor::registerAddress(*db, r);
+    }
+    say("done");
+    return 0;
+}
+
+int deleteAll(const QString& dir) {
+    auto db = app::openOrCreateDataFile(dir);
+    const store::Rows ids = db->query(QStringLiteral("SELECT ID FROM メール ORDER BY ID"));
+    say("ready");
+    for (const store::Row& id : ids) editor::deleteAddress(*db, id[0].toInt());
+    say("done");
     return 0;
 }
 
@@ -50,6 +115,11 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments();
     if (args.size() == 3 && args[1] == QStringLiteral("backup")) return backup(args[2]);
     if (args.size() == 4 && args[1] == QStringLiteral("import")) return import(args[2], args[3]);
-    std::fputs("usage: pellund_crash_driver backup DIR | import DIR FILE\n", stderr);
+    if (args.size() == 4 && args[1] == QStringLiteral("register")) return registerNew(args[2], args[3].toInt());
+    if (args.size() == 4 && args[1] == QStringLiteral("rename")) return renameThenRegister(args[2], args[3].toInt());
+    if (args.size() == 3 && args[1] == QStringLiteral("delete")) return deleteAll(args[2]);
+    std::fputs(
+        "usage: pellund_crash_driver backup DIR | import DIR FILE | register DIR N | rename DIR N | delete DIR\n",
+        stderr);
     return 64;
 }

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <functional>
 #include <random>
 
 #include "store/Transaction.h"
@@ -145,6 +146,134 @@ TEST(Crash, KilledDuringAnImportLeavesAllOrNothing) {
     }
     RecordProperty("killed_midway", killedMidway);
     EXPECT_GT(killedMidway, 0);
+}
+
+// ---- one user action, killed at random moments ----
+
+// What a run left in the data file that no whole number of actions explains; empty when none.
+using Damage = std::function<QString(store::Database&)>;
+
+void restore(const TempDataDir& dir, const QByteArray& pristine) {
+    QFile f(dir.dataFile());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(pristine);
+    f.close();
+    QFile::remove(dir.dataFile() + QStringLiteral("-journal"));
+}
+
+// How long the driver's work takes, from "ready" to "done" (the end of the process comes later).
+int workTime(const QStringList& args) {
+    QProcess p;
+    startDriver(p, args);
+    QElapsedTimer t;
+    t.start();
+    while (!p.canReadLine() && p.state() == QProcess::Running) p.waitForReadyRead(5000);
+    const int us = static_cast<int>(t.nsecsElapsed() / 1000);
+    EXPECT_EQ(p.readLine().trimmed(), QByteArray("done"));
+    EXPECT_TRUE(p.waitForFinished(60000));
+    return us;
+}
+
+// Runs the driver's actions to their end once, to learn how long they take, and then `runs` more
+// times from the same data file, each killed at a random moment of that time. After every run the
+// file must open whole and hold whole actions only. Reports the runs, the kills that landed before
+// the end and the runs that left damage.
+void killRepeatedly(const TempDataDir& dir, const QStringList& args, int runs, unsigned seed, const Damage& damage) {
+    const QByteArray pristine = fileBytes(dir.dataFile());
+    const int fullUs = workTime(args);
+    {
+        auto db = dir.openDb();
+        ASSERT_EQ(damage(*db), QString()) << "after a run to the end";
+    }
+    std::mt19937 rng(seed);
+    int killedMidway = 0, losses = 0;
+    for (int i = 0; i < runs; ++i) {
+        restore(dir, pristine);
+        if (!runAndKill(args, static_cast<int>(rng() % static_cast<unsigned>(fullUs)))) ++killedMidway;
+        auto db = dir.openDb();  // opening rolls back what a killed action left in its journal
+        const QString found = scalar(*db, QStringLiteral("PRAGMA integrity_check")) == QStringLiteral("ok")
+                                  ? damage(*db)
+                                  : QStringLiteral("integrity check failed");
+        if (!found.isEmpty()) ++losses;
+        EXPECT_EQ(found, QString()) << "run " << i;
+    }
+    ::testing::Test::RecordProperty("runs", runs);
+    ::testing::Test::RecordProperty("killed_midway", killedMidway);
+    ::testing::Test::RecordProperty("losses", losses);
+    EXPECT_GT(killedMidway, runs / 3);
+}
+
+// The driver registers new addresses k = 0, 1, ... with the name 名前k, the address userk@example.jp,
+// the folder 組k and a detail record with 姓 姓k. Whole registers leave exactly that for k below
+// some n, and nothing else: no address without its folder row or record, no row without its address.
+QString registerDamage(store::Database& db) {
+    const store::Rows rows = db.query(QStringLiteral(
+        "SELECT m.名前, m.アドレス, m.キー, n.姓 FROM メール m LEFT JOIN 名簿 n ON n.ID = m.予備１ ORDER BY m.ID"));
+    for (size_t k = 0; k < rows.size(); ++k) {
+        const QString n = QString::number(k);
+        const QStringList want{u("名前") + n, u("user") + n + u("@example.jp"), u("組") + n + QStringLiteral("/"),
+                               u("姓") + n};
+        const QStringList got{rows[k][0].toText(), rows[k][1].toText(), rows[k][2].toText(), rows[k][3].toText()};
+        if (got != want) return u("address ") + n + u(": ") + got.join(u'|');
+    }
+    QStringList folders;
+    for (size_t k = 0; k < rows.size(); ++k) folders.append(u("組") + QString::number(k));
+    const QString folderRows = queryRows(db, u("SELECT キー FROM コード ORDER BY ID")).join(u',');
+    if (folderRows != folders.join(u',')) return u("folder rows ") + folderRows;
+    const QString records = scalar(db, u("SELECT count(*) FROM 名簿"));
+    if (records != QString::number(rows.size())) return u("detail records ") + records;
+    return {};
+}
+
+TEST(Crash, KilledDuringTheRegisterOfNewAddressesLeavesOnlyWholeAddresses) {
+    TempDataDir dir;
+    dir.createDb();
+    killRepeatedly(dir, {u("register"), dir.path(), u("6")}, 50, 23, registerDamage);
+}
+
+// The driver renames the address's only folder F(k-1) to F(k) in the editor and registers the
+// address with the name v(k) and the detail 姓 s(k). The rename is saved by the register or not at
+// all: name, folder set, folder list and detail record always tell the same k.
+QString renameDamage(store::Database& db) {
+    const QString k = scalar(db, u("SELECT substr(名前, 2) FROM メール"));
+    const QString got =
+        queryRows(db, u("SELECT m.名前, m.キー, n.姓, (SELECT group_concat(キー) FROM コード WHERE 区分 = "
+                        "'メール') FROM メール m JOIN 名簿 n ON n.ID = m.予備１"))
+            .join(u';');
+    const QString want = u("v%1|F%1/|s%1|F%1").arg(k);
+    return got == want ? QString() : got;
+}
+
+TEST(Crash, KilledDuringARenameThenRegisterKeepsBothOrNeither) {
+    TempDataDir dir;
+    {
+        auto db = dir.createDb();
+        db->execute(u("INSERT INTO コード (キー,区分) VALUES('F0','メール')"));
+        db->execute(u("INSERT INTO 名簿 (姓) VALUES('s0')"));
+        const std::int64_t id = insertAddress(*db, u("v0"), u("a@example.jp"), {}, u("F0/"));
+        db->execute(u("UPDATE メール SET 予備１ = (SELECT ID FROM 名簿) WHERE ID = ?"), {id});
+    }
+    killRepeatedly(dir, {u("rename"), dir.path(), u("4")}, 50, 29, renameDamage);
+}
+
+// The driver deletes the addresses a0 ... a11 from the lowest ID on: what stays is always the last
+// ones, each whole.
+QString deleteDamage(store::Database& db) {
+    const QStringList rows = queryRows(db, u("SELECT 名前, アドレス FROM メール ORDER BY ID"));
+    const qsizetype gone = 12 - rows.size();
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        if (rows[i] != u("a%1|a%1@example.jp").arg(gone + i)) return rows[i];
+    return {};
+}
+
+TEST(Crash, KilledDuringDeletesLeavesTheLastAddressesWhole) {
+    TempDataDir dir;
+    {
+        auto db = dir.createDb();
+        for (int i = 0; i < 12; ++i) insertAddress(*db, u("a%1").arg(i), u("a%1@example.jp").arg(i));
+    }
+    // The first run deletes them all, so the end state is checked on an empty list.
+    killRepeatedly(dir, {u("delete"), dir.path()}, 50, 31, deleteDamage);
 }
 
 }  // namespace

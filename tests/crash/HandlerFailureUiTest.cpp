@@ -23,7 +23,8 @@ editor::AddressEditor* openEditor() {
 }
 
 // A database write that fails inside a button's handler (here every write of "登録") is told to
-// the user; the program goes on, the editor stays open, and the data file holds what it held.
+// the user, who learns that nothing was saved; the program goes on, the editor stays open, and the
+// data file holds what it held.
 TEST(HandlerFailure, AFailedSaveIsReportedAndTheProgramGoesOn) {
     FaultVfs::install();
     TempDataDir dir;
@@ -47,7 +48,7 @@ TEST(HandlerFailure, AFailedSaveIsReportedAndTheProgramGoesOn) {
     QTest::mouseClick(e->findChild<QPushButton*>(QStringLiteral("saveButton")), Qt::LeftButton);
     FaultVfs::disarm();
     ASSERT_EQ(messages.shown().size(), 1);
-    EXPECT_TRUE(messages.shown()[0].startsWith(QStringLiteral("データベースの処理に失敗しました。")));
+    EXPECT_TRUE(messages.shown()[0].startsWith(QStringLiteral("登録できませんでした。何も保存されていません。")));
     EXPECT_TRUE(openEditor());
     EXPECT_EQ(scalar(form->db(), QStringLiteral("SELECT 名前 || '|' || キー FROM メール")), QStringLiteral("山田|A/"));
 

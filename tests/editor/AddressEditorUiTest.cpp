@@ -124,7 +124,10 @@ TEST_F(Editor, NewAddressWithEmptyNameAndReadingStoresTheBlankMarker) {
     EXPECT_EQ(find<QLabel>(form.get(), "countLabel")->text(), u("4件"));
 }
 
-TEST_F(Editor, TwoNewAddressesGetTwoIdsAndNoPlaceholderIsLeft) {
+// A new address gets its ID from its own insert, so an address that happens to be named with
+// twenty "+" (a text once used to find new rows by) is left alone.
+TEST_F(Editor, TwoNewAddressesGetTwoIdsAndNoOtherRowIsTouched) {
+    const std::int64_t plus = insertAddress(form->db(), u("++++++++++++++++++++"), u("plus@x.jp"));
     std::vector<std::int64_t> ids;
     for (const char* address : {"one@x.jp", "two@x.jp"}) {
         editor::AddressEditor* e = clickNew();
@@ -136,9 +139,49 @@ TEST_F(Editor, TwoNewAddressesGetTwoIdsAndNoPlaceholderIsLeft) {
         ids.push_back(*e->lastSavedId());
         settle();
     }
-    EXPECT_NE(ids[0], ids[1]);
+    EXPECT_EQ(ids, (std::vector<std::int64_t>{plus + 1, plus + 2}));
     EXPECT_EQ(scalar(form->db(), u("SELECT アドレス FROM メール WHERE ID = ?"), {ids[1]}), u("two@x.jp"));
-    EXPECT_EQ(scalar(form->db(), u("SELECT count(*) FROM メール WHERE 名前 = '++++++++++++++++++++'")), u("0"));
+    EXPECT_EQ(addressRow(plus), (store::Row{u("++++++++++++++++++++"), u("plus@x.jp"), u(" "), u(" ")}));
+}
+
+// With the largest 64-bit ID taken, a new address (or its new detail record) cannot get one: the
+// user is told so, nothing of the register is written (no address, folder row or detail record),
+// and the editor keeps what was typed.
+TEST_F(Editor, AtTheLargestIdANewAddressIsRefusedWithTheReasonAndNothingIsSaved) {
+    struct Case {
+        const char* takeLargestId;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"INSERT INTO メール (ID, 名前, アドレス) VALUES(9223372036854775807, '最後', 'last@x.jp')",
+         "アドレスの番号（ID）が上限に達したため、これ以上アドレスを追加できません。\n何も保存されていません。"},
+        {"INSERT INTO 名簿 (ID, 姓) VALUES(9223372036854775807, '最後')",
+         "詳細情報の番号（ID）が上限に達したため、これ以上詳細情報を追加できません。\n何も保存されていません。"},
+    };
+    const QString counts =
+        u("SELECT count(*) || '|' || (SELECT count(*) FROM コード) || '|' || "
+          "(SELECT count(*) FROM 名簿) FROM メール");
+    for (const Case& c : cases) {
+        form->db().execute(u(c.takeLargestId));
+        const QString before = scalar(form->db(), counts);
+        messages.clear();
+        editor::AddressEditor* e = clickNew();
+        ASSERT_TRUE(e);
+        QTest::keyClicks(e->addressBox, u("new@x.jp"));
+        e->familyNameBox->setText(u("新田"));
+        e->folderSlotList->setTextMatrix(1, 0, u("新しいフォルダ"));
+        click(e->saveButton);
+        EXPECT_EQ(messages.shown(), QStringList{u(c.message)});
+        EXPECT_FALSE(e->lastSavedId());
+        EXPECT_EQ(openEditor(), e);
+        EXPECT_EQ(e->addressBox->text(), u("new@x.jp"));
+        EXPECT_EQ(scalar(form->db(), counts), before) << c.takeLargestId;
+        e->close();
+        settle();
+        form->db().execute(u("DELETE FROM メール WHERE ID = 9223372036854775807"));
+        form->db().execute(u("DELETE FROM 名簿 WHERE ID = 9223372036854775807"));
+        form->db().execute(u("DELETE FROM sqlite_sequence"));
+    }
 }
 
 TEST_F(Editor, EmptyAddressIsRefusedAndTheWindowKeepsWhatWasTyped) {
@@ -222,8 +265,8 @@ TEST_F(Editor, SlotWithASlashStopsTheSave) {
     EXPECT_EQ(openEditor(), e);
     EXPECT_EQ(e->nameBox->text(), u("青木 一郎"));
     EXPECT_EQ(addressRow(abcId), (store::Row{u("青木"), u("aoki@x.jp"), u("あおき"), u("A/B/C/")}));
-    // The slots before the faulty one already got their rows.
-    EXPECT_EQ(folderRows(), (QStringList{u("仕事\\営業"), u("家族"), u("X/Y"), u("A"), u("B"), u("C")}));
+    // Nothing is written, not even the rows of the slots before the faulty one.
+    EXPECT_EQ(folderRows(), (QStringList{u("仕事\\営業"), u("家族"), u("X/Y")}));
     clickSlot(e, 4);
     click(e->removeFromFolderButton);
     click(e->saveButton);

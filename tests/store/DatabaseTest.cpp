@@ -5,7 +5,7 @@
 #include "store/Database.h"
 #include "store/Error.h"
 #include "store/Like.h"
-#include "store/Placeholder.h"
+#include "store/NewRow.h"
 #include "store/Schema.h"
 #include "store/Settings.h"
 #include "store/Transaction.h"
@@ -115,28 +115,50 @@ TEST(Database, ErrorsCarrySqliteCodeAndLeaveStatementsReusable) {
     EXPECT_EQ(db->queryFirst(QStringLiteral("SELECT ? + ?"), {1, 2})[0].toInt(), 3);
 }
 
-TEST(Placeholder, NewRowsGetDistinctIdsAndNoPlaceholderRemains) {
+TEST(NewRows, IdsGrowFromTheLargestEverGivenAndAreNeverReused) {
     TempDataDir dir;
     auto db = dir.createDb();
-    for (auto table : {store::PlaceholderTable::Mail, store::PlaceholderTable::Roster}) {
-        const auto first = store::insertPlaceholderRow(*db, table);
-        const auto second = store::insertPlaceholderRow(*db, table);
-        EXPECT_NE(first, second);
-    }
-    EXPECT_EQ(scalar(*db, QStringLiteral("SELECT count(*) FROM メール WHERE 名前 = '++++++++++++++++++++'")),
-              QStringLiteral("0"));
-    EXPECT_EQ(scalar(*db, QStringLiteral("SELECT count(*) FROM 名簿 WHERE 姓 = '++++++++++++++++++++'")),
-              QStringLiteral("0"));
-    EXPECT_EQ(scalar(*db, QStringLiteral("SELECT count(*) FROM メール WHERE 名前 = ' ' AND アドレス IS NULL")),
-              QStringLiteral("2"));
+    const QString insert = QStringLiteral("INSERT INTO メール (名前) VALUES(?)");
+    const auto first = store::insertWithNewId(*db, store::IdTable::Mail, insert, {QStringLiteral("a")});
+    const auto second = store::insertWithNewId(*db, store::IdTable::Mail, insert, {QStringLiteral("b")});
+    EXPECT_EQ(second, first + 1);
+    db->execute(QStringLiteral("DELETE FROM メール WHERE ID = ?"), {second});
+    EXPECT_EQ(store::insertWithNewId(*db, store::IdTable::Mail, insert, {QStringLiteral("c")}), second + 1);
+    EXPECT_EQ(scalar(*db, QStringLiteral("SELECT 名前 FROM メール WHERE ID = ?"), {second + 1}), QStringLiteral("c"));
 }
 
-TEST(Placeholder, IdsAreNeverReused) {
-    TempDataDir dir;
-    auto db = dir.createDb();
-    const auto first = store::insertPlaceholderRow(*db, store::PlaceholderTable::Mail);
-    db->execute(QStringLiteral("DELETE FROM メール WHERE ID = ?"), {first});
-    EXPECT_GT(store::insertPlaceholderRow(*db, store::PlaceholderTable::Mail), first);
+// At the largest 64-bit ID, held by a row or only by the table's sequence, SQLite would answer
+// "database or disk is full"; the error says which table has no ID left, and nothing is written.
+TEST(NewRows, AtTheLargestIdNothingIsWrittenAndTheErrorNamesTheTable) {
+    struct Case {
+        store::IdTable table;
+        const char* fill;
+        const char* insert;
+        const char* count;
+    };
+    const Case cases[] = {
+        {store::IdTable::Mail, "INSERT INTO メール (ID, 名前) VALUES(9223372036854775807, 'x')",
+         "INSERT INTO メール (名前) VALUES('y')", "SELECT count(*) FROM メール"},
+        {store::IdTable::Roster, "INSERT INTO 名簿 (ID, 姓) VALUES(9223372036854775807, 'x')",
+         "INSERT INTO 名簿 (姓) VALUES('y')", "SELECT count(*) FROM 名簿"},
+        // The row with the largest ID is gone; the sequence still remembers it.
+        {store::IdTable::Mail, "UPDATE sqlite_sequence SET seq = 9223372036854775807 WHERE name = 'メール'",
+         "INSERT INTO メール (名前) VALUES('y')", "SELECT count(*) FROM メール"},
+    };
+    for (const Case& c : cases) {
+        TempDataDir dir;
+        auto db = dir.createDb();
+        insertAddress(*db, QStringLiteral("既存"), QStringLiteral("a@x.jp"));  // gives メール a sequence row
+        db->execute(QString::fromUtf8(c.fill));
+        const QString before = scalar(*db, QString::fromUtf8(c.count));
+        try {
+            store::insertWithNewId(*db, c.table, QString::fromUtf8(c.insert), {});
+            ADD_FAILURE() << c.fill << ": no error";
+        } catch (const store::IdsExhausted& e) {
+            EXPECT_EQ(e.table(), c.table) << c.fill;
+        }
+        EXPECT_EQ(scalar(*db, QString::fromUtf8(c.count)), before) << c.fill;
+    }
 }
 
 struct LikeCase {

@@ -1,0 +1,26 @@
+#include "editor/Registration.h"
+
+#include "store/Transaction.h"
+
+namespace editor {
+
+std::optional<Registered> registerAddress(store::Database& db, const Registration& r) {
+    store::Transaction tx(db);
+    const std::optional<QString> folderSet = collectFolderSet(db, r.slots);
+    if (!folderSet) return std::nullopt;  // the transaction takes back the rows of the slots before
+    AddressFields fields = r.fields;
+    fields.folderSet = *folderSet;
+    Registered done;
+    if (r.editedId) {
+        done.id = *r.editedId;
+        updateAddress(db, done.id, fields);
+    } else {
+        done.id = addAddress(db, fields);
+    }
+    saveDetail(db, r.detailLink, QString::number(done.id), withBlankMarkers(r.detail));
+    done.folders = tree::carryFolderEdits(db, r.leafPaths);
+    tx.commit();
+    return done;
+}
+
+}  // namespace editor
