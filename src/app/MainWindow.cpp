@@ -13,6 +13,7 @@
 #include "app/DataFiles.h"
 #include "app/EndAtOnce.h"
 #include "app/PasswordPrompt.h"
+#include "app/ProtectedFile.h"
 #include "app/SettingsWindow.h"
 #include "app/StoredPassword.h"
 #include "app/StoredSettings.h"
@@ -168,24 +169,27 @@ bool MainWindow::lockDataDir() {
     return true;
 }
 
-bool MainWindow::openDataFile() {
-    if (dataFileState(dataDir_) == DataFileState::MissingWithBackup) {
-        const QString question =
-            QStringLiteral(
-                "データファイル「%1」がありません。\nバックアップ「%2」からデータを復元しますか。\n"
-                "「いいえ」を選ぶと、新しい空のデータファイルを作ります。")
-                .arg(dataFilePath(dataDir_), backupFilePath(dataDir_));
-        QString cause;
-        if (controls::msgYesNo(this, question) && !restoreFromBackup(dataDir_, &cause)) {
-            qWarning("pellund: restoring the backup failed: %s", qUtf8Printable(cause));
-            controls::msgOk(
-                this,
-                QStringLiteral("バックアップ「%1」からデータを復元できませんでした。プログラムを終了します。")
-                    .arg(backupFilePath(dataDir_)),
-                controls::MessageIcon::Critical);
-            return false;
-        }
+// data.mdb is missing and bkup.mdb is there: the user may have the backup back. false when the
+// restore failed (the user has been told).
+bool MainWindow::restoreIfMissing() {
+    if (dataFileState(dataDir_) != DataFileState::MissingWithBackup) return true;
+    const QString question = QStringLiteral(
+                                 "データファイル「%1」がありません。\nバックアップ「%2」からデータを復元しますか。\n"
+                                 "「いいえ」を選ぶと、新しい空のデータファイルを作ります。")
+                                 .arg(dataFilePath(dataDir_), backupFilePath(dataDir_));
+    QString cause;
+    if (controls::msgYesNo(this, question) && !restoreFromBackup(dataDir_, &cause)) {
+        qWarning("pellund: restoring the backup failed: %s", qUtf8Printable(cause));
+        controls::msgOk(this,
+                        QStringLiteral("バックアップ「%1」からデータを復元できませんでした。プログラムを終了します。")
+                            .arg(backupFilePath(dataDir_)),
+                        controls::MessageIcon::Critical);
+        return false;
     }
+    return true;
+}
+
+bool MainWindow::openDataFile() {
     try {
         db_ = openOrCreateDataFile(dataDir_);
         return true;
@@ -197,7 +201,7 @@ bool MainWindow::openDataFile() {
         qWarning("pellund: cannot write %s: %s (SQLite code %d)", qUtf8Printable(dataFilePath(dataDir_)), e.what(),
                  e.code());
         db_.reset();
-        return offerReadOnly(e);
+        return offerReadOnly(e, [this] { db_ = openDataFileReadOnly(dataDir_); });
     } catch (const store::Error& e) {
         return refuseDataFile(e, "");
     }
@@ -216,14 +220,14 @@ bool MainWindow::refuseDataFile(const store::Error& e, const char* how) {
 }
 
 // The file can be read: the user may still look up and copy addresses, with nothing saved.
-bool MainWindow::offerReadOnly(const store::Error& why) {
+bool MainWindow::offerReadOnly(const store::Error& why, const std::function<void()>& openReadOnly) {
     const QString question = QStringLiteral(
                                  "データファイル「%1」に書き込めません。\n%2。\n読み取り専用で開きますか。"
                                  "読み取り専用では、一覧・検索・選択・コピーだけが使え、何も保存されません。")
                                  .arg(dataFilePath(dataDir_), failureCause(dataDir_, why));
     if (!controls::msgYesNo(this, question)) return false;
     try {
-        db_ = openDataFileReadOnly(dataDir_);
+        openReadOnly();
         readOnly_ = true;
         return true;
     } catch (const store::Error& e) {
@@ -233,10 +237,111 @@ bool MainWindow::offerReadOnly(const store::Error& why) {
 
 MainWindow::LoadResult MainWindow::load() {
     controls::child<QComboBox>(this, QStringLiteral("delimiterBox"))->addItems(kDelimiters);
-    if (!lockDataDir() || !openDataFile()) {
-        unloaded_ = true;  // nothing to save and no backup to write
+    if (!lockDataDir() || !restoreIfMissing()) return quitLoad();
+    // A file that needs its password is neither read nor written before the password is given; the
+    // prompt opens where a new window would, as the saved position is inside the file.
+    const KeyMarker marker = dataFileMarker(dataDir_);
+    if (marker.state == KeyMarker::State::Damaged) {
+        qWarning("pellund: the key marker %s is damaged", qUtf8Printable(keyMarkerPath(dataFilePath(dataDir_))));
+        controls::msgOk(this,
+                        QStringLiteral("データファイルの鍵ファイル「%1」が壊れています。\nプログラムを終了します。")
+                            .arg(keyMarkerPath(dataFilePath(dataDir_))),
+                        controls::MessageIcon::Critical);
+        return quitLoad();
+    }
+    if (marker.state == KeyMarker::State::Found && dataFileState(dataDir_) == DataFileState::Present) {
+        askForPassword({kDefaultPosition, kDefaultPosition},
+                       [this](const QString& typed) { return unlockFile(typed); });
+        return LoadResult::Hidden;
+    }
+    if (!openDataFile()) return quitLoad();
+    // A file of an earlier version keeps its password as a digest row: it is asked for before any
+    // start-up step writes, with the window where it was.
+    try {
+        if (passwordIsSet(*db_)) {
+            askForPassword({readLeft(*db_).value_or(kDefaultPosition), readTop(*db_).value_or(kDefaultPosition)},
+                           [this](const QString& typed) { return unlockOlderFile(typed); });
+            return LoadResult::Hidden;
+        }
+    } catch (const std::exception& e) {
+        startUpFailed(e);
         return LoadResult::Quit;
     }
+    return startWithOpenFile() ? LoadResult::Show : LoadResult::Quit;
+}
+
+MainWindow::LoadResult MainWindow::quitLoad() {
+    unloaded_ = true;  // nothing to save and no backup to write
+    return LoadResult::Quit;
+}
+
+void MainWindow::askForPassword(controls::Position where, PasswordPrompt::UnlockFn unlock) {
+    auto* passwordPrompt = new PasswordPrompt(this, std::move(unlock));
+    passwordWindow_ = passwordPrompt;
+    passwordPrompt->open(where);
+}
+
+// The password is the file's key: the file opens with it, or with its pellund.ini key when a change
+// of the password did not finish.
+PasswordPrompt::Unlock MainWindow::unlockFile(const QString& typed) {
+    PasswordOpen opened;
+    try {
+        opened = openWithPassword(dataDir_, typed);
+    } catch (const store::SettingsFileError& e) {
+        qWarning("pellund: %s", e.what());
+        controls::msgOk(this, settingsFileMessage(e), controls::MessageIcon::Critical);
+        return PasswordPrompt::Unlock::Failed;
+    } catch (const NotWritable& e) {
+        qWarning("pellund: cannot write %s: %s (SQLite code %d)", qUtf8Printable(dataFilePath(dataDir_)), e.what(),
+                 e.code());
+        if (!offerReadOnly(e, [&] { opened = openWithPassword(dataDir_, typed, true); }))
+            return PasswordPrompt::Unlock::Failed;
+    } catch (const store::Error& e) {
+        refuseDataFile(e, "");
+        return PasswordPrompt::Unlock::Failed;
+    }
+    if (!opened.db) return PasswordPrompt::Unlock::Wrong;
+    db_ = std::move(opened.db);
+    if (opened.withSettingsKey) {
+        // The typed text proved nothing: a digest row of an earlier version still decides, and
+        // without one no password protects the file and its marker is stale.
+        try {
+            if (passwordIsSet(*db_)) {
+                const PasswordPrompt::Unlock result = unlockOlderFile(typed);
+                if (result == PasswordPrompt::Unlock::Wrong) db_.reset();
+                return result;
+            }
+        } catch (const std::exception& e) {
+            startUpFailed(e);
+            return PasswordPrompt::Unlock::Failed;
+        }
+        if (!readOnly_) removeKeyMarker(dataFilePath(dataDir_));
+    }
+    return startWithOpenFile() ? PasswordPrompt::Unlock::Opened : PasswordPrompt::Unlock::Failed;
+}
+
+// An older file opened with its pellund.ini key: the digest row decides, and the right password then
+// becomes the file's key.
+PasswordPrompt::Unlock MainWindow::unlockOlderFile(const QString& typed) {
+    try {
+        if (!checkPassword(*db_, typed)) return PasswordPrompt::Unlock::Wrong;
+    } catch (const std::exception& e) {
+        startUpFailed(e);
+        return PasswordPrompt::Unlock::Failed;
+    }
+    if (!readOnly_) {
+        try {
+            changeStartupPassword(*db_, dataDir_, typed);
+        } catch (const std::exception& e) {
+            // The re-key is all or nothing: the file still opens with its digest row as before.
+            qWarning("pellund: making the start-up password the file's key failed: %s", e.what());
+        }
+    }
+    return startWithOpenFile() ? PasswordPrompt::Unlock::Opened : PasswordPrompt::Unlock::Failed;
+}
+
+// The panels and the start-up steps, once the file is open and any password has been given.
+bool MainWindow::startWithOpenFile() {
     list_ = new mainwin::AddressListPanel(this, *db_);
     selection_ = new mainwin::SelectionPanel(this, *db_, *list_);
     connect(folderTree, &controls::Tree::nodeClick, list_,
@@ -246,27 +351,23 @@ MainWindow::LoadResult MainWindow::load() {
     connect(importExportButton, &QPushButton::clicked, this, controls::guarded(this, &MainWindow::openImportExport));
     bindKeys();
     // A step that fails ends the start-up with its reason; nothing unwinds out of the program.
-    bool askForPassword = false;
     try {
         startUp();
-        askForPassword = passwordIsSet(*db_);
     } catch (const std::exception& e) {
-        qWarning("pellund: the start-up failed: %s", e.what());
-        db_->close();
-        unloaded_ = true;
-        controls::msgOk(this,
-                        QStringLiteral("起動の途中で失敗しました（%1）。\nプログラムを終了します。")
-                            .arg(QString::fromUtf8(e.what())),
-                        controls::MessageIcon::Critical);
-        return LoadResult::Quit;
+        startUpFailed(e);
+        return false;
     }
-    if (askForPassword) {
-        auto* passwordPrompt = new PasswordPrompt(this, *db_);
-        passwordWindow_ = passwordPrompt;
-        passwordPrompt->open(controls::positionOf(this));
-        return LoadResult::Hidden;
-    }
-    return LoadResult::Show;
+    return true;
+}
+
+void MainWindow::startUpFailed(const std::exception& e) {
+    qWarning("pellund: the start-up failed: %s", e.what());
+    if (db_) db_->close();
+    unloaded_ = true;
+    controls::msgOk(
+        this,
+        QStringLiteral("起動の途中で失敗しました（%1）。\nプログラムを終了します。").arg(QString::fromUtf8(e.what())),
+        controls::MessageIcon::Critical);
 }
 
 void MainWindow::startUp() {
@@ -295,7 +396,7 @@ void MainWindow::openImportExport() {
 
 // "設定": the settings window, at this window's position.
 void MainWindow::openSettings() {
-    (new SettingsWindow(this, *db_))->open(controls::positionOf(this));
+    (new SettingsWindow(this, *db_, dataDir_))->open(controls::positionOf(this));
 }
 
 void MainWindow::prepareGrids() {
