@@ -68,9 +68,8 @@ KeyMarker readKeyMarker(const QString& dataFile) {
 
 bool writeKeyMarker(const QString& dataFile, DigestCost cost, QString* error) {
     QSaveFile out(keyMarkerPath(dataFile));
-    const QByteArray text =
-        kFirstLine + "\nargon2id passes=" + QByteArray::number(cost.passes) +
-        " memory=" + QByteArray::number(static_cast<qulonglong>(cost.memoryBytes)) + "\n";
+    const QByteArray text = kFirstLine + "\nargon2id passes=" + QByteArray::number(cost.passes) +
+                            " memory=" + QByteArray::number(static_cast<qulonglong>(cost.memoryBytes)) + "\n";
     const bool done = out.open(QIODevice::WriteOnly) &&
                       out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
                       out.write(text) == text.size() && out.commit();
