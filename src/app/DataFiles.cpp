@@ -156,4 +156,16 @@ bool writeBackup(const QString& dir, QString* error) {
     return copyWithMarker(dataFilePath(dir), backupFilePath(dir), error);
 }
 
+// What the user is told when pellund.ini gives no database password; the program does not guess one.
+QString settingsFileMessage(const store::SettingsFileError& e) {
+    using Kind = store::SettingsFileError::Kind;
+    const QString text =
+        e.kind() == Kind::Unreadable
+            ? QStringLiteral("設定ファイル「%1」を読めませんでした（%2）。").arg(e.path(), e.cause())
+        : e.kind() == Kind::NoKeyLine
+            ? QStringLiteral("設定ファイル「%1」の [database] に password= の行がありません。").arg(e.path())
+            : QStringLiteral("設定ファイル「%1」の password= にデータベースのパスワードがありません。").arg(e.path());
+    return text + QStringLiteral("\nプログラムを終了します。");
+}
+
 }  // namespace app

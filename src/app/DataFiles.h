@@ -7,7 +7,8 @@
 
 namespace store {
 class Database;
-}
+class SettingsFileError;
+}  // namespace store
 
 namespace app {
 
@@ -45,6 +46,9 @@ class NotWritable : public store::Error {
 /// program does then reaches the file.
 std::unique_ptr<store::Database> openDataFileReadOnly(const QString& dir);
 std::unique_ptr<store::Database> openDataFileReadOnly(const QString& dir, const QByteArray& key);
+
+/// What the user is told when pellund.ini gives no database password; the program does not guess one.
+QString settingsFileMessage(const store::SettingsFileError& e);
 
 /// The reason a data file could not be opened or written, in words for the user.
 QString failureCause(const QString& dir, const store::Error& e);

@@ -12,7 +12,6 @@
 
 #include "app/DataFiles.h"
 #include "app/EndAtOnce.h"
-#include "app/PasswordPrompt.h"
 #include "app/ProtectedFile.h"
 #include "app/SettingsWindow.h"
 #include "app/StoredPassword.h"
@@ -113,18 +112,6 @@ const QStringList kDelimiters = {QStringLiteral(","),  QStringLiteral(";"), QStr
 
 // Where a window goes when its saved position is missing or unreadable: an inch from the corner.
 constexpr double kDefaultPosition = 1440;
-
-// What the user is told when pellund.ini gives no database password; the program does not guess one.
-QString settingsFileMessage(const store::SettingsFileError& e) {
-    using Kind = store::SettingsFileError::Kind;
-    const QString text =
-        e.kind() == Kind::Unreadable
-            ? QStringLiteral("設定ファイル「%1」を読めませんでした（%2）。").arg(e.path(), e.cause())
-        : e.kind() == Kind::NoKeyLine
-            ? QStringLiteral("設定ファイル「%1」の [database] に password= の行がありません。").arg(e.path())
-            : QStringLiteral("設定ファイル「%1」の password= にデータベースのパスワードがありません。").arg(e.path());
-    return text + QStringLiteral("\nプログラムを終了します。");
-}
 
 }  // namespace
 
@@ -273,71 +260,6 @@ MainWindow::LoadResult MainWindow::load() {
 MainWindow::LoadResult MainWindow::quitLoad() {
     unloaded_ = true;  // nothing to save and no backup to write
     return LoadResult::Quit;
-}
-
-void MainWindow::askForPassword(controls::Position where, PasswordPrompt::UnlockFn unlock) {
-    auto* passwordPrompt = new PasswordPrompt(this, std::move(unlock));
-    passwordWindow_ = passwordPrompt;
-    passwordPrompt->open(where);
-}
-
-// The password is the file's key: the file opens with it, or with its pellund.ini key when a change
-// of the password did not finish.
-PasswordPrompt::Unlock MainWindow::unlockFile(const QString& typed) {
-    PasswordOpen opened;
-    try {
-        opened = openWithPassword(dataDir_, typed);
-    } catch (const store::SettingsFileError& e) {
-        qWarning("pellund: %s", e.what());
-        controls::msgOk(this, settingsFileMessage(e), controls::MessageIcon::Critical);
-        return PasswordPrompt::Unlock::Failed;
-    } catch (const NotWritable& e) {
-        qWarning("pellund: cannot write %s: %s (SQLite code %d)", qUtf8Printable(dataFilePath(dataDir_)), e.what(),
-                 e.code());
-        if (!offerReadOnly(e, [&] { opened = openWithPassword(dataDir_, typed, true); }))
-            return PasswordPrompt::Unlock::Failed;
-    } catch (const store::Error& e) {
-        refuseDataFile(e, "");
-        return PasswordPrompt::Unlock::Failed;
-    }
-    if (!opened.db) return PasswordPrompt::Unlock::Wrong;
-    db_ = std::move(opened.db);
-    if (opened.withSettingsKey) {
-        // The typed text proved nothing: a digest row of an earlier version still decides, and
-        // without one no password protects the file and its marker is stale.
-        try {
-            if (passwordIsSet(*db_)) {
-                const PasswordPrompt::Unlock result = unlockOlderFile(typed);
-                if (result == PasswordPrompt::Unlock::Wrong) db_.reset();
-                return result;
-            }
-        } catch (const std::exception& e) {
-            startUpFailed(e);
-            return PasswordPrompt::Unlock::Failed;
-        }
-        if (!readOnly_) removeKeyMarker(dataFilePath(dataDir_));
-    }
-    return startWithOpenFile() ? PasswordPrompt::Unlock::Opened : PasswordPrompt::Unlock::Failed;
-}
-
-// An older file opened with its pellund.ini key: the digest row decides, and the right password then
-// becomes the file's key.
-PasswordPrompt::Unlock MainWindow::unlockOlderFile(const QString& typed) {
-    try {
-        if (!checkPassword(*db_, typed)) return PasswordPrompt::Unlock::Wrong;
-    } catch (const std::exception& e) {
-        startUpFailed(e);
-        return PasswordPrompt::Unlock::Failed;
-    }
-    if (!readOnly_) {
-        try {
-            changeStartupPassword(*db_, dataDir_, typed);
-        } catch (const std::exception& e) {
-            // The re-key is all or nothing: the file still opens with its digest row as before.
-            qWarning("pellund: making the start-up password the file's key failed: %s", e.what());
-        }
-    }
-    return startWithOpenFile() ? PasswordPrompt::Unlock::Opened : PasswordPrompt::Unlock::Failed;
 }
 
 // The panels and the start-up steps, once the file is open and any password has been given.
