@@ -52,6 +52,13 @@ PasswordPrompt::Unlock MainWindow::unlockFile(const QString& typed) {
             return PasswordPrompt::Unlock::Failed;
         }
         if (!readOnly_) removeKeyMarker(dataFilePath(dataDir_));
+    } else if (!readOnly_) {
+        // An upgrade killed between the re-key and the removal of the digest row left the row.
+        try {
+            if (passwordIsSet(*db_)) storePassword(*db_, QString());
+        } catch (const std::exception& e) {
+            qWarning("pellund: removing the old password row failed: %s", e.what());
+        }
     }
     return startWithOpenFile() ? PasswordPrompt::Unlock::Opened : PasswordPrompt::Unlock::Failed;
 }

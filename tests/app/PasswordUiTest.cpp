@@ -22,6 +22,7 @@
 #include "controls/Layout.h"
 #include "controls/Twips.h"
 #include "mainwin/AddressListPanel.h"
+#include "store/CipherKey.h"
 #include "store/Error.h"
 #include "store/Settings.h"
 #include "support/Text.h"
@@ -312,6 +313,21 @@ TEST_F(PasswordWindows, OlderFileIsUpgradedOnceAndStillOpens) {
             EXPECT_FALSE(opensWithSettingsKey(caseDir.dataFile())) << c.what << start;
         }
     }
+}
+
+// An upgrade that was killed after the re-key still has its digest row: the password opens the
+// file by its key, and the row goes then.
+TEST_F(PasswordWindows, DigestRowLeftBesideTheKeyGoesAfterThePassword) {
+    {
+        auto db = dir.createDb();
+        app::storePassword(*db, QStringLiteral("old"));
+        ASSERT_TRUE(app::writeKeyMarker(dir.dataFile(), app::currentDigestCost()));
+        db->rekey(store::rawKeyText(app::derivePasswordKey(QStringLiteral("old"), *store::cipherSalt(dir.dataFile()),
+                                                           app::currentDigestCost())));
+    }
+    auto mainWindow = startWith(dir, QStringLiteral("old"));
+    ASSERT_TRUE(mainWindow->isVisible());
+    EXPECT_FALSE(app::passwordIsSet(mainWindow->db()));
 }
 
 TEST_F(PasswordWindows, ChangeAndRemovalThroughTheSettingsWindow) {
