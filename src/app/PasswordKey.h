@@ -13,14 +13,15 @@ namespace app {
 //
 // The salt is the one SQLCipher keeps unencrypted in the file's first 16 bytes. It is random for
 // every file and a re-key never changes it, so the file alone (a copy, the backup) carries what its
-// key needs, and no kill can part a file from its salt. A re-key that also changed those bytes could
-// leave them out of step with the pages a rolled-back journal restores.
+// key needs, and no kill can part a file from its salt. A re-key that also changed those bytes would
+// have to keep them in step with the pages a rolled-back journal restores; keeping the salt leaves
+// nothing to keep in step.
 //
 // Whether a password is needed, and at what cost, is in a small text file beside the data file
 // (data.mdb.key, bkup.mdb.key), written atomically. It holds no secret: it lets the program ask for
 // the password before it reads or writes anything of the file. It is written before the file is
 // first re-keyed to a password and removed only after the file has its pellund.ini key again, so a
-// file that needs a password always has it; one left beside a file that did not finish the change
+// file that needs a password always has its marker; one left beside a file that did not finish the change
 // only brings the prompt, and the file then opens with its pellund.ini key.
 
 /// The page key for password: 32 bytes of Argon2id over its UTF-8 and salt, at cost. Throws
