@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include "app/PasswordKey.h"
 #include "store/Database.h"
 #include "store/Schema.h"
 #include "store/Settings.h"
@@ -56,6 +57,17 @@ bool copyFileSafely(const QString& from, const QString& to, QString* error) {
     return true;
 }
 
+// A copy of a data file takes its key marker along: a file that needs a password gets its marker
+// before the file itself, and a marker goes only after the file that no longer needs one.
+bool copyWithMarker(const QString& from, const QString& to, QString* error) {
+    const bool needsPassword = QFile::exists(keyMarkerPath(from));
+    if (needsPassword && !copyFileSafely(keyMarkerPath(from), keyMarkerPath(to), error)) return false;
+    if (!copyFileSafely(from, to, error)) return false;
+    if (!needsPassword && !removeKeyMarker(to))
+        return failWith(error, keyMarkerPath(to), QStringLiteral("cannot remove"));
+    return true;
+}
+
 }  // namespace
 
 QString dataFilePath(const QString& dir) {
@@ -75,13 +87,22 @@ DataFileState dataFileState(const QString& dir) {
 }
 
 bool restoreFromBackup(const QString& dir, QString* error) {
-    return copyFileSafely(backupFilePath(dir), dataFilePath(dir), error);
+    return copyWithMarker(backupFilePath(dir), dataFilePath(dir), error);
 }
 
 std::unique_ptr<store::Database> openOrCreateDataFile(const QString& dir) {
     const QString path = dataFilePath(dir);
     const QByteArray key = store::databaseKey(dir);
-    if (!QFile::exists(path)) return store::createDataFile(path, key);
+    if (!QFile::exists(path)) {
+        // A marker left without its file would ask the new file for a password it never had.
+        removeKeyMarker(path);
+        return store::createDataFile(path, key);
+    }
+    return openDataFileWithKey(dir, key);
+}
+
+std::unique_ptr<store::Database> openDataFileWithKey(const QString& dir, const QByteArray& key) {
+    const QString path = dataFilePath(dir);
     keepToOwner(path);
     auto db = store::Database::open(path, key);
     store::verifySchema(*db);
@@ -95,7 +116,11 @@ std::unique_ptr<store::Database> openOrCreateDataFile(const QString& dir) {
 }
 
 std::unique_ptr<store::Database> openDataFileReadOnly(const QString& dir) {
-    auto db = store::Database::openReadOnly(dataFilePath(dir), store::databaseKey(dir));
+    return openDataFileReadOnly(dir, store::databaseKey(dir));
+}
+
+std::unique_ptr<store::Database> openDataFileReadOnly(const QString& dir, const QByteArray& key) {
+    auto db = store::Database::openReadOnly(dataFilePath(dir), key);
     store::verifySchema(*db);
     store::verifyPages(*db);
     store::shadowWorkingTables(*db);
@@ -128,7 +153,19 @@ QString failureCause(const QString& dir, const store::Error& e) {
 }
 
 bool writeBackup(const QString& dir, QString* error) {
-    return copyFileSafely(dataFilePath(dir), backupFilePath(dir), error);
+    return copyWithMarker(dataFilePath(dir), backupFilePath(dir), error);
+}
+
+// What the user is told when pellund.ini gives no database password; the program does not guess one.
+QString settingsFileMessage(const store::SettingsFileError& e) {
+    using Kind = store::SettingsFileError::Kind;
+    const QString text =
+        e.kind() == Kind::Unreadable
+            ? QStringLiteral("設定ファイル「%1」を読めませんでした（%2）。").arg(e.path(), e.cause())
+        : e.kind() == Kind::NoKeyLine
+            ? QStringLiteral("設定ファイル「%1」の [database] に password= の行がありません。").arg(e.path())
+            : QStringLiteral("設定ファイル「%1」の password= にデータベースのパスワードがありません。").arg(e.path());
+    return text + QStringLiteral("\nプログラムを終了します。");
 }
 
 }  // namespace app

@@ -7,7 +7,8 @@
 
 namespace store {
 class Database;
-}
+class SettingsFileError;
+}  // namespace store
 
 namespace app {
 
@@ -21,7 +22,8 @@ QString lockFilePath(const QString& dir);
 enum class DataFileState { Present, MissingWithBackup, Missing };
 DataFileState dataFileState(const QString& dir);
 
-/// Copies bkup.mdb to data.mdb (through a temporary file, so a failed copy leaves no data.mdb).
+/// Copies bkup.mdb to data.mdb (through a temporary file, so a failed copy leaves no data.mdb), with
+/// the key marker of a backup that needs a start-up password.
 /// Returns false when the copy fails; error, when given, then says why.
 bool restoreFromBackup(const QString& dir, QString* error = nullptr);
 
@@ -29,6 +31,9 @@ bool restoreFromBackup(const QString& dir, QString* error = nullptr);
 /// Throws store::Error when the file cannot be opened, store::SettingsFileError when pellund.ini gives
 /// no key, NotWritable when it can be read but not written; the file is then left as it was.
 std::unique_ptr<store::Database> openOrCreateDataFile(const QString& dir);
+/// Opens the existing data.mdb with key (the pellund.ini key, or the raw key of a start-up
+/// password); throws as openOrCreateDataFile.
+std::unique_ptr<store::Database> openDataFileWithKey(const QString& dir, const QByteArray& key);
 
 /// data.mdb can be read but not written: read-only, on a full disk, in a read-only directory or
 /// held by another program. code() is SQLite's reason.
@@ -40,11 +45,16 @@ class NotWritable : public store::Error {
 /// Opens data.mdb for reading only, for a look at a file that cannot be written; nothing that the
 /// program does then reaches the file.
 std::unique_ptr<store::Database> openDataFileReadOnly(const QString& dir);
+std::unique_ptr<store::Database> openDataFileReadOnly(const QString& dir, const QByteArray& key);
+
+/// What the user is told when pellund.ini gives no database password; the program does not guess one.
+QString settingsFileMessage(const store::SettingsFileError& e);
 
 /// The reason a data file could not be opened or written, in words for the user.
 QString failureCause(const QString& dir, const store::Error& e);
 
-/// Writes a byte copy of data.mdb over bkup.mdb: the copy goes to a temporary file in the same
+/// Writes a byte copy of data.mdb over bkup.mdb, with the key marker of a file that needs a start-up
+/// password (a backup without one has no marker afterwards): each copy goes to a temporary file in the same
 /// directory, is flushed to disk and only then renamed over bkup.mdb, so a failure leaves the old
 /// backup whole. Returns false on failure; error, when given, then says why.
 bool writeBackup(const QString& dir, QString* error = nullptr);

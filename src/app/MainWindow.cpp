@@ -13,7 +13,7 @@
 
 #include "app/DataFiles.h"
 #include "app/EndAtOnce.h"
-#include "app/PasswordPrompt.h"
+#include "app/ProtectedFile.h"
 #include "app/SettingsWindow.h"
 #include "app/StoredPassword.h"
 #include "app/StoredSettings.h"
@@ -111,18 +111,6 @@ constexpr int kHeight = 5055;
 const QStringList kDelimiters = {QStringLiteral(","),  QStringLiteral(";"), QStringLiteral(":"),
                                  QStringLiteral("\\"), QStringLiteral(">"), QStringLiteral("<")};
 
-// What the user is told when pellund.ini gives no database password; the program does not guess one.
-QString settingsFileMessage(const store::SettingsFileError& e) {
-    using Kind = store::SettingsFileError::Kind;
-    const QString text =
-        e.kind() == Kind::Unreadable
-            ? QStringLiteral("設定ファイル「%1」を読めませんでした（%2）。").arg(e.path(), e.cause())
-        : e.kind() == Kind::NoKeyLine
-            ? QStringLiteral("設定ファイル「%1」の [database] に password= の行がありません。").arg(e.path())
-            : QStringLiteral("設定ファイル「%1」の password= にデータベースのパスワードがありません。").arg(e.path());
-    return text + QStringLiteral("\nプログラムを終了します。");
-}
-
 // A password row that no typed password can open: the program says so and ends before it writes
 // anything, so the protection stays and the file (and its backup) stay as they were.
 void tellPasswordDamaged(QWidget* parent, const QString& dataDir) {
@@ -182,24 +170,27 @@ bool MainWindow::lockDataDir() {
     return true;
 }
 
-bool MainWindow::openDataFile() {
-    if (dataFileState(dataDir_) == DataFileState::MissingWithBackup) {
-        const QString question =
-            QStringLiteral(
-                "データファイル「%1」がありません。\nバックアップ「%2」からデータを復元しますか。\n"
-                "「いいえ」を選ぶと、新しい空のデータファイルを作ります。")
-                .arg(dataFilePath(dataDir_), backupFilePath(dataDir_));
-        QString cause;
-        if (controls::msgYesNo(this, question) && !restoreFromBackup(dataDir_, &cause)) {
-            qWarning("pellund: restoring the backup failed: %s", qUtf8Printable(cause));
-            controls::msgOk(
-                this,
-                QStringLiteral("バックアップ「%1」からデータを復元できませんでした。プログラムを終了します。")
-                    .arg(backupFilePath(dataDir_)),
-                controls::MessageIcon::Critical);
-            return false;
-        }
+// data.mdb is missing and bkup.mdb is there: the user may have the backup back. false when the
+// restore failed (the user has been told).
+bool MainWindow::restoreIfMissing() {
+    if (dataFileState(dataDir_) != DataFileState::MissingWithBackup) return true;
+    const QString question = QStringLiteral(
+                                 "データファイル「%1」がありません。\nバックアップ「%2」からデータを復元しますか。\n"
+                                 "「いいえ」を選ぶと、新しい空のデータファイルを作ります。")
+                                 .arg(dataFilePath(dataDir_), backupFilePath(dataDir_));
+    QString cause;
+    if (controls::msgYesNo(this, question) && !restoreFromBackup(dataDir_, &cause)) {
+        qWarning("pellund: restoring the backup failed: %s", qUtf8Printable(cause));
+        controls::msgOk(this,
+                        QStringLiteral("バックアップ「%1」からデータを復元できませんでした。プログラムを終了します。")
+                            .arg(backupFilePath(dataDir_)),
+                        controls::MessageIcon::Critical);
+        return false;
     }
+    return true;
+}
+
+bool MainWindow::openDataFile() {
     try {
         db_ = openOrCreateDataFile(dataDir_);
         return true;
@@ -211,7 +202,7 @@ bool MainWindow::openDataFile() {
         qWarning("pellund: cannot write %s: %s (SQLite code %d)", qUtf8Printable(dataFilePath(dataDir_)), e.what(),
                  e.code());
         db_.reset();
-        return offerReadOnly(e);
+        return offerReadOnly(e, [this] { db_ = openDataFileReadOnly(dataDir_); });
     } catch (const store::Error& e) {
         return refuseDataFile(e, "");
     }
@@ -230,14 +221,14 @@ bool MainWindow::refuseDataFile(const store::Error& e, const char* how) {
 }
 
 // The file can be read: the user may still look up and copy addresses, with nothing saved.
-bool MainWindow::offerReadOnly(const store::Error& why) {
+bool MainWindow::offerReadOnly(const store::Error& why, const std::function<void()>& openReadOnly) {
     const QString question = QStringLiteral(
                                  "データファイル「%1」に書き込めません。\n%2。\n読み取り専用で開きますか。"
                                  "読み取り専用では、一覧・検索・選択・コピーだけが使え、何も保存されません。")
                                  .arg(dataFilePath(dataDir_), failureCause(dataDir_, why));
     if (!controls::msgYesNo(this, question)) return false;
     try {
-        db_ = openDataFileReadOnly(dataDir_);
+        openReadOnly();
         readOnly_ = true;
         return true;
     } catch (const store::Error& e) {
@@ -247,10 +238,57 @@ bool MainWindow::offerReadOnly(const store::Error& why) {
 
 MainWindow::LoadResult MainWindow::load() {
     controls::child<QComboBox>(this, QStringLiteral("delimiterBox"))->addItems(kDelimiters);
-    if (!lockDataDir() || !openDataFile()) {
-        unloaded_ = true;  // nothing to save and no backup to write
+    if (!lockDataDir() || !restoreIfMissing()) return quitLoad();
+    // A file that needs its password is neither read nor written before the password is given; the
+    // prompt opens where a new window would, as the saved position is inside the file.
+    const KeyMarker marker = dataFileMarker(dataDir_);
+    if (marker.state == KeyMarker::State::Damaged) {
+        qWarning("pellund: the key marker %s is damaged", qUtf8Printable(keyMarkerPath(dataFilePath(dataDir_))));
+        controls::msgOk(this,
+                        QStringLiteral("データファイルの鍵ファイル「%1」が壊れています。\nプログラムを終了します。")
+                            .arg(keyMarkerPath(dataFilePath(dataDir_))),
+                        controls::MessageIcon::Critical);
+        return quitLoad();
+    }
+    if (marker.state == KeyMarker::State::Found && dataFileState(dataDir_) == DataFileState::Present) {
+        askForPassword({kDefaultWindowPosition, kDefaultWindowPosition},
+                       [this](const QString& typed) { return unlockFile(typed); });
+        return LoadResult::Hidden;
+    }
+    if (!openDataFile()) return quitLoad();
+    // A file of an earlier version keeps its password as a digest row: it is asked for before any
+    // start-up step writes, with the window where it was.
+    try {
+        if (passwordRowDamaged()) return LoadResult::Quit;
+        if (passwordIsSet(*db_)) {
+            askForPassword(
+                {readLeft(*db_).value_or(kDefaultWindowPosition), readTop(*db_).value_or(kDefaultWindowPosition)},
+                [this](const QString& typed) { return unlockOlderFile(typed); });
+            return LoadResult::Hidden;
+        }
+    } catch (const std::exception& e) {
+        startUpFailed(e);
         return LoadResult::Quit;
     }
+    return startWithOpenFile() ? LoadResult::Show : LoadResult::Quit;
+}
+
+// A password row that no typed password can open ends the start-up before anything is written.
+bool MainWindow::passwordRowDamaged() {
+    if (passwordSetting(*db_) != PasswordSetting::Damaged) return false;
+    db_.reset();
+    unloaded_ = true;
+    tellPasswordDamaged(this, dataDir_);
+    return true;
+}
+
+MainWindow::LoadResult MainWindow::quitLoad() {
+    unloaded_ = true;  // nothing to save and no backup to write
+    return LoadResult::Quit;
+}
+
+// The panels and the start-up steps, once the file is open and any password has been given.
+bool MainWindow::startWithOpenFile() {
     list_ = new mainwin::AddressListPanel(this, *db_);
     selection_ = new mainwin::SelectionPanel(this, *db_, *list_);
     connect(folderTree, &controls::Tree::nodeClick, list_,
@@ -260,33 +298,23 @@ MainWindow::LoadResult MainWindow::load() {
     connect(importExportButton, &QPushButton::clicked, this, controls::guarded(this, &MainWindow::openImportExport));
     bindKeys();
     // A step that fails ends the start-up with its reason; nothing unwinds out of the program.
-    bool askForPassword = false;
     try {
-        if (passwordSetting(*db_) == PasswordSetting::Damaged) {
-            db_->close();
-            unloaded_ = true;
-            tellPasswordDamaged(this, dataDir_);
-            return LoadResult::Quit;
-        }
         startUp();
-        askForPassword = passwordIsSet(*db_);
     } catch (const std::exception& e) {
-        qWarning("pellund: the start-up failed: %s", e.what());
-        db_->close();
-        unloaded_ = true;
-        controls::msgOk(this,
-                        QStringLiteral("起動の途中で失敗しました（%1）。\nプログラムを終了します。")
-                            .arg(QString::fromUtf8(e.what())),
-                        controls::MessageIcon::Critical);
-        return LoadResult::Quit;
+        startUpFailed(e);
+        return false;
     }
-    if (askForPassword) {
-        auto* passwordPrompt = new PasswordPrompt(this, *db_);
-        passwordWindow_ = passwordPrompt;
-        passwordPrompt->open(controls::positionOf(this));
-        return LoadResult::Hidden;
-    }
-    return LoadResult::Show;
+    return true;
+}
+
+void MainWindow::startUpFailed(const std::exception& e) {
+    qWarning("pellund: the start-up failed: %s", e.what());
+    if (db_) db_->close();
+    unloaded_ = true;
+    controls::msgOk(
+        this,
+        QStringLiteral("起動の途中で失敗しました（%1）。\nプログラムを終了します。").arg(QString::fromUtf8(e.what())),
+        controls::MessageIcon::Critical);
 }
 
 void MainWindow::startUp() {
@@ -315,7 +343,7 @@ void MainWindow::openImportExport() {
 
 // "設定": the settings window, at this window's position.
 void MainWindow::openSettings() {
-    (new SettingsWindow(this, *db_))->open(controls::positionOf(this));
+    (new SettingsWindow(this, *db_, dataDir_))->open(controls::positionOf(this));
 }
 
 void MainWindow::prepareGrids() {

@@ -2,14 +2,18 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
+
+#include "app/PasswordPrompt.h"
 
 class QLockFile;
 class QPushButton;
 
 namespace controls {
 class Tree;
-}
+struct Position;
+}  // namespace controls
 namespace editor {
 enum class EditorMode;
 }
@@ -37,8 +41,8 @@ class MainWindow : public QWidget {
     /// Quit means the data file could not be opened, another program holds its directory or a
     /// start-up step failed; the user has been told why and the file is untouched. A file that can
     /// be read but not written is opened read-only when the user agrees.
-    /// Hidden means a start-up password is set: the password window is open and shows this window
-    /// after the right password.
+    /// Hidden means a start-up password is set: the password window is open, and the right password
+    /// opens the file (for a file of an earlier version: lets the start-up go on) and shows this window.
     LoadResult load();
 
     /// The program is told to stop (SIGTERM, SIGHUP, SIGINT): the normal shut-down runs, even while
@@ -67,9 +71,18 @@ class MainWindow : public QWidget {
 
   private:
     bool lockDataDir();
+    bool restoreIfMissing();
     bool openDataFile();
     bool refuseDataFile(const store::Error& e, const char* how);
-    bool offerReadOnly(const store::Error& why);
+    /// Asks whether to open the file read-only; openReadOnly then opens it into db_.
+    bool offerReadOnly(const store::Error& why, const std::function<void()>& openReadOnly);
+    LoadResult quitLoad();
+    void askForPassword(controls::Position where, PasswordPrompt::UnlockFn unlock);
+    PasswordPrompt::Unlock unlockFile(const QString& typed);
+    PasswordPrompt::Unlock unlockOlderFile(const QString& typed);
+    bool startWithOpenFile();
+    void startUpFailed(const std::exception& e);
+    bool passwordRowDamaged();
     void startUp();
     void becomeReadOnly();
     void prepareGrids();
@@ -78,8 +91,8 @@ class MainWindow : public QWidget {
     void placeControls();
     void restorePosition();
     /// Moves the window onto the nearest screen, whole, from where it stands (twips).
-    void keepOnScreen(QPointF at);
-    QRect framedGeometry();
+    static void keepOnScreen(QWidget* window, QPointF at);
+    static QRect framedGeometry(QWidget* window);
     void restoreDelimiterAndFlag();
     /// Opens the address editor for a new address or for the one in the list's current row.
     void openEditor(editor::EditorMode mode);

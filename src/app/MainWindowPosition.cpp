@@ -14,9 +14,6 @@
 namespace app {
 namespace {
 
-// Where a window goes when its saved position is missing or unreadable: an inch from the corner.
-constexpr double kDefaultPosition = 1440;
-
 QRectF inTwips(const QRect& r) {
     return {controls::pixelsToTwips(r.x()), controls::pixelsToTwips(r.y()), controls::pixelsToTwips(r.width()),
             controls::pixelsToTwips(r.height())};
@@ -44,29 +41,31 @@ std::optional<QRectF> nearestScreenArea(QPointF saved) {
 void MainWindow::restorePosition() {
     std::optional<double> left = readLeft(*db_);
     std::optional<double> top = readTop(*db_);
-    if (!left) repairLeft(*db_, kDefaultPosition);
-    if (!top) repairTop(*db_, kDefaultPosition);
-    keepOnScreen({left.value_or(kDefaultPosition), top.value_or(kDefaultPosition)});
+    if (!left) repairLeft(*db_, kDefaultWindowPosition);
+    if (!top) repairTop(*db_, kDefaultWindowPosition);
+    keepOnScreen(this, {left.value_or(kDefaultWindowPosition), top.value_or(kDefaultWindowPosition)});
 }
 
 // A position saved on a screen that has gone, or a damaged one, would put the window out of sight:
-// it is moved onto the nearest screen, whole.
-void MainWindow::keepOnScreen(QPointF at) {
+// it is moved onto the nearest screen, whole. The same holds for the password prompt that opens at
+// the saved position.
+void MainWindow::keepOnScreen(QWidget* window, QPointF at) {
     QPointF to = at;
     if (const std::optional<QRectF> area = nearestScreenArea(at))
-        to = placeOnArea(at, inTwips(framedGeometry()).size(), *area);
+        to = placeOnArea(at, inTwips(framedGeometry(window)).size(), *area);
     // A shown window is moved only when it must be: moving it to where it stands can shift it by
     // its frame on some platforms.
-    if (isVisible() && QPoint(controls::twips(to.x()), controls::twips(to.y())) == pos()) return;
-    controls::moveTwips(this, to.x(), to.y());
+    if (window->isVisible() && QPoint(controls::twips(to.x()), controls::twips(to.y())) == window->pos()) return;
+    controls::moveTwips(window, to.x(), to.y());
 }
 
 // The window with its frame. Before the first show the platform may know the frame's edges
 // already; when it does not, they are taken into account once the window shows.
-QRect MainWindow::framedGeometry() {
-    if (isVisible()) return frameGeometry();
-    if (!windowHandle()) create();
-    return geometry().marginsAdded(windowHandle() ? windowHandle()->frameMargins() : QMargins());
+QRect MainWindow::framedGeometry(QWidget* window) {
+    if (window->isVisible()) return window->frameGeometry();
+    if (!window->windowHandle()) window->winId();  // makes the platform window, as a show would
+    QWindow* handle = window->windowHandle();
+    return window->geometry().marginsAdded(handle ? handle->frameMargins() : QMargins());
 }
 
 // Before the first show the frame's edges are not known; now they are, and they must fit too.
@@ -74,7 +73,7 @@ void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (placedOnScreen_ || !db_) return;
     placedOnScreen_ = true;
-    keepOnScreen({controls::leftTwips(this), controls::topTwips(this)});
+    keepOnScreen(this, {controls::leftTwips(this), controls::topTwips(this)});
 }
 
 }  // namespace app

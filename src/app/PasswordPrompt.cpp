@@ -5,7 +5,6 @@
 #include <QPushButton>
 
 #include "app/EndAtOnce.h"
-#include "app/StoredPassword.h"
 #include "controls/Guard.h"
 #include "controls/Layout.h"
 #include "controls/MessageBox.h"
@@ -29,8 +28,8 @@ const ControlSpec kControls[] = {
 
 }  // namespace
 
-PasswordPrompt::PasswordPrompt(QWidget* mainWindow, store::Database& db)
-    : controls::ChildWindow(nullptr), mainWindow_(mainWindow), db_(db) {
+PasswordPrompt::PasswordPrompt(QWidget* mainWindow, UnlockFn unlock)
+    : controls::ChildWindow(nullptr), mainWindow_(mainWindow), unlock_(std::move(unlock)) {
     controls::setupWindow(this, "PasswordPrompt", QStringLiteral("パスワード"), 2535, 1695);
     controls::buildControls(this, kControls);
     promptLabel = controls::child<QLabel>(this, QStringLiteral("promptLabel"));
@@ -55,13 +54,14 @@ void PasswordPrompt::unlock() {
         controls::msgOk(this, QStringLiteral("パスワードが入力されていません。"), controls::MessageIcon::Warning);
         return;
     }
-    if (!checkPassword(db_, passwordBox->text())) {
+    const Unlock result = unlock_(passwordBox->text());
+    if (result == Unlock::Wrong) {
         controls::msgOk(this, QStringLiteral("パスワードが誤っています。"), controls::MessageIcon::Warning);
         return;  // the box keeps the typed text
     }
     controls::wipePasswordBox(passwordBox);
-    if (mainWindow_) mainWindow_->show();
-    close();
+    if (result == Unlock::Opened && mainWindow_) mainWindow_->show();
+    close();  // after a failed start-up the main window stays hidden, so this ends the program
 }
 
 // The same test as closing the window, without closing it: the main window is always hidden here.

@@ -1,16 +1,13 @@
 #pragma once
 
 #include <QPointer>
+#include <functional>
 
 #include "controls/ChildWindow.h"
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
-
-namespace store {
-class Database;
-}
 
 namespace app {
 
@@ -19,8 +16,14 @@ namespace app {
 class PasswordPrompt : public controls::ChildWindow {
     Q_OBJECT
   public:
-    /// mainWindow is shown after the right password; it is never disabled.
-    PasswordPrompt(QWidget* mainWindow, store::Database& db);
+    /// What the main window made of a typed password: it opened the data file and started up, the
+    /// password is wrong, or the start-up failed and the user has been told why.
+    enum class Unlock { Opened, Wrong, Failed };
+    using UnlockFn = std::function<Unlock(const QString& typed)>;
+
+    /// mainWindow is shown after the right password; it is never disabled. unlock is handed every
+    /// password typed and does the start-up.
+    PasswordPrompt(QWidget* mainWindow, UnlockFn unlock);
 
     QLabel* promptLabel = nullptr;
     QLineEdit* passwordBox = nullptr;
@@ -38,7 +41,7 @@ class PasswordPrompt : public controls::ChildWindow {
     void endUnlessShown();
 
     QPointer<QWidget> mainWindow_;
-    store::Database& db_;
+    UnlockFn unlock_;
 };
 
 }  // namespace app

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "app/StoredPassword.h"
+#include "app/ProtectedFile.h"
 #include "controls/Guard.h"
 #include "controls/Layout.h"
 #include "controls/PasswordBox.h"
@@ -32,7 +32,8 @@ const QString kSetPlaceholder = QStringLiteral("********");
 
 }  // namespace
 
-SettingsWindow::SettingsWindow(QWidget* opener, store::Database& db) : controls::ChildWindow(opener), db_(db) {
+SettingsWindow::SettingsWindow(QWidget* opener, store::Database& db, const QString& dataDir)
+    : controls::ChildWindow(opener), db_(db), dataDir_(dataDir) {
     controls::setupWindow(this, "SettingsWindow", QStringLiteral("設定"), 3975, 3135);
     // The tab strip is made first, so the controls made after it lie on top of its pages.
     pageTabs = new QTabWidget(this);
@@ -56,11 +57,11 @@ void SettingsWindow::load() {
     // Both pages are empty and the controls are not on them, so choosing a tab changes nothing.
     pageTabs->addTab(new QWidget, QStringLiteral("パスワード設定"));
     pageTabs->addTab(new QWidget, QString());
-    if (passwordIsSet(db_)) passwordBox->setText(kSetPlaceholder);
+    if (startupPasswordIsSet(db_, dataDir_)) passwordBox->setText(kSetPlaceholder);
 }
 
 void SettingsWindow::saveAndClose() {
-    if (passwordBox->text() != kSetPlaceholder) storePassword(db_, passwordBox->text());
+    if (passwordBox->text() != kSetPlaceholder) changeStartupPassword(db_, dataDir_, passwordBox->text());
     close();
 }
 

@@ -13,13 +13,13 @@ class Database;
 
 namespace app {
 
-/// "設定": sets, changes or removes the start-up password. The change takes effect at the next
-/// start; this run is not asked again.
+/// "設定": sets, changes or removes the start-up password, which re-keys the data file at once. The
+/// next start asks for it; this run is not asked again.
 class SettingsWindow : public controls::ChildWindow {
     Q_OBJECT
   public:
-    /// opener (the main window) is disabled while this window is open.
-    SettingsWindow(QWidget* opener, store::Database& db);
+    /// opener (the main window) is disabled while this window is open; dataDir holds the data file.
+    SettingsWindow(QWidget* opener, store::Database& db, const QString& dataDir);
 
     QTabWidget* pageTabs = nullptr;  // two empty pages under the controls
     QLabel* passwordLabel = nullptr;
@@ -35,6 +35,7 @@ class SettingsWindow : public controls::ChildWindow {
     void saveAndClose();
 
     store::Database& db_;
+    QString dataDir_;
 };
 
 }  // namespace app

@@ -11,6 +11,9 @@ class Database;
 
 namespace app {
 
+/// Where a window goes when its saved position is missing or unreadable: an inch from the corner.
+inline constexpr double kDefaultWindowPosition = 1440;
+
 // The main window's settings kept as rows of パラメータ: the position, the delimiter and the
 // address-only copy flag.
 

@@ -98,6 +98,15 @@ void Database::proveWritable() {
     runPragma(db_, "ROLLBACK");
 }
 
+void Database::rekey(const QByteArray& key) {
+    if (!db_) throw Error(SQLITE_MISUSE, "database is closed");
+    // SQLCipher rewrites the pages in one write transaction of its own and rolls it back on failure;
+    // the rollback journal holds every page as it was, so a kill is undone at the next open.
+    const int rc = sqlite3_rekey(db_, key.constData(), static_cast<int>(key.size()));
+    if (rc != SQLITE_OK) fail(rc);
+    runPragma(db_, "SELECT count(*) FROM sqlite_master");
+}
+
 std::unique_ptr<Database> Database::create(const QString& path, const QByteArray& key) {
     if (QFile::exists(path)) throw Error(SQLITE_CANTOPEN, "file exists: " + path.toStdString());
     auto db = openWith(path, key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);

@@ -74,6 +74,10 @@ class Database {
     /// (read-only, on a full disk or in a read-only directory, locked by another program) fails here
     /// rather than in the middle of the user's work. Throws Error; the file is then as it was.
     void proveWritable();
+    /// Encrypts every page with a new key (a passphrase, or a raw key from rawKeyText()) in one
+    /// transaction, and proves it with a read: a failure, or a kill at any moment, leaves the file
+    /// with the old key on every page. Throws Error.
+    void rekey(const QByteArray& key);
 
     /// The raw handle, for store/ code only (transactions, schema).
     sqlite3* handle() const { return db_; }

@@ -2,9 +2,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -12,10 +15,16 @@
 #include "app/EndAtOnce.h"
 #include "app/PasswordDigest.h"
 #include "app/PasswordPrompt.h"
+#include "app/ProtectedFile.h"
 #include "app/SettingsWindow.h"
 #include "app/StoredPassword.h"
+#include "controls/Grid.h"
 #include "controls/Layout.h"
 #include "controls/Twips.h"
+#include "mainwin/AddressListPanel.h"
+#include "store/CipherKey.h"
+#include "store/Error.h"
+#include "store/Settings.h"
 #include "support/Text.h"
 #include "support/UiMainWindow.h"
 #include "support/UiWindows.h"
@@ -64,10 +73,37 @@ class PasswordWindows : public ::testing::Test {
         auto db = dir.openDb();
         return scalar(*db, kSelectRow);
     }
+
+    // Builds the main window on dir and, when it asks, gives it password.
+    std::unique_ptr<app::MainWindow> startWith(const TempDataDir& on, const QString& password) {
+        auto mainWindow = std::make_unique<app::MainWindow>(on.path());
+        if (mainWindow->load() == app::MainWindow::LoadResult::Hidden)
+            typeAndPressOk(openWindow<app::PasswordPrompt>("PasswordPrompt"), password);
+        else
+            mainWindow->show();
+        return mainWindow;
+    }
 };
 
+bool opensWithSettingsKey(const QString& file) {
+    try {
+        store::Database::open(file, store::databaseKey(QFileInfo(file).path()));
+        return true;
+    } catch (const store::Error&) {
+        return false;
+    }
+}
+
+// Every file of the directory, byte for byte, but the lock of the running program.
+QMap<QString, QByteArray> filesOf(const TempDataDir& dir) {
+    QMap<QString, QByteArray> files;
+    for (const QString& name : QDir(dir.path()).entryList(QDir::Files))
+        if (!name.endsWith(QStringLiteral(".lock"))) files.insert(name, fileBytes(dir.file(name)));
+    return files;
+}
+
 TEST_F(PasswordWindows, SetPasswordGatesTheNextStart) {
-    dir.createDb();
+    insertAddress(*dir.createDb(), QStringLiteral("山田"), QStringLiteral("y@example.jp"));
     {
         auto mainWindow = startMainWindow(dir);
         setThroughSettings(*mainWindow, QStringLiteral("Ab１x"));
@@ -75,7 +111,9 @@ TEST_F(PasswordWindows, SetPasswordGatesTheNextStart) {
         controls::moveTwips(mainWindow.get(), 600, 1500);  // the whole window on the 800-pixel test screen
         mainWindow->close();
     }
-    EXPECT_TRUE(app::isDigest(row()));
+    // The file and the backup written at exit need the password; neither keeps a digest.
+    EXPECT_FALSE(opensWithSettingsKey(dir.dataFile()));
+    EXPECT_FALSE(opensWithSettingsKey(dir.file(QStringLiteral("bkup.mdb"))));
 
     auto mainWindow = std::make_unique<app::MainWindow>(dir.path());
     ASSERT_EQ(mainWindow->load(), app::MainWindow::LoadResult::Hidden);
@@ -84,8 +122,9 @@ TEST_F(PasswordWindows, SetPasswordGatesTheNextStart) {
     EXPECT_FALSE(mainWindow->isVisible());
     EXPECT_TRUE(mainWindow->isEnabled());
     EXPECT_EQ(passwordPrompt->windowTitle(), QStringLiteral("パスワード"));
-    EXPECT_NEAR(controls::leftTwips(passwordPrompt), 600, 15);
-    EXPECT_NEAR(controls::topTwips(passwordPrompt), 1500, 15);
+    // The saved position is inside the encrypted file: the prompt opens where a new window would.
+    EXPECT_NEAR(controls::leftTwips(passwordPrompt), 1440, 15);
+    EXPECT_NEAR(controls::topTwips(passwordPrompt), 1440, 15);
 
     typeAndPressOk(passwordPrompt, QStringLiteral("ab１x"));
     EXPECT_EQ(messages.shown(), QStringList{QStringLiteral("パスワードが誤っています。")});
@@ -104,6 +143,18 @@ TEST_F(PasswordWindows, SetPasswordGatesTheNextStart) {
     EXPECT_TRUE(mainWindow->isVisible());
     EXPECT_EQ(openWindow<app::PasswordPrompt>("PasswordPrompt"), nullptr);
     EXPECT_EQ(ended, 0);
+    EXPECT_NEAR(controls::leftTwips(mainWindow.get()), 600, 15);
+    EXPECT_NEAR(controls::topTwips(mainWindow.get()), 1500, 15);
+    EXPECT_EQ(mainWindow->list().addressList->rows(), 2);  // the header and 山田
+    mainWindow->close();
+
+    // The backup is restored with its marker and opens with the same password.
+    ASSERT_TRUE(QFile::remove(dir.dataFile()));
+    ASSERT_TRUE(QFile::remove(app::keyMarkerPath(dir.dataFile())));
+    messages.queueAnswer(true);  // restore the backup
+    mainWindow = startWith(dir, QStringLiteral("Ab１x"));
+    EXPECT_TRUE(mainWindow->isVisible());
+    EXPECT_EQ(mainWindow->list().addressList->rows(), 2);
 }
 
 TEST_F(PasswordWindows, EmptyingTheBoxRemovesThePassword) {
@@ -136,14 +187,10 @@ TEST_F(PasswordWindows, EightAsterisksKeepWhatIsStored) {
         TempDataDir caseDir;
         {
             auto db = caseDir.createDb();
-            if (c.passwordSet) app::storePassword(*db, QStringLiteral("keep"));
+            if (c.passwordSet) app::changeStartupPassword(*db, caseDir.path(), QStringLiteral("keep"));
         }
-        const QString before = scalar(*caseDir.openDb(), kSelectRow);
-        auto mainWindow = std::make_unique<app::MainWindow>(caseDir.path());
-        if (mainWindow->load() == app::MainWindow::LoadResult::Hidden)
-            typeAndPressOk(openWindow<app::PasswordPrompt>("PasswordPrompt"), QStringLiteral("keep"));
-        else
-            mainWindow->show();
+        const QByteArray marker = fileBytes(app::keyMarkerPath(caseDir.dataFile()));
+        auto mainWindow = startWith(caseDir, QStringLiteral("keep"));
         ASSERT_TRUE(mainWindow->isVisible()) << c.what;
         app::SettingsWindow* settings = openSettings(*mainWindow);
         ASSERT_NE(settings, nullptr) << c.what;
@@ -153,12 +200,14 @@ TEST_F(PasswordWindows, EightAsterisksKeepWhatIsStored) {
             typeText(settings->passwordBox, QStringLiteral("********"));
         }
         QTest::mouseClick(settings->okButton, Qt::LeftButton);
-        EXPECT_EQ(scalar(mainWindow->db(), kSelectRow), before) << c.what;
-        EXPECT_EQ(
-            scalar(mainWindow->db(), QStringLiteral("SELECT count(*) FROM パラメータ WHERE コード = 'パスワード'")),
-            c.passwordSet ? QStringLiteral("1") : QStringLiteral("0"))
-            << c.what;
-        mainWindow->close();
+        mainWindow->db().close();
+        // Not re-keyed, no marker written or removed.
+        EXPECT_EQ(fileBytes(app::keyMarkerPath(caseDir.dataFile())), marker) << c.what;
+        EXPECT_EQ(opensWithSettingsKey(caseDir.dataFile()), !c.passwordSet) << c.what;
+        if (c.passwordSet) {
+            app::PasswordOpen opened = app::openWithPassword(caseDir.path(), QStringLiteral("keep"));
+            EXPECT_TRUE(opened.db && !opened.withSettingsKey) << c.what;
+        }
     }
 }
 
@@ -222,69 +271,161 @@ TEST_F(PasswordWindows, PasswordWindowLayout) {
     EXPECT_TRUE(mainWindow->isVisible());
 }
 
-TEST_F(PasswordWindows, ClearValueOpensAndIsStoredAsADigestAfterwards) {
+// A file of an earlier version keeps its password in the settings table, as a digest or in the
+// clear, with the pellund.ini key. The right password makes it the file's key, once; the row goes.
+TEST_F(PasswordWindows, OlderFileIsUpgradedOnceAndStillOpens) {
+    struct Case {
+        const char* what;
+        bool clear;
+    };
+    for (const Case& c : {Case{"digest row", false}, Case{"clear row", true}}) {
+        TempDataDir caseDir;
+        {
+            auto db = caseDir.createDb();
+            insertAddress(*db, QStringLiteral("山田"), QStringLiteral("y@example.jp"));
+            if (c.clear)
+                db->execute(QStringLiteral("INSERT INTO パラメータ (コード,値) VALUES('パスワード','old')"));
+            else
+                app::storePassword(*db, QStringLiteral("old"));
+        }
+        auto mainWindow = std::make_unique<app::MainWindow>(caseDir.path());
+        ASSERT_EQ(mainWindow->load(), app::MainWindow::LoadResult::Hidden) << c.what;
+        app::PasswordPrompt* passwordPrompt = openWindow<app::PasswordPrompt>("PasswordPrompt");
+        ASSERT_NE(passwordPrompt, nullptr);
+        typeAndPressOk(passwordPrompt, QStringLiteral("OLD"));
+        EXPECT_FALSE(mainWindow->isVisible()) << c.what;
+        EXPECT_TRUE(opensWithSettingsKey(caseDir.dataFile())) << c.what;  // a wrong password changes nothing
+        typeAndPressOk(passwordPrompt, QStringLiteral("old"));
+        ASSERT_TRUE(mainWindow->isVisible()) << c.what;
+        EXPECT_FALSE(app::passwordIsSet(mainWindow->db())) << c.what;
+        EXPECT_FALSE(opensWithSettingsKey(caseDir.dataFile())) << c.what;
+        mainWindow->close();
+
+        const QByteArray marker = fileBytes(app::keyMarkerPath(caseDir.dataFile()));
+        ASSERT_FALSE(marker.isEmpty());
+        for (int start = 0; start < 2; ++start) {
+            mainWindow = startWith(caseDir, QStringLiteral("old"));
+            ASSERT_TRUE(mainWindow->isVisible()) << c.what << start;
+            EXPECT_EQ(mainWindow->list().addressList->rows(), 2) << c.what;
+            EXPECT_FALSE(app::passwordIsSet(mainWindow->db())) << c.what;
+            mainWindow->close();
+            EXPECT_EQ(fileBytes(app::keyMarkerPath(caseDir.dataFile())), marker) << c.what << start;
+            EXPECT_FALSE(opensWithSettingsKey(caseDir.dataFile())) << c.what << start;
+        }
+    }
+}
+
+// An upgrade that was killed after the re-key still has its digest row: the password opens the
+// file by its key, and the row goes then.
+TEST_F(PasswordWindows, DigestRowLeftBesideTheKeyGoesAfterThePassword) {
     {
         auto db = dir.createDb();
-        db->execute(QStringLiteral("INSERT INTO パラメータ (コード,値) VALUES('パスワード','old')"));
+        app::storePassword(*db, QStringLiteral("old"));
+        ASSERT_TRUE(app::writeKeyMarker(dir.dataFile(), app::currentDigestCost()));
+        db->rekey(store::rawKeyText(app::derivePasswordKey(QStringLiteral("old"), *store::cipherSalt(dir.dataFile()),
+                                                           app::currentDigestCost())));
+    }
+    auto mainWindow = startWith(dir, QStringLiteral("old"));
+    ASSERT_TRUE(mainWindow->isVisible());
+    EXPECT_FALSE(app::passwordIsSet(mainWindow->db()));
+}
+
+TEST_F(PasswordWindows, ChangeAndRemovalThroughTheSettingsWindow) {
+    insertAddress(*dir.createDb(), QStringLiteral("山田"), QStringLiteral("y@example.jp"));
+    auto mainWindow = startMainWindow(dir);
+    setThroughSettings(*mainWindow, QStringLiteral("one"));
+    mainWindow->close();
+    mainWindow = startWith(dir, QStringLiteral("one"));
+    ASSERT_TRUE(mainWindow->isVisible());
+    setThroughSettings(*mainWindow, QStringLiteral("two"));
+    mainWindow->close();
+
+    mainWindow = startWith(dir, QStringLiteral("one"));
+    EXPECT_EQ(messages.shown(), QStringList{QStringLiteral("パスワードが誤っています。")});
+    app::PasswordPrompt* passwordPrompt = openWindow<app::PasswordPrompt>("PasswordPrompt");
+    ASSERT_NE(passwordPrompt, nullptr);
+    typeAndPressOk(passwordPrompt, QStringLiteral("two"));
+    ASSERT_TRUE(mainWindow->isVisible());
+    setThroughSettings(*mainWindow, QString());
+    mainWindow->close();
+    EXPECT_TRUE(opensWithSettingsKey(dir.dataFile()));
+    EXPECT_TRUE(opensWithSettingsKey(dir.file(QStringLiteral("bkup.mdb"))));
+    EXPECT_EQ(app::dataFileMarker(dir.path()).state, app::KeyMarker::State::Missing);
+}
+
+// The right password on a file whose first page is damaged brings the damaged-file message and
+// the end, not "wrong password".
+TEST_F(PasswordWindows, DamagedFileIsNotAWrongPassword) {
+    {
+        auto db = dir.createDb();
+        app::changeStartupPassword(*db, dir.path(), QStringLiteral("pw"));
+    }
+    {
+        QFile f(dir.dataFile());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(300));
+        f.write(QByteArray(32, '\x33'));
     }
     auto mainWindow = std::make_unique<app::MainWindow>(dir.path());
     ASSERT_EQ(mainWindow->load(), app::MainWindow::LoadResult::Hidden);
     app::PasswordPrompt* passwordPrompt = openWindow<app::PasswordPrompt>("PasswordPrompt");
     ASSERT_NE(passwordPrompt, nullptr);
-    typeAndPressOk(passwordPrompt, QStringLiteral("OLD"));
+    typeAndPressOk(passwordPrompt, QStringLiteral("wrong"));
+    EXPECT_EQ(messages.shown(), QStringList{QStringLiteral("パスワードが誤っています。")});
+    messages.clear();
+    typeAndPressOk(passwordPrompt, QStringLiteral("pw"));
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_TRUE(messages.shown()[0].contains(QStringLiteral("データファイルが壊れています")))
+        << messages.shown()[0].toStdString();
+    EXPECT_EQ(ended, 1);
     EXPECT_FALSE(mainWindow->isVisible());
-    typeAndPressOk(passwordPrompt, QStringLiteral("old"));
-    EXPECT_TRUE(mainWindow->isVisible());
-    const QString renewed = scalar(mainWindow->db(), kSelectRow);
-    EXPECT_TRUE(app::isDigest(renewed));
-    EXPECT_TRUE(app::passwordMatches(renewed, QStringLiteral("old")));
-
-    setThroughSettings(*mainWindow, QStringLiteral("new"));
-    EXPECT_TRUE(app::passwordMatches(scalar(mainWindow->db(), kSelectRow), QStringLiteral("new")));
-    EXPECT_FALSE(app::passwordMatches(scalar(mainWindow->db(), kSelectRow), QStringLiteral("old")));
 }
 
 // Cancelling or closing the password window ends the program at once. What main() does next is
 // to return and destroy the hidden main window, so the test does the same and then looks at what
 // a shut-down would have written.
 TEST_F(PasswordWindows, CancelEndsAtOnceSavingNothingAndWritingNoBackup) {
-    const QString settingsRows = QStringLiteral(
-        "SELECT group_concat(コード || '=' || 値, '|') FROM "
-        "(SELECT コード, 値 FROM パラメータ ORDER BY rowid)");
-    for (bool byCloseBox : {false, true}) {
-        TempDataDir caseDir;
-        {
-            auto db = caseDir.createDb();
-            insertAddress(*db, QStringLiteral("山田"), QStringLiteral("y@example.jp"));
-            db->execute(QStringLiteral("INSERT INTO パラメータ (コード,値) VALUES('char','、')"));
-            db->execute(QStringLiteral("INSERT INTO パラメータ (コード,値) VALUES('chk','1')"));
-            app::storePassword(*db, QStringLiteral("pw"));
+    for (bool olderFile : {false, true}) {
+        for (bool byCloseBox : {false, true}) {
+            SCOPED_TRACE(olderFile ? "older file" : "file keyed by the password");
+            SCOPED_TRACE(byCloseBox ? "close box" : "キャンセル");
+            TempDataDir caseDir;
+            {
+                auto db = caseDir.createDb();
+                insertAddress(*db, QStringLiteral("山田"), QStringLiteral("y@example.jp"));
+                db->execute(QStringLiteral("INSERT INTO パラメータ (コード,値) VALUES('char','、')"));
+                // No "chk" row and a selection row: start-up steps that write, when they run.
+                db->execute(QStringLiteral("INSERT INTO クローン (ID2,名前,アドレス) VALUES(1,'山田','y@example.jp')"));
+                if (olderFile)
+                    app::storePassword(*db, QStringLiteral("pw"));
+                else
+                    app::changeStartupPassword(*db, caseDir.path(), QStringLiteral("pw"));
+            }
+            writeSettingsFile(caseDir, "[database]\npassword=Rk4Tp8Nw2Q\n");
+            QFile backup(caseDir.file(QStringLiteral("bkup.mdb")));
+            ASSERT_TRUE(backup.open(QIODevice::WriteOnly));
+            backup.write("an earlier backup");
+            backup.close();
+            const QMap<QString, QByteArray> before = filesOf(caseDir);
+            ended = 0;
+
+            auto mainWindow = std::make_unique<app::MainWindow>(caseDir.path());
+            ASSERT_EQ(mainWindow->load(), app::MainWindow::LoadResult::Hidden);
+            // What a shut-down would save differs from what is stored.
+            controls::moveTwips(mainWindow.get(), 4500, 3000);
+            find<QComboBox>(mainWindow.get(), "delimiterBox")->setEditText(QStringLiteral(";"));
+            app::PasswordPrompt* passwordPrompt = openWindow<app::PasswordPrompt>("PasswordPrompt");
+            ASSERT_NE(passwordPrompt, nullptr);
+            typeText(passwordPrompt->passwordBox, QStringLiteral("pw"));
+            if (byCloseBox)
+                passwordPrompt->close();
+            else
+                QTest::mouseClick(passwordPrompt->cancelButton, Qt::LeftButton);
+            EXPECT_EQ(ended, 1);
+            EXPECT_FALSE(mainWindow->isVisible());
+            mainWindow.reset();
+            EXPECT_EQ(filesOf(caseDir), before);
         }
-        QFile backup(caseDir.file(QStringLiteral("bkup.mdb")));
-        ASSERT_TRUE(backup.open(QIODevice::WriteOnly));
-        backup.write("an earlier backup");
-        backup.close();
-        const QString rowsBefore = scalar(*caseDir.openDb(), settingsRows);
-        ended = 0;
-
-        auto mainWindow = std::make_unique<app::MainWindow>(caseDir.path());
-        ASSERT_EQ(mainWindow->load(), app::MainWindow::LoadResult::Hidden);
-        // What a shut-down would save differs from what is stored.
-        controls::moveTwips(mainWindow.get(), 4500, 3000);
-        find<QComboBox>(mainWindow.get(), "delimiterBox")->setEditText(QStringLiteral(";"));
-        app::PasswordPrompt* passwordPrompt = openWindow<app::PasswordPrompt>("PasswordPrompt");
-        ASSERT_NE(passwordPrompt, nullptr);
-        typeText(passwordPrompt->passwordBox, QStringLiteral("pw"));
-        if (byCloseBox)
-            passwordPrompt->close();
-        else
-            QTest::mouseClick(passwordPrompt->cancelButton, Qt::LeftButton);
-        EXPECT_EQ(ended, 1) << byCloseBox;
-        EXPECT_FALSE(mainWindow->isVisible());
-        mainWindow.reset();
-
-        EXPECT_EQ(fileBytes(caseDir.file(QStringLiteral("bkup.mdb"))).toStdString(), "an earlier backup") << byCloseBox;
-        EXPECT_EQ(scalar(*caseDir.openDb(), settingsRows).toStdString(), rowsBefore.toStdString()) << byCloseBox;
     }
 }
 

@@ -1,0 +1,58 @@
+// Figures for the start-up password as the data file's key: one re-key of a file of 100,000
+// addresses, and what one guess costs an attacker who holds a copy of the file.
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+
+#include "SyntheticData.h"
+#include "app/PasswordKey.h"
+#include "store/CipherKey.h"
+#include "store/Database.h"
+#include "store/Error.h"
+
+namespace {
+
+constexpr int kAddresses = 100000;
+
+QByteArray rawKey(char fill) {
+    return store::rawKeyText(QByteArray(32, fill));
+}
+
+// Every page decrypted with one key and encrypted with the other, in one transaction, committed.
+void BM_ReKey100k(benchmark::State& state) {
+    const QString file = QDir(bench::dataDirWithAddresses(kAddresses)).filePath(QStringLiteral("data.mdb"));
+    auto db = store::Database::open(file, QStringLiteral("Rk4Tp8Nw2Q"));
+    db->rekey(rawKey('a'));
+    bool toB = true;
+    for (auto _ : state) {
+        db->rekey(rawKey(toB ? 'b' : 'a'));
+        toB = !toB;
+    }
+    db->rekey("Rk4Tp8Nw2Q");  // the next round opens it as it was
+}
+BENCHMARK(BM_ReKey100k)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A guess is the key derivation at the program's cost and a check of the first page; the derivation
+// is nearly all of it. One thread, so the figure is per core.
+void BM_OneGuessAgainstACopiedFile(benchmark::State& state) {
+    const QString file = QDir(bench::dataDirWithAddresses(1000)).filePath(QStringLiteral("data.mdb"));
+    const QByteArray salt = *store::cipherSalt(file);
+    const QByteArray right =
+        store::rawKeyText(app::derivePasswordKey(QStringLiteral("right"), salt, app::kProgramDigestCost));
+    store::Database::open(file, QStringLiteral("Rk4Tp8Nw2Q"))->rekey(right);
+    int guess = 0;
+    for (auto _ : state) {
+        const QByteArray key =
+            app::derivePasswordKey(QStringLiteral("guess%1").arg(guess++), salt, app::kProgramDigestCost);
+        try {
+            store::Database::open(file, store::rawKeyText(key));
+            state.SkipWithError("a wrong guess opened the file");
+        } catch (const store::Error&) {
+        }
+    }
+    store::Database::open(file, right)->rekey("Rk4Tp8Nw2Q");
+    state.counters["guesses_per_s"] = benchmark::Counter(static_cast<double>(guess), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_OneGuessAgainstACopiedFile)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+}  // namespace

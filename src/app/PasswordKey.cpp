@@ -1,0 +1,85 @@
+#include "app/PasswordKey.h"
+
+#include <sodium.h>
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringList>
+#include <stdexcept>
+
+namespace app {
+namespace {
+
+const QByteArray kFirstLine = "Pellund start-up password key 1";
+constexpr int kKeyBytes = 32;
+// A marker that asks for more than this is damaged, not ours: the program never writes such costs.
+constexpr unsigned long long kMostPasses = 64;
+constexpr std::size_t kLeastMemory = crypto_pwhash_MEMLIMIT_MIN;
+constexpr std::size_t kMostMemory = std::size_t{1} << 30;
+
+// "argon2id passes=N memory=BYTES"
+bool parseCost(const QByteArray& line, DigestCost& cost) {
+    const QList<QByteArray> words = line.split(' ');
+    if (words.size() != 3 || words[0] != "argon2id" || !words[1].startsWith("passes=") ||
+        !words[2].startsWith("memory="))
+        return false;
+    bool passesOk = false, memoryOk = false;
+    const qulonglong passes = words[1].mid(7).toULongLong(&passesOk);
+    const qulonglong memory = words[2].mid(7).toULongLong(&memoryOk);
+    if (!passesOk || !memoryOk || passes < crypto_pwhash_OPSLIMIT_MIN || passes > kMostPasses ||
+        memory < kLeastMemory || memory > kMostMemory)
+        return false;
+    cost = {passes, static_cast<std::size_t>(memory)};
+    return true;
+}
+
+}  // namespace
+
+QByteArray derivePasswordKey(const QString& password, const QByteArray& salt, DigestCost cost) {
+    static_assert(crypto_pwhash_SALTBYTES == 16);
+    if (sodium_init() < 0) throw std::runtime_error("libsodium could not be initialised");
+    if (salt.size() != crypto_pwhash_SALTBYTES) throw std::runtime_error("the data file has no salt");
+    QByteArray key(kKeyBytes, '\0');
+    QByteArray bytes = password.toUtf8();
+    const int rc = crypto_pwhash(reinterpret_cast<unsigned char*>(key.data()), kKeyBytes, bytes.constData(),
+                                 static_cast<unsigned long long>(bytes.size()),
+                                 reinterpret_cast<const unsigned char*>(salt.constData()), cost.passes,
+                                 cost.memoryBytes, crypto_pwhash_ALG_ARGON2ID13);
+    wipe(bytes);
+    if (rc != 0) throw std::runtime_error("not enough memory for the password key");
+    return key;
+}
+
+QString keyMarkerPath(const QString& dataFile) {
+    return dataFile + QStringLiteral(".key");
+}
+
+KeyMarker readKeyMarker(const QString& dataFile) {
+    QFile file(keyMarkerPath(dataFile));
+    if (!file.exists()) return {};
+    KeyMarker marker;
+    marker.state = KeyMarker::State::Damaged;
+    if (!file.open(QIODevice::ReadOnly)) return marker;
+    const QList<QByteArray> lines = file.read(1024).split('\n');
+    if (lines.size() >= 2 && lines[0] == kFirstLine && parseCost(lines[1], marker.cost))
+        marker.state = KeyMarker::State::Found;
+    return marker;
+}
+
+bool writeKeyMarker(const QString& dataFile, DigestCost cost, QString* error) {
+    QSaveFile out(keyMarkerPath(dataFile));
+    const QByteArray text = kFirstLine + "\nargon2id passes=" + QByteArray::number(cost.passes) +
+                            " memory=" + QByteArray::number(static_cast<qulonglong>(cost.memoryBytes)) + "\n";
+    const bool done = out.open(QIODevice::WriteOnly) &&
+                      out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
+                      out.write(text) == text.size() && out.commit();
+    if (!done && error) *error = QStringLiteral("%1: %2").arg(out.fileName(), out.errorString());
+    return done;
+}
+
+bool removeKeyMarker(const QString& dataFile) {
+    const QString path = keyMarkerPath(dataFile);
+    return !QFile::exists(path) || QFile::remove(path);
+}
+
+}  // namespace app

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace store {
+
+/// The bytes at the start of a data file that SQLCipher leaves unencrypted: the file's own random
+/// salt, drawn when the file was made and kept through every re-key.
+inline constexpr int kCipherSaltBytes = 16;
+
+/// The salt of the data file at path, read as plain bytes without opening the file as a database;
+/// nothing when the file is missing or shorter than a salt.
+std::optional<QByteArray> cipherSalt(const QString& path);
+
+/// The key text that hands SQLCipher a raw 256-bit key (x'...' in hex): it is used as the page key
+/// as it is, with no key derivation of SQLCipher's own. key must be 32 bytes.
+QByteArray rawKeyText(const QByteArray& key);
+
+/// Whether a page other than the first carries a valid page check (HMAC) for the raw key. After a
+/// failed open with a key derived from the right password this tells a damaged first page from a
+/// wrong password; a file of a single page gives false.
+bool laterPageMatchesKey(const QString& path, const QByteArray& key);
+
+}  // namespace store
