@@ -25,6 +25,7 @@
 #include "controls/Twips.h"
 #include "csv/ImportExportWindow.h"
 #include "editor/AddressEditor.h"
+#include "index/AddressIndex.h"
 #include "mainwin/AddressListPanel.h"
 #include "mainwin/SelectionPanel.h"
 #include "mainwin/SelectionQueries.h"
@@ -237,7 +238,8 @@ MainWindow::LoadResult MainWindow::load() {
         unloaded_ = true;  // nothing to save and no backup to write
         return LoadResult::Quit;
     }
-    list_ = new mainwin::AddressListPanel(this, *db_);
+    index_ = std::make_unique<addrindex::AddressIndex>(*db_);
+    list_ = new mainwin::AddressListPanel(this, *db_, *index_);
     selection_ = new mainwin::SelectionPanel(this, *db_, *list_);
     connect(folderTree, &controls::Tree::nodeClick, list_,
             controls::guarded([this](const QString& key) { list_->filterByNode(*folderTree, key); }));
