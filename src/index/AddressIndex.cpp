@@ -318,8 +318,9 @@ std::vector<EntryNo> AddressIndex::duplicates() const {
     for (size_t i = 0; i < candidates.size();) {
         size_t j = i + 1;
         while (j < candidates.size() && foldedAddress(candidates[j]) == foldedAddress(candidates[i])) ++j;
-        if (j - i > 1) rows.insert(rows.end(), candidates.begin() + static_cast<std::ptrdiff_t>(i),
-                                   candidates.begin() + static_cast<std::ptrdiff_t>(j));
+        if (j - i > 1)
+            rows.insert(rows.end(), candidates.begin() + static_cast<std::ptrdiff_t>(i),
+                        candidates.begin() + static_cast<std::ptrdiff_t>(j));
         i = j;
     }
     return rows;

@@ -85,7 +85,7 @@ class AddressIndex {
     std::unique_ptr<store::RowChanges> changes_;
     std::unique_ptr<ListOrder> collation_;
     bool built_ = false;
-    std::vector<Entry> entries_;  // by ascending ID; deleted ones stay until the next compaction
+    std::vector<Entry> entries_;   // by ascending ID; deleted ones stay until the next compaction
     std::vector<char16_t> texts_;  // name, address, reading, folder set of each entry, one after another
     std::vector<char16_t> folds_;  // the search forms of name, address and reading, split by U+FFFF
     std::vector<std::uint8_t> keys_;

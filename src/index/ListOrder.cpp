@@ -35,8 +35,7 @@ void ListOrder::appendTextKey(QStringView text, std::vector<std::uint8_t>& out) 
     out.resize(start + static_cast<size_t>(needed));
 }
 
-void ListOrder::appendKey(QStringView reading, QStringView name, QStringView address,
-                          std::vector<std::uint8_t>& out) {
+void ListOrder::appendKey(QStringView reading, QStringView name, QStringView address, std::vector<std::uint8_t>& out) {
     const bool none = isNoReading(reading);
     out.push_back(none ? 2 : 1);
     if (!none) appendTextKey(reading, out);

@@ -55,9 +55,9 @@ void appendSearchForm(QStringView text, std::vector<char16_t>& out) {
     }
     if (!marks) return;
     // A half-width ｶﾞ became か and a combining mark: composition makes it one が, as typed in full width.
-    const QString composed =
-        QStringView(out.data() + start, static_cast<qsizetype>(out.size() - start)).toString().normalized(
-            QString::NormalizationForm_C);
+    const QString composed = QStringView(out.data() + start, static_cast<qsizetype>(out.size() - start))
+                                 .toString()
+                                 .normalized(QString::NormalizationForm_C);
     out.resize(start);
     for (const QChar qc : composed) out.push_back(hiraganaOf(qc.unicode()));
 }
