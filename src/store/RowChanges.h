@@ -10,9 +10,10 @@ class Database;
 
 /// Collects the rowids of one table that this connection inserts, updates or deletes, from the
 /// moment it is made, so a copy of the table kept in memory can follow every write of the program
-/// without each writer telling it. Rows changed in a transaction that was then rolled back are
-/// reported too: reading them again gives what the file holds. A change made through another
-/// connection is not seen row by row; otherClientWrote() tells that the file changed that way.
+/// without each writer telling it. Rows taken while a transaction is open are reported once more
+/// when it ends, committed or rolled back (wholly or to a savepoint), so what was read of them
+/// before is read again as the file holds it then. A change made through another connection is not
+/// seen row by row; otherClientWrote() tells that the file changed that way.
 ///
 /// The connection has one such recorder at a time; it must not outlive the connection.
 class RowChanges {
@@ -30,10 +31,14 @@ class RowChanges {
 
   private:
     static void record(void* self, int op, const char* database, const char* table, long long rowid);
+    static int committing(void* self);
+    static void rollingBack(void* self);
+    void transactionEnds();
 
     Database& db_;
     QByteArray table_;
     std::vector<std::int64_t> changed_;
+    std::vector<std::int64_t> takenInTransaction_;
     std::int64_t dataVersion_ = 0;
 };
 

@@ -100,11 +100,11 @@ TEST_F(Index, ListIsInReadingOrderThenNameAddressAndId) {
         const char* address;
         const char* reading;
     } expected[] = {
-        {"abe", "a@x.jp", "abe"},          {"Baker", "a@x.jp", "Baker"},       {"青木", "a@x.jp", "あおき"},
-        {"青山", "a@x.jp", "アオヤマ"},     {"加藤", "a@x.jp", "かとう"},       {"嘉堂", "a@x.jp", "かどう"},
-        {"我藤", "a@x.jp", "がとう"},       {"木村", "a@x.jp", "きむら"},       {"木村2", "a@x.jp", "ｷﾑﾗ"},
-        {"A", "b@x.jp", "さとう"},          {"B", "a@x.jp", "さとう"},          {"B", "b@x.jp", "さとう"},
-        {"B", "b@x.jp", "さとう"},          {"佐藤", "a@x.jp", "佐藤"},         {"Aoki", "a@x.jp", ""},
+        {"abe", "a@x.jp", "abe"},       {"Baker", "a@x.jp", "Baker"}, {"青木", "a@x.jp", "あおき"},
+        {"青山", "a@x.jp", "アオヤマ"}, {"加藤", "a@x.jp", "かとう"}, {"嘉堂", "a@x.jp", "かどう"},
+        {"我藤", "a@x.jp", "がとう"},   {"木村", "a@x.jp", "きむら"}, {"木村2", "a@x.jp", "ｷﾑﾗ"},
+        {"A", "b@x.jp", "さとう"},      {"B", "a@x.jp", "さとう"},    {"B", "b@x.jp", "さとう"},
+        {"B", "b@x.jp", "さとう"},      {"佐藤", "a@x.jp", "佐藤"},   {"Aoki", "a@x.jp", ""},
         {"青木2", "a@x.jp", ""},
     };
     // Inserted back to front, so no order comes from the IDs except between the two equal rows.
@@ -182,8 +182,12 @@ TEST_F(Index, EveryWriteIsSeenByTheNextView) {
     {
         store::Transaction undone(*db);
         editor::deleteAddress(*db, kept);
+        EXPECT_EQ(listed(), (QStringList{u("安藤"), u("佐藤")})) << "inside the transaction";
+        store::Transaction nested(*db);
+        add(u("仮"), u("k@x.jp"), u("あ"));
+        EXPECT_EQ(listed(), (QStringList{u("仮"), u("安藤"), u("佐藤")})) << "inside the savepoint";
     }
-    EXPECT_EQ(listed(), (QStringList{u("安藤"), u("木村"), u("佐藤")})) << "a write rolled back";
+    EXPECT_EQ(listed(), (QStringList{u("安藤"), u("木村"), u("佐藤")})) << "a write rolled back after a view";
 
     // Another program on the same file is not seen row by row; the index reads the file again.
     dir.openDb()->execute(QStringLiteral("UPDATE メール SET ふりがな = 'ん' WHERE ID = ?"), {kept});
@@ -194,14 +198,17 @@ TEST_F(Index, EveryWriteIsSeenByTheNextView) {
 // packs itself and still shows every address.
 TEST_F(Index, ManyRewritesKeepEveryAddressShown) {
     std::vector<std::int64_t> ids;
-    for (int i = 0; i < 300; ++i) ids.push_back(add(QStringLiteral("n%1").arg(i, 3, 10, QChar(u'0')), u("a@x.jp"), u("あ")));
+    for (int i = 0; i < 300; ++i)
+        ids.push_back(add(QStringLiteral("n%1").arg(i, 3, 10, QChar(u'0')), u("a@x.jp"), u("あ")));
     index->catchUp();
     for (int round = 0; round < 6; ++round) {
         store::Transaction tx(*db);
         for (size_t i = 0; i < ids.size(); ++i) {
             editor::updateAddress(*db, ids[i],
-                                  {QStringLiteral("n%1").arg(i, 3, 10, QChar(u'0')), QStringLiteral("long%1@example.jp").arg(round),
-                                   u("あ"), {}});
+                                  {QStringLiteral("n%1").arg(i, 3, 10, QChar(u'0')),
+                                   QStringLiteral("long%1@example.jp").arg(round),
+                                   u("あ"),
+                                   {}});
             if (i % 50 == 0) index->catchUp();
         }
         tx.commit();
