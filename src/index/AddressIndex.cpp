@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "index/ListOrder.h"
+#include "index/Parallel.h"
 #include "index/SearchForm.h"
 #include "store/Database.h"
 #include "store/RowChanges.h"
@@ -99,8 +100,8 @@ size_t AddressIndex::heapBytes() const {
 
 // ---- keeping up with the file ----
 
-void AddressIndex::readRow(Entry& e, const QString& name, const QString& address, const QString& reading,
-                           const QString& folderSet) {
+void AddressIndex::storeTexts(Entry& e, const QString& name, const QString& address, const QString& reading,
+                              const QString& folderSet) {
     if (e.live) wastedTexts_ += e.nameLength + e.addressLength + e.readingLength + e.setLength;
     e.text = arenaOffset(texts_);
     for (const QString* t : {&name, &address, &reading, &folderSet}) append(texts_, *t);
@@ -108,19 +109,34 @@ void AddressIndex::readRow(Entry& e, const QString& name, const QString& address
     e.addressLength = static_cast<std::uint32_t>(address.size());
     e.readingLength = static_cast<std::uint32_t>(reading.size());
     e.setLength = static_cast<std::uint32_t>(folderSet.size());
-    e.fold = arenaOffset(folds_);
-    appendSearchForm(name, folds_);
-    folds_.push_back(kFieldEnd);
-    appendSearchForm(address, folds_);
-    folds_.push_back(kFieldEnd);
-    appendSearchForm(reading, folds_);
-    e.foldLength = arenaOffset(folds_) - e.fold;
-    e.key = arenaOffset(keys_);
-    collation_->appendKey(reading, name, address, keys_);
-    e.keyLength = arenaOffset(keys_) - e.key;
     e.live = true;
 }
 
+void AddressIndex::formsAndKey(Entry& e, ListOrder& collation, std::vector<char16_t>& folds,
+                               std::vector<std::uint8_t>& keys) const {
+    const QStringView name(texts_.data() + e.text, e.nameLength);
+    const QStringView address(name.end(), e.addressLength);
+    const QStringView reading(address.end(), e.readingLength);
+    e.fold = arenaOffset(folds);
+    appendSearchForm(name, folds);
+    folds.push_back(kFieldEnd);
+    appendSearchForm(address, folds);
+    folds.push_back(kFieldEnd);
+    appendSearchForm(reading, folds);
+    e.foldLength = arenaOffset(folds) - e.fold;
+    e.key = arenaOffset(keys);
+    collation.appendKey(reading, name, address, keys);
+    e.keyLength = arenaOffset(keys) - e.key;
+}
+
+void AddressIndex::readRow(Entry& e, const QString& name, const QString& address, const QString& reading,
+                           const QString& folderSet) {
+    storeTexts(e, name, address, reading, folderSet);
+    formsAndKey(e, *collation_, folds_, keys_);
+}
+
+// The rows are read in one pass; their search forms and sort keys, the larger part of the work,
+// are made in parts on threads, each with its own collator and arenas, joined afterwards.
 void AddressIndex::rebuild() {
     entries_.clear();
     texts_.clear();
@@ -132,14 +148,41 @@ void AddressIndex::rebuild() {
         Entry& e = entries_.emplace_back();
         e.id = c.value(0).toInt();
         e.live = false;
-        readRow(e, c.text(1), c.text(2), c.text(3), c.text(4));
+        storeTexts(e, c.text(1), c.text(2), c.text(3), c.text(4));
     });
-    for (auto* arena : {&texts_, &folds_}) arena->shrink_to_fit();
-    keys_.shrink_to_fit();
+    texts_.shrink_to_fit();
     entries_.shrink_to_fit();
+    const size_t parts = partsFor(entries_.size());
+    std::vector<std::vector<char16_t>> folds(parts);
+    std::vector<std::vector<std::uint8_t>> keys(parts);
+    inParts(entries_.size(), parts, [&](size_t part, size_t from, size_t to) {
+        ListOrder own;
+        ListOrder& collation = parts == 1 ? *collation_ : own;
+        folds[part].reserve((to - from) * 40);
+        keys[part].reserve((to - from) * 96);
+        for (size_t i = from; i < to; ++i) formsAndKey(entries_[i], collation, folds[part], keys[part]);
+    });
+    size_t foldTotal = 0, keyTotal = 0;
+    for (size_t p = 0; p < parts; ++p) foldTotal += folds[p].size(), keyTotal += keys[p].size();
+    folds_.reserve(foldTotal);
+    keys_.reserve(keyTotal);
+    for (size_t p = 0; p < parts; ++p) {
+        const std::uint32_t foldBase = arenaOffset(folds_), keyBase = arenaOffset(keys_);
+        const size_t from = entries_.size() * p / parts, to = entries_.size() * (p + 1) / parts;
+        for (size_t i = from; i < to; ++i) {
+            entries_[i].fold += foldBase;
+            entries_[i].key += keyBase;
+        }
+        folds_.insert(folds_.end(), folds[p].begin(), folds[p].end());
+        keys_.insert(keys_.end(), keys[p].begin(), keys[p].end());
+        std::vector<char16_t>().swap(folds[p]);
+        std::vector<std::uint8_t>().swap(keys[p]);
+    }
+    arenaOffset(folds_);
+    arenaOffset(keys_);
     order_.resize(entries_.size());
     for (EntryNo e = 0; e < order_.size(); ++e) order_[e] = e;
-    std::sort(order_.begin(), order_.end(), [this](EntryNo a, EntryNo b) { return keyLess(a, b); });
+    sortInParts(order_.begin(), order_.end(), [this](EntryNo a, EntryNo b) { return keyLess(a, b); });
     built_ = true;
 }
 

@@ -69,6 +69,10 @@ class AddressIndex {
         bool live = true;
     };
     void rebuild();
+    void storeTexts(Entry& e, const QString& name, const QString& address, const QString& reading,
+                    const QString& folderSet);
+    void formsAndKey(Entry& e, ListOrder& collation, std::vector<char16_t>& folds,
+                     std::vector<std::uint8_t>& keys) const;
     void readRow(Entry& e, const QString& name, const QString& address, const QString& reading,
                  const QString& folderSet);
     void placeInOrder(std::vector<EntryNo> moved);

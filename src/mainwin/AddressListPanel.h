@@ -53,6 +53,7 @@ class AddressListPanel : public QObject {
     void filterByNode(const controls::Tree& tree, const QString& key);
     /// True from a search until the next click of the filter box, which then keeps the search.
     bool searchJustRan() const { return searchJustRan_; }
+    const addrindex::AddressIndex& index() const { return index_; }
 
     controls::Grid* addressList;
     QComboBox* filterBox;
