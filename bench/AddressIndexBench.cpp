@@ -24,8 +24,11 @@ namespace {
 
 const QString kKey = QStringLiteral("Rk4Tp8Nw2Q");
 
-std::unique_ptr<store::Database> openData(int n) {
-    return store::Database::open(QDir(bench::dataDirWithAddresses(n)).filePath(QStringLiteral("data.mdb")), kKey);
+// A copy of the data file of n addresses that a benchmark may change; the others keep theirs.
+std::unique_ptr<store::Database> openCopy(int n, const QTemporaryDir& dir) {
+    const QString copy = QDir(dir.path()).filePath(QStringLiteral("data.mdb"));
+    QFile::copy(QDir(bench::dataDirWithAddresses(n)).filePath(QStringLiteral("data.mdb")), copy);
+    return store::Database::open(copy, kKey);
 }
 
 double residentBytes() {
@@ -82,7 +85,8 @@ BENCHMARK(BM_MemoryPerAddress)->Arg(1000000)->ArgName("addresses")->Iterations(1
 // One 登録 that changes a reading: the row written, then the index brought up to date (timed).
 void BM_IndexAfterOneSave(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    auto db = openData(n);
+    const QTemporaryDir dir;
+    auto db = openCopy(n, dir);
     addrindex::AddressIndex index(*db);
     index.catchUp();
     std::mt19937 rng(7);
@@ -103,7 +107,8 @@ BENCHMARK(BM_IndexAfterOneSave)->Arg(100000)->Arg(1000000)->ArgName("addresses")
 // the index brought up to date (timed). The import is rolled back after each round.
 void BM_IndexAfterImport100k(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    auto db = openData(n);
+    const QTemporaryDir dir;
+    auto db = openCopy(n, dir);
     addrindex::AddressIndex index(*db);
     index.catchUp();
     csv::ImportMapping mapping;

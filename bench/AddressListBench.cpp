@@ -4,9 +4,9 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <array>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <array>
 
 #include "SyntheticData.h"
 #include "app/MainWindow.h"
@@ -66,11 +66,14 @@ void BM_SqlRefill(benchmark::State& state) {
     for (auto _ : state) {
         std::vector<std::array<QString, 3>> rows;
         mainwin::forEachListRow(form.db(), list.filterBox->currentText(), list.searchBox->text(),
-                                [&](const store::Cursor& c) { rows.push_back({c.text(1), c.text(2), c.text(0)}); });
+                                [&](const store::Cursor& c) {
+                                    rows.push_back({c.text(1), c.text(2), c.text(0)});
+                                });
         grid.clear();
         grid.setRows(static_cast<int>(rows.size()) + 1);
         for (int r = 1; r <= static_cast<int>(rows.size()); ++r)
-            for (int c = 0; c < 3; ++c) grid.setTextMatrix(r, c, rows[static_cast<size_t>(r - 1)][static_cast<size_t>(c)]);
+            for (int c = 0; c < 3; ++c)
+                grid.setTextMatrix(r, c, rows[static_cast<size_t>(r - 1)][static_cast<size_t>(c)]);
     }
 }
 

@@ -218,7 +218,9 @@ void AddressIndex::catchUp() {
         return;
     }
     std::vector<EntryNo> moved;
-    std::vector<char> leaving(entries_.size(), 0);
+    // A few rows leave the order where their old keys find them; many in one pass over it.
+    const bool few = firstNew - ids.begin() <= 64;
+    std::vector<char> leaving(few ? 0 : entries_.size(), 0);
     for (auto it = ids.begin(); it != firstNew; ++it) {
         const std::int64_t at = findEntry(*it);
         if (at < 0) {  // a row below the highest ID that was never read: the IDs were not handed out in order
@@ -226,7 +228,13 @@ void AddressIndex::catchUp() {
             return;
         }
         Entry& e = entries_[static_cast<size_t>(at)];
-        if (e.live) leaving[static_cast<size_t>(at)] = 1;
+        if (e.live && few) {
+            const auto place = std::lower_bound(order_.begin(), order_.end(), static_cast<EntryNo>(at),
+                                                [this](EntryNo a, EntryNo b) { return keyLess(a, b); });
+            if (place != order_.end() && *place == at) order_.erase(place);
+        } else if (e.live) {
+            leaving[static_cast<size_t>(at)] = 1;
+        }
         const store::Row row = db_.queryFirst(kOneRow, {*it});
         if (row.empty()) {
             if (e.live) wastedTexts_ += e.nameLength + e.addressLength + e.readingLength + e.setLength;
@@ -245,15 +253,19 @@ void AddressIndex::catchUp() {
             moved.push_back(static_cast<EntryNo>(entries_.size() - 1));
         });
     }
-    std::erase_if(order_, [&](EntryNo e) { return e < leaving.size() && leaving[e]; });
+    if (!few) std::erase_if(order_, [&](EntryNo e) { return e < leaving.size() && leaving[e]; });
     placeInOrder(std::move(moved));
     compactIfWasteful();
 }
 
-// The rows read again are sorted among themselves and merged into the list order, so a large
-// import costs a sort of its own rows and one pass over the others.
+// A few rows read again go to their places one by one; many are sorted among themselves and merged
+// into the list order, so a large import costs a sort of its own rows and one pass over the others.
 void AddressIndex::placeInOrder(std::vector<EntryNo> moved) {
     const auto less = [this](EntryNo a, EntryNo b) { return keyLess(a, b); };
+    if (moved.size() <= 64) {
+        for (EntryNo e : moved) order_.insert(std::upper_bound(order_.begin(), order_.end(), e, less), e);
+        return;
+    }
     std::sort(moved.begin(), moved.end(), less);
     const auto middle = static_cast<std::ptrdiff_t>(order_.size());
     order_.insert(order_.end(), moved.begin(), moved.end());
@@ -303,17 +315,31 @@ std::vector<char> AddressIndex::marksOf(const std::vector<std::int64_t>& ids) co
     return marks;
 }
 
+// The test runs over the entries as they lie in memory, in parts on threads; only then are the
+// rows taken in list order, so a view of a million addresses reads each text once and in sequence.
 template <class Keep>
 std::vector<EntryNo> AddressIndex::listedWhere(const std::vector<std::int64_t>& leftOut, Keep keep) const {
-    const std::vector<char> out = marksOf(leftOut);
+    std::vector<char> marks = marksOf(leftOut);
+    const bool leavesOut = !marks.empty();
+    marks.resize(entries_.size(), 0);
+    inParts(entries_.size(), partsFor(entries_.size()), [&](size_t, size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i)
+            marks[i] = entries_[i].live && !(leavesOut && marks[i]) && keep(static_cast<EntryNo>(i)) ? 1 : 0;
+    });
     std::vector<EntryNo> rows;
     for (EntryNo e : order_)
-        if ((out.empty() || !out[e]) && keep(e)) rows.push_back(e);
+        if (marks[e]) rows.push_back(e);
     return rows;
 }
 
 std::vector<EntryNo> AddressIndex::all(const std::vector<std::int64_t>& leftOut) const {
-    return listedWhere(leftOut, [](EntryNo) { return true; });
+    if (leftOut.empty()) return order_;
+    const std::vector<char> out = marksOf(leftOut);
+    std::vector<EntryNo> rows;
+    rows.reserve(order_.size());
+    for (EntryNo e : order_)
+        if (!out[e]) rows.push_back(e);
+    return rows;
 }
 
 std::vector<EntryNo> AddressIndex::inFolder(const QString& path, const std::vector<std::int64_t>& leftOut) const {
@@ -339,10 +365,13 @@ std::vector<EntryNo> AddressIndex::duplicates() const {
         size_t hash;
         EntryNo e;
     };
-    std::vector<Hashed> hashed;
-    hashed.reserve(order_.size());
-    for (EntryNo e : order_) hashed.push_back({qHash(foldedAddress(e)), e});
-    std::sort(hashed.begin(), hashed.end(), [](const Hashed& a, const Hashed& b) { return a.hash < b.hash; });
+    std::vector<Hashed> hashed(entries_.size());
+    inParts(entries_.size(), partsFor(entries_.size()), [&](size_t, size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i)
+            hashed[i] = {entries_[i].live ? qHash(foldedAddress(static_cast<EntryNo>(i))) : 0, static_cast<EntryNo>(i)};
+    });
+    std::erase_if(hashed, [this](const Hashed& h) { return !entries_[h.e].live; });
+    sortInParts(hashed.begin(), hashed.end(), [](const Hashed& a, const Hashed& b) { return a.hash < b.hash; });
     std::vector<EntryNo> candidates;
     for (size_t i = 0; i < hashed.size();) {
         size_t j = i + 1;

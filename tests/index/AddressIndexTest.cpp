@@ -209,7 +209,7 @@ TEST_F(Index, ManyRewritesKeepEveryAddressShown) {
                                    QStringLiteral("long%1@example.jp").arg(round),
                                    u("あ"),
                                    {}});
-            if (i % 50 == 0) index->catchUp();
+            if (i % 100 == 0) index->catchUp();  // one row, then a hundred at a time
         }
         tx.commit();
     }
