@@ -1,5 +1,7 @@
 #include "index/AddressIndex.h"
 
+#include <malloc.h>
+
 #include <QHash>
 #include <algorithm>
 #include <cstring>
@@ -153,6 +155,11 @@ void AddressIndex::rebuild() {
     texts_.shrink_to_fit();
     entries_.shrink_to_fit();
     const size_t parts = partsFor(entries_.size());
+    // glibc raises its threshold for mapping large blocks each time one is freed, and then serves
+    // the parts' arenas from the threads' own heaps, which never give their pages back; a fixed
+    // threshold maps every large block, and freeing it returns the memory.
+    static const bool fixedMapThreshold = mallopt(M_MMAP_THRESHOLD, 1 << 20) == 1;
+    (void)fixedMapThreshold;
     std::vector<std::vector<char16_t>> folds(parts);
     std::vector<std::vector<std::uint8_t>> keys(parts);
     inParts(entries_.size(), parts, [&](size_t part, size_t from, size_t to) {
@@ -184,6 +191,14 @@ void AddressIndex::rebuild() {
     for (EntryNo e = 0; e < order_.size(); ++e) order_[e] = e;
     sortInParts(order_.begin(), order_.end(), [this](EntryNo a, EntryNo b) { return keyLess(a, b); });
     built_ = true;
+    handBackBuildMemory();
+}
+
+// Reading the whole file filled the connection's page cache, which no list needs any more since
+// the lists come from here, and the parts' arenas left free memory in the heap: both go back.
+void AddressIndex::handBackBuildMemory() {
+    db_.execute(QStringLiteral("PRAGMA shrink_memory"));
+    malloc_trim(0);
 }
 
 bool AddressIndex::keyLess(EntryNo a, EntryNo b) const {

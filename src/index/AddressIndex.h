@@ -69,6 +69,7 @@ class AddressIndex {
         bool live = true;
     };
     void rebuild();
+    void handBackBuildMemory();
     void storeTexts(Entry& e, const QString& name, const QString& address, const QString& reading,
                     const QString& folderSet);
     void formsAndKey(Entry& e, ListOrder& collation, std::vector<char16_t>& folds,
