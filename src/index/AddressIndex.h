@@ -49,6 +49,9 @@ class AddressIndex {
     /// of its letters aside), the selection included; ordered by address, one address in list order.
     std::vector<EntryNo> duplicates() const;
 
+    /// Whether e still names an entry; a view kept across a catchUp() that packed the index may
+    /// hold numbers beyond the end.
+    bool holds(EntryNo e) const { return e < entries_.size(); }
     std::int64_t id(EntryNo e) const { return entries_[e].id; }
     QStringView name(EntryNo e) const;
     QStringView address(EntryNo e) const;

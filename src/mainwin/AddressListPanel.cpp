@@ -27,6 +27,7 @@ class ListedRows : public controls::GridRowSource {
     int rowCount() const override { return static_cast<int>(rows_.size()); }
     QString text(int row, int col) const override {
         const addrindex::EntryNo e = rows_[static_cast<size_t>(row)];
+        if (!index_.holds(e)) return {};
         switch (col) {
             case 0:
                 return index_.name(e).toString();
