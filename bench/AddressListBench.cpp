@@ -1,12 +1,16 @@
-// The address list refill beside its bare statement, and the tree build.
+// The address list refill from the index beside today's SQL path (the statement, and the statement
+// filling a grid cell by cell), and the tree build.
 #include <benchmark/benchmark.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <array>
 
 #include "SyntheticData.h"
 #include "app/MainWindow.h"
+#include "controls/Grid.h"
 #include "controls/MessageBox.h"
 #include "controls/Tree.h"
 #include "mainwin/AddressListPanel.h"
@@ -18,11 +22,13 @@
 
 namespace {
 
-enum View { kWhole, kFolder, kSearch };
+enum View { kWhole, kFolder, kUngrouped, kDuplicates, kSearch };
 
 void setView(mainwin::AddressListPanel& list, View view) {
-    list.filterBox->setEditText(view == kFolder ? QStringLiteral("仕事\\営業") : QString());
-    list.searchBox->setText(view == kSearch ? QStringLiteral("田中") : QString());
+    const QString filters[] = {QString(), QStringLiteral("仕事\\営業"), mainwin::kUngroupedFilter,
+                               mainwin::kDuplicateFilter, QString()};
+    list.filterBox->setEditText(filters[view]);
+    list.searchBox->setText(view == kSearch ? QStringLiteral("たなか") : QString());
 }
 
 // One main window per data size, kept open for all rounds so both measurements share the connection.
@@ -33,14 +39,42 @@ app::MainWindow& formFor(int n) {
     if (!form) {
         form = std::make_unique<app::MainWindow>(bench::dataDirWithAddresses(n));
         form->load();
+        form->show();
     }
     return *form;
 }
 
+// From the click to the filled list on screen: the refill and the paint it causes.
 void BM_RefreshList(benchmark::State& state) {
     app::MainWindow& form = formFor(static_cast<int>(state.range(0)));
     setView(form.list(), static_cast<View>(state.range(1)));
-    for (auto _ : state) form.list().refreshList();
+    for (auto _ : state) {
+        form.list().refreshList();
+        QCoreApplication::processEvents();
+    }
+    state.counters["rows"] = form.list().addressList->rows() - 1;
+}
+
+// Today's SQL path as the list used it: the statement, each cell copied into a grid.
+void BM_SqlRefill(benchmark::State& state) {
+    app::MainWindow& form = formFor(static_cast<int>(state.range(0)));
+    mainwin::AddressListPanel& list = form.list();
+    setView(list, static_cast<View>(state.range(1)));
+    controls::Grid grid;
+    grid.setFixedRows(1);
+    grid.setCols(3);
+    for (auto _ : state) {
+        std::vector<std::array<QString, 3>> rows;
+        mainwin::forEachListRow(form.db(), list.filterBox->currentText(), list.searchBox->text(),
+                                [&](const store::Cursor& c) {
+                                    rows.push_back({c.text(1), c.text(2), c.text(0)});
+                                });
+        grid.clear();
+        grid.setRows(static_cast<int>(rows.size()) + 1);
+        for (int r = 1; r <= static_cast<int>(rows.size()); ++r)
+            for (int c = 0; c < 3; ++c)
+                grid.setTextMatrix(r, c, rows[static_cast<size_t>(r - 1)][static_cast<size_t>(c)]);
+    }
 }
 
 void BM_BareListStatement(benchmark::State& state) {
@@ -53,12 +87,14 @@ void BM_BareListStatement(benchmark::State& state) {
     }
 }
 
+// view: 0 every address, 1 a folder, 2 ungrouped, 3 duplicates, 4 a search.
 void views(benchmark::internal::Benchmark* b) {
-    for (int n : {10000, 100000})
-        for (int v : {kWhole, kFolder, kSearch}) b->Args({n, v});
+    for (int n : {10000, 100000, 1000000})
+        for (int v : {kWhole, kFolder, kUngrouped, kDuplicates, kSearch}) b->Args({n, v});
     b->ArgNames({"addresses", "view"})->Unit(benchmark::kMillisecond);
 }
 BENCHMARK(BM_BareListStatement)->Apply(views);
+BENCHMARK(BM_SqlRefill)->Apply(views);
 BENCHMARK(BM_RefreshList)->Apply(views);
 
 void BM_BuildFolderTree2000Rows(benchmark::State& state) {

@@ -26,6 +26,7 @@
 #include "controls/Twips.h"
 #include "csv/ImportExportWindow.h"
 #include "editor/AddressEditor.h"
+#include "index/AddressIndex.h"
 #include "mainwin/AddressListPanel.h"
 #include "mainwin/SelectionPanel.h"
 #include "mainwin/SelectionQueries.h"
@@ -289,7 +290,8 @@ MainWindow::LoadResult MainWindow::quitLoad() {
 
 // The panels and the start-up steps, once the file is open and any password has been given.
 bool MainWindow::startWithOpenFile() {
-    list_ = new mainwin::AddressListPanel(this, *db_);
+    index_ = std::make_unique<addrindex::AddressIndex>(*db_);
+    list_ = new mainwin::AddressListPanel(this, *db_, *index_);
     selection_ = new mainwin::SelectionPanel(this, *db_, *list_);
     connect(folderTree, &controls::Tree::nodeClick, list_,
             controls::guarded([this](const QString& key) { list_->filterByNode(*folderTree, key); }));

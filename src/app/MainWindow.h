@@ -10,6 +10,9 @@
 class QLockFile;
 class QPushButton;
 
+namespace addrindex {
+class AddressIndex;
+}
 namespace controls {
 class Tree;
 struct Position;
@@ -107,6 +110,7 @@ class MainWindow : public QWidget {
     QString dataDir_;
     std::unique_ptr<QLockFile> lock_;
     std::unique_ptr<store::Database> db_;
+    std::unique_ptr<addrindex::AddressIndex> index_;  // after db_, so it goes first
     mainwin::AddressListPanel* list_ = nullptr;
     mainwin::SelectionPanel* selection_ = nullptr;
     bool unloaded_ = false;

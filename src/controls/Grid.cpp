@@ -9,7 +9,35 @@ namespace controls {
 
 // ---- GridModel ----
 
+// The source's rows have no cells of their own: only the fixed rows are stored.
+void GridModel::dropSource() {
+    if (!source_) return;
+    source_.reset();
+    rows_ = std::min(rows_, fixedRows_);
+}
+
+void GridModel::setRowSource(std::shared_ptr<const GridRowSource> source) {
+    beginResetModel();
+    source_.reset();
+    rows_ = fixedRows_;
+    cells_.resize(static_cast<size_t>(rows_) * static_cast<size_t>(cols_));
+    cells_.shrink_to_fit();
+    source_ = std::move(source);
+    if (source_) rows_ = fixedRows_ + source_->rowCount();
+    endResetModel();
+}
+
+QString GridModel::text(int r, int c) const {
+    if (!inRange(r, c)) return {};
+    return fromSource(r) ? source_->text(r - fixedRows_, c) : cell(r, c).text;
+}
+
 void GridModel::resize(int rows, int cols) {
+    if (source_) {
+        beginResetModel();
+        dropSource();
+        endResetModel();
+    }
     rows = std::max(rows, 0);
     cols = std::max(cols, 0);
     if (rows == rows_ && cols == cols_) return;
@@ -31,6 +59,7 @@ void GridModel::resize(int rows, int cols) {
 
 void GridModel::setFixedRows(int n) {
     beginResetModel();
+    dropSource();
     fixedRows_ = std::clamp(n, 0, 1);
     endResetModel();
 }
@@ -45,6 +74,14 @@ void GridModel::cellChanged(int r, int c) {
 }
 
 void GridModel::clearTexts() {
+    if (source_) {  // the rows stay, as empty cells of the grid's own
+        const int rows = rows_;
+        beginResetModel();
+        dropSource();
+        cells_.resize(static_cast<size_t>(rows) * static_cast<size_t>(cols_));
+        rows_ = rows;
+        endResetModel();
+    }
     for (Cell& c : cells_) c.text.clear();
     if (rows_ > 0 && cols_ > 0) {
         Q_EMIT headerDataChanged(Qt::Horizontal, 0, cols_ - 1);
@@ -81,6 +118,11 @@ QVariant GridModel::cellData(const Cell& c, int role) const {
 
 QVariant GridModel::data(const QModelIndex& i, int role) const {
     if (!i.isValid() || !inRange(i.row() + fixedRows_, i.column())) return {};
+    if (source_) {
+        if (role == Qt::DisplayRole) return source_->text(i.row(), i.column());
+        if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+        return {};
+    }
     return cellData(cell(i.row() + fixedRows_, i.column()), role);
 }
 
@@ -218,12 +260,13 @@ void Grid::pullSelectionFromView() {
 }
 
 QString Grid::textMatrix(int r, int c) const {
-    return model_.inRange(r, c) ? model_.cell(r, c).text : QString();
+    return model_.text(r, c);
 }
 
 void Grid::setTextMatrix(int r, int c, const QString& t) {
-    if (!model_.inRange(r, c)) return;
-    model_.cell(r, c).text = t;
+    GridModel::Cell* cell = model_.ownCell(r, c);
+    if (!cell) return;
+    cell->text = t;
     // A hidden grid draws nothing, and shows what the cells hold when it is shown again.
     if (isVisible()) model_.cellChanged(r, c);
 }
@@ -237,23 +280,30 @@ void Grid::setColWidth(int c, int twipsWidth) {
 void Grid::setCellAlignment(int flexAlignment) {
     static const Qt::Alignment horizontal[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
     static const Qt::Alignment vertical[] = {Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom};
-    if (!model_.inRange(row_, col_)) return;
+    GridModel::Cell* cell = model_.ownCell(row_, col_);
+    if (!cell) return;
     Qt::Alignment a = Qt::AlignLeft | Qt::AlignVCenter;  // 9, general: text to the left
     if (flexAlignment >= 0 && flexAlignment <= 8) a = horizontal[flexAlignment / 3] | vertical[flexAlignment % 3];
-    model_.cell(row_, col_).align = a;
+    cell->align = a;
     if (isVisible()) model_.cellChanged(row_, col_);
 }
 
 void Grid::setCellBackColor(const QColor& color) {
-    if (!model_.inRange(row_, col_)) return;
-    model_.cell(row_, col_).back = color;
+    GridModel::Cell* cell = model_.ownCell(row_, col_);
+    if (!cell) return;
+    cell->back = color;
     if (isVisible()) model_.cellChanged(row_, col_);
 }
 
 void Grid::setCellFontBold(bool bold) {
-    if (!model_.inRange(row_, col_)) return;
-    model_.cell(row_, col_).bold = bold;
+    GridModel::Cell* cell = model_.ownCell(row_, col_);
+    if (!cell) return;
+    cell->bold = bold;
     if (isVisible()) model_.cellChanged(row_, col_);
+}
+
+void Grid::setRowSource(std::shared_ptr<const GridRowSource> source) {
+    keepingColumnWidths([&] { model_.setRowSource(std::move(source)); });
 }
 
 void Grid::clear() {

@@ -3,9 +3,19 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QTableView>
+#include <memory>
 #include <vector>
 
 namespace controls {
+
+/// Texts of a grid's data rows kept elsewhere, so a long list is shown without copying every cell
+/// into the grid. Rows count from 0, the first data row below the fixed ones.
+class GridRowSource {
+  public:
+    virtual ~GridRowSource() = default;
+    virtual int rowCount() const = 0;
+    virtual QString text(int row, int col) const = 0;
+};
 
 /// Cells of a Grid: texts with their own alignment, background and bold flag.
 class GridModel : public QAbstractTableModel {
@@ -26,6 +36,12 @@ class GridModel : public QAbstractTableModel {
     Cell& cell(int r, int c) { return cells_[cellIndex(r, c)]; }
     const Cell& cell(int r, int c) const { return cells_[cellIndex(r, c)]; }
     bool inRange(int r, int c) const { return r >= 0 && r < rows_ && c >= 0 && c < cols_; }
+    /// The cell's own storage; null for a data row that a row source shows.
+    Cell* ownCell(int r, int c) { return inRange(r, c) && !fromSource(r) ? &cell(r, c) : nullptr; }
+    QString text(int r, int c) const;
+    /// Shows the source's rows below the fixed rows; the data rows keep the default look. Setting
+    /// the number of rows or fixed rows again returns to cells of the grid's own.
+    void setRowSource(std::shared_ptr<const GridRowSource> source);
     /// Tells the view that one cell changed (only needed while the grid is shown).
     void cellChanged(int r, int c);
     void clearTexts();
@@ -41,7 +57,10 @@ class GridModel : public QAbstractTableModel {
         return static_cast<size_t>(r) * static_cast<size_t>(cols_) + static_cast<size_t>(c);
     }
     QVariant cellData(const Cell& cell, int role) const;
+    bool fromSource(int r) const { return source_ && r >= fixedRows_; }
+    void dropSource();
 
+    std::shared_ptr<const GridRowSource> source_;
     int rows_ = 0;
     int cols_ = 0;
     int fixedRows_ = 0;
@@ -81,6 +100,9 @@ class Grid : public QTableView {
     void setText(const QString& t) { setTextMatrix(row_, col_, t); }
     QString textMatrix(int r, int c) const;
     void setTextMatrix(int r, int c, const QString& t);
+    /// The data rows become the source's rows (see GridModel::setRowSource); setTextMatrix and the
+    /// cell look have no effect on them.
+    void setRowSource(std::shared_ptr<const GridRowSource> source);
 
     /// Width in twips; 0 hides the column.
     void setColWidth(int c, int twipsWidth);

@@ -7,9 +7,9 @@
 
 #include "controls/Grid.h"
 #include "controls/Guard.h"
-#include "controls/HiddenWhile.h"
 #include "controls/Layout.h"
 #include "controls/Tree.h"
+#include "index/AddressIndex.h"
 #include "mainwin/AddressQueries.h"
 #include "store/Database.h"
 #include "tree/FolderRewrite.h"
@@ -17,14 +17,43 @@
 
 namespace mainwin {
 
-AddressListPanel::AddressListPanel(QWidget* window, store::Database& db)
+namespace {
+
+// The list's three columns read from the index; the view holds the entry numbers of one refill.
+class ListedRows : public controls::GridRowSource {
+  public:
+    ListedRows(const addrindex::AddressIndex& index, std::vector<addrindex::EntryNo> rows)
+        : index_(index), rows_(std::move(rows)) {}
+    int rowCount() const override { return static_cast<int>(rows_.size()); }
+    QString text(int row, int col) const override {
+        const addrindex::EntryNo e = rows_[static_cast<size_t>(row)];
+        if (!index_.holds(e)) return {};
+        switch (col) {
+            case 0:
+                return index_.name(e).toString();
+            case 1:
+                return index_.address(e).toString();
+            default:
+                return QString::number(index_.id(e));
+        }
+    }
+
+  private:
+    const addrindex::AddressIndex& index_;
+    std::vector<addrindex::EntryNo> rows_;
+};
+
+}  // namespace
+
+AddressListPanel::AddressListPanel(QWidget* window, store::Database& db, addrindex::AddressIndex& index)
     : QObject(window),
       addressList(controls::child<controls::Grid>(window, QStringLiteral("addressList"))),
       filterBox(controls::child<QComboBox>(window, QStringLiteral("filterBox"))),
       searchBox(controls::child<QLineEdit>(window, QStringLiteral("searchBox"))),
       searchButton(controls::child<QPushButton>(window, QStringLiteral("searchButton"))),
       countLabel(controls::child<QLabel>(window, QStringLiteral("countLabel"))),
-      db_(db) {
+      db_(db),
+      index_(index) {
     addressList->setSelectByRow(true);
     connect(searchButton, &QPushButton::clicked, this, controls::guarded(this, &AddressListPanel::search));
     // Enter in the search box searches, as the button does.
@@ -38,33 +67,34 @@ void AddressListPanel::format() {
     addressList->setRow(1);
 }
 
+// The rule of the two boxes: the duplicate view first, then the search, then the filter.
+std::vector<std::uint32_t> AddressListPanel::listedRows() {
+    index_.catchUp();
+    const QString filter = filterBox->currentText();
+    const QString search = searchBox->text();
+    if (filter == kDuplicateFilter) return index_.duplicates();
+    const std::vector<std::int64_t> selected = selectedAddressIds(db_);
+    if (!search.isEmpty()) return index_.matching(search, selected);
+    if (filter.isEmpty()) return index_.all(selected);
+    if (filter == kUngroupedFilter) return index_.ungrouped(selected);
+    return index_.inFolder(filter, selected);
+}
+
 void AddressListPanel::refreshList() {
     controls::Grid* grid = addressList;
-    grid->clear();
-    format();
-    // The rows are gathered first, so the grid is sized once and then filled.
-    struct Cells {
-        QString name, address, id;
-    };
-    std::vector<Cells> rows;
-    forEachListRow(db_, filterBox->currentText(), searchBox->text(), [&](const store::Cursor& c) {
-        rows.push_back({c.text(1), c.text(2), c.text(0)});
-    });
-    if (rows.empty()) {
+    std::vector<std::uint32_t> rows = listedRows();
+    const int n = static_cast<int>(rows.size());
+    if (n == 0) {
         grid->setRows(2);
+        grid->clear();
+        format();
         countLabel->setText(QStringLiteral("0件"));
         return;
     }
-    const int n = static_cast<int>(rows.size());
-    grid->setRows(n + 1);
+    // The grid reads the rows it draws from the index, so a refill costs the same at any length.
+    grid->setRowSource(std::make_shared<ListedRows>(index_, std::move(rows)));
+    format();
     countLabel->setText(QString::number(n) + QStringLiteral("件"));
-    const controls::HiddenWhile hidden(grid);
-    for (int r = 1; r <= n; ++r) {
-        Cells& row = rows[static_cast<size_t>(r - 1)];
-        grid->setTextMatrix(r, 0, std::move(row.name));
-        grid->setTextMatrix(r, 1, std::move(row.address));
-        grid->setTextMatrix(r, 2, std::move(row.id));
-    }
     grid->setCol(0);
     markRow(1);
 }

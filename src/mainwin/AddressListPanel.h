@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <cstdint>
 #include <vector>
 
 class QComboBox;
@@ -9,6 +10,9 @@ class QLineEdit;
 class QPushButton;
 class QWidget;
 
+namespace addrindex {
+class AddressIndex;
+}
 namespace controls {
 class Grid;
 class Tree;
@@ -23,11 +27,12 @@ struct FolderChange;
 namespace mainwin {
 
 /// The main window's address list with its filter box, search box, count label and the flag that a
-/// search just ran. It takes its controls from the window by name.
+/// search just ran. It takes its controls from the window by name. The rows come from the address
+/// index, which reads what was written to the file before each refill.
 class AddressListPanel : public QObject {
     Q_OBJECT
   public:
-    AddressListPanel(QWidget* window, store::Database& db);
+    AddressListPanel(QWidget* window, store::Database& db, addrindex::AddressIndex& index);
 
     /// Refills the list and the count label from the filter and search boxes.
     void refreshList();
@@ -48,6 +53,7 @@ class AddressListPanel : public QObject {
     void filterByNode(const controls::Tree& tree, const QString& key);
     /// True from a search until the next click of the filter box, which then keeps the search.
     bool searchJustRan() const { return searchJustRan_; }
+    const addrindex::AddressIndex& index() const { return index_; }
 
     controls::Grid* addressList;
     QComboBox* filterBox;
@@ -56,7 +62,10 @@ class AddressListPanel : public QObject {
     QLabel* countLabel;
 
   private:
+    std::vector<std::uint32_t> listedRows();
+
     store::Database& db_;
+    addrindex::AddressIndex& index_;
     bool searchJustRan_ = false;
 };
 

@@ -47,6 +47,13 @@ Statement listStatement(const QString& filter, const QString& search) {
             {store::likeBegins(filter + u'/'), store::likeContains(u'/' + filter + u'/')}};
 }
 
+std::vector<std::int64_t> selectedAddressIds(store::Database& db) {
+    std::vector<std::int64_t> ids;
+    db.forEach(QStringLiteral("SELECT DISTINCT ID2 FROM クローン WHERE ID2 IS NOT NULL ORDER BY ID2"), {},
+               [&ids](const store::Cursor& c) { ids.push_back(c.value(0).toInt()); });
+    return ids;
+}
+
 void forEachListRow(store::Database& db, const QString& filter, const QString& search,
                     const std::function<void(const store::Cursor&)>& fn) {
     const Statement s = listStatement(filter, search);

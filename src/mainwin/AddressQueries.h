@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "store/Value.h"
 
@@ -29,6 +31,9 @@ struct Statement {
 /// The address list's statement for the filter box text and the search box text. Each row holds
 /// ID, 名前, アドレス, ふりがな, キー.
 Statement listStatement(const QString& filter, const QString& search);
+
+/// The IDs of the addresses in the selection, ascending, each once; the list leaves them out.
+std::vector<std::int64_t> selectedAddressIds(store::Database& db);
 
 /// Runs listStatement and hands each row to fn.
 void forEachListRow(store::Database& db, const QString& filter, const QString& search,

@@ -26,6 +26,39 @@ TEST(Grid, ResizingKeepsTextsAndNewCellsAreEmpty) {
     EXPECT_EQ(g.textMatrix(1, 0), QString());
 }
 
+// Rows drawn from elsewhere: read through the grid and the view, never written into; the header
+// stays the grid's own; setting the rows or clearing returns to cells of its own, of the same count.
+TEST(Grid, ARowSourceShowsItsRowsBelowTheHeader) {
+    struct Squares : controls::GridRowSource {
+        int rowCount() const override { return 1000; }
+        QString text(int row, int col) const override { return QString::number(row * row + col); }
+    };
+    controls::Grid g;
+    g.setFixedRows(1);
+    g.setCols(2);
+    g.setTextMatrix(0, 0, QStringLiteral("head"));
+    g.setRowSource(std::make_shared<Squares>());
+    EXPECT_EQ(g.rows(), 1001);
+    EXPECT_EQ(g.textMatrix(0, 0), QStringLiteral("head"));
+    EXPECT_EQ(g.textMatrix(3, 1), QStringLiteral("5"));
+    EXPECT_EQ(g.model()->data(g.model()->index(2, 0)).toString(), QStringLiteral("4"));
+    g.setTextMatrix(3, 1, QStringLiteral("x"));
+    EXPECT_EQ(g.textMatrix(3, 1), QStringLiteral("5"));
+    g.setRow(1000);
+    EXPECT_EQ(g.row(), 1000);
+    g.clear();
+    EXPECT_EQ(g.rows(), 1001);
+    EXPECT_EQ(g.textMatrix(3, 1), QString());
+    g.setTextMatrix(0, 0, QStringLiteral("head"));
+    g.setRowSource(std::make_shared<Squares>());
+    g.setRows(2);
+    EXPECT_EQ(g.rows(), 2);
+    EXPECT_EQ(g.textMatrix(1, 0), QString());
+    g.setTextMatrix(1, 0, QStringLiteral("own"));
+    EXPECT_EQ(g.textMatrix(1, 0), QStringLiteral("own"));
+    EXPECT_EQ(g.textMatrix(0, 0), QStringLiteral("head"));
+}
+
 TEST(Grid, ClearEmptiesTextsAndKeepsTheSize) {
     controls::Grid g;
     g.setCols(2);

@@ -53,6 +53,22 @@ class MainList : public ::testing::Test {
     controls::Tree* tree = nullptr;
 };
 
+// Through the window: a search in half-width katakana finds the hiragana reading, and a new
+// address saved by another part of the program stands at its place in reading order.
+TEST_F(MainList, SearchFoldsKanaAndWidthAndTheListFollowsANewAddress) {
+    auto* searchBox = find<QLineEdit>(form.get(), "searchBox");
+    searchBox->setText(QStringLiteral("ｶｿﾞｸ"));
+    QTest::mouseClick(find<QPushButton>(form.get(), "searchButton"), Qt::LeftButton);
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("家族 花子")});
+    EXPECT_EQ(grid->textMatrix(1, 1), QStringLiteral("kazoku@x.jp"));
+    insertAddress(form->db(), QStringLiteral("青木"), QStringLiteral("aoki@x.jp"), QStringLiteral("アオキ"));
+    searchBox->clear();
+    clickNode(QStringLiteral("r0"));
+    clickNode(QStringLiteral("r0"));
+    EXPECT_EQ(listed(), (QStringList{QStringLiteral("青木"), QStringLiteral("営業 一郎"), QStringLiteral("家族 花子"),
+                                     QStringLiteral("無所属")}));
+}
+
 TEST_F(MainList, TreeShowsTheFoldersAndAClickFilters) {
     EXPECT_EQ(tree->text(QStringLiteral("r0r1")), QStringLiteral("仕事"));
     EXPECT_EQ(tree->text(QStringLiteral("r0r1r2")), QStringLiteral("営業"));

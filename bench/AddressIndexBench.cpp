@@ -1,0 +1,155 @@
+// The address index: start-up to the main window, memory per address, and what keeping the index
+// current costs on one 登録 and on a 100,000-line import.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <random>
+
+#include "SyntheticData.h"
+#include "app/MainWindow.h"
+#include "controls/MessageBox.h"
+#include "csv/CsvImport.h"
+#include "editor/AddressRecord.h"
+#include "index/AddressIndex.h"
+#include "mainwin/AddressListPanel.h"
+#include "store/Database.h"
+#include "store/Schema.h"
+#include "store/Transaction.h"
+
+namespace {
+
+const QString kKey = QStringLiteral("Rk4Tp8Nw2Q");
+
+// A copy of the data file of n addresses that a benchmark may change; the others keep theirs.
+std::unique_ptr<store::Database> openCopy(int n, const QTemporaryDir& dir) {
+    const QString copy = QDir(dir.path()).filePath(QStringLiteral("data.mdb"));
+    QFile::copy(QDir(bench::dataDirWithAddresses(n)).filePath(QStringLiteral("data.mdb")), copy);
+    return store::Database::open(copy, kKey);
+}
+
+double residentBytes() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * 4096 : 0;
+}
+
+// From the program's start to the main window on screen with the whole list.
+void BM_StartupToMainWindow(benchmark::State& state) {
+    const QString dir = bench::dataDirWithAddresses(static_cast<int>(state.range(0)));
+    controls::MessageBoxHook quiet;
+    for (auto _ : state) {
+        app::MainWindow form(dir);
+        benchmark::DoNotOptimize(form.load());
+        form.show();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        form.db().close();  // no shut-down writes or backup between rounds
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StartupToMainWindow)->Arg(100000)->Arg(1000000)->ArgName("addresses")->Unit(benchmark::kMillisecond);
+
+// The main window on n addresses against the main window on none, in resident memory; run alone
+// (--benchmark_filter=Memory), as the other figures leave memory behind in the process.
+void BM_MemoryPerAddress(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const QString full = bench::dataDirWithAddresses(n);
+    QTemporaryDir emptyDir;
+    store::createDataFile(QDir(emptyDir.path()).filePath(QStringLiteral("data.mdb")), kKey)->close();
+    controls::MessageBoxHook quiet;
+    for (auto _ : state) {
+        app::MainWindow empty(emptyDir.path());
+        empty.load();
+        empty.show();
+        QCoreApplication::processEvents();
+        const double before = residentBytes();
+        app::MainWindow form(full);
+        form.load();
+        form.show();
+        QCoreApplication::processEvents();
+        state.counters["bytes_per_address"] = (residentBytes() - before) / n;
+        state.PauseTiming();
+        state.counters["index_heap_bytes_per_address"] = static_cast<double>(form.list().index().heapBytes()) / n;
+        form.db().close();
+        empty.db().close();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_MemoryPerAddress)->Arg(1000000)->ArgName("addresses")->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// One 登録 that changes a reading: the row written, then the index brought up to date (timed).
+void BM_IndexAfterOneSave(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const QTemporaryDir dir;
+    auto db = openCopy(n, dir);
+    addrindex::AddressIndex index(*db);
+    index.catchUp();
+    std::mt19937 rng(7);
+    const QStringList readings = {QStringLiteral("あおき"), QStringLiteral("わたなべ"), QStringLiteral("なかむら")};
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int id = static_cast<int>(rng() % static_cast<unsigned>(n)) + 1;
+        editor::updateAddress(*db, id,
+                              {QStringLiteral("青木 健"), QStringLiteral("user%1@example.jp").arg(id),
+                               readings[id % readings.size()], QStringLiteral("仕事/")});
+        state.ResumeTiming();
+        index.catchUp();
+    }
+}
+BENCHMARK(BM_IndexAfterOneSave)->Arg(100000)->Arg(1000000)->ArgName("addresses")->Unit(benchmark::kMicrosecond);
+
+// A 100,000-line import into a file of n addresses: the import (untimed, shown as import_ms), then
+// the index brought up to date (timed). The import is rolled back after each round.
+void BM_IndexAfterImport100k(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const QTemporaryDir dir;
+    auto db = openCopy(n, dir);
+    addrindex::AddressIndex index(*db);
+    index.catchUp();
+    csv::ImportMapping mapping;
+    mapping.column = {0, 1, 2, 3, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    const QStringList family = {QStringLiteral("佐藤"), QStringLiteral("ｽｽﾞｷ"), QStringLiteral("Tanaka")};
+    const QStringList kana = {QStringLiteral("さとう"), QStringLiteral("すずき"), QStringLiteral("たなか")};
+    const auto cell = [&](int row, int column) {
+        switch (column) {
+            case 0:
+                return family[row % 3] + QString::number(row);
+            case 1:
+                return QStringLiteral("imported%1@example.jp").arg(row);
+            case 2:
+                return kana[row % 3];
+            default:
+                return QStringLiteral("取引先");
+        }
+    };
+    double importMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            store::Transaction tx(*db);
+            QElapsedTimer t;
+            t.start();
+            csv::importAddresses(*db, cell, 0, 99999, mapping);
+            importMs = static_cast<double>(t.nsecsElapsed()) / 1e6;
+            state.ResumeTiming();
+            index.catchUp();
+            state.PauseTiming();
+        }
+        index.catchUp();  // the rolled-back rows leave the index again
+        state.ResumeTiming();
+    }
+    state.counters["import_ms"] = importMs;
+}
+BENCHMARK(BM_IndexAfterImport100k)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->ArgName("addresses")
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

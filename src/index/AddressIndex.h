@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace store {
+class Database;
+class RowChanges;
+}  // namespace store
+
+namespace addrindex {
+
+class ListOrder;
+
+/// The number of an address inside the index, valid until the next catchUp().
+using EntryNo = std::uint32_t;
+
+/// The addresses of the data file held in memory for the address list: the texts it shows, the
+/// forms they are searched in, their place in the list order and their folder sets. The file stays
+/// the one truth: the index follows every row of メール that the connection writes (it is told by
+/// the store, so no writer has to remember it) and reads those rows again before the next view.
+///
+/// Make it right after the file is opened and before anything writes to it; it must go before the
+/// connection does.
+class AddressIndex {
+  public:
+    explicit AddressIndex(store::Database& db);
+    ~AddressIndex();
+    AddressIndex(const AddressIndex&) = delete;
+    AddressIndex& operator=(const AddressIndex&) = delete;
+
+    /// Reads what was written since the last call; the first call reads every address.
+    void catchUp();
+
+    /// The views, in list order; leftOut holds the IDs of the selection, ascending.
+    std::vector<EntryNo> all(const std::vector<std::int64_t>& leftOut) const;
+    /// The addresses filed in exactly that folder: the set begins with path + "/" or holds "/" +
+    /// path + "/", the case of Latin letters ignored.
+    std::vector<EntryNo> inFolder(const QString& path, const std::vector<std::int64_t>& leftOut) const;
+    /// The addresses whose folder set holds a space: the blank marker, or a folder name with one.
+    std::vector<EntryNo> ungrouped(const std::vector<std::int64_t>& leftOut) const;
+    /// The addresses whose name, e-mail address or reading holds the search text, compared in
+    /// their search forms; a search in rōmaji also finds its kana.
+    std::vector<EntryNo> matching(const QString& search, const std::vector<std::int64_t>& leftOut) const;
+    /// Every address whose e-mail address another one shares (spaces around it, the case and width
+    /// of its letters aside), the selection included; ordered by address, one address in list order.
+    std::vector<EntryNo> duplicates() const;
+
+    /// Whether e still names an entry; a view kept across a catchUp() that packed the index may
+    /// hold numbers beyond the end.
+    bool holds(EntryNo e) const { return e < entries_.size(); }
+    std::int64_t id(EntryNo e) const { return entries_[e].id; }
+    QStringView name(EntryNo e) const;
+    QStringView address(EntryNo e) const;
+    QStringView reading(EntryNo e) const;
+    QStringView folderSet(EntryNo e) const;
+    /// Addresses held.
+    size_t size() const { return order_.size(); }
+    /// Bytes the index holds on the heap, for the figures.
+    size_t heapBytes() const;
+
+  private:
+    // Offsets and lengths count UTF-16 units of the arenas (bytes for the keys).
+    struct Entry {
+        std::int64_t id = 0;
+        std::uint32_t text = 0, fold = 0, key = 0;
+        std::uint32_t nameLength = 0, addressLength = 0, readingLength = 0, setLength = 0;
+        std::uint32_t foldLength = 0, keyLength = 0;
+        bool live = true;
+    };
+    void rebuild();
+    void handBackBuildMemory();
+    void storeTexts(Entry& e, const QString& name, const QString& address, const QString& reading,
+                    const QString& folderSet);
+    void formsAndKey(Entry& e, ListOrder& collation, std::vector<char16_t>& folds,
+                     std::vector<std::uint8_t>& keys) const;
+    void readRow(Entry& e, const QString& name, const QString& address, const QString& reading,
+                 const QString& folderSet);
+    void placeInOrder(std::vector<EntryNo> moved);
+    bool keyLess(EntryNo a, EntryNo b) const;
+    std::int64_t findEntry(std::int64_t id) const;
+    void compactIfWasteful();
+    std::vector<char> marksOf(const std::vector<std::int64_t>& ids) const;
+    template <class Keep>
+    std::vector<EntryNo> listedWhere(const std::vector<std::int64_t>& leftOut, Keep keep) const;
+    QStringView folded(EntryNo e) const;
+    QStringView foldedAddress(EntryNo e) const;
+
+    store::Database& db_;
+    std::unique_ptr<store::RowChanges> changes_;
+    std::unique_ptr<ListOrder> collation_;
+    bool built_ = false;
+    std::vector<Entry> entries_;   // by ascending ID; deleted ones stay until the next compaction
+    std::vector<char16_t> texts_;  // name, address, reading, folder set of each entry, one after another
+    std::vector<char16_t> folds_;  // the search forms of name, address and reading, split by U+FFFF
+    std::vector<std::uint8_t> keys_;
+    std::vector<EntryNo> order_;  // the live entries in list order
+    size_t wastedTexts_ = 0;      // texts_ units of rows since written again or deleted
+};
+
+}  // namespace addrindex

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <thread>
+#include <vector>
+
+namespace addrindex {
+
+/// How many parts a job over n items is cut into: one below `alone` items, else up to eight threads.
+inline size_t partsFor(size_t n, size_t alone = 20000) {
+    if (n < alone) return 1;
+    const size_t cores = std::max<size_t>(std::thread::hardware_concurrency(), 1);
+    return std::clamp<size_t>(n / alone, 1, std::min<size_t>(cores, 8));
+}
+
+/// Calls work(part, from, to) for `parts` consecutive slices of [0, n), each on a thread of its
+/// own, and returns when all are done. The start-up uses it for the work that is the same for
+/// every address; nothing else runs while it does.
+template <class Work>
+void inParts(size_t n, size_t parts, Work work) {
+    if (parts <= 1) {
+        work(size_t{0}, size_t{0}, n);
+        return;
+    }
+    std::vector<std::thread> threads;
+    threads.reserve(parts);
+    for (size_t p = 0; p < parts; ++p) threads.emplace_back(work, p, n * p / parts, n * (p + 1) / parts);
+    for (std::thread& t : threads) t.join();
+}
+
+/// std::sort in parts on threads, then the sorted parts merged pairwise, also on threads.
+template <class It, class Less>
+void sortInParts(It first, It last, Less less) {
+    const auto n = static_cast<size_t>(last - first);
+    const size_t parts = partsFor(n);
+    std::vector<size_t> bounds;
+    for (size_t p = 0; p <= parts; ++p) bounds.push_back(n * p / parts);
+    inParts(n, parts, [&](size_t p, size_t, size_t) {
+        std::sort(first + static_cast<std::ptrdiff_t>(bounds[p]), first + static_cast<std::ptrdiff_t>(bounds[p + 1]),
+                  less);
+    });
+    while (bounds.size() > 2) {
+        std::vector<size_t> merged;
+        std::vector<std::thread> threads;
+        for (size_t i = 0; i + 2 < bounds.size(); i += 2) {
+            const auto a = first + static_cast<std::ptrdiff_t>(bounds[i]);
+            const auto b = first + static_cast<std::ptrdiff_t>(bounds[i + 1]);
+            const auto c = first + static_cast<std::ptrdiff_t>(bounds[i + 2]);
+            threads.emplace_back([a, b, c, &less] { std::inplace_merge(a, b, c, less); });
+            merged.push_back(bounds[i]);
+        }
+        if (bounds.size() % 2 == 0) merged.push_back(bounds[bounds.size() - 2]);
+        merged.push_back(bounds.back());
+        for (std::thread& t : threads) t.join();
+        bounds = std::move(merged);
+    }
+}
+
+}  // namespace addrindex
