@@ -1,8 +1,9 @@
 #include "csv/CsvRows.h"
 
 #include <sys/mman.h>
-#include <optional>
 #include <unistd.h>
+
+#include <optional>
 
 #include "csv/CsvCells.h"
 #include "csv/LineReader.h"
@@ -117,7 +118,9 @@ struct CsvScanner {
         std::vector<CsvFileRows::Span>& spans = rows->spans_;
         const bool read = readLines(
             bytes, choice, rows->facts_,
-            [&spans](qint64 start, qint64 length, const QStringList&) { spans.push_back({start, length}); },
+            [&spans](qint64 start, qint64 length, const QStringList&) {
+                spans.push_back({start, length});
+            },
             [&](qint64 done, qint64 total) {
                 if (!spans.empty()) giveBack(spans.back().start);
                 return !progress || progress(done, total);
@@ -137,9 +140,12 @@ struct CsvScanner {
 QByteArrayView CsvFileRows::bytesOf(const Span& span) const {
     const qint64 end = span.start + span.length;
     if (span.start < windowStart_ || end > windowStart_ + window_.size()) {
+        // Reading on from here serves rows read in order; a row before the window (the preview
+        // scrolled up) gets a window that ends with it.
+        const bool backwards = span.start < windowStart_;
         window_.clear();
-        windowStart_ = span.start;
-        if (file_.seek(span.start)) window_ = file_.read(std::max(span.length, kWindowBytes));
+        windowStart_ = backwards ? std::max<qint64>(0, std::min(span.start, end - kWindowBytes)) : span.start;
+        if (file_.seek(windowStart_)) window_ = file_.read(std::max(end - windowStart_, kWindowBytes));
     }
     const qint64 from = span.start - windowStart_;
     return QByteArrayView(window_).sliced(from, std::min(span.length, window_.size() - from));
