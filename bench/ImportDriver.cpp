@@ -3,6 +3,8 @@
 // progress window that long after the preview or the import started, and the time until the work
 // has stopped (and the import has been rolled back) is shown.
 // Usage: pellund_import_driver FILE preview|import [CANCEL-AFTER-SECONDS]
+#include <unistd.h>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -11,7 +13,6 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 #include "app/MainWindow.h"
 #include "controls/FileDialog.h"

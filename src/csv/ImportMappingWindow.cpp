@@ -147,9 +147,8 @@ bool ImportMappingWindow::load() {
     return showFile(EncodingChoice::Auto, &importExport_);
 }
 
-// Reads the file in the encoding chosen and shows it. Picks the user made stay when the file is
-// read again in another encoding; a first reading starts from the guessed mapping. A reading the
-// user stops leaves the preview as it was.
+// Reads the file in the encoding chosen and shows it. A reading the user stops leaves the preview
+// as it was.
 bool ImportMappingWindow::showFile(EncodingChoice choice, QWidget* messageParent) {
     QPointer<ImportMappingWindow> alive(this);
     controls::Progress progress(messageParent, QStringLiteral("ファイルを読み込んでいます…"),
@@ -161,7 +160,7 @@ bool ImportMappingWindow::showFile(EncodingChoice choice, QWidget* messageParent
     }
     if (!alive) return false;
     if (read.error == CsvReadError::Stopped) {
-        if (rows_) showEncoding(choice_, rows_->facts().encoding);
+        if (fileRows_) showEncoding(choice_, fileRows_->facts().encoding);
         return false;
     }
     if (read.error != CsvReadError::None) {
@@ -172,20 +171,30 @@ bool ImportMappingWindow::showFile(EncodingChoice choice, QWidget* messageParent
     }
     const CsvFacts& facts = read.rows->facts();
     tellWhatWasOdd(facts, messageParent);
-    const ImportMapping picked = mapping();
-    const bool keepPicks = std::any_of(picked.column.begin(), picked.column.end(), [](int c) { return c >= 0; });
-    fillMappingBoxes(facts);
-    previewGrid->setSource(read.rows.get(), kPreviewColumnWidth);
-    rows_ = std::move(read.rows);
-    lineCount_ = rows_->rowCount();
     choice_ = choice;
     showEncoding(choice, facts.encoding);
+    const MappingGuess guess = guessMapping(facts);
+    CsvFileRows* fileRows = read.rows.get();
+    showRows(std::move(read.rows), guess);
+    fileRows_ = fileRows;
+    return true;
+}
+
+// Picks the user made stay when the rows are read again (in another encoding); a first reading
+// starts from the guessed mapping.
+void ImportMappingWindow::showRows(std::unique_ptr<RowSource> rows, const MappingGuess& guess) {
+    const ImportMapping picked = mapping();
+    const bool keepPicks = std::any_of(picked.column.begin(), picked.column.end(), [](int c) { return c >= 0; });
+    fillMappingBoxes(rows->rowCount() > 0 ? rows->cells(0) : QStringList(), rows->columnCount());
+    previewGrid->setSource(rows.get(), kPreviewColumnWidth);
+    rows_ = std::move(rows);  // the rows shown before go now, after the preview has let go of them
+    fileRows_ = nullptr;
+    lineCount_ = rows_->rowCount();
     if (keepPicks)
         restorePicks(picked);
     else
-        prefillMapping(guessMapping(rows_->facts()));
+        prefillMapping(guess);
     showHeader();
-    return true;
 }
 
 void ImportMappingWindow::tellWhatWasOdd(const CsvFacts& facts, QWidget* messageParent) {
@@ -236,8 +245,8 @@ void ImportMappingWindow::prefillMapping(const MappingGuess& guess) {
     headerBox->setChecked(guess.header);
 }
 
-void ImportMappingWindow::fillMappingBoxes(const CsvFacts& facts) {
-    const QStringList items = mappingItems(facts.firstLine, facts.columns);
+void ImportMappingWindow::fillMappingBoxes(const QStringList& firstRow, int columns) {
+    const QStringList items = mappingItems(firstRow, columns);
     for (QComboBox* box : mappingBoxes()) {
         box->clear();
         box->addItems(items);
@@ -277,11 +286,11 @@ void ImportMappingWindow::importLines() {
 }
 
 // A long import shows its progress and can be stopped; stopped or failed, it leaves the
-// database as it was. The rows are read from the file again, so the file must still be the one
-// the preview shows.
+// database as it was. Rows of a CSV file are read from the file again, so the file must still be
+// the one the preview shows.
 bool ImportMappingWindow::runImport(const ImportMapping& m, int first, int last) {
     const QString changed = QStringLiteral("ファイル「%1」は読み込んだ後に変更されています。").arg(filePath_);
-    if (!rows_->unchanged()) {
+    if (fileRows_ && !fileRows_->unchanged()) {
         tellImportFailed(changed);
         return false;
     }
@@ -292,7 +301,7 @@ bool ImportMappingWindow::runImport(const ImportMapping& m, int first, int last)
     try {
         const Running running(running_, progress);
         counts = importAddresses(db_, *rows_, first, last, m, [&](int done, int) {
-            fileChanged = !rows_->unchanged();
+            fileChanged = fileRows_ && !fileRows_->unchanged();
             return !fileChanged && progress.step(done);
         });
     } catch (const store::Error& e) {

@@ -25,6 +25,7 @@ class Database;
 namespace csv {
 
 class CsvFileRows;
+class RowSource;
 class ImportExportWindow;
 struct CsvFacts;
 struct ImportMapping;
@@ -44,6 +45,10 @@ class ImportMappingWindow : public controls::ChildWindow {
     /// there is nothing to show (the file cannot be read or is empty, and the user has been told,
     /// or the user stopped the reading); the window must not open then.
     bool load();
+
+    /// Shows rows that another reader made (rather than a CSV file) in the preview and the mapping
+    /// boxes, the boxes picked as guess says; the import reads them from rows.
+    void showRows(std::unique_ptr<RowSource> rows, const MappingGuess& guess);
 
     /// The file shown in the preview.
     const QString& filePath() const { return filePath_; }
@@ -83,7 +88,7 @@ class ImportMappingWindow : public controls::ChildWindow {
     void rereadInEncoding(int index);
     void restorePicks(const ImportMapping& picked);
     void tellWhatWasOdd(const CsvFacts& facts, QWidget* messageParent);
-    void fillMappingBoxes(const CsvFacts& facts);
+    void fillMappingBoxes(const QStringList& firstRow, int columns);
     void prefillMapping(const MappingGuess& guess);
     ImportMapping mapping() const;
     bool runImport(const ImportMapping& mapping, int first, int last);
@@ -94,8 +99,10 @@ class ImportMappingWindow : public controls::ChildWindow {
     mainwin::AddressListPanel& list_;
     QString filePath_;
     int lineCount_ = 0;
-    /// The rows the preview shows and the import reads, and the encoding they were read in.
-    std::unique_ptr<CsvFileRows> rows_;
+    /// The rows the preview shows and the import reads; when they are a CSV file's, that file's
+    /// rows and the encoding they were read in.
+    std::unique_ptr<RowSource> rows_;
+    CsvFileRows* fileRows_ = nullptr;
     EncodingChoice choice_ = EncodingChoice::Auto;
     /// The reading or import under way, which closing the window stops.
     controls::Progress* running_ = nullptr;

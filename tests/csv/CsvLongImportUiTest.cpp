@@ -28,7 +28,8 @@ class LongImport : public CsvWindowsTest {
     // Everything an import writes: the addresses, the folder list and the ID counter.
     QStringList everyRow() {
         store::Database& db = mainWindow->db();
-        return queryRows(db, u("SELECT * FROM メール ORDER BY ID")) + queryRows(db, u("SELECT * FROM コード ORDER BY ID")) +
+        return queryRows(db, u("SELECT * FROM メール ORDER BY ID")) +
+               queryRows(db, u("SELECT * FROM コード ORDER BY ID")) +
                queryRows(db, u("SELECT * FROM sqlite_sequence ORDER BY name"));
     }
 

@@ -123,9 +123,8 @@ TEST(CsvFileRows, ProgressClimbsToTheWholeFileAndFalseStopsTheReading) {
     EXPECT_EQ(seen.back(), whole);
 
     int asked = 0;
-    const csv::CsvScan stopped = csv::scanCsvFile(path, csv::EncodingChoice::Auto, [&](qint64, qint64) {
-        return ++asked < 3;
-    });
+    const csv::CsvScan stopped =
+        csv::scanCsvFile(path, csv::EncodingChoice::Auto, [&](qint64, qint64) { return ++asked < 3; });
     EXPECT_EQ(stopped.error, csv::CsvReadError::Stopped);
     EXPECT_EQ(asked, 3);
     EXPECT_FALSE(stopped.rows);
