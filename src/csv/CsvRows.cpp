@@ -99,14 +99,12 @@ struct CsvScanner {
         if (!file.open(QIODevice::ReadOnly)) return failed(file.errorString());
         rows->size_ = file.size();
         rows->modified_ = file.fileTime(QFileDevice::FileModificationTime);
-        if (rows->size_ == 0) return {CsvReadError::Empty, {}, {}};
-        QByteArray copy;  // for a file that cannot be mapped (a pipe, say)
-        uchar* mapped = file.map(0, rows->size_);
+        uchar* mapped = file.isSequential() || rows->size_ == 0 ? nullptr : file.map(0, rows->size_);
         if (!mapped) {
-            copy = file.readAll();
+            rows->inMemory_ = file.readAll();
             if (file.error() != QFileDevice::NoError) return failed(file.errorString());
         }
-        const QByteArrayView bytes = mapped ? QByteArrayView(mapped, rows->size_) : QByteArrayView(copy);
+        const QByteArrayView bytes = mapped ? QByteArrayView(mapped, rows->size_) : QByteArrayView(rows->inMemory_);
         const qint64 page = ::sysconf(_SC_PAGESIZE);
         qint64 released = 0;
         auto giveBack = [&](qint64 upTo) {
@@ -138,6 +136,7 @@ struct CsvScanner {
 };
 
 QByteArrayView CsvFileRows::bytesOf(const Span& span) const {
+    if (!inMemory_.isEmpty()) return QByteArrayView(inMemory_).sliced(span.start, span.length);
     const qint64 end = span.start + span.length;
     if (span.start < windowStart_ || end > windowStart_ + window_.size()) {
         // Reading on from here serves rows read in order; a row before the window (the preview
@@ -160,6 +159,7 @@ QStringList CsvFileRows::cells(int r) const {
 }
 
 bool CsvFileRows::unchanged() const {
+    if (!inMemory_.isEmpty()) return true;  // read whole: the rows are the bytes kept here
     return file_.size() == size_ && file_.fileTime(QFileDevice::FileModificationTime) == modified_;
 }
 

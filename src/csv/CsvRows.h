@@ -58,7 +58,8 @@ class CsvFileRows : public RowSource {
     /// The cells of row r; the empty list when the file has become shorter than it was.
     QStringList cells(int r) const override;
     const CsvFacts& facts() const { return facts_; }
-    /// Whether the file still has the size and time it had when it was read.
+    /// Whether the file still has the size and time it had when it was read (always, for a file
+    /// that could only be read whole).
     bool unchanged() const;
 
   private:
@@ -70,6 +71,8 @@ class CsvFileRows : public RowSource {
     QByteArrayView bytesOf(const Span& span) const;
 
     mutable QFile file_;
+    /// The whole file, for one that cannot be mapped and read again (a pipe, say).
+    QByteArray inMemory_;
     qint64 size_ = 0;
     QDateTime modified_;
     CsvFacts facts_;

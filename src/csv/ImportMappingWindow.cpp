@@ -309,7 +309,7 @@ bool ImportMappingWindow::runImport(const ImportMapping& m, int first, int last)
         return false;
     }
     if (!counts.stopped) return true;
-    if (!alive) return false;
+    if (!alive || !isVisible()) return false;  // closed meanwhile: nothing left to tell
     if (fileChanged)
         tellImportFailed(changed);
     else

@@ -90,6 +90,7 @@ TEST_F(LongImport, ClosingTheWindowDuringAReadOrAnImportStopsAtOnce) {
         EXPECT_FALSE(window->isVisible());
         EXPECT_TRUE(importExport->isEnabled());
         EXPECT_EQ(everyRow(), before);
+        EXPECT_TRUE(messages.shown().isEmpty());
         importExport->close();
         settle();
     }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <thread>
 
 #include "csv/CsvCells.h"
 #include "csv/CsvImport.h"
@@ -152,6 +154,24 @@ TEST(CsvFileRows, AnEmptyOrMissingFileHasNoRows) {
     f.close();
     EXPECT_EQ(csv::scanCsvFile(f.fileName()).error, csv::CsvReadError::Empty);
     EXPECT_EQ(csv::scanCsvFile(dir.filePath(QStringLiteral("none.csv"))).error, csv::CsvReadError::CannotOpen);
+}
+
+// A pipe can be read only once and cannot be mapped: its bytes are kept, and its rows read from them.
+TEST(CsvFileRows, APipeIsReadWholeAndItsRowsComeFromWhatWasRead) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pipe.csv"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    std::thread writer([&path] {
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly)) f.write(cp932(u("山田,y@x.jp\r\n\"a\r\nb\",c\r\n")));
+    });
+    const csv::CsvScan scan = csv::scanCsvFile(path);
+    writer.join();
+    ASSERT_TRUE(scan.rows);
+    ASSERT_EQ(scan.rows->rowCount(), 2);
+    EXPECT_EQ(scan.rows->cells(0), (QStringList{u("山田"), u("y@x.jp")}));
+    EXPECT_EQ(scan.rows->cells(1), (QStringList{u("a\r\nb"), u("c")}));
+    EXPECT_TRUE(scan.rows->unchanged());
 }
 
 }  // namespace
