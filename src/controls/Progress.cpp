@@ -11,6 +11,8 @@ namespace controls {
 namespace {
 
 ProgressHook* activeHook = nullptr;
+// Every Progress alive, for stopAll().
+QList<Progress*> running;
 // The window appears only for work that is long enough to wonder about.
 constexpr qint64 kShowAfterMs = 500;
 // Events are let through this often, so the windows repaint and a key is answered at once.
@@ -50,10 +52,20 @@ Progress::Progress(QWidget* parent, const QString& text, qint64 total)
     started_.start();
     sinceEvents_.start();
     if (activeHook) activeHook->texts_.append(text);
+    running.append(this);
 }
 
 Progress::~Progress() {
+    running.removeOne(this);
     delete window_.data();
+}
+
+bool Progress::anyRunning() {
+    return !running.isEmpty();
+}
+
+void Progress::stopAll() {
+    for (Progress* p : running) p->stop();
 }
 
 bool Progress::step(qint64 done) {
@@ -68,8 +80,7 @@ bool Progress::step(qint64 done) {
     sinceEvents_.restart();
     if (!window_ && started_.elapsed() >= kShowAfterMs) show();
     if (window_) window_->bar->setValue(static_cast<int>(std::min(done, total_) * kBarSteps / total_));
-    // A signal or a session's end is taken up once the work is over, not in the middle of it.
-    QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+    QCoreApplication::processEvents();
     return !stopped_;
 }
 

@@ -30,6 +30,11 @@ class Progress {
     void stop() { stopped_ = true; }
     bool stopped() const { return stopped_; }
 
+    /// Whether any long work is under way, and a way to stop all of it: a session that ends while
+    /// work runs stops the work first, so that it is put back before the shut-down writes.
+    static bool anyRunning();
+    static void stopAll();
+
   private:
     void show();
     QWidget* parent_;
