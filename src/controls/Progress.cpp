@@ -80,7 +80,9 @@ bool Progress::step(qint64 done) {
     sinceEvents_.restart();
     if (!window_ && started_.elapsed() >= kShowAfterMs) show();
     if (window_) window_->bar->setValue(static_cast<int>(std::min(done, total_) * kBarSteps / total_));
-    QCoreApplication::processEvents();
+    // Until the window is up (and blocks the other windows), clicks and keys wait: a second Ｏ　Ｋ
+    // must not start the work again inside itself.
+    QCoreApplication::processEvents(window_ ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     return !stopped_;
 }
 
