@@ -18,6 +18,7 @@
 #include "csv/CsvCells.h"
 #include "csv/CsvExport.h"
 #include "csv/CsvImport.h"
+#include "csv/CsvRows.h"
 #include "csv/ImportExportWindow.h"
 #include "csv/ImportMappingWindow.h"
 #include "mainwin/AddressListPanel.h"
@@ -182,6 +183,26 @@ void BM_ImportReadFile(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ImportReadFile)->ArgName("quoted")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The preview's reading of a file of any size: each line decoded and split once, only where it
+// stands kept; then every row read back from the file in order, as the import reads them.
+void BM_ScanFileAndReadRowsBack(benchmark::State& state) {
+    const QString csvPath = importFile(state);
+    for (auto _ : state) {
+        const csv::CsvScan scan = csv::scanCsvFile(csvPath);
+        if (!scan.rows || scan.rows->rowCount() != kAddresses) state.SkipWithError("lines lost");
+        qsizetype cells = 0;
+        if (state.range(1) != 0)
+            for (int r = 0; r < scan.rows->rowCount(); ++r) cells += scan.rows->cells(r).size();
+        benchmark::DoNotOptimize(cells);
+    }
+}
+BENCHMARK(BM_ScanFileAndReadRowsBack)
+    ->ArgNames({"quoted", "readBack"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Unit(benchmark::kMillisecond);
 
 template <class T>
 T* shownWindow(const char* name) {

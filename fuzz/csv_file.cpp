@@ -132,6 +132,20 @@ void checkExportRoundTrip(const QString& input, csv::Cp932Encoder& encoder) {
         checkReadsOwnExport(addresses, csv::csvFileOf(bytes));
 }
 
+// The lines read one by one, as the preview reads a file of any size, are the lines of the whole
+// text decoded in one piece and then split.
+void checkSameAsWholeText(QByteArrayView bytes, const csv::CsvFile& file) {
+    const csv::DecodedLines whole = csv::decodeLines(bytes);
+    FUZZ_CHECK(static_cast<qsizetype>(file.lines.size()) == whole.lines.size());
+    FUZZ_CHECK(file.encoding == whole.encoding && file.badLines == whole.badLines &&
+               file.firstBadLine == whole.firstBadLine && file.unclosedQuoteLine == whole.unclosedQuoteLine);
+    for (qsizetype i = 0; i < whole.lines.size() && i < static_cast<qsizetype>(file.lines.size()); ++i) {
+        const bool plain = whole.plainFrom >= 0 && i >= whole.plainFrom;
+        FUZZ_CHECK(file.lines[static_cast<size_t>(i)] ==
+                   (plain ? csv::splitPlainCells(whole.lines[i]) : csv::splitCells(whole.lines[i])));
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -140,6 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const csv::CsvFile file = csv::csvFileOf(bytes);
     FUZZ_CHECK(file.encoding == csv::detectEncoding(bytes));
+    checkSameAsWholeText(bytes, file);
     const bool marked = file.encoding == csv::TextEncoding::Utf8 && bytes.startsWith(kUtf8Bom);
     const QByteArrayView body = marked ? bytes.sliced(kUtf8Bom.size()) : bytes;
     const csv::FileLines<QByteArrayView> split = csv::splitLines(body);

@@ -7,8 +7,10 @@
 #include <QGuiApplication>
 #include <QSessionManager>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include "app/MainWindow.h"
+#include "controls/Progress.h"
 
 namespace app {
 namespace {
@@ -34,8 +36,15 @@ extern "C" void onSignal(int sig) {
 
 void saveAtSessionEnd(MainWindow& window) {
     auto* app = qGuiApp;
-    QObject::connect(app, &QGuiApplication::commitDataRequest, &window,
-                     [&window](QSessionManager&) { window.saveForSessionEnd(); });
+    QObject::connect(app, &QGuiApplication::commitDataRequest, &window, [&window](QSessionManager&) {
+        // Inside long work the save would join its transaction: the work is stopped instead, and
+        // the save follows at the quit.
+        if (controls::Progress::anyRunning()) {
+            controls::Progress::stopAll();
+            return;
+        }
+        window.saveForSessionEnd();
+    });
     QObject::connect(app, &QCoreApplication::aboutToQuit, &window, [&window] { window.saveForSessionEnd(); });
 }
 
@@ -49,6 +58,13 @@ void endSessionOnSignals(MainWindow& window) {
         char byte = 0;
         [[maybe_unused]] const ssize_t n = ::read(signalSocket[1], &byte, 1);
         notifier->setEnabled(false);
+        // Work under way (a long import) is stopped and put back first; the shut-down follows once
+        // it has unwound, so its writes never land inside that work's transaction.
+        if (controls::Progress::anyRunning()) {
+            controls::Progress::stopAll();
+            QTimer::singleShot(0, &window, [&window] { window.endSession(); });
+            return;
+        }
         window.endSession();
     });
     struct sigaction action {};

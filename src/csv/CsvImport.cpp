@@ -56,23 +56,25 @@ QString folderSetOf(const CellText& cell, int row, const ImportMapping& mapping,
     return store::orBlank(set);
 }
 
+// What an import that was stopped reports; its transaction puts everything back on the way out.
+ImportCounts stopped() {
+    ImportCounts counts;
+    counts.stopped = true;
+    return counts;
+}
+
 }  // namespace
 
 CsvFile csvFileOf(QByteArrayView bytes, EncodingChoice choice) {
-    DecodedLines decoded = decodeLines(bytes, choice);
     CsvFile file;
-    file.encoding = decoded.encoding;
-    file.badLines = decoded.badLines;
-    file.firstBadLine = decoded.firstBadLine;
-    file.unclosedQuoteLine = decoded.unclosedQuoteLine;
-    const qsizetype plainFrom = decoded.plainFrom < 0 ? decoded.lines.size() : decoded.plainFrom;
-    file.lines.reserve(static_cast<size_t>(decoded.lines.size()));
-    for (qsizetype i = 0; i < decoded.lines.size(); ++i) {
-        const QString& line = decoded.lines[i];
-        file.lines.push_back(i < plainFrom ? splitCells(line) : splitPlainCells(line));
-        file.columns = std::max(file.columns, static_cast<int>(file.lines.back().size()));
-    }
-    if (!file.lines.empty()) file.firstLineCells = static_cast<int>(file.lines.front().size());
+    CsvFacts facts;
+    readLines(bytes, choice, facts, [&file](qint64, qint64, const QStringList& cells) { file.lines.push_back(cells); });
+    file.encoding = facts.encoding;
+    file.badLines = facts.badLines;
+    file.firstBadLine = facts.firstBadLine;
+    file.unclosedQuoteLine = facts.unclosedQuoteLine;
+    file.columns = facts.columns;
+    file.firstLineCells = static_cast<int>(facts.firstLine.size());
     return file;
 }
 
@@ -95,10 +97,14 @@ CsvRead readCsvFile(const QString& path, EncodingChoice choice) {
     return read;
 }
 
-QStringList mappingItems(const CsvFile& file) {
-    QStringList items = file.lines.empty() ? QStringList() : file.lines.front();
-    for (int c = file.firstLineCells; c < file.columns; ++c) items.append(QStringLiteral("（%1列目）").arg(c + 1));
+QStringList mappingItems(const QStringList& firstLine, int columns) {
+    QStringList items = firstLine;
+    for (auto c = firstLine.size(); c < columns; ++c) items.append(QStringLiteral("（%1列目）").arg(c + 1));
     return items;
+}
+
+QStringList mappingItems(const CsvFile& file) {
+    return mappingItems(file.lines.empty() ? QStringList() : file.lines.front(), file.columns);
 }
 
 bool mapsNameAddressOrReading(const ImportMapping& mapping) {
@@ -118,11 +124,26 @@ ImportCounts importAddresses(store::Database& db, const CellText& cell, int firs
         const QString set = folderSetOf(cell, r, mapping, folders);
         db.execute(kAddressInsert, {name, address, reading, set});
         ++counts.addresses;
-        if (progress && counts.addresses % kProgressStep == 0) progress(counts.addresses, total);
+        if (progress && counts.addresses % kProgressStep == 0 && !progress(counts.addresses, total)) return stopped();
     }
+    if (progress && !progress(counts.addresses, total)) return stopped();
     tx.commit();
     counts.folders = folders.added();
     return counts;
+}
+
+ImportCounts importAddresses(store::Database& db, const RowSource& rows, int first, int last,
+                             const ImportMapping& mapping, const ImportProgress& progress) {
+    int current = -1;
+    QStringList cells;
+    auto cell = [&](int r, int c) {
+        if (r != current) {
+            cells = rows.cells(r);
+            current = r;
+        }
+        return cells.value(c);
+    };
+    return importAddresses(db, cell, first, last, mapping, progress);
 }
 
 }  // namespace csv

@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "csv/CsvRows.h"
 #include "csv/CsvText.h"
 
 namespace store {
@@ -37,8 +38,6 @@ struct CsvFile {
     int unclosedQuoteLine = 0;
 };
 
-enum class CsvReadError { None, CannotOpen, Empty };
-
 struct CsvRead {
     CsvReadError error = CsvReadError::None;
     /// Why the file could not be opened or read.
@@ -54,6 +53,7 @@ CsvFile csvFileOf(QByteArrayView bytes, EncodingChoice choice = EncodingChoice::
 
 /// The items of every mapping box: the first line's cells, then one item per column that only
 /// longer lines reach, so that every column of the preview can be picked.
+QStringList mappingItems(const QStringList& firstLine, int columns);
 QStringList mappingItems(const CsvFile& file);
 
 /// Which file column each of the thirteen mapping boxes picked, -1 for none: 0 name, 1 address,
@@ -70,18 +70,24 @@ bool mapsNameAddressOrReading(const ImportMapping& mapping);
 
 /// The text of a preview cell; the empty text for a cell a line does not reach.
 using CellText = std::function<QString(int row, int column)>;
-/// Told how many of the rows are done, now and then during a long import.
-using ImportProgress = std::function<void(int done, int total)>;
+/// Told how many of the rows are done, now and then during a long import and once more before it
+/// is committed; returning false stops the import, and the database is left as it was.
+using ImportProgress = std::function<bool(int done, int total)>;
 
 struct ImportCounts {
     int addresses = 0;
     int folders = 0;
+    /// The progress callback stopped the import; nothing was written.
+    bool stopped = false;
 };
 
 /// Adds one address for each of the rows first..last (both included) and a folder list row for
 /// each group path that no row lists yet, all in one transaction: a failure leaves the database as
 /// it was and throws store::Error. A folder added for one row is found for the next.
 ImportCounts importAddresses(store::Database& db, const CellText& cell, int first, int last,
+                             const ImportMapping& mapping, const ImportProgress& progress = {});
+/// The same for rows of a source, each read once, in order.
+ImportCounts importAddresses(store::Database& db, const RowSource& rows, int first, int last,
                              const ImportMapping& mapping, const ImportProgress& progress = {});
 
 }  // namespace csv

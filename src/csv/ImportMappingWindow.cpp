@@ -3,21 +3,24 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFileInfo>
 #include <QLabel>
-#include <QProgressDialog>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <algorithm>
 
 #include "controls/FixedDialog.h"
-#include "controls/Grid.h"
 #include "controls/Guard.h"
-#include "controls/HiddenWhile.h"
 #include "controls/Layout.h"
 #include "controls/MessageBox.h"
+#include "controls/Progress.h"
+#include "controls/Twips.h"
 #include "csv/CsvImport.h"
+#include "csv/CsvRows.h"
 #include "csv/ImportExportWindow.h"
 #include "csv/KnownHeaders.h"
+#include "csv/PreviewTable.h"
 #include "mainwin/AddressListPanel.h"
 #include "store/Error.h"
 
@@ -37,7 +40,6 @@ const ControlSpec kControls[] = {
     {"previewLabel",      Kind::Label,      "ＣＳＶプレビュー",  120,  120, 1455,  255, kLabelBold},
     {"lineCountLabel",    Kind::Label,      "",                 2640,  120, 1455,  255, kLabelBold, kRight},
     {"headerBox",         Kind::CheckBox,   "ヘッダ有り",       4440,  120, 1095,  255},
-    {"previewGrid",       Kind::Grid,       "",                  120,  390, 5415, 1575},
     {"mappingLabel",      Kind::Label,      "データの関連付け",  120, 2070, 2655,  255, {Family::Gothic, 12, false}},
     {"encodingBox",       Kind::ListCombo,  "",                 2880, 2040, 2655,  300},
     {"nameLabel",         Kind::Label,      "名前",              120, 2400,  855,  255, kLabelBold, kRight},
@@ -79,10 +81,22 @@ QString encodingName(TextEncoding encoding) {
     return encoding == TextEncoding::Utf8 ? QStringLiteral("UTF-8") : QStringLiteral("シフトJIS");
 }
 
-QString readFailure(const CsvRead& read, const QString& path) {
+QString readFailure(const CsvScan& read, const QString& path) {
     if (read.error == CsvReadError::Empty) return QStringLiteral("ファイル「%1」にはデータがありません。").arg(path);
     return QStringLiteral("ファイル「%1」を開けませんでした（%2）。").arg(path, read.reason);
 }
+
+// Marks the work under way as the one that closing the window stops, for as long as it runs.
+class Running {
+  public:
+    Running(controls::Progress*& slot, controls::Progress& progress) : slot_(slot) { slot_ = &progress; }
+    ~Running() { slot_ = nullptr; }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+
+  private:
+    controls::Progress*& slot_;
+};
 
 }  // namespace
 
@@ -100,7 +114,11 @@ ImportMappingWindow::ImportMappingWindow(ImportExportWindow& importExport, store
         groupColumnBoxes[static_cast<size_t>(i)] =
             controls::child<QComboBox>(this, QStringLiteral("groupColumnBox%1").arg(i));
     headerBox = controls::child<QCheckBox>(this, QStringLiteral("headerBox"));
-    previewGrid = controls::child<controls::Grid>(this, QStringLiteral("previewGrid"));
+    previewGrid = new PreviewTable(this);
+    previewGrid->setObjectName(QStringLiteral("previewGrid"));
+    previewGrid->setGeometry(controls::twipsRect(120, 390, 5415, 1575));
+    // The preview comes right after the header box in the tab order, as it stands on the screen.
+    setTabOrder(headerBox, previewGrid);
     encodingBox = controls::child<QComboBox>(this, QStringLiteral("encodingBox"));
     // In the order of EncodingChoice; the first item also names the encoding it found.
     encodingBox->addItems(
@@ -108,13 +126,14 @@ ImportMappingWindow::ImportMappingWindow(ImportExportWindow& importExport, store
     encodingBox->setToolTip(QStringLiteral("ファイルの文字コード"));
     okButton = controls::child<QPushButton>(this, QStringLiteral("okButton"));
     cancelButton = controls::child<QPushButton>(this, QStringLiteral("cancelButton"));
-    previewGrid->setFixedRows(0);
     connect(headerBox, &QCheckBox::toggled, this, controls::guarded(this, &ImportMappingWindow::showHeader));
     connect(encodingBox, &QComboBox::currentIndexChanged, this,
             controls::guarded(this, &ImportMappingWindow::rereadInEncoding));
     connect(okButton, &QPushButton::clicked, this, controls::guarded(this, &ImportMappingWindow::importLines));
     connect(cancelButton, &QPushButton::clicked, this, controls::guarded(this, &ImportMappingWindow::cancel));
 }
+
+ImportMappingWindow::~ImportMappingWindow() = default;
 
 std::array<QComboBox*, 13> ImportMappingWindow::mappingBoxes() const {
     static_assert(ImportMapping::kBoxes == 13 && ImportMapping::kFirstGroup == 3);
@@ -128,41 +147,70 @@ bool ImportMappingWindow::load() {
     return showFile(EncodingChoice::Auto, &importExport_);
 }
 
-// Reads the file in the encoding chosen and shows it. Picks the user made stay when the file is
-// read again in another encoding; a first reading starts from the guessed mapping.
+// Reads the file in the encoding chosen and shows it. A reading the user stops leaves the preview
+// as it was.
 bool ImportMappingWindow::showFile(EncodingChoice choice, QWidget* messageParent) {
-    const CsvRead read = readCsvFile(filePath_, choice);
+    QPointer<ImportMappingWindow> alive(this);
+    controls::Progress progress(messageParent, QStringLiteral("ファイルを読み込んでいます…"),
+                                QFileInfo(filePath_).size());
+    CsvScan read;
+    {
+        const Running running(running_, progress);
+        read = scanCsvFile(filePath_, choice, [&progress](qint64 done, qint64) { return progress.step(done); });
+    }
+    if (!alive) return false;
+    if (read.error == CsvReadError::Stopped) {
+        if (fileRows_) showEncoding(choice_, fileRows_->facts().encoding);
+        return false;
+    }
     if (read.error != CsvReadError::None) {
         controls::msgOk(
             messageParent, readFailure(read, filePath_),
             read.error == CsvReadError::Empty ? controls::MessageIcon::Warning : controls::MessageIcon::Critical);
         return false;
     }
-    const CsvFile& file = read.file;
-    if (file.badLines > 0)
-        controls::msgOk(messageParent,
-                        QStringLiteral("読み取れない文字を含む行が%1行あります（最初は%2行目）。\n"
-                                       "読み取れない部分は「\uFFFD」で表示します。")
-                            .arg(file.badLines)
-                            .arg(file.firstBadLine),
-                        controls::MessageIcon::Warning);
-    if (file.unclosedQuoteLine > 0)
-        controls::msgOk(messageParent,
-                        QStringLiteral("%1行目の「\"」で始まる項目が、ファイルの終わりまでに閉じられていません。\n"
-                                       "この項目を含む行から後は、「\"」を普通の文字として読み込みます。")
-                            .arg(file.unclosedQuoteLine),
-                        controls::MessageIcon::Warning);
+    const CsvFacts& facts = read.rows->facts();
+    tellWhatWasOdd(facts, messageParent);
+    choice_ = choice;
+    showEncoding(choice, facts.encoding);
+    const MappingGuess guess = guessMapping(facts);
+    CsvFileRows* fileRows = read.rows.get();
+    showRows(std::move(read.rows), guess);
+    fileRows_ = fileRows;
+    return true;
+}
+
+// Picks the user made stay when the rows are read again (in another encoding); a first reading
+// starts from the guessed mapping.
+void ImportMappingWindow::showRows(std::unique_ptr<RowSource> rows, const MappingGuess& guess) {
     const ImportMapping picked = mapping();
     const bool keepPicks = std::any_of(picked.column.begin(), picked.column.end(), [](int c) { return c >= 0; });
-    fillMappingBoxes(file);
-    fillPreview(file);
-    showEncoding(choice, file.encoding);
+    fillMappingBoxes(rows->rowCount() > 0 ? rows->cells(0) : QStringList(), rows->columnCount());
+    previewGrid->setSource(rows.get(), kPreviewColumnWidth);
+    rows_ = std::move(rows);  // the rows shown before go now, after the preview has let go of them
+    fileRows_ = nullptr;
+    lineCount_ = rows_->rowCount();
     if (keepPicks)
         restorePicks(picked);
     else
-        prefillMapping(guessMapping(file));
+        prefillMapping(guess);
     showHeader();
-    return true;
+}
+
+void ImportMappingWindow::tellWhatWasOdd(const CsvFacts& facts, QWidget* messageParent) {
+    if (facts.badLines > 0)
+        controls::msgOk(messageParent,
+                        QStringLiteral("読み取れない文字を含む行が%1行あります（最初は%2行目）。\n"
+                                       "読み取れない部分は「\uFFFD」で表示します。")
+                            .arg(facts.badLines)
+                            .arg(facts.firstBadLine),
+                        controls::MessageIcon::Warning);
+    if (facts.unclosedQuoteLine > 0)
+        controls::msgOk(messageParent,
+                        QStringLiteral("%1行目の「\"」で始まる項目が、ファイルの終わりまでに閉じられていません。\n"
+                                       "この項目を含む行から後は、「\"」を普通の文字として読み込みます。")
+                            .arg(facts.unclosedQuoteLine),
+                        controls::MessageIcon::Warning);
 }
 
 void ImportMappingWindow::restorePicks(const ImportMapping& picked) {
@@ -197,8 +245,8 @@ void ImportMappingWindow::prefillMapping(const MappingGuess& guess) {
     headerBox->setChecked(guess.header);
 }
 
-void ImportMappingWindow::fillMappingBoxes(const CsvFile& file) {
-    const QStringList items = mappingItems(file);
+void ImportMappingWindow::fillMappingBoxes(const QStringList& firstRow, int columns) {
+    const QStringList items = mappingItems(firstRow, columns);
     for (QComboBox* box : mappingBoxes()) {
         box->clear();
         box->addItems(items);
@@ -206,32 +254,11 @@ void ImportMappingWindow::fillMappingBoxes(const CsvFile& file) {
     }
 }
 
-void ImportMappingWindow::fillPreview(const CsvFile& file) {
-    lineCount_ = static_cast<int>(file.lines.size());
-    controls::Grid* grid = previewGrid;
-    grid->clear();  // a file read again in another encoding leaves no text of the first reading
-    grid->setCols(file.columns);
-    grid->setRows(lineCount_);
-    for (int c = 0; c < file.columns; ++c) grid->setColWidth(c, kPreviewColumnWidth);
-    const controls::HiddenWhile hidden(grid);
-    for (int r = 0; r < lineCount_; ++r) {
-        const QStringList& cells = file.lines[static_cast<size_t>(r)];
-        for (int c = 0; c < cells.size(); ++c) grid->setTextMatrix(r, c, cells[c]);
-    }
-}
-
 // The header row takes the button colour of the window's palette; a plain row keeps the grid's
 // background, so its text stays readable on a dark palette too.
 void ImportMappingWindow::showHeader() {
     const bool header = headerBox->isChecked();
-    controls::Grid* grid = previewGrid;
-    const QColor back = header ? palette().color(QPalette::Button) : QColor();
-    grid->setRow(0);
-    for (int c = 0; c < grid->cols(); ++c) {
-        grid->setCol(c);
-        grid->setCellBackColor(back);
-    }
-    grid->setCol(0);
+    previewGrid->setFirstRowBack(header ? palette().color(QPalette::Button) : QColor());
     lineCountLabel->setText(QStringLiteral("全%1件").arg(header ? lineCount_ - 1 : lineCount_));
 }
 
@@ -258,32 +285,50 @@ void ImportMappingWindow::importLines() {
     if (mainWindow) mainWindow->setEnabled(true);
 }
 
-// A long import shows its progress; the dialog appears only when the work runs longer than a second.
+// A long import shows its progress and can be stopped; stopped or failed, it leaves the
+// database as it was. Rows of a CSV file are read from the file again, so the file must still be
+// the one the preview shows.
 bool ImportMappingWindow::runImport(const ImportMapping& m, int first, int last) {
-    QProgressDialog progress(QStringLiteral("アドレスをインポートしています…"), QString(), 0,
-                             std::max(last - first + 1, 1), this);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(1000);
-    progress.setCancelButton(nullptr);
-    progress.setValue(0);
-    controls::Grid* grid = previewGrid;
-    try {
-        importAddresses(
-            db_, [grid](int r, int c) { return grid->textMatrix(r, c); }, first, last, m,
-            [&progress](int done, int) { progress.setValue(done); });
-    } catch (const store::Error& e) {
-        progress.reset();
-        controls::msgOk(this,
-                        QStringLiteral("インポートできませんでした（%1）。\nデータは変更されていません。")
-                            .arg(QString::fromStdString(e.what())),
-                        controls::MessageIcon::Critical);
+    const QString changed = QStringLiteral("ファイル「%1」は読み込んだ後に変更されています。").arg(filePath_);
+    if (fileRows_ && !fileRows_->unchanged()) {
+        tellImportFailed(changed);
         return false;
     }
-    return true;
+    QPointer<ImportMappingWindow> alive(this);
+    controls::Progress progress(this, QStringLiteral("アドレスをインポートしています…"), std::max(last - first + 1, 1));
+    bool fileChanged = false;
+    ImportCounts counts;
+    try {
+        const Running running(running_, progress);
+        counts = importAddresses(db_, *rows_, first, last, m, [&](int done, int) {
+            fileChanged = fileRows_ && !fileRows_->unchanged();
+            return !fileChanged && progress.step(done);
+        });
+    } catch (const store::Error& e) {
+        tellImportFailed(QString::fromStdString(e.what()));
+        return false;
+    }
+    if (!counts.stopped) return true;
+    if (!alive || !isVisible()) return false;  // closed meanwhile: nothing left to tell
+    if (fileChanged)
+        tellImportFailed(changed);
+    else
+        controls::msgOk(this, QStringLiteral("インポートを中止しました。データは変更されていません。"));
+    return false;
+}
+
+void ImportMappingWindow::tellImportFailed(const QString& why) {
+    controls::msgOk(this, QStringLiteral("インポートできませんでした（%1）。\nデータは変更されていません。").arg(why),
+                    controls::MessageIcon::Critical);
 }
 
 void ImportMappingWindow::cancel() {
     close();
+}
+
+void ImportMappingWindow::unload() {
+    if (running_) running_->stop();
+    ChildWindow::unload();
 }
 
 // A change of the desktop's colours while the window is open recolours the header row.

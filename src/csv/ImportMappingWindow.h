@@ -1,9 +1,11 @@
 #pragma once
 
 #include <array>
+#include <memory>
 
 #include "controls/ChildWindow.h"
 #include "csv/CsvText.h"
+#include "csv/PreviewTable.h"
 
 class QCheckBox;
 class QComboBox;
@@ -11,7 +13,7 @@ class QLabel;
 class QPushButton;
 
 namespace controls {
-class Grid;
+class Progress;
 }
 namespace mainwin {
 class AddressListPanel;
@@ -22,8 +24,10 @@ class Database;
 
 namespace csv {
 
+class CsvFileRows;
+class RowSource;
 class ImportExportWindow;
-struct CsvFile;
+struct CsvFacts;
 struct ImportMapping;
 struct MappingGuess;
 
@@ -35,10 +39,16 @@ class ImportMappingWindow : public controls::ChildWindow {
     /// Opened from importExport, which is disabled while this window is open; the file is the one
     /// importExport picked, and list is the main window's address list, refilled after an import.
     ImportMappingWindow(ImportExportWindow& importExport, store::Database& db, mainwin::AddressListPanel& list);
+    ~ImportMappingWindow() override;
 
-    /// Reads the file into the preview and the mapping boxes. False when there is nothing to show
-    /// (the file cannot be read or is empty); the user has been told and the window must not open.
+    /// Reads the file into the preview and the mapping boxes, with its progress shown. False when
+    /// there is nothing to show (the file cannot be read or is empty, and the user has been told,
+    /// or the user stopped the reading); the window must not open then.
     bool load();
+
+    /// Shows rows that another reader made (rather than a CSV file) in the preview and the mapping
+    /// boxes, the boxes picked as guess says; the import reads them from rows.
+    void showRows(std::unique_ptr<RowSource> rows, const MappingGuess& guess);
 
     /// The file shown in the preview.
     const QString& filePath() const { return filePath_; }
@@ -49,7 +59,7 @@ class ImportMappingWindow : public controls::ChildWindow {
 
     QLabel* lineCountLabel;
     QCheckBox* headerBox = nullptr;
-    controls::Grid* previewGrid = nullptr;
+    PreviewTable* previewGrid = nullptr;
     QComboBox* nameBox;
     QComboBox* addressBox;
     QComboBox* readingBox;
@@ -61,6 +71,8 @@ class ImportMappingWindow : public controls::ChildWindow {
 
   protected:
     void changeEvent(QEvent* event) override;
+    /// Closing the window while a file is read or imported stops that work first.
+    void unload() override;
 
   private:
     /// The header box: colours the first row and counts the lines to import.
@@ -75,17 +87,25 @@ class ImportMappingWindow : public controls::ChildWindow {
     /// The encoding box: reads the file again in the encoding picked.
     void rereadInEncoding(int index);
     void restorePicks(const ImportMapping& picked);
-    void fillMappingBoxes(const CsvFile& file);
-    void fillPreview(const CsvFile& file);
+    void tellWhatWasOdd(const CsvFacts& facts, QWidget* messageParent);
+    void fillMappingBoxes(const QStringList& firstRow, int columns);
     void prefillMapping(const MappingGuess& guess);
     ImportMapping mapping() const;
     bool runImport(const ImportMapping& mapping, int first, int last);
+    void tellImportFailed(const QString& why);
 
     ImportExportWindow& importExport_;
     store::Database& db_;
     mainwin::AddressListPanel& list_;
     QString filePath_;
     int lineCount_ = 0;
+    /// The rows the preview shows and the import reads; when they are a CSV file's, that file's
+    /// rows and the encoding they were read in.
+    std::unique_ptr<RowSource> rows_;
+    CsvFileRows* fileRows_ = nullptr;
+    EncodingChoice choice_ = EncodingChoice::Auto;
+    /// The reading or import under way, which closing the window stops.
+    controls::Progress* running_ = nullptr;
 };
 
 }  // namespace csv

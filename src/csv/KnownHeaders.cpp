@@ -81,20 +81,15 @@ MappingGuess fromHeader(const QStringList& first) {
     return guess;
 }
 
-// Our own export: name, address, reading and at least one folder cell on every line.
-bool isOwnExport(const CsvFile& file) {
-    int withAddress = 0;
-    for (const QStringList& cells : file.lines) {
-        if (cells.size() < 4) return false;
-        if (cells[1].contains(u'@')) ++withAddress;
-    }
-    return withAddress * 2 >= static_cast<int>(file.lines.size());
+// Our own export: name, address, reading and at least one folder cell on every line, and an
+// e-mail address in the second cell of at least half of them.
+bool isOwnExport(const CsvFacts& facts) {
+    return facts.shortLines == 0 && facts.linesWithAddress * 2 >= facts.lines;
 }
 
-MappingGuess fromOwnExport(const CsvFile& file) {
+MappingGuess fromOwnExport(int columns) {
     MappingGuess guess;
-    for (int c = 0; c < std::min(file.columns, ImportMapping::kBoxes); ++c)
-        guess.mapping.column[static_cast<size_t>(c)] = c;
+    for (int c = 0; c < std::min(columns, ImportMapping::kBoxes); ++c) guess.mapping.column[static_cast<size_t>(c)] = c;
     return guess;
 }
 
@@ -108,11 +103,25 @@ HeaderMeaning headerMeaning(const QString& cell) {
     return {};
 }
 
-MappingGuess guessMapping(const CsvFile& file) {
-    if (file.lines.empty()) return {};
-    MappingGuess guess = fromHeader(file.lines.front());
+MappingGuess guessMapping(const CsvFacts& facts) {
+    if (facts.lines == 0) return {};
+    MappingGuess guess = fromHeader(facts.firstLine);
     if (guess.found()) return guess;
-    return isOwnExport(file) ? fromOwnExport(file) : MappingGuess();
+    return isOwnExport(facts) ? fromOwnExport(facts.columns) : MappingGuess();
+}
+
+MappingGuess guessMapping(const CsvFile& file) {
+    CsvFacts facts;
+    facts.lines = static_cast<int>(file.lines.size());
+    facts.columns = file.columns;
+    if (!file.lines.empty()) facts.firstLine = file.lines.front();
+    for (const QStringList& cells : file.lines) {
+        if (cells.size() < 4)
+            ++facts.shortLines;
+        else if (cells[1].contains(u'@'))
+            ++facts.linesWithAddress;
+    }
+    return guessMapping(facts);
 }
 
 }  // namespace csv

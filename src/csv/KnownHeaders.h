@@ -35,6 +35,8 @@ HeaderMeaning headerMeaning(const QString& cell);
 ///   cells, an e-mail address in the second cell), cells 0 to 2 are the name, address and reading
 ///   and every further column of the file, also those only longer lines reach, is a group;
 /// - otherwise nothing is mapped.
+MappingGuess guessMapping(const CsvFacts& facts);
+/// The same for a file read whole.
 MappingGuess guessMapping(const CsvFile& file);
 
 }  // namespace csv

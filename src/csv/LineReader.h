@@ -39,84 +39,123 @@ struct FileLines {
     qsizetype plainFrom = -1;
 };
 
-/// The lines of a text, as views into it. Works on raw bytes (QByteArrayView) and on decoded text
-/// (QStringView) alike: a quote, a comma, CR and LF are the same single unit in both of our
-/// encodings and never part of a longer character.
+/// Whether a lone LF ends a line in this text: only when the text holds no CR at all.
 template <class View>
-FileLines<View> splitLines(View text) {
-    FileLines<View> out;
-    const qsizetype n = text.size();
-    bool lfEnds = true;
-    for (qsizetype i = 0; i < n && lfEnds; ++i) lfEnds = detail::unit(text[i]) != u'\r';
-    auto at = [&text](qsizetype i) { return detail::unit(text[i]); };
-    // The length of the line end at i (1 or 2), or 0 when i holds no line end.
-    auto lineEnd = [&](qsizetype i) -> qsizetype {
-        const char16_t c = at(i);
-        if (c == u'\r') return i + 1 < n && at(i + 1) == u'\n' ? 2 : 1;
-        return c == u'\n' && lfEnds ? 1 : 0;
-    };
+bool lfEndsLines(View text) {
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (detail::unit(text[i]) == u'\r') return false;
+    return true;
+}
 
-    qsizetype i = 0;
-    int fileLine = 1;  // the file line that i stands on
-    while (i < n) {
-        const qsizetype start = i;
-        const int startLine = fileLine;
-        bool fieldStart = true;
-        bool unclosed = false;
+/// The lines of a text one at a time, as views into it, so that a caller can report progress and
+/// stop between lines. Works on raw bytes (QByteArrayView) and on decoded text (QStringView) alike:
+/// a quote, a comma, CR and LF are the same single unit in both of our encodings and never part of
+/// a longer character.
+template <class View>
+class LineSplitter {
+  public:
+    /// lfEnds as lfEndsLines(text) says; a caller that reads a big file finds it in pieces.
+    LineSplitter(View text, bool lfEnds) : text_(text), n_(text.size()), lfEnds_(lfEnds) {}
+    explicit LineSplitter(View text) : LineSplitter(text, lfEndsLines(text)) {}
+
+    /// The next line, or false at the end of the text.
+    bool next(View& line) {
+        if (i_ >= n_) return false;
+        if (plainFrom_ < 0 && nextQuoted(line)) return true;
+        const qsizetype start = i_;
         qsizetype endLength = 0;
-        while (i < n) {
-            if (fieldStart && at(i) == u'"') {
-                const int openLine = fileLine;
-                qsizetype j = i + 1;
+        while (i_ < n_ && (endLength = lineEnd(i_)) == 0) ++i_;
+        line = text_.sliced(start, i_ - start);
+        i_ += endLength;
+        ++count_;
+        return true;
+    }
+
+    /// Where the next line starts: how much of the text has been read.
+    qsizetype position() const { return i_; }
+    /// See FileLines: known once next() has reached that line.
+    int unclosedQuoteLine() const { return unclosedQuoteLine_; }
+    qsizetype plainFrom() const { return plainFrom_; }
+
+  private:
+    char16_t at(qsizetype i) const { return detail::unit(text_[i]); }
+    // The length of the line end at i (1 or 2), or 0 when i holds no line end.
+    qsizetype lineEnd(qsizetype i) const {
+        const char16_t c = at(i);
+        if (c == u'\r') return i + 1 < n_ && at(i + 1) == u'\n' ? 2 : 1;
+        return c == u'\n' && lfEnds_ ? 1 : 0;
+    }
+
+    // Reads a line in which a quoted field keeps its line breaks. False when a quoted field of the
+    // line is never closed: the text from this line on is then read as plain lines.
+    bool nextQuoted(View& line) {
+        const qsizetype start = i_;
+        const int startLine = fileLine_;
+        bool fieldStart = true;
+        qsizetype endLength = 0;
+        while (i_ < n_) {
+            if (fieldStart && at(i_) == u'"') {
+                const int openLine = fileLine_;
+                qsizetype j = i_ + 1;
                 for (;; ++j) {
-                    if (j >= n) {
-                        unclosed = true;
-                        out.unclosedQuoteLine = openLine;
-                        break;
+                    if (j >= n_) {
+                        unclosedQuoteLine_ = openLine;
+                        plainFrom_ = count_;
+                        i_ = start;
+                        fileLine_ = startLine;
+                        return false;
                     }
                     if (at(j) == u'"') {
-                        if (j + 1 < n && at(j + 1) == u'"') {
+                        if (j + 1 < n_ && at(j + 1) == u'"') {
                             ++j;
                             continue;
                         }
                         break;
                     }
                     if (const qsizetype e = lineEnd(j)) {
-                        ++fileLine;
+                        ++fileLine_;
                         j += e - 1;
                     }
                 }
-                if (unclosed) break;
-                i = j + 1;
+                i_ = j + 1;
                 fieldStart = false;
                 continue;
             }
-            if (at(i) == u',') {
+            if (at(i_) == u',') {
                 fieldStart = true;
-                ++i;
+                ++i_;
                 continue;
             }
             fieldStart = false;
-            if ((endLength = lineEnd(i)) != 0) break;
-            ++i;
+            if ((endLength = lineEnd(i_)) != 0) break;
+            ++i_;
         }
-        if (unclosed) {
-            i = start;
-            fileLine = startLine;
-            break;
-        }
-        out.lines.push_back(text.sliced(start, i - start));
-        i += endLength;
-        ++fileLine;
+        line = text_.sliced(start, i_ - start);
+        i_ += endLength;
+        ++fileLine_;
+        ++count_;
+        return true;
     }
-    if (i < n) out.plainFrom = static_cast<qsizetype>(out.lines.size());
-    while (i < n) {
-        const qsizetype start = i;
-        qsizetype endLength = 0;
-        while (i < n && (endLength = lineEnd(i)) == 0) ++i;
-        out.lines.push_back(text.sliced(start, i - start));
-        i += endLength;
-    }
+
+    View text_;
+    qsizetype n_;
+    bool lfEnds_;
+    qsizetype i_ = 0;
+    int fileLine_ = 1;  // the file line that i_ stands on
+    qsizetype count_ = 0;
+    int unclosedQuoteLine_ = 0;
+    qsizetype plainFrom_ = -1;
+};
+
+/// The lines of a text, as views into it (see LineSplitter).
+template <class View>
+FileLines<View> splitLines(View text) {
+    FileLines<View> out;
+    LineSplitter<View> splitter(text);
+    View line;
+    while (splitter.next(line)) out.lines.push_back(line);
+    out.unclosedQuoteLine = splitter.unclosedQuoteLine();
+    out.plainFrom = splitter.plainFrom();
     return out;
 }
 

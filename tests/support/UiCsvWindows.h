@@ -1,7 +1,7 @@
 #pragma once
 
 // The import and export windows opened as the user opens them, on a data file of one address,
-// with both dialog hooks installed.
+// with the dialog and progress hooks installed.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 
 #include "controls/FileDialog.h"
 #include "controls/MessageBox.h"
+#include "controls/Progress.h"
 #include "csv/ImportExportWindow.h"
 #include "csv/ImportMappingWindow.h"
 #include "support/Text.h"
@@ -55,6 +56,7 @@ class CsvWindowsTest : public ::testing::Test {
     TempDataDir dir;
     controls::MessageBoxHook messages;
     controls::FileDialogHook dialogs;
+    controls::ProgressHook progress;
     std::unique_ptr<app::MainWindow> mainWindow;
     csv::ImportExportWindow* importExport = nullptr;
 };
