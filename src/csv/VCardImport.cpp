@@ -1,0 +1,94 @@
+#include "csv/VCardImport.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include "csv/EncodingDetect.h"
+#include "vcard/Reader.h"
+
+namespace csv {
+namespace {
+
+TextEncoding encodingOf(QByteArrayView bytes, EncodingChoice choice) {
+    if (choice == EncodingChoice::Cp932) return TextEncoding::Cp932;
+    if (choice == EncodingChoice::Utf8) return TextEncoding::Utf8;
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; });
+    if (!ascii) return detectEncoding(bytes);
+    static const QRegularExpression version21(
+        QStringLiteral("^VERSION:\\s*2\\.1"),
+        QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
+    return version21.match(QString::fromLatin1(bytes.first(std::min<qsizetype>(bytes.size(), 4096)))).hasMatch()
+               ? TextEncoding::Cp932
+               : TextEncoding::Utf8;
+}
+
+QStringList headerLine(int folderColumns) {
+    QStringList header{QStringLiteral("名前"), QStringLiteral("アドレス"), QStringLiteral("ふりがな")};
+    for (int i = 1; i <= folderColumns; ++i) header.append(QStringLiteral("グループ%1").arg(i));
+    header.append(QStringLiteral("vCard"));
+    return header;
+}
+
+QString sourceText(int cardNumber, int address, int addresses) {
+    if (addresses <= 1) return QStringLiteral("%1件目").arg(cardNumber);
+    return QStringLiteral("%1件目（アドレス%2/%3）").arg(cardNumber).arg(address).arg(addresses);
+}
+
+void appendRows(CsvFile& file, const vcard::Card& card, int cardNumber, int folderColumns) {
+    const QString name = vcard::nameOf(card);
+    const QStringList addresses = card.emails.isEmpty() ? QStringList{QString()} : card.emails;
+    for (int i = 0; i < addresses.size(); ++i) {
+        QStringList row{name, addresses[i], card.reading};
+        row += card.folders;
+        while (row.size() < 3 + folderColumns) row.append(QString());
+        row.append(sourceText(cardNumber, i + 1, static_cast<int>(card.emails.size())));
+        file.lines.push_back(std::move(row));
+    }
+}
+
+}  // namespace
+
+CsvFile vcardRowsOf(QByteArrayView bytes, EncodingChoice choice) {
+    CsvFile file;
+    file.encoding = encodingOf(bytes, choice);
+    const std::vector<vcard::Card> cards =
+        vcard::readCards(bytes, file.encoding == TextEncoding::Cp932 ? vcard::Charset::Cp932 : vcard::Charset::Utf8);
+    if (cards.empty()) return file;
+    int folderColumns = 0;
+    for (const vcard::Card& card : cards)
+        folderColumns = std::max(folderColumns, static_cast<int>(card.folders.size()));
+    file.lines.push_back(headerLine(folderColumns));
+    for (size_t i = 0; i < cards.size(); ++i) appendRows(file, cards[i], static_cast<int>(i) + 1, folderColumns);
+    file.columns = 4 + folderColumns;
+    file.firstLineCells = file.columns;
+    return file;
+}
+
+CsvRead readVCardRows(const QString& path, EncodingChoice choice) {
+    CsvRead read;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        read.error = CsvReadError::CannotOpen;
+        read.reason = f.errorString();
+        return read;
+    }
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        read.error = CsvReadError::CannotOpen;
+        read.reason = f.errorString();
+        return read;
+    }
+    read.file = vcardRowsOf(bytes, choice);
+    if (read.file.lines.empty()) read.error = CsvReadError::Empty;
+    return read;
+}
+
+bool isVCardFile(const QString& path) {
+    if (path.endsWith(QStringLiteral(".vcf"), Qt::CaseInsensitive) ||
+        path.endsWith(QStringLiteral(".vcard"), Qt::CaseInsensitive))
+        return true;
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && vcard::looksLikeVCard(f.read(4096));
+}
+
+}  // namespace csv
