@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
+#include <functional>
 
 #include "store/Blank.h"
 #include "store/Database.h"
@@ -58,9 +59,10 @@ struct Roster {
         }
     }
 
-    const RosterRecord* recordFor(const QString& addressId, const store::Value& link) const {
+    const RosterRecord* recordFor(const store::Value& addressId, const store::Value& link) const {
+        if (byId.isEmpty()) return nullptr;
         const QString linked = store::fieldText(link);
-        const QString id = linked.isEmpty() ? namingRecord.value(addressId) : idKey(link);
+        const QString id = linked.isEmpty() ? namingRecord.value(addressId.toText()) : idKey(link);
         const auto it = byId.find(id);
         return it == byId.end() ? nullptr : &*it;
     }
@@ -82,35 +84,40 @@ vcard::Card cardOf(const store::Row& row) {
 
 }  // namespace
 
-std::vector<vcard::Card> addressCards(store::Database& db) {
+void forEachAddressCard(store::Database& db, const std::function<void(vcard::Card&&)>& take) {
     const store::Rows rows = db.query(kVCardAddressSelect);
     const Roster roster(db);
-    QHash<QString, QString> addressById;
-    addressById.reserve(static_cast<qsizetype>(rows.size()));
-    for (const store::Row& row : rows) addressById.insert(row[0].toText(), store::fieldText(row[2]));
-    std::vector<vcard::Card> cards;
-    cards.reserve(rows.size());
+    // Only the addresses that a detail record names can become a linked e-mail of another card.
+    QHash<QString, QString> namedAddresses;
+    for (const QString& id : roster.namingRecord.keys()) namedAddresses.insert(id, QString());
+    for (const store::Row& row : rows)
+        if (auto it = namedAddresses.find(row[0].toText()); it != namedAddresses.end()) *it = store::fieldText(row[2]);
     for (const store::Row& row : rows) {
         vcard::Card card = cardOf(row);
-        const QString id = row[0].toText();
-        if (const RosterRecord* record = roster.recordFor(id, row[5])) {
+        const RosterRecord* record = roster.recordFor(row[0], row[5]);
+        if (record) {
+            const QString id = row[0].toText();
             card.phones = record->phones;
             card.addresses = record->addresses;
             for (const QString& other : record->namedAddressIds) {
-                const QString address = addressById.value(other);
+                const QString address = namedAddresses.value(other);
                 if (other != id && !address.isEmpty() && !card.emails.contains(address) &&
                     !card.linkedEmails.contains(address))
                     card.linkedEmails.append(address);
             }
         }
-        cards.push_back(std::move(card));
+        take(std::move(card));
     }
+}
+
+std::vector<vcard::Card> addressCards(store::Database& db) {
+    std::vector<vcard::Card> cards;
+    forEachAddressCard(db, [&cards](vcard::Card&& card) { cards.push_back(std::move(card)); });
     return cards;
 }
 
 ExportResult exportVCards(store::Database& db, const QString& path, vcard::Version version) {
     ExportResult result;
-    const std::vector<vcard::Card> cards = addressCards(db);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         result.error = file.errorString();
@@ -118,14 +125,14 @@ ExportResult exportVCards(store::Database& db, const QString& path, vcard::Versi
     }
     QByteArray buffer;
     buffer.reserve(kFlushBytes + 4096);
-    for (const vcard::Card& card : cards) {
+    forEachAddressCard(db, [&](vcard::Card&& card) {
         vcard::appendCard(buffer, card, version);
         ++result.lines;
         if (buffer.size() >= kFlushBytes) {
             file.write(buffer);
             buffer.clear();
         }
-    }
+    });
     file.write(buffer);
     if (!file.commit()) {
         result.error = file.errorString();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 #include "csv/CsvExport.h"
@@ -27,6 +28,8 @@ inline const QString kVCardRosterSelect =
 /// other address the record names as a linked e-mail. Blank markers and nulls are no values.
 /// Database failures throw store::Error.
 std::vector<vcard::Card> addressCards(store::Database& db);
+/// The same cards handed to take one by one.
+void forEachAddressCard(store::Database& db, const std::function<void(vcard::Card&&)>& take);
 
 /// Writes addressCards() to path (taken as it is) as vCard 4.0 or 3.0, UTF-8 with CR LF. The file
 /// is written under a temporary name and renamed over path only when it is complete; lines counts

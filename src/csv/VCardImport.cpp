@@ -23,43 +23,47 @@ TextEncoding encodingOf(QByteArrayView bytes, EncodingChoice choice) {
 }
 
 QStringList headerLine(int folderColumns) {
-    QStringList header{QStringLiteral("名前"), QStringLiteral("アドレス"), QStringLiteral("ふりがな")};
+    QStringList header{QStringLiteral("vCard"), QStringLiteral("名前"), QStringLiteral("アドレス"),
+                       QStringLiteral("ふりがな")};
     for (int i = 1; i <= folderColumns; ++i) header.append(QStringLiteral("グループ%1").arg(i));
-    header.append(QStringLiteral("vCard"));
     return header;
 }
 
 QString sourceText(int cardNumber, int address, int addresses) {
-    if (addresses <= 1) return QStringLiteral("%1件目").arg(cardNumber);
-    return QStringLiteral("%1件目（アドレス%2/%3）").arg(cardNumber).arg(address).arg(addresses);
+    QString text = QString::number(cardNumber) + QStringLiteral("件目");
+    if (addresses > 1)
+        text += QStringLiteral("（アドレス") + QString::number(address) + u'/' + QString::number(addresses) + u'）';
+    return text;
 }
 
-void appendRows(CsvFile& file, const vcard::Card& card, int cardNumber, int folderColumns) {
+void appendRows(CsvFile& file, const vcard::Card& card, int cardNumber) {
     const QString name = vcard::nameOf(card);
     const QStringList addresses = card.emails.isEmpty() ? QStringList{QString()} : card.emails;
     for (int i = 0; i < addresses.size(); ++i) {
-        QStringList row{name, addresses[i], card.reading};
+        QStringList row;
+        row.reserve(4 + card.folders.size());
+        row << sourceText(cardNumber, i + 1, static_cast<int>(card.emails.size())) << name << addresses[i]
+            << card.reading;
         row += card.folders;
-        while (row.size() < 3 + folderColumns) row.append(QString());
-        row.append(sourceText(cardNumber, i + 1, static_cast<int>(card.emails.size())));
+        file.columns = std::max(file.columns, static_cast<int>(row.size()));
         file.lines.push_back(std::move(row));
     }
 }
 
 }  // namespace
 
+// The cards are turned into rows as they are read; the header, which names as many group columns
+// as the widest row has, is put in front at the end.
 CsvFile vcardRowsOf(QByteArrayView bytes, EncodingChoice choice) {
     CsvFile file;
     file.encoding = encodingOf(bytes, choice);
-    const std::vector<vcard::Card> cards =
-        vcard::readCards(bytes, file.encoding == TextEncoding::Cp932 ? vcard::Charset::Cp932 : vcard::Charset::Utf8);
-    if (cards.empty()) return file;
-    int folderColumns = 0;
-    for (const vcard::Card& card : cards)
-        folderColumns = std::max(folderColumns, static_cast<int>(card.folders.size()));
-    file.lines.push_back(headerLine(folderColumns));
-    for (size_t i = 0; i < cards.size(); ++i) appendRows(file, cards[i], static_cast<int>(i) + 1, folderColumns);
-    file.columns = 4 + folderColumns;
+    file.lines.emplace_back();
+    file.columns = 4;
+    int cards = 0;
+    vcard::forEachCard(bytes, file.encoding == TextEncoding::Cp932 ? vcard::Charset::Cp932 : vcard::Charset::Utf8,
+                       [&](vcard::Card&& card) { appendRows(file, card, ++cards); });
+    if (cards == 0) return CsvFile{{}, 0, 0, file.encoding};
+    file.lines.front() = headerLine(file.columns - 4);
     file.firstLineCells = file.columns;
     return file;
 }

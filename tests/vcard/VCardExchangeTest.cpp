@@ -45,15 +45,16 @@ TEST(VCardImportRows, GoogleFileOneRowPerAddressWithHeaderTheBoxesKnow) {
     EXPECT_EQ(
         rowsOf(file),
         (QStringList{
-            u("名前|アドレス|ふりがな|グループ1|グループ2|グループ3|vCard"),
-            u("山田 太郎|taro@example.com|やまだ たろう|myContacts|友人|テニス,ゴルフ|1件目（アドレス1/2）"),
-            u("山田 太郎|t.yamada@example.co.jp|やまだ たろう|myContacts|友人|テニス,ゴルフ|1件目（アドレス2/2）"),
-            u("John Smith|john.smith@example.org||myContacts|||2件目"),
+            u("vCard|名前|アドレス|ふりがな|グループ1|グループ2|グループ3"),
+            u("1件目（アドレス1/2）|山田 太郎|taro@example.com|やまだ たろう|myContacts|友人|テニス,ゴルフ"),
+            u("1件目（アドレス2/2）|山田 太郎|t.yamada@example.co.jp|やまだ たろう|myContacts|友人|テニス,ゴルフ"),
+            u("2件目|John Smith|john.smith@example.org||myContacts"),
         }));
     const csv::MappingGuess guess = csv::guessMapping(file);
     EXPECT_TRUE(guess.header);
     EXPECT_EQ(std::vector<int>(guess.mapping.column.begin(), guess.mapping.column.begin() + 7),
-              (std::vector<int>{0, 1, 2, 3, 4, 5, -1}));
+              (std::vector<int>{1, 2, 3, 4, 5, 6, -1}));
+    EXPECT_EQ(file.columns, 7);
 }
 
 // Bytes of the phone's file that are not ASCII are Shift_JIS; its quoted-printable lines name
@@ -62,9 +63,9 @@ TEST(VCardImportRows, FeaturePhoneFileDetectedAsShiftJis) {
     const csv::CsvFile file = csv::vcardRowsOf(sample("phone_sjis_21.vcf"));
     EXPECT_EQ(file.encoding, csv::TextEncoding::Cp932);
     EXPECT_EQ(rowsOf(file).mid(1), (QStringList{
-                                       u("高橋 健|ken@docomo.example|ﾀｶﾊｼ ｹﾝ|1件目"),
-                                       u("伊藤 順子|junko@ezweb.example|ｲﾄｳ ｼﾞｭﾝｺ|2件目（アドレス1/2）"),
-                                       u("伊藤 順子|junko@example.jp|ｲﾄｳ ｼﾞｭﾝｺ|2件目（アドレス2/2）"),
+                                       u("1件目|高橋 健|ken@docomo.example|ﾀｶﾊｼ ｹﾝ"),
+                                       u("2件目（アドレス1/2）|伊藤 順子|junko@ezweb.example|ｲﾄｳ ｼﾞｭﾝｺ"),
+                                       u("2件目（アドレス2/2）|伊藤 順子|junko@example.jp|ｲﾄｳ ｼﾞｭﾝｺ"),
                                    }));
 }
 
@@ -72,10 +73,10 @@ TEST(VCardImportRows, FeaturePhoneFileDetectedAsShiftJis) {
 // for Shift_JIS, a 3.0 file for UTF-8.
 TEST(VCardImportRows, AsciiOnlyFileByVersion) {
     const QByteArray body = "FN;ENCODING=QUOTED-PRINTABLE:=E5=B1=B1\r\nEND:VCARD\r\n";
-    EXPECT_EQ(csv::vcardRowsOf("BEGIN:VCARD\r\nVERSION:3.0\r\n" + body).lines[1][0], u("山"));
+    EXPECT_EQ(csv::vcardRowsOf("BEGIN:VCARD\r\nVERSION:3.0\r\n" + body).lines[1][1], u("山"));
     const csv::CsvFile v21 = csv::vcardRowsOf("BEGIN:VCARD\r\nVERSION:2.1\r\n" + body);
     EXPECT_EQ(v21.encoding, csv::TextEncoding::Cp932);
-    EXPECT_EQ(csv::vcardRowsOf("BEGIN:VCARD\r\nVERSION:2.1\r\n" + body, csv::EncodingChoice::Utf8).lines[1][0],
+    EXPECT_EQ(csv::vcardRowsOf("BEGIN:VCARD\r\nVERSION:2.1\r\n" + body, csv::EncodingChoice::Utf8).lines[1][1],
               u("山"));
 }
 

@@ -40,7 +40,7 @@ TEST_F(VCardWindows, ImportShowsOneRowPerAddressMappedAndImportsOnOk) {
     EXPECT_EQ(window->findChild<QLabel*>(u("previewLabel"))->text(), u("vCardプレビュー"));
     EXPECT_TRUE(window->headerBox->isChecked());
     EXPECT_EQ(window->lineCountLabel->text(), u("全3件"));
-    EXPECT_EQ(window->previewGrid->textMatrix(2, 6), u("1件目（アドレス2/2）"));
+    EXPECT_EQ(window->previewGrid->textMatrix(2, 0), u("1件目（アドレス2/2）"));
     EXPECT_EQ(window->nameBox->currentText(), u("名前"));
     EXPECT_EQ(window->addressBox->currentText(), u("アドレス"));
     EXPECT_EQ(window->readingBox->currentText(), u("ふりがな"));
@@ -65,10 +65,10 @@ TEST_F(VCardWindows, FeaturePhoneFileByContentAndTheEncodingBox) {
     csv::ImportMappingWindow* window = openMappingWindow(writeFile("phone.txt", sample("phone_sjis_21.vcf")));
     ASSERT_TRUE(window);
     EXPECT_EQ(window->encodingBox->currentText(), u("自動判定（シフトJIS）"));
-    EXPECT_EQ(window->previewGrid->textMatrix(1, 0), u("高橋 健"));
-    EXPECT_EQ(window->previewGrid->textMatrix(1, 2), u("ﾀｶﾊｼ ｹﾝ"));
+    EXPECT_EQ(window->previewGrid->textMatrix(1, 1), u("高橋 健"));
+    EXPECT_EQ(window->previewGrid->textMatrix(1, 3), u("ﾀｶﾊｼ ｹﾝ"));
     window->encodingBox->setCurrentIndex(2);  // UTF-8; every name line of the file names its CHARSET
-    EXPECT_EQ(window->previewGrid->textMatrix(3, 0), u("伊藤 順子"));
+    EXPECT_EQ(window->previewGrid->textMatrix(3, 1), u("伊藤 順子"));
     EXPECT_EQ(window->lineCountLabel->text(), u("全3件"));
 }
 
