@@ -65,7 +65,8 @@ void ImportExportWindow::exportAll() {
     int filter = 0;
     QString path = controls::saveFileName(this, kExportFilters, &filter);
     if (path.isEmpty()) return;
-    if (filter >= kVCard40Filter) {
+    // A name ending in ".vcf" asks for a vCard file whichever filter was left selected.
+    if (filter >= kVCard40Filter || path.endsWith(QStringLiteral(".vcf"), Qt::CaseInsensitive)) {
         exportVCardFile(path, filter);
         return;
     }

@@ -14,19 +14,19 @@ const QUuid kAddressNamespace(QStringLiteral("{545d38ff-9959-47dc-ab9a-8e01d1d5c
 
 // RFC 6868: a parameter value in double quotes with its line feeds, quotes and carets written as
 // "^n", "^'" and "^^".
-QString caretQuoted(QStringView text) {
-    QString out = QStringLiteral("\"");
-    for (const QChar c : text) {
-        if (c == u'^')
-            out += QStringLiteral("^^");
-        else if (c == u'"')
-            out += QStringLiteral("^'");
-        else if (c == u'\n' || c == u'\r')
-            out += QStringLiteral("^n");
+void appendCaretQuoted(QByteArray& out, const QString& text) {
+    out += '"';
+    for (const char c : text.toUtf8()) {  // the four characters are ASCII, so bytes will do
+        if (c == '^')
+            out += "^^";
+        else if (c == '"')
+            out += "^'";
+        else if (c == '\n' || c == '\r')
+            out += "^n";
         else
             out += c;
     }
-    return out + u'"';
+    out += '"';
 }
 
 class LineWriter {
@@ -66,12 +66,14 @@ QString joinEscaped(const QStringList& parts, QChar separator) {
 void writeName(LineWriter& w, const Card& card, Version version) {
     w.line("FN", escaped(card.formattedName));
     QByteArray head = "N";
-    const SpaceSplit reading = splitAtSpace(card.reading);
     if (version == Version::V40 && !card.reading.isEmpty()) {
-        const QString sortAs = reading.hasGiven ? reading.family + u',' + reading.given : reading.family;
-        head += ";SORT-AS=" + caretQuoted(sortAs).toUtf8();
+        // The reading's family and given parts, split where the phonetic names split it.
+        QString sortAs = card.reading;
+        if (const qsizetype space = sortAs.indexOf(u' '); space >= 0) sortAs[space] = u',';
+        head += ";SORT-AS=";
+        appendCaretQuoted(head, sortAs);
     }
-    w.line(head, joinEscaped({card.familyName, card.givenName, QString(), QString(), QString()}, u';'));
+    w.line(head, escaped(card.familyName) + u';' + escaped(card.givenName) + QStringLiteral(";;;"));
 }
 
 // The phonetic names as Apple and Android write them; both are written when the reading has a

@@ -95,6 +95,11 @@ TEST_F(VCardWindows, ExportWritesVersion4OrOnRequest3) {
         EXPECT_EQ(messages.shown(), QStringList{u("アドレスデータを全てファイルにエクスポートしました。")});
         EXPECT_FALSE(openWindow<QWidget>("ImportExportWindow"));
     }
+    // A name ending in .vcf under a CSV filter is a vCard 4.0 file too.
+    ASSERT_TRUE(openImportExport());
+    dialogs.queueFileName(dir.file(u("named.VCF")), 0);
+    QTest::mouseClick(importExport->exportButton, Qt::LeftButton);
+    EXPECT_TRUE(fileBytes(dir.file(u("named.VCF"))).startsWith("BEGIN:VCARD\r\nVERSION:4.0\r\n"));
     EXPECT_EQ(dialogs.filters().front().split(QStringLiteral(";;")).mid(2),
               (QStringList{u("vCardファイル(*.vcf)"), u("vCardファイル（vCard 3.0・古いプログラム向け）(*.vcf)")}));
 }
