@@ -21,6 +21,7 @@
 #include "csv/ImportExportWindow.h"
 #include "csv/KnownHeaders.h"
 #include "csv/PreviewTable.h"
+#include "csv/RowSource.h"
 #include "mainwin/AddressListPanel.h"
 #include "store/Error.h"
 
@@ -81,9 +82,14 @@ QString encodingName(TextEncoding encoding) {
     return encoding == TextEncoding::Utf8 ? QStringLiteral("UTF-8") : QStringLiteral("シフトJIS");
 }
 
-QString readFailure(const CsvScan& read, const QString& path) {
-    if (read.error == CsvReadError::Empty) return QStringLiteral("ファイル「%1」にはデータがありません。").arg(path);
-    return QStringLiteral("ファイル「%1」を開けませんでした（%2）。").arg(path, read.reason);
+QString readFailure(CsvReadError error, const QString& reason, const QString& path) {
+    if (error == CsvReadError::Empty) return QStringLiteral("ファイル「%1」にはデータがありません。").arg(path);
+    return QStringLiteral("ファイル「%1」を開けませんでした（%2）。").arg(path, reason);
+}
+
+void tellReadFailure(QWidget* messageParent, CsvReadError error, const QString& reason, const QString& path) {
+    controls::msgOk(messageParent, readFailure(error, reason, path),
+                    error == CsvReadError::Empty ? controls::MessageIcon::Warning : controls::MessageIcon::Critical);
 }
 
 // Marks the work under way as the one that closing the window stops, for as long as it runs.
@@ -142,6 +148,11 @@ std::array<QComboBox*, 13> ImportMappingWindow::mappingBoxes() const {
     return boxes;
 }
 
+void ImportMappingWindow::setRowReader(RowReader reader, const QString& previewTitle) {
+    rowReader_ = std::move(reader);
+    controls::child<QLabel>(this, QStringLiteral("previewLabel"))->setText(previewTitle);
+}
+
 bool ImportMappingWindow::load() {
     filePath_ = importExport_.importPath();
     return showFile(EncodingChoice::Auto, &importExport_);
@@ -150,6 +161,7 @@ bool ImportMappingWindow::load() {
 // Reads the file in the encoding chosen and shows it. A reading the user stops leaves the preview
 // as it was.
 bool ImportMappingWindow::showFile(EncodingChoice choice, QWidget* messageParent) {
+    if (rowReader_) return showReadRows(choice, messageParent);
     QPointer<ImportMappingWindow> alive(this);
     controls::Progress progress(messageParent, QStringLiteral("ファイルを読み込んでいます…"),
                                 QFileInfo(filePath_).size());
@@ -164,9 +176,7 @@ bool ImportMappingWindow::showFile(EncodingChoice choice, QWidget* messageParent
         return false;
     }
     if (read.error != CsvReadError::None) {
-        controls::msgOk(
-            messageParent, readFailure(read, filePath_),
-            read.error == CsvReadError::Empty ? controls::MessageIcon::Warning : controls::MessageIcon::Critical);
+        tellReadFailure(messageParent, read.error, read.reason, filePath_);
         return false;
     }
     const CsvFacts& facts = read.rows->facts();
@@ -177,6 +187,20 @@ bool ImportMappingWindow::showFile(EncodingChoice choice, QWidget* messageParent
     CsvFileRows* fileRows = read.rows.get();
     showRows(std::move(read.rows), guess);
     fileRows_ = fileRows;
+    return true;
+}
+
+// Another reader's rows (the cards of a vCard file) are read whole, in the encoding chosen.
+bool ImportMappingWindow::showReadRows(EncodingChoice choice, QWidget* messageParent) {
+    CsvRead read = rowReader_(filePath_, choice);
+    if (read.error != CsvReadError::None) {
+        tellReadFailure(messageParent, read.error, read.reason, filePath_);
+        return false;
+    }
+    choice_ = choice;
+    showEncoding(choice, read.file.encoding);
+    const MappingGuess guess = guessMapping(read.file);
+    showRows(std::make_unique<RowList>(std::move(read.file.lines)), guess);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "controls/ChildWindow.h"
@@ -28,6 +29,7 @@ class CsvFileRows;
 class RowSource;
 class ImportExportWindow;
 struct CsvFacts;
+struct CsvRead;
 struct ImportMapping;
 struct MappingGuess;
 
@@ -49,6 +51,11 @@ class ImportMappingWindow : public controls::ChildWindow {
     /// Shows rows that another reader made (rather than a CSV file) in the preview and the mapping
     /// boxes, the boxes picked as guess says; the import reads them from rows.
     void showRows(std::unique_ptr<RowSource> rows, const MappingGuess& guess);
+
+    /// Reads the file's rows of cells with another reader (the cards of a vCard file) in place of
+    /// the CSV reader, and names the kind of file in the preview's title. Call before load().
+    using RowReader = std::function<CsvRead(const QString& path, EncodingChoice choice)>;
+    void setRowReader(RowReader reader, const QString& previewTitle);
 
     /// The file shown in the preview.
     const QString& filePath() const { return filePath_; }
@@ -83,6 +90,7 @@ class ImportMappingWindow : public controls::ChildWindow {
     void cancel();
 
     bool showFile(EncodingChoice choice, QWidget* messageParent);
+    bool showReadRows(EncodingChoice choice, QWidget* messageParent);
     void showEncoding(EncodingChoice choice, TextEncoding used);
     /// The encoding box: reads the file again in the encoding picked.
     void rereadInEncoding(int index);
@@ -98,6 +106,7 @@ class ImportMappingWindow : public controls::ChildWindow {
     store::Database& db_;
     mainwin::AddressListPanel& list_;
     QString filePath_;
+    RowReader rowReader_;
     int lineCount_ = 0;
     /// The rows the preview shows and the import reads; when they are a CSV file's, that file's
     /// rows and the encoding they were read in.
