@@ -118,15 +118,9 @@ QString RadicaleServer::createAddressBook(const QString& name) {
 
 RadicaleServer::Reply RadicaleServer::curl(const QString& method, const QString& path, const QByteArray& body,
                                            const QStringList& headers) const {
-    QStringList args = {QStringLiteral("-s"),
-                        QStringLiteral("-X"),
-                        method,
-                        QStringLiteral("-u"),
-                        user() + u':' + password(),
-                        QStringLiteral("-D"),
-                        QStringLiteral("-"),
-                        QStringLiteral("--max-time"),
-                        QStringLiteral("20")};
+    QStringList args = {QStringLiteral("-s"), QStringLiteral("-X"),         method,
+                        QStringLiteral("-u"), user() + u':' + password(),   QStringLiteral("-D"),
+                        QStringLiteral("-"),  QStringLiteral("--max-time"), QStringLiteral("20")};
     if (!body.isEmpty()) args << QStringLiteral("--data-binary") << QStringLiteral("@-");
     for (const QString& h : headers) args << QStringLiteral("-H") << h;
     args << url(path);
@@ -148,9 +142,10 @@ RadicaleServer::Reply RadicaleServer::curl(const QString& method, const QString&
 }
 
 QStringList RadicaleServer::cardHrefs(const QString& bookName) const {
-    const Reply r = curl(QStringLiteral("PROPFIND"), bookPath(bookName),
-                         "<?xml version=\"1.0\"?><D:propfind xmlns:D=\"DAV:\"><D:prop><D:getetag/></D:prop></D:propfind>",
-                         {QStringLiteral("Depth: 1"), QStringLiteral("Content-Type: application/xml")});
+    const Reply r =
+        curl(QStringLiteral("PROPFIND"), bookPath(bookName),
+             "<?xml version=\"1.0\"?><D:propfind xmlns:D=\"DAV:\"><D:prop><D:getetag/></D:prop></D:propfind>",
+             {QStringLiteral("Depth: 1"), QStringLiteral("Content-Type: application/xml")});
     QStringList hrefs;
     const QRegularExpression href(QStringLiteral("<href>([^<]*\\.vcf)</href>"));
     for (const QRegularExpressionMatch& m : href.globalMatch(QString::fromUtf8(r.body))) hrefs << m.captured(1);

@@ -1,8 +1,8 @@
-#include "support/RadicaleServer.h"
-
 #include <gtest/gtest.h>
 
 #include <QTcpSocket>
+
+#include "support/RadicaleServer.h"
 
 namespace {
 
@@ -15,12 +15,14 @@ TEST(RadicaleServerTest, KeepsWhatIsPutAndStopsWithTheTest) {
         RadicaleServer server;
         port = server.port();
         server.createAddressBook(QStringLiteral("book"));
-        EXPECT_EQ(207, server.curl(QStringLiteral("PROPFIND"), RadicaleServer::bookPath(QStringLiteral("book")), {},
-                                   {QStringLiteral("Depth: 0")})
+        EXPECT_EQ(207, server
+                           .curl(QStringLiteral("PROPFIND"), RadicaleServer::bookPath(QStringLiteral("book")), {},
+                                 {QStringLiteral("Depth: 0")})
                            .status);
         const QByteArray card = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:a\r\nFN:A\r\nEND:VCARD\r\n";
-        EXPECT_EQ(201, server.curl(QStringLiteral("PUT"), QStringLiteral("/alice/book/a.vcf"), card,
-                                   {QStringLiteral("Content-Type: text/vcard")})
+        EXPECT_EQ(201, server
+                           .curl(QStringLiteral("PUT"), QStringLiteral("/alice/book/a.vcf"), card,
+                                 {QStringLiteral("Content-Type: text/vcard")})
                            .status);
         EXPECT_EQ(QStringList{QStringLiteral("/alice/book/a.vcf")}, server.cardHrefs(QStringLiteral("book")));
     }
