@@ -91,6 +91,7 @@ std::unique_ptr<store::Database> openOrCreateDataFile(const QString& dir) {
     } catch (const store::Error& e) {
         throw NotWritable(e.code(), e.what());
     }
+    store::addMissingTables(*db);
     return db;
 }
 

@@ -67,7 +67,8 @@ Multistatus multistatusOf(const DavClient::Reply& reply, const QString& what) {
     try {
         return parseMultistatus(reply.body);
     } catch (const std::runtime_error& e) {
-        throw DavError(DavError::Kind::BadReply, reply.status, what + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+        throw DavError(DavError::Kind::BadReply, reply.status,
+                       what + QStringLiteral(": ") + QString::fromUtf8(e.what()));
     }
 }
 
@@ -173,7 +174,8 @@ QUrl DavClient::discoverAddressBook(const QUrl& start) {
         }
     }
     if (principal.isEmpty())
-        throw DavError(DavError::Kind::Refused, 0, QStringLiteral("no current-user-principal at %1").arg(start.toString()));
+        throw DavError(DavError::Kind::Refused, 0,
+                       QStringLiteral("no current-user-principal at %1").arg(start.toString()));
     QUrl principalUrl = urlOf(principalBase, principal);
     const Reply homeReply = propfind(principalUrl, 0, {card("addressbook-home-set")});
     if (homeReply.status != 207) failWithStatus(homeReply.status, principalUrl.toString());
@@ -188,8 +190,7 @@ QUrl DavClient::discoverAddressBook(const QUrl& start) {
     if (books.status != 207) failWithStatus(books.status, homeUrl.toString());
     QStringList found;
     for (const DavResponse& r : multistatusOf(books, homeUrl.toString()).responses)
-        if (r.props.value(dav("resourcetype")).elements.contains(card("addressbook")))
-            found << pathOf(homeUrl, r.href);
+        if (r.props.value(dav("resourcetype")).elements.contains(card("addressbook"))) found << pathOf(homeUrl, r.href);
     if (found.isEmpty())
         throw DavError(DavError::Kind::Refused, 0, QStringLiteral("no address book in %1").arg(homeUrl.toString()));
     std::sort(found.begin(), found.end());
@@ -261,7 +262,8 @@ QList<RemoteCard> DavClient::fetchCards(const QUrl& book, const QStringList& hre
     for (qsizetype from = 0; from < hrefs.size(); from += kFetchBatch) {
         const Reply reply = sendChecked("REPORT", book, multigetBody(hrefs.mid(from, kFetchBatch)),
                                         {{"Depth", "1"}, {"Content-Type", kXml}});
-        if (reply.status >= 400) failWithStatus(reply.status, QStringLiteral("addressbook-multiget ") + book.toString());
+        if (reply.status >= 400)
+            failWithStatus(reply.status, QStringLiteral("addressbook-multiget ") + book.toString());
         for (const DavResponse& r : multistatusOf(reply, book.toString()).responses)
             if (r.has(card("address-data")))
                 cards << RemoteCard{pathOf(book, r.href), r.text(dav("getetag")).trimmed(),

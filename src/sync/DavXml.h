@@ -22,8 +22,8 @@ struct DavProp {
 
 /// One <response> of a multistatus body.
 struct DavResponse {
-    QString href;     // as the server wrote it
-    int status = 0;   // the response's own status (sync-collection's 404 for a removed member), 0 when absent
+    QString href;    // as the server wrote it
+    int status = 0;  // the response's own status (sync-collection's 404 for a removed member), 0 when absent
     QMap<QString, DavProp> props;  // by {ns}local name
     bool has(const QString& name) const { return props.contains(name); }
     QString text(const QString& name) const { return props.value(name).text; }

@@ -1,10 +1,9 @@
-#include "sync/DavClient.h"
-
 #include <gtest/gtest.h>
 
 #include <QTcpServer>
 
 #include "support/RadicaleServer.h"
+#include "sync/DavClient.h"
 #include "sync/DavError.h"
 
 namespace {
@@ -29,9 +28,10 @@ class DavClientTest : public ::testing::Test {
 
     // A card put by someone else, with plain HTTP.
     void putOutside(const QString& uid, const QString& name) {
-        ASSERT_EQ(201, server.curl(QStringLiteral("PUT"), RadicaleServer::bookPath(QStringLiteral("book")) + uid +
-                                                              QStringLiteral(".vcf"),
-                                   vcard(uid, name), {QStringLiteral("Content-Type: text/vcard")})
+        ASSERT_EQ(201, server
+                           .curl(QStringLiteral("PUT"),
+                                 RadicaleServer::bookPath(QStringLiteral("book")) + uid + QStringLiteral(".vcf"),
+                                 vcard(uid, name), {QStringLiteral("Content-Type: text/vcard")})
                            .status);
     }
     DavError::Kind failureOf(const std::function<void()>& call) {
@@ -92,7 +92,8 @@ TEST_F(DavClientTest, ListsAndFetchesTheCards) {
 // Every PUT and DELETE states what it expects, so a change made elsewhere meanwhile is never lost.
 TEST_F(DavClientTest, WritesOnlyOverTheVersionTheyKnow) {
     const QString href = QStringLiteral("/alice/book/x.vcf");
-    const QString etag = client.put(book, href, vcard(QStringLiteral("x"), QStringLiteral("X")), Precondition::absent());
+    const QString etag =
+        client.put(book, href, vcard(QStringLiteral("x"), QStringLiteral("X")), Precondition::absent());
     ASSERT_FALSE(etag.isEmpty());
     EXPECT_EQ(DavError::Kind::PreconditionFailed, failureOf([&] {
                   client.put(book, href, vcard(QStringLiteral("x"), QStringLiteral("Y")), Precondition::absent());
