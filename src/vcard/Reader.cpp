@@ -1,0 +1,190 @@
+#include "vcard/Reader.h"
+
+#include <QHash>
+#include <optional>
+
+#include "vcard/ContentLine.h"
+
+namespace vcard {
+namespace {
+
+// The reading fields a card may carry, each as text; the reading is taken from the first present.
+struct ReadingFields {
+    std::optional<QString> phoneticLast;
+    std::optional<QString> phoneticFirst;
+    std::optional<QString> sortString;
+    QStringList sortAs;
+    QStringList irmcName;
+};
+
+QString joinNonEmpty(const QStringList& parts) {
+    QStringList kept;
+    for (const QString& part : parts)
+        if (!part.isEmpty()) kept.append(part);
+    return kept.join(u' ');
+}
+
+// Both phonetic names present give "last first" even when one of them is empty, so a reading
+// that our own export split at a space comes back exactly.
+QString readingOf(const ReadingFields& f) {
+    if (f.phoneticLast && f.phoneticFirst) return *f.phoneticLast + u' ' + *f.phoneticFirst;
+    if (f.phoneticLast && !f.phoneticLast->isEmpty()) return *f.phoneticLast;
+    if (f.phoneticFirst && !f.phoneticFirst->isEmpty()) return *f.phoneticFirst;
+    if (f.sortString && !f.sortString->isEmpty()) return *f.sortString;
+    if (const QString sortAs = joinNonEmpty(f.sortAs); !sortAs.isEmpty()) return sortAs;
+    return joinNonEmpty(f.irmcName);
+}
+
+Phone::Kind phoneKind(const Property& p) {
+    if (p.hasType(u"fax")) return Phone::Kind::Fax;
+    if (p.hasType(u"cell")) return Phone::Kind::Cell;
+    return Phone::Kind::Voice;
+}
+
+PostalAddress postalAddressOf(const QString& text) {
+    const QStringList parts = splitUnescaped(text, u';');
+    return {parts.value(1), parts.value(2), parts.value(3), parts.value(4), parts.value(5), parts.value(6)};
+}
+
+// A 4.0 number is a tel: URI unless VALUE says it is text; in 3.0 only VALUE=uri makes it one.
+QString phoneNumberOf(const Property& p, const QString& value, Version version) {
+    const QString number = unescape(value);
+    const QStringList kinds = p.values("VALUE");
+    const bool uri = kinds.isEmpty() ? version == Version::V40 : kinds.front().trimmed().toLower() == u"uri";
+    return uri && number.startsWith(u"tel:", Qt::CaseInsensitive) ? number.mid(4) : number;
+}
+
+class CardBuilder {
+  public:
+    explicit CardBuilder(Charset charset) : charset_(charset) {}
+
+    void add(const Property& p) {
+        if (p.name == "BEGIN" || p.name == "END") return;
+        const QString text = valueText(p, charset_);
+        if (p.name == "VERSION") {
+            card_.version = text.trimmed().startsWith(u"2")   ? Version::V21
+                            : text.trimmed().startsWith(u"3") ? Version::V30
+                                                              : Version::V40;
+        } else if (p.name == "UID") {
+            card_.uid = unescape(text);
+        } else if (p.name == "FN") {
+            card_.formattedName = unescape(text);
+        } else if (p.name == "N") {
+            const QStringList parts = splitUnescaped(text, u';');
+            card_.familyName = parts.value(0);
+            card_.givenName = parts.value(1);
+            reading_.sortAs = p.values("SORT-AS");
+        } else if (p.name == "EMAIL") {
+            const QString address = unescape(text);
+            if (address.isEmpty()) return;
+            (p.has("X-PELLUND-LINKED") ? card_.linkedEmails : card_.emails).append(address);
+        } else if (p.name == "CATEGORIES") {
+            for (const QString& folder : splitUnescaped(text, u','))
+                if (!folder.isEmpty()) card_.folders.append(folder);
+        } else if (p.name == "TEL") {
+            const QString number = phoneNumberOf(p, text, card_.version);
+            if (!number.isEmpty()) card_.phones.append({phoneKind(p), number});
+        } else if (p.name == "ADR") {
+            card_.addresses.append(postalAddressOf(text));
+        } else if (p.name == "KIND" || p.name == "X-ADDRESSBOOKSERVER-KIND") {
+            isGroup_ = text.trimmed().compare(u"group", Qt::CaseInsensitive) == 0;
+        } else if (p.name == "MEMBER" || p.name == "X-ADDRESSBOOKSERVER-MEMBER") {
+            members_.append(unescape(text).trimmed());
+        } else {
+            addReadingField(p, text);
+        }
+    }
+
+    Card take() {
+        card_.reading = readingOf(reading_);
+        return std::move(card_);
+    }
+    bool isGroup() const { return isGroup_; }
+    const QStringList& members() const { return members_; }
+
+  private:
+    void addReadingField(const Property& p, const QString& text) {
+        if (p.name == "X-PHONETIC-LAST-NAME") {
+            if (!reading_.phoneticLast) reading_.phoneticLast = unescape(text);
+        } else if (p.name == "X-PHONETIC-FIRST-NAME") {
+            if (!reading_.phoneticFirst) reading_.phoneticFirst = unescape(text);
+        } else if (p.name == "SORT-STRING") {
+            if (!reading_.sortString) reading_.sortString = unescape(text);
+        } else if (p.name == "SOUND" && p.hasType(u"X-IRMC-N")) {
+            if (reading_.irmcName.isEmpty()) reading_.irmcName = splitUnescaped(text, u';');
+        }
+    }
+
+    Charset charset_;
+    Card card_;
+    ReadingFields reading_;
+    bool isGroup_ = false;
+    QStringList members_;
+};
+
+// A group card (KIND:group in 4.0, X-ADDRESSBOOKSERVER-KIND:group from Apple) names its members by
+// UID; each member gets the group's name as a folder, after those of its own CATEGORIES.
+struct GroupCard {
+    QString name;
+    QStringList members;
+};
+
+void fileIntoGroups(std::vector<Card>& cards, const std::vector<GroupCard>& groups) {
+    if (groups.empty()) return;
+    QHash<QString, Card*> byUid;
+    for (Card& card : cards)
+        if (!card.uid.isEmpty()) byUid.insert(card.uid, &card);
+    auto bare = [](const QString& uid) { return uid.startsWith(u"urn:uuid:") ? uid.mid(9) : uid; };
+    for (Card& card : cards)
+        if (!card.uid.isEmpty()) byUid.insert(bare(card.uid), &card);
+    for (const GroupCard& group : groups) {
+        if (group.name.isEmpty()) continue;
+        for (const QString& member : group.members)
+            if (Card* card = byUid.value(member, byUid.value(bare(member))))
+                if (!card->folders.contains(group.name)) card->folders.append(group.name);
+    }
+}
+
+bool isBoundary(const Property& p, QByteArrayView name) {
+    return p.name == name && p.value.trimmed().toUpper() == "VCARD";
+}
+
+}  // namespace
+
+std::vector<Card> readCards(QByteArrayView bytes, Charset fileCharset) {
+    std::vector<Card> cards;
+    std::vector<GroupCard> groups;
+    std::optional<CardBuilder> card;
+    auto finish = [&] {
+        if (card->isGroup()) {
+            const QStringList members = card->members();
+            groups.push_back({nameOf(card->take()), members});
+        } else {
+            cards.push_back(card->take());
+        }
+        card.reset();
+    };
+    int depth = 0;
+    for (const QByteArray& line : logicalLines(bytes)) {
+        const Property p = parseProperty(line, fileCharset);
+        if (isBoundary(p, "BEGIN")) {
+            if (depth++ == 0) card.emplace(fileCharset);
+            continue;
+        }
+        if (isBoundary(p, "END")) {
+            if (depth > 0 && --depth == 0) finish();
+            continue;
+        }
+        if (depth == 1 && !p.name.isEmpty()) card->add(p);
+    }
+    if (card) finish();
+    fileIntoGroups(cards, groups);
+    return cards;
+}
+
+bool looksLikeVCard(QByteArrayView bytes) {
+    const std::vector<QByteArray> lines = logicalLines(bytes.first(std::min<qsizetype>(bytes.size(), 4096)));
+    return !lines.empty() && lines.front().trimmed().toUpper() == "BEGIN:VCARD";
+}
+
+}  // namespace vcard

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <vector>
+
+#include "vcard/Card.h"
+
+namespace vcard {
+
+/// Every card of a file (2.1, 3.0 or 4.0; one card or thousands), in file order. Lines outside
+/// BEGIN:VCARD and END:VCARD are ignored; a card nested in another (a 2.1 AGENT) belongs to the
+/// outer one and is not read; a last card without END:VCARD is read up to the end of the file.
+/// Lines without a CHARSET are read in fileCharset. Never fails: what cannot be read is left out.
+/// A group card (KIND:group, or Apple's X-ADDRESSBOOKSERVER-KIND:group) is not returned: each card it
+/// names as a MEMBER (by UID, with or without "urn:uuid:") gets the group's name as a last folder,
+/// unless its folders hold that name already.
+std::vector<Card> readCards(QByteArrayView bytes, Charset fileCharset = Charset::Utf8);
+
+/// Whether the bytes look like a vCard file: the first line that is not empty is BEGIN:VCARD.
+bool looksLikeVCard(QByteArrayView bytes);
+
+}  // namespace vcard
