@@ -28,8 +28,16 @@ vcard::Card cardOf(const AddressData& data, const QString& uid) {
 // The properties the program writes itself; N also carries the reading (SORT-AS), and the
 // reading has older forms that would come back if they stayed.
 bool isOwned(const vcard::Property& p) {
-    static const QByteArrayList owned = {"BEGIN", "END", "VERSION", "UID", "FN", "N", "CATEGORIES",
-                                         "SORT-STRING", "X-PHONETIC-LAST-NAME", "X-PHONETIC-FIRST-NAME"};
+    static const QByteArrayList owned = {"BEGIN",
+                                         "END",
+                                         "VERSION",
+                                         "UID",
+                                         "FN",
+                                         "N",
+                                         "CATEGORIES",
+                                         "SORT-STRING",
+                                         "X-PHONETIC-LAST-NAME",
+                                         "X-PHONETIC-FIRST-NAME"};
     return owned.contains(p.name) || (p.name == "SOUND" && p.has("X-IRMC-N"));
 }
 

@@ -74,10 +74,11 @@ bool applyOne(store::Database& db, const LocalChange& c) {
             break;
         case Kind::Insert: {
             db.execute(kInsert, paramsOf(c.data));
+            const std::int64_t id = db.lastInsertId();
             listFolders(db, c.data.folderSet);
             if (c.item) {
                 SyncedItem item = *c.item;
-                item.id = db.lastInsertId();
+                item.id = id;
                 saveItem(db, item);
             }
             return true;

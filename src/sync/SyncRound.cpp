@@ -24,7 +24,8 @@ RemoteChanges fromListing(const QList<RemoteItem>& listing, const QHash<QString,
     QSet<QString> present;
     for (const RemoteItem& item : listing) {
         present.insert(item.href);
-        if (!known.contains(item.href) || known.value(item.href).etag != item.etag) r.changed.insert(item.href, item.etag);
+        if (!known.contains(item.href) || known.value(item.href).etag != item.etag)
+            r.changed.insert(item.href, item.etag);
     }
     for (auto it = known.begin(); it != known.end(); ++it)
         if (!present.contains(it.key())) r.removed.insert(it.key());
@@ -87,8 +88,8 @@ class Round {
         QStringList hrefs = remote.changed.keys();
         for (const SyncedItem& item : local_.items) {
             const auto here = local_.addresses.find(item.id);
-            if (here != local_.addresses.end() && digestOf(*here) != item.digest && !remote.changed.contains(item.href) &&
-                !remote.removed.contains(item.href))
+            if (here != local_.addresses.end() && digestOf(*here) != item.digest &&
+                !remote.changed.contains(item.href) && !remote.removed.contains(item.href))
                 hrefs << item.href;
         }
         hrefs.sort();
@@ -110,7 +111,8 @@ class Round {
                 ++result_.deletedHere;
             } else {
                 // Changed here, deleted there: ours goes up again, so nothing is lost.
-                const QString etag = client_.put(book_, item.href, writeAddress(*here, item.uid), Precondition::absent());
+                const QString etag =
+                    client_.put(book_, item.href, writeAddress(*here, item.uid), Precondition::absent());
                 record(item.id, SyncedItem{item.id, item.href, etag, item.uid, digestOf(*here)});
                 ++result_.sent;
             }

@@ -13,8 +13,8 @@ class DavClient;
 /// What one round of a sync did on the server and leaves to be written locally.
 struct RoundResult {
     QList<LocalChange> changes;
-    QString book;   // the address book's URL
-    QString token;  // its sync token as of the round's reading (empty when it offers none)
+    QString book;          // the address book's URL
+    QString token;         // its sync token as of the round's reading (empty when it offers none)
     int sent = 0;          // addresses put on the server
     int received = 0;      // addresses taken from the server
     int deletedThere = 0;  // deleted on the server because they were deleted here

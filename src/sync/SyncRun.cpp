@@ -82,7 +82,8 @@ SyncOutcome syncNow(store::Database& db, const Account& account, int timeoutMill
         // changed: the next sync compares every ETag instead of trusting the token.
         if (e.kind() == DavError::Kind::PreconditionFailed) forgetToken(db);
     } catch (const store::Error& e) {
-        outcome.message = QStringLiteral("データファイルに書き込めませんでした（%1）。").arg(QString::fromUtf8(e.what()));
+        outcome.message =
+            QStringLiteral("データファイルに書き込めませんでした（%1）。").arg(QString::fromUtf8(e.what()));
     }
     outcome.requests = client.requestCount();
     return outcome;

@@ -30,11 +30,14 @@ class SyncFixture : public ::testing::Test {
         EXPECT_TRUE(outcome.ok) << outcome.message.toStdString();
         return outcome;
     }
-    /// Every address as "name|address|reading|folder set", sorted.
-    static QStringList addresses(store::Database& db) {
+    /// Every address as "name|address|reading|folder set", sorted, one a line.
+    static std::string addresses(store::Database& db) {
         QStringList rows = queryRows(db, QStringLiteral("SELECT 名前, アドレス, ふりがな, キー FROM メール"));
         rows.sort();
-        return rows;
+        return rows.join(u'\n').toStdString();
+    }
+    static qsizetype addressCount(store::Database& db) {
+        return scalar(db, QStringLiteral("SELECT count(*) FROM メール")).toLongLong();
     }
     QStringList cards() const { return server.cardHrefs(QStringLiteral("book")); }
 };

@@ -27,8 +27,8 @@ std::int64_t idOf(store::Database& db, const QString& address) {
 
 // Additions, changes, deletions and moves between folders made on either side reach the other.
 TEST_F(SyncTest, ChangesOnEitherSideReachTheOther) {
-    insertAddress(*here, QStringLiteral("山田 太郎"), QStringLiteral("taro@example.jp"), QStringLiteral("やまだ たろう"),
-                  QStringLiteral("会社\\営業/家族/"));
+    insertAddress(*here, QStringLiteral("山田 太郎"), QStringLiteral("taro@example.jp"),
+                  QStringLiteral("やまだ たろう"), QStringLiteral("会社\\営業/家族/"));
     const auto hanako = insertAddress(*here, QStringLiteral("花子"), QStringLiteral("hanako@example.jp"));
     const auto ken = insertAddress(*here, QStringLiteral("O'Brien; \"Ken\""), QStringLiteral("ken@example.com"), {},
                                    QStringLiteral("友人/"));
@@ -54,7 +54,7 @@ TEST_F(SyncTest, ChangesOnEitherSideReachTheOther) {
                                   QStringLiteral("鈴木 花子|hanako@example.jp| | ")};
     QStringList sorted = expected;
     sorted.sort();
-    EXPECT_EQ(sorted, addresses(*here));
+    EXPECT_EQ(sorted.join(u'\n').toStdString(), addresses(*here));
 
     // Nothing changed: nothing is sent or taken, by the sync token, in a few requests.
     const carddav::SyncOutcome quiet = sync(*there);
@@ -78,8 +78,8 @@ TEST_F(SyncTest, AnAddressChangedOnBothSidesKeepsBothVersions) {
     QStringList expected = {QStringLiteral("佐藤 一郎|sato@example.jp| | "),
                             QStringLiteral("佐藤 次郎 (競合)|sato@example.jp| | ")};
     expected.sort();
-    EXPECT_EQ(expected, addresses(*there));
-    EXPECT_EQ(expected, addresses(*here));
+    EXPECT_EQ(expected.join(u'\n').toStdString(), addresses(*there));
+    EXPECT_EQ(expected.join(u'\n').toStdString(), addresses(*here));
     EXPECT_EQ(2, cards().size());
 }
 
@@ -90,12 +90,13 @@ TEST_F(SyncTest, AServerSideChangeIsTakenAndItsOtherLinesAreKept) {
         "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:phone-1\r\nFN:携帯の人\r\nN:携帯の人;;;;\r\n"
         "EMAIL;TYPE=INTERNET:phone@example.jp\r\nEMAIL;TYPE=INTERNET:second@example.jp\r\n"
         "TEL;TYPE=CELL:090-1234-5678\r\nNOTE:大事なメモ\r\nCATEGORIES:友人\r\nEND:VCARD\r\n";
-    ASSERT_EQ(201, server.curl(QStringLiteral("PUT"), QStringLiteral("/alice/book/phone-1.vcf"), card,
-                               {QStringLiteral("Content-Type: text/vcard")})
+    ASSERT_EQ(201, server
+                       .curl(QStringLiteral("PUT"), QStringLiteral("/alice/book/phone-1.vcf"), card,
+                             {QStringLiteral("Content-Type: text/vcard")})
                        .status);
     const carddav::SyncOutcome outcome = sync(*here);
     EXPECT_EQ(1, outcome.totals.received);
-    EXPECT_EQ(QStringList{QStringLiteral("携帯の人|phone@example.jp| |友人/")}, addresses(*here));
+    EXPECT_EQ(std::string("携帯の人|phone@example.jp| |友人/"), addresses(*here));
 
     rename(*here, idOf(*here, QStringLiteral("phone@example.jp")), QStringLiteral("携帯の人 改"));
     sync(*here);
@@ -112,12 +113,11 @@ TEST_F(SyncTest, ADeletionOnTheServerNeverLosesALocalChange) {
     const auto kept = insertAddress(*here, QStringLiteral("変えた人"), QStringLiteral("kept@example.jp"));
     insertAddress(*here, QStringLiteral("消える人"), QStringLiteral("gone@example.jp"));
     sync(*here);
-    for (const QString& href : cards())
-        ASSERT_EQ(200, server.curl(QStringLiteral("DELETE"), href).status);
+    for (const QString& href : cards()) ASSERT_EQ(200, server.curl(QStringLiteral("DELETE"), href).status);
     rename(*here, kept, QStringLiteral("変えた人 二"));
     const carddav::SyncOutcome outcome = sync(*here);
     EXPECT_EQ(1, outcome.totals.deletedHere);
-    EXPECT_EQ(QStringList{QStringLiteral("変えた人 二|kept@example.jp| | ")}, addresses(*here));
+    EXPECT_EQ(std::string("変えた人 二|kept@example.jp| | "), addresses(*here));
     EXPECT_EQ(1, cards().size());
 }
 
@@ -129,7 +129,7 @@ TEST_F(SyncTest, AFailedSyncChangesNothingHere) {
     rename(*here, id, QStringLiteral("一 改"));
     insertAddress(*here, QStringLiteral("二"), QStringLiteral("two@example.jp"));
     const QString state = QStringLiteral("SELECT group_concat(ID || href || ETag || 内容) FROM 同期アドレス");
-    const QStringList before = addresses(*here);
+    const std::string before = addresses(*here);
     const QString stateBefore = scalar(*here, state);
 
     const carddav::SyncOutcome wrong = carddav::syncNow(*here, account(QStringLiteral("wrong")), 20000);
@@ -141,12 +141,13 @@ TEST_F(SyncTest, AFailedSyncChangesNothingHere) {
     // Someone else changes the address after this side read the server: the server refuses our PUT.
     rename(*there, idOf(*there, QStringLiteral("one@example.jp")), QStringLiteral("一 別"));
     sync(*there);
-    const RadicaleServer::Reply token = server.curl(
-        QStringLiteral("PROPFIND"), RadicaleServer::bookPath(QStringLiteral("book")),
-        "<?xml version=\"1.0\"?><D:propfind xmlns:D=\"DAV:\"><D:prop><D:sync-token/></D:prop></D:propfind>",
-        {QStringLiteral("Depth: 0")});
-    const QString current =
-        QRegularExpression(QStringLiteral("<sync-token>([^<]*)</sync-token>")).match(QString::fromUtf8(token.body)).captured(1);
+    const RadicaleServer::Reply token =
+        server.curl(QStringLiteral("PROPFIND"), RadicaleServer::bookPath(QStringLiteral("book")),
+                    "<?xml version=\"1.0\"?><D:propfind xmlns:D=\"DAV:\"><D:prop><D:sync-token/></D:prop></D:propfind>",
+                    {QStringLiteral("Depth: 0")});
+    const QString current = QRegularExpression(QStringLiteral("<sync-token>([^<]*)</sync-token>"))
+                                .match(QString::fromUtf8(token.body))
+                                .captured(1);
     ASSERT_FALSE(current.isEmpty());
     here->execute(QStringLiteral("UPDATE 同期情報 SET 値 = ? WHERE コード = 'トークン'"), {current});
     const QString stateAtRefusal = scalar(*here, state);
@@ -160,10 +161,10 @@ TEST_F(SyncTest, AFailedSyncChangesNothingHere) {
     sync(*here);
     sync(*there);
     EXPECT_EQ(addresses(*here), addresses(*there));
-    QStringList expected = {QStringLiteral("一 別|one@example.jp| | "), QStringLiteral("一 改 (競合)|one@example.jp| | "),
-                            QStringLiteral("二|two@example.jp| | ")};
+    QStringList expected = {QStringLiteral("一 別|one@example.jp| | "),
+                            QStringLiteral("一 改 (競合)|one@example.jp| | "), QStringLiteral("二|two@example.jp| | ")};
     expected.sort();
-    EXPECT_EQ(expected, addresses(*here));
+    EXPECT_EQ(expected.join(u'\n').toStdString(), addresses(*here));
     EXPECT_EQ(3, cards().size());
 }
 
