@@ -295,7 +295,17 @@ void MainWindow::openImportExport() {
 
 // "設定": the settings window, at this window's position.
 void MainWindow::openSettings() {
-    (new SettingsWindow(this, *db_))->open(controls::positionOf(this));
+    auto* settings = new SettingsWindow(this, *db_);
+    connect(settings, &SettingsWindow::addressesSynced, this,
+            controls::guarded(this, &MainWindow::showSyncedAddresses));
+    settings->open(controls::positionOf(this));
+}
+
+// A sync may have added, changed or deleted addresses and brought new folders.
+void MainWindow::showSyncedAddresses() {
+    folderTree->clearNodes();
+    tree::buildMainFolderTree(*db_, *folderTree);
+    list_->refreshList();
 }
 
 void MainWindow::prepareGrids() {

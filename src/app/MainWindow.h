@@ -86,6 +86,8 @@ class MainWindow : public QWidget {
     void unload();
     void openImportExport();
     void openSettings();
+    /// The folder tree and the list after a sync.
+    void showSyncedAddresses();
 
     QString dataDir_;
     std::unique_ptr<QLockFile> lock_;

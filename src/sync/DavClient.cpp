@@ -5,6 +5,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QThread>
+#include <QTimer>
 #include <algorithm>
 
 #include "sync/DavError.h"
@@ -106,6 +108,12 @@ DavClient::Reply DavClient::send(const QByteArray& method, const QUrl& url, cons
     if (!reply->isFinished()) {
         QEventLoop loop;
         QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        // A sync that is being stopped (its window closes, the program ends) cuts its request short.
+        QTimer stopCheck;
+        QObject::connect(&stopCheck, &QTimer::timeout, reply.get(), [&reply] {
+            if (QThread::currentThread()->isInterruptionRequested()) reply->abort();
+        });
+        stopCheck.start(100);
         loop.exec();
     }
     Reply out;

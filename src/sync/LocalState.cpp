@@ -132,6 +132,18 @@ ApplyResult applyChanges(store::Database& db, const QList<LocalChange>& changes,
     return result;
 }
 
+void saveAccount(store::Database& db, const QString& url, const QString& user) {
+    store::Transaction tx(db);
+    if (syncValue(db, QStringLiteral("URL")) != url || syncValue(db, QStringLiteral("ユーザー")) != user) {
+        db.execute(QStringLiteral("DELETE FROM 同期アドレス"));
+        setSyncValue(db, QStringLiteral("帳"), QString());
+        setSyncValue(db, QStringLiteral("トークン"), QString());
+    }
+    setSyncValue(db, QStringLiteral("URL"), url);
+    setSyncValue(db, QStringLiteral("ユーザー"), user);
+    tx.commit();
+}
+
 QString syncValue(store::Database& db, const QString& code) {
     const store::Row row = db.queryFirst(kGetValue, {code});
     return row.empty() ? QString() : row[0].toText();

@@ -75,4 +75,9 @@ ApplyResult applyChanges(store::Database& db, const QList<LocalChange>& changes,
 QString syncValue(store::Database& db, const QString& code);
 void setSyncValue(store::Database& db, const QString& code, const QString& value);
 
+/// Keeps the server and user, in one transaction. Another server or user than before starts
+/// afresh: the sync state of the old one is dropped (the addresses stay), so the first sync with
+/// the new one sends every address and takes every one it has.
+void saveAccount(store::Database& db, const QString& url, const QString& user);
+
 }  // namespace carddav
