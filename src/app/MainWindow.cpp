@@ -32,6 +32,7 @@
 #include "store/Error.h"
 #include "store/Settings.h"
 #include "store/Transaction.h"
+#include "sync/AutoSync.h"
 #include "tree/FolderTree.h"
 
 namespace app {
@@ -266,6 +267,7 @@ MainWindow::LoadResult MainWindow::load() {
         passwordPrompt->open(controls::positionOf(this));
         return LoadResult::Hidden;
     }
+    startAutoSync();
     return LoadResult::Show;
 }
 
@@ -285,6 +287,18 @@ void MainWindow::startUp() {
 void MainWindow::becomeReadOnly() {
     setWindowTitle(windowTitle() + QStringLiteral("（読み取り専用）"));
     for (QPushButton* writes : {newButton, importExportButton, settingsButton}) writes->setEnabled(false);
+}
+
+// The sync at start-up, when the user ticked it; the list and the tree show what it brought.
+void MainWindow::startAutoSync() {
+    if (readOnly_) return;
+    try {
+        autoSync_ = new carddav::AutoSync(this, *db_);
+        connect(autoSync_, &carddav::AutoSync::synced, this, controls::guarded(this, &MainWindow::showSyncedAddresses));
+        autoSync_->atStartUp();
+    } catch (const std::exception& e) {
+        qWarning("pellund: the start-up sync could not start: %s", e.what());
+    }
 }
 
 // "Ｉ／Ｅ": the import and export window, at this window's position.
@@ -427,6 +441,14 @@ void MainWindow::unload() {
     if (readOnly_) {  // nothing was changed, and the file cannot take the settings
         db_->close();
         return;
+    }
+    // The exit sync comes first, so the backup below holds what it brought.
+    if (autoSync_) {
+        try {
+            autoSync_->atExit();
+        } catch (const std::exception& e) {
+            qWarning("pellund: the exit sync failed: %s", e.what());
+        }
     }
     bool anyAddress = false;
     try {

@@ -7,6 +7,9 @@
 class QLockFile;
 class QPushButton;
 
+namespace carddav {
+class AutoSync;
+}
 namespace controls {
 class Tree;
 }
@@ -88,6 +91,7 @@ class MainWindow : public QWidget {
     void openSettings();
     /// The folder tree and the list after a sync.
     void showSyncedAddresses();
+    void startAutoSync();
 
     QString dataDir_;
     std::unique_ptr<QLockFile> lock_;
@@ -97,6 +101,7 @@ class MainWindow : public QWidget {
     bool unloaded_ = false;
     bool readOnly_ = false;  // the file could not be written: nothing is saved, writing buttons are off
     QPointer<QWidget> passwordWindow_;
+    QPointer<carddav::AutoSync> autoSync_;
 };
 
 }  // namespace app

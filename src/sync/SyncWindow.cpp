@@ -89,8 +89,8 @@ void SyncWindow::load() {
         if (!self) return;
         if (password && self->passwordBox->text().isEmpty()) self->passwordBox->setText(*password);
         if (!storeAvailable)
-            self->statusLabel->setText(
-                QStringLiteral("パスワードを保存できる場所がこのデスクトップにないため、同期のたびに入力してください。"));
+            self->statusLabel->setText(QStringLiteral(
+                "パスワードを保存できる場所がこのデスクトップにないため、同期のたびに入力してください。"));
     });
 }
 

@@ -55,10 +55,19 @@ class SyncWindowUiTest : public ::testing::Test {
         }
         const QByteArray card =
             "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:far\r\nFN:遠くの人\r\nEMAIL:far@example.jp\r\nEND:VCARD\r\n";
-        ASSERT_EQ(201, server.curl(QStringLiteral("PUT"), QStringLiteral("/alice/book/far.vcf"), card,
-                                   {QStringLiteral("Content-Type: text/vcard")})
+        ASSERT_EQ(201, server
+                           .curl(QStringLiteral("PUT"), QStringLiteral("/alice/book/far.vcf"), card,
+                                 {QStringLiteral("Content-Type: text/vcard")})
                            .status);
-        form = startMainWindow(dir);
+    }
+    void start() { form = startMainWindow(dir); }
+    // What the sync window keeps, written before the program starts.
+    void tickAutoSync() {
+        auto db = dir.openDb();
+        for (const auto& [code, value] :
+             {std::pair{"URL", server.url()}, {"ユーザー", RadicaleServer::user()}, {"自動", QStringLiteral("1")}})
+            db->execute(QStringLiteral("INSERT OR REPLACE INTO 同期情報 (コード,値) VALUES(?,?)"),
+                        {QString::fromUtf8(code), value});
     }
     void TearDown() override {
         form.reset();
@@ -98,11 +107,13 @@ class SyncWindowUiTest : public ::testing::Test {
 };
 
 TEST_F(SyncWindowUiTest, SyncsWithoutBlockingAndTheListShowsTheResult) {
+    start();
     carddav::SyncWindow* w = openSyncWindow();
     ASSERT_TRUE(w);
     EXPECT_EQ(QStringLiteral("前回の同期: まだ同期していません"), w->lastSyncLabel->text());
     syncFrom(w, RadicaleServer::password());
-    EXPECT_TRUE(w->statusLabel->text().startsWith(QStringLiteral("同期しました"))) << w->statusLabel->text().toStdString();
+    EXPECT_TRUE(w->statusLabel->text().startsWith(QStringLiteral("同期しました")))
+        << w->statusLabel->text().toStdString();
     EXPECT_TRUE(w->lastSyncLabel->text().contains(QStringLiteral("同期しました")));
     EXPECT_EQ(QStringList({QStringLiteral("ここの人"), QStringLiteral("遠くの人")}), listedNames());
     EXPECT_EQ(2, server.cardHrefs(QStringLiteral("book")).size());
@@ -125,6 +136,7 @@ TEST_F(SyncWindowUiTest, SyncsWithoutBlockingAndTheListShowsTheResult) {
 
 TEST_F(SyncWindowUiTest, AWrongPasswordIsToldAndChangesNothing) {
     fake.available = false;
+    start();
     carddav::SyncWindow* w = openSyncWindow();
     ASSERT_TRUE(w);
     w->urlBox->setText(server.url());
@@ -139,8 +151,42 @@ TEST_F(SyncWindowUiTest, AWrongPasswordIsToldAndChangesNothing) {
     w = openSyncWindow();
     ASSERT_TRUE(w);
     EXPECT_TRUE(fake.stored.isEmpty());
-    EXPECT_TRUE(w->statusLabel->text().contains(QStringLiteral("同期のたびに入力"))) << w->statusLabel->text().toStdString();
+    EXPECT_TRUE(w->statusLabel->text().contains(QStringLiteral("同期のたびに入力")))
+        << w->statusLabel->text().toStdString();
     w->close();
+}
+
+// Ticked, the sync runs at start-up beside the window and again at exit.
+TEST_F(SyncWindowUiTest, SyncsAtStartUpAndAtExitWhenTicked) {
+    tickAutoSync();
+    fake.stored.insert(carddav::secretKey(server.url(), RadicaleServer::user()), RadicaleServer::password());
+    start();
+    ASSERT_TRUE(form->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(listedNames(), QStringList({QStringLiteral("ここの人"), QStringLiteral("遠くの人")}),
+                              20000);
+    insertAddress(form->db(), QStringLiteral("後から"), QStringLiteral("later@example.jp"));
+    form->close();
+    EXPECT_EQ(3, server.cardHrefs(QStringLiteral("book")).size());
+    auto db = dir.openDb();
+    EXPECT_TRUE(scalar(*db, QStringLiteral("SELECT 値 FROM 同期情報 WHERE コード = '結果'"))
+                    .startsWith(QStringLiteral("同期しました")));
+}
+
+// Ticked but with no password to be had, the start-up asks for it in the sync window.
+TEST_F(SyncWindowUiTest, WithoutAPasswordTheStartUpAsks) {
+    tickAutoSync();
+    fake.available = false;
+    start();
+    carddav::SyncWindow* w = openWindow<carddav::SyncWindow>("SyncWindow");
+    ASSERT_TRUE(w);
+    EXPECT_FALSE(form->isEnabled());
+    EXPECT_EQ(server.url(), w->urlBox->text());
+    EXPECT_TRUE(w->passwordBox->text().isEmpty());
+    syncFrom(w, RadicaleServer::password());
+    EXPECT_EQ(QStringList({QStringLiteral("ここの人"), QStringLiteral("遠くの人")}), listedNames());
+    w->close();
+    settle();
+    EXPECT_TRUE(form->isEnabled());
 }
 
 }  // namespace
