@@ -251,6 +251,10 @@ MainWindow::LoadResult MainWindow::load() {
     try {
         startUp();
         askForPassword = passwordIsSet(*db_);
+        if (!readOnly_) {
+            autoSync_ = new carddav::AutoSync(this, *db_);
+            autoSync_->prepare();
+        }
     } catch (const std::exception& e) {
         qWarning("pellund: the start-up failed: %s", e.what());
         db_->close();
@@ -291,14 +295,9 @@ void MainWindow::becomeReadOnly() {
 
 // The sync at start-up, when the user ticked it; the list and the tree show what it brought.
 void MainWindow::startAutoSync() {
-    if (readOnly_) return;
-    try {
-        autoSync_ = new carddav::AutoSync(this, *db_);
-        connect(autoSync_, &carddav::AutoSync::synced, this, controls::guarded(this, &MainWindow::showSyncedAddresses));
-        autoSync_->atStartUp();
-    } catch (const std::exception& e) {
-        qWarning("pellund: the start-up sync could not start: %s", e.what());
-    }
+    if (!autoSync_) return;
+    connect(autoSync_, &carddav::AutoSync::synced, this, controls::guarded(this, &MainWindow::showSyncedAddresses));
+    autoSync_->atStartUp();
 }
 
 // "Ｉ／Ｅ": the import and export window, at this window's position.

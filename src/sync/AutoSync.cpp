@@ -26,13 +26,15 @@ AutoSync::~AutoSync() {
     delete job_;
 }
 
-bool AutoSync::enabled() const {
-    return syncValue(db_, QStringLiteral("自動")) == QStringLiteral("1") && !syncValue(db_, QStringLiteral("URL")).isEmpty();
+void AutoSync::prepare() {
+    url_ = syncValue(db_, QStringLiteral("URL"));
+    user_ = syncValue(db_, QStringLiteral("ユーザー"));
+    enabled_ = syncValue(db_, QStringLiteral("自動")) == QStringLiteral("1") && !url_.isEmpty();
 }
 
 void AutoSync::atStartUp() {
-    if (!enabled()) return;
-    const QString key = secretKey(syncValue(db_, QStringLiteral("URL")), syncValue(db_, QStringLiteral("ユーザー")));
+    if (!enabled_) return;
+    const QString key = secretKey(url_, user_);
     QPointer<AutoSync> self(this);
     secrets().read(key, [self](std::optional<QString> password, bool) {
         if (!self) return;
@@ -49,8 +51,7 @@ void AutoSync::atStartUp() {
 }
 
 void AutoSync::startWith(const QString& password) {
-    const Account account{QUrl(syncValue(db_, QStringLiteral("URL"))),
-                          Credentials{syncValue(db_, QStringLiteral("ユーザー")), password}};
+    const Account account{QUrl(url_), Credentials{user_, password}};
     job_ = new SyncJob(db_, account, this);
     connect(job_, &SyncJob::finished, this, [this](const SyncOutcome& outcome) {
         try {
@@ -66,10 +67,9 @@ void AutoSync::startWith(const QString& password) {
 
 void AutoSync::atExit() {
     delete job_;  // a start-up sync still running: its round is cut, nothing of it is written
-    if (!enabled()) return;
-    const QString url = syncValue(db_, QStringLiteral("URL"));
-    const QString user = syncValue(db_, QStringLiteral("ユーザー"));
-    const QString key = secretKey(url, user);
+    prepare();    // the sync window may have changed the settings since the start
+    if (!enabled_) return;
+    const QString key = secretKey(url_, user_);
     std::optional<QString> password = passwordForThisRun(key);
     if (!password) {
         // The secret store answers through the event loop; the wait is bounded.
@@ -86,7 +86,7 @@ void AutoSync::atExit() {
         }
     }
     if (!password) return;
-    recordOutcome(db_, syncNow(db_, Account{QUrl(url), Credentials{user, *password}}, kExitTimeoutMillis));
+    recordOutcome(db_, syncNow(db_, Account{QUrl(url_), Credentials{user_, *password}}, kExitTimeoutMillis));
 }
 
 }  // namespace carddav

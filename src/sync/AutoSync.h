@@ -23,7 +23,11 @@ class AutoSync : public QObject {
     AutoSync(QWidget* window, store::Database& db);
     ~AutoSync() override;
 
-    /// Starts the start-up sync beside the window; synced() when it has ended.
+    /// Reads whether the sync is ticked and with which server; throws store::Error, so a file that
+    /// cannot be read fails the start-up like every other read of it.
+    void prepare();
+    /// Starts the start-up sync beside the window; synced() when it has ended. Reads nothing from
+    /// the data file until the sync itself.
     void atStartUp();
     /// Stops a start-up sync still running and syncs once more, waiting for it (at most about
     /// half a minute, as the exit has to end); does nothing when not ticked.
@@ -33,11 +37,13 @@ class AutoSync : public QObject {
     void synced();
 
   private:
-    bool enabled() const;
     void startWith(const QString& password);
 
     QWidget* window_;
     store::Database& db_;
+    bool enabled_ = false;
+    QString url_;
+    QString user_;
     QPointer<SyncJob> job_;
 };
 
