@@ -67,6 +67,8 @@ void BM_SyncWithRadicale(benchmark::State& state) {
         state.counters["100x2_there_req"] = changedThere.requests;
     }
 }
-BENCHMARK(BM_SyncWithRadicale)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond);
+// Radicale itself slows down as the collection grows (each PUT costs more the more cards it holds),
+// so the figure is taken at 1,000; ->Arg(10000) gives the larger one, in well over half an hour.
+BENCHMARK(BM_SyncWithRadicale)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -1,6 +1,6 @@
-#include "sync/AddressCard.h"
-
 #include <gtest/gtest.h>
+
+#include "sync/AddressCard.h"
 
 namespace {
 
@@ -20,16 +20,20 @@ TEST(AddressCard, ACardFromElsewhereBecomesOneAddress) {
         AddressData expected;
     };
     const Case cases[] = {
-        {"first e-mail address, reading, nested folder", card("FN:山田 太郎\r\nEMAIL:a@example.jp\r\nEMAIL:b@example.jp\r\n"
-                                                            "X-PHONETIC-LAST-NAME:やまだ\r\nX-PHONETIC-FIRST-NAME:たろう\r\n"
-                                                            "CATEGORIES:会社\\\\営業,家族\r\n"),
+        {"first e-mail address, reading, nested folder",
+         card("FN:山田 太郎\r\nEMAIL:a@example.jp\r\nEMAIL:b@example.jp\r\n"
+              "X-PHONETIC-LAST-NAME:やまだ\r\nX-PHONETIC-FIRST-NAME:たろう\r\n"
+              "CATEGORIES:会社\\\\営業,家族\r\n"),
          {QStringLiteral("山田 太郎"), QStringLiteral("a@example.jp"), QStringLiteral("やまだ たろう"),
           QStringLiteral("会社\\営業/家族/")}},
-        {"a slash would end the path in a folder set", card("FN:A\r\nCATEGORIES:a/b\r\n"),
+        {"a slash would end the path in a folder set",
+         card("FN:A\r\nCATEGORIES:a/b\r\n"),
          {QStringLiteral("A"), {}, {}, QStringLiteral("a／b/")}},
-        {"at most ten folders", card("FN:B\r\nCATEGORIES:1,2,3,4,5,6,7,8,9,10,11,12\r\n"),
+        {"at most ten folders",
+         card("FN:B\r\nCATEGORIES:1,2,3,4,5,6,7,8,9,10,11,12\r\n"),
          {QStringLiteral("B"), {}, {}, QStringLiteral("1/2/3/4/5/6/7/8/9/10/")}},
-        {"no name: the N parts", card("N:鈴木;花子;;;\r\nEMAIL:h@example.jp\r\n"),
+        {"no name: the N parts",
+         card("N:鈴木;花子;;;\r\nEMAIL:h@example.jp\r\n"),
          {QStringLiteral("鈴木 花子"), QStringLiteral("h@example.jp"), {}, {}}},
     };
     for (const Case& c : cases) {
