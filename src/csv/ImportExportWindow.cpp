@@ -11,6 +11,8 @@
 #include "csv/CsvCells.h"
 #include "csv/CsvExport.h"
 #include "csv/ImportMappingWindow.h"
+#include "csv/VCardImport.h"
+#include "csv/VCardWindows.h"
 #include "store/Error.h"
 
 namespace csv {
@@ -47,10 +49,11 @@ ImportExportWindow::ImportExportWindow(QWidget* mainWindow, store::Database& db,
 // While the mapping window is open this window is disabled, and a disabled window does not close,
 // not even by its close box: the mapping window still needs it.
 void ImportExportWindow::startImport() {
-    const QString path = controls::openFileName(this, kCsvFilter);
+    const QString path = controls::openFileName(this, kImportFilters);
     if (path.isEmpty()) return;
     importPath_ = path;
     auto* mappingWindow = new ImportMappingWindow(*this, db_, list_);
+    if (isVCardFile(path)) readAsVCard(*mappingWindow);
     if (!mappingWindow->load()) {
         delete mappingWindow;  // the user has been told why; this window stays for another try
         return;
@@ -62,6 +65,11 @@ void ImportExportWindow::exportAll() {
     int filter = 0;
     QString path = controls::saveFileName(this, kExportFilters, &filter);
     if (path.isEmpty()) return;
+    // A name ending in ".vcf" asks for a vCard file whichever filter was left selected.
+    if (filter >= kVCard40Filter || path.endsWith(QStringLiteral(".vcf"), Qt::CaseInsensitive)) {
+        exportVCardFile(path, filter);
+        return;
+    }
     path = withCsvExtension(path);
     ExportEncoding encoding = filter == 1 ? ExportEncoding::Utf8WithBom : ExportEncoding::Cp932;
     ExportResult result;

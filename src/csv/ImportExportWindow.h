@@ -36,17 +36,24 @@ class ImportExportWindow : public controls::ChildWindow {
     /// "アドレスのエクスポート": writes every address to the file the user picks.
     void exportAll();
     ExportEncoding askForUtf8IfNeeded(int valuesWithoutCode);
+    /// The export's vCard filters: writes every address as a card (in ImportExportWindowVCard.cpp).
+    void exportVCardFile(const QString& path, int filter);
 
     store::Database& db_;
     mainwin::AddressListPanel& list_;
     QString importPath_;
 };
 
-/// The file filter of the open dialog.
+/// The file filters of the open dialog: CSV, the one selected when it opens, or vCard.
 inline const QString kCsvFilter = QStringLiteral("ＣＳＶファイル(*.csv)");
-/// The filters of the export's save dialog, in the order of ExportEncoding: the first, Shift_JIS,
-/// is the one selected when the dialog opens.
+inline const QString kVCardFilter = QStringLiteral("vCardファイル(*.vcf)");
+inline const QString kImportFilters = kCsvFilter + QStringLiteral(";;") + kVCardFilter;
+/// The filters of the export's save dialog: the CSV ones in the order of ExportEncoding (the first,
+/// Shift_JIS, is the one selected when the dialog opens), then vCard 4.0 and vCard 3.0.
 inline const QStringList kExportFilters = {QStringLiteral("ＣＳＶファイル（シフトJIS）(*.csv)"),
-                                           QStringLiteral("ＣＳＶファイル（UTF-8 BOM付き）(*.csv)")};
+                                           QStringLiteral("ＣＳＶファイル（UTF-8 BOM付き）(*.csv)"), kVCardFilter,
+                                           QStringLiteral("vCardファイル（vCard 3.0・古いプログラム向け）(*.vcf)")};
+inline constexpr int kVCard40Filter = 2;
+inline constexpr int kVCard30Filter = 3;
 
 }  // namespace csv

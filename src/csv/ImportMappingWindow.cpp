@@ -123,6 +123,11 @@ std::array<QComboBox*, 13> ImportMappingWindow::mappingBoxes() const {
     return boxes;
 }
 
+void ImportMappingWindow::setRowReader(RowReader reader, const QString& previewTitle) {
+    rowReader_ = std::move(reader);
+    controls::child<QLabel>(this, QStringLiteral("previewLabel"))->setText(previewTitle);
+}
+
 bool ImportMappingWindow::load() {
     filePath_ = importExport_.importPath();
     return showFile(EncodingChoice::Auto, &importExport_);
@@ -131,7 +136,7 @@ bool ImportMappingWindow::load() {
 // Reads the file in the encoding chosen and shows it. Picks the user made stay when the file is
 // read again in another encoding; a first reading starts from the guessed mapping.
 bool ImportMappingWindow::showFile(EncodingChoice choice, QWidget* messageParent) {
-    const CsvRead read = readCsvFile(filePath_, choice);
+    const CsvRead read = rowReader_ ? rowReader_(filePath_, choice) : readCsvFile(filePath_, choice);
     if (read.error != CsvReadError::None) {
         controls::msgOk(
             messageParent, readFailure(read, filePath_),

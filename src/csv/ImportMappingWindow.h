@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 
 #include "controls/ChildWindow.h"
 #include "csv/CsvText.h"
@@ -24,6 +25,7 @@ namespace csv {
 
 class ImportExportWindow;
 struct CsvFile;
+struct CsvRead;
 struct ImportMapping;
 struct MappingGuess;
 
@@ -39,6 +41,11 @@ class ImportMappingWindow : public controls::ChildWindow {
     /// Reads the file into the preview and the mapping boxes. False when there is nothing to show
     /// (the file cannot be read or is empty); the user has been told and the window must not open.
     bool load();
+
+    /// Reads the file's rows of cells with another reader (the cards of a vCard file) in place of
+    /// the CSV reader, and names the kind of file in the preview's title. Call before load().
+    using RowReader = std::function<CsvRead(const QString& path, EncodingChoice choice)>;
+    void setRowReader(RowReader reader, const QString& previewTitle);
 
     /// The file shown in the preview.
     const QString& filePath() const { return filePath_; }
@@ -85,6 +92,7 @@ class ImportMappingWindow : public controls::ChildWindow {
     store::Database& db_;
     mainwin::AddressListPanel& list_;
     QString filePath_;
+    RowReader rowReader_;
     int lineCount_ = 0;
 };
 

@@ -92,6 +92,18 @@ bool isQuotedPrintable(QByteArrayView line) {
     return false;
 }
 
+// The name in capitals without the spaces around it: the bytes of the line themselves when they are
+// in capitals already, as names mostly are; otherwise a copy.
+QByteArray upperName(QByteArrayView name) {
+    name = name.trimmed();
+    if (std::none_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
+        return QByteArray::fromRawData(name.data(), name.size());
+    QByteArray upper(name.data(), name.size());
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return upper;
+}
+
 std::optional<Charset> knownCharset(const QString& name) {
     const QString upper = name.trimmed().toUpper();
     if (upper == u"UTF-8" || upper == u"UTF8") return Charset::Utf8;
@@ -102,10 +114,23 @@ std::optional<Charset> knownCharset(const QString& name) {
 
 }  // namespace
 
-std::vector<QByteArray> logicalLines(QByteArrayView bytes) {
+void forEachLogicalLine(QByteArrayView bytes, const std::function<void(QByteArrayView)>& take) {
     if (bytes.startsWith(kUtf8Bom)) bytes = bytes.sliced(kUtf8Bom.size());
-    std::vector<QByteArray> lines;
+    // A line of one physical line is handed on as a view into the bytes; only a folded line is
+    // copied together.
+    QByteArrayView single;
+    QByteArray joined;
+    bool have = false, isJoined = false;
     bool softBreak = false;  // the line so far ends in a quoted-printable soft line break
+    auto current = [&] { return isJoined ? QByteArrayView(joined) : single; };
+    auto join = [&](QByteArrayView more) {
+        if (!isJoined) {
+            joined.clear();
+            joined.append(single);
+            isJoined = true;
+        }
+        joined.append(more);
+    };
     qsizetype at = 0;
     const qsizetype n = bytes.size();
     while (at < n) {
@@ -115,18 +140,29 @@ std::vector<QByteArray> logicalLines(QByteArrayView bytes) {
         at = end;
         if (at < n && bytes[at] == '\r') ++at;
         if (at < n && bytes[at] == '\n') ++at;
-        if (softBreak) {
-            lines.back().chop(1);
-            lines.back() += physical;
-        } else if (!physical.empty() && (physical[0] == ' ' || physical[0] == '\t') && !lines.empty()) {
-            lines.back() += physical.sliced(1);
+        if (have && softBreak) {
+            join({});
+            joined.chop(1);
+            joined.append(physical);
+        } else if (have && !physical.empty() && (physical[0] == ' ' || physical[0] == '\t')) {
+            join(physical.sliced(1));
         } else if (!physical.empty()) {
-            lines.emplace_back(physical.toByteArray());
+            if (have) take(current());
+            single = physical;
+            have = true;
+            isJoined = false;
         } else {
             continue;
         }
-        softBreak = lines.back().endsWith('=') && isQuotedPrintable(lines.back());
+        const QByteArrayView line = current();
+        softBreak = line.endsWith('=') && isQuotedPrintable(line);
     }
+    if (have) take(current());
+}
+
+std::vector<QByteArray> logicalLines(QByteArrayView bytes) {
+    std::vector<QByteArray> lines;
+    forEachLogicalLine(bytes, [&lines](QByteArrayView line) { lines.emplace_back(line.toByteArray()); });
     return lines;
 }
 
@@ -150,6 +186,13 @@ bool Property::hasType(QStringView type) const {
 }
 
 Property parseProperty(QByteArrayView line, Charset fileCharset) {
+    Property property = parseBorrowed(line, fileCharset);
+    property.name.detach();
+    property.value.detach();
+    return property;
+}
+
+Property parseBorrowed(QByteArrayView line, Charset fileCharset) {
     Property property;
     const qsizetype colon = valueStart(line);
     if (colon < 0) return property;
@@ -161,9 +204,10 @@ Property parseProperty(QByteArrayView line, Charset fileCharset) {
         property.group = name.first(dot).toByteArray();
         name = name.sliced(dot + 1);
     }
-    property.name = name.toByteArray().trimmed().toUpper();
+    property.name = upperName(name);
     if (nameEnd < head.size()) property.parameters = parametersOf(head.sliced(nameEnd + 1), fileCharset);
-    property.value = line.sliced(colon + 1).toByteArray();
+    const QByteArrayView value = line.sliced(colon + 1);
+    property.value = QByteArray::fromRawData(value.data(), value.size());
     return property;
 }
 
@@ -204,6 +248,10 @@ QString unescape(QStringView text) {
     return out;
 }
 
+QString unescaped(const QString& text) {
+    return text.contains(u'\\') ? unescape(text) : text;
+}
+
 QStringList splitUnescaped(QStringView text, QChar separator) {
     QStringList parts;
     qsizetype from = 0;
@@ -237,6 +285,13 @@ QString escape(QStringView text) {
         }
     }
     return out;
+}
+
+QString escaped(const QString& text) {
+    const bool plain = std::none_of(text.begin(), text.end(), [](QChar c) {
+        return c == u'\\' || c == u',' || c == u';' || c == u'\r' || c == u'\n';
+    });
+    return plain ? text : escape(text);
 }
 
 QByteArray decodeQuotedPrintable(QByteArrayView bytes) {

@@ -66,16 +66,16 @@ class CardBuilder {
                             : text.trimmed().startsWith(u"3") ? Version::V30
                                                               : Version::V40;
         } else if (p.name == "UID") {
-            card_.uid = unescape(text);
+            card_.uid = unescaped(text);
         } else if (p.name == "FN") {
-            card_.formattedName = unescape(text);
+            card_.formattedName = unescaped(text);
         } else if (p.name == "N") {
             const QStringList parts = splitUnescaped(text, u';');
             card_.familyName = parts.value(0);
             card_.givenName = parts.value(1);
             reading_.sortAs = p.values("SORT-AS");
         } else if (p.name == "EMAIL") {
-            const QString address = unescape(text);
+            const QString address = unescaped(text);
             if (address.isEmpty()) return;
             (p.has("X-PELLUND-LINKED") ? card_.linkedEmails : card_.emails).append(address);
         } else if (p.name == "CATEGORIES") {
@@ -105,11 +105,11 @@ class CardBuilder {
   private:
     void addReadingField(const Property& p, const QString& text) {
         if (p.name == "X-PHONETIC-LAST-NAME") {
-            if (!reading_.phoneticLast) reading_.phoneticLast = unescape(text);
+            if (!reading_.phoneticLast) reading_.phoneticLast = unescaped(text);
         } else if (p.name == "X-PHONETIC-FIRST-NAME") {
-            if (!reading_.phoneticFirst) reading_.phoneticFirst = unescape(text);
+            if (!reading_.phoneticFirst) reading_.phoneticFirst = unescaped(text);
         } else if (p.name == "SORT-STRING") {
-            if (!reading_.sortString) reading_.sortString = unescape(text);
+            if (!reading_.sortString) reading_.sortString = unescaped(text);
         } else if (p.name == "SOUND" && p.hasType(u"X-IRMC-N")) {
             if (reading_.irmcName.isEmpty()) reading_.irmcName = splitUnescaped(text, u';');
         }
@@ -146,7 +146,39 @@ void fileIntoGroups(std::vector<Card>& cards, const std::vector<GroupCard>& grou
 }
 
 bool isBoundary(const Property& p, QByteArrayView name) {
-    return p.name == name && p.value.trimmed().toUpper() == "VCARD";
+    return p.name == name && QByteArrayView(p.value).trimmed().compare("VCARD", Qt::CaseInsensitive) == 0;
+}
+
+// Each card as its END:VCARD is read; group cards are collected for the caller.
+void readEach(QByteArrayView bytes, Charset fileCharset, const std::function<void(Card&&)>& take,
+              std::vector<GroupCard>& groups) {
+    std::optional<CardBuilder> card;
+    auto finish = [&] {
+        if (card->isGroup()) {
+            const QStringList members = card->members();
+            groups.push_back({nameOf(card->take()), members});
+        } else {
+            take(card->take());
+        }
+        card.reset();
+    };
+    int depth = 0;
+    forEachLogicalLine(bytes, [&](QByteArrayView line) {
+        const Property p = parseBorrowed(line, fileCharset);  // used only while the line lasts
+        if (isBoundary(p, "BEGIN")) {
+            if (depth++ == 0) card.emplace(fileCharset);
+        } else if (isBoundary(p, "END")) {
+            if (depth > 0 && --depth == 0) finish();
+        } else if (depth == 1 && !p.name.isEmpty()) {
+            card->add(p);
+        }
+    });
+    if (card) finish();
+}
+
+// Only a file that names a KIND anywhere can hold a group card.
+bool mayHoldGroups(QByteArrayView bytes) {
+    return bytes.contains("KIND") || bytes.contains("kind") || bytes.contains("Kind");
 }
 
 }  // namespace
@@ -154,32 +186,19 @@ bool isBoundary(const Property& p, QByteArrayView name) {
 std::vector<Card> readCards(QByteArrayView bytes, Charset fileCharset) {
     std::vector<Card> cards;
     std::vector<GroupCard> groups;
-    std::optional<CardBuilder> card;
-    auto finish = [&] {
-        if (card->isGroup()) {
-            const QStringList members = card->members();
-            groups.push_back({nameOf(card->take()), members});
-        } else {
-            cards.push_back(card->take());
-        }
-        card.reset();
-    };
-    int depth = 0;
-    for (const QByteArray& line : logicalLines(bytes)) {
-        const Property p = parseProperty(line, fileCharset);
-        if (isBoundary(p, "BEGIN")) {
-            if (depth++ == 0) card.emplace(fileCharset);
-            continue;
-        }
-        if (isBoundary(p, "END")) {
-            if (depth > 0 && --depth == 0) finish();
-            continue;
-        }
-        if (depth == 1 && !p.name.isEmpty()) card->add(p);
-    }
-    if (card) finish();
+    readEach(
+        bytes, fileCharset, [&cards](Card&& card) { cards.push_back(std::move(card)); }, groups);
     fileIntoGroups(cards, groups);
     return cards;
+}
+
+void forEachCard(QByteArrayView bytes, Charset fileCharset, const std::function<void(Card&&)>& take) {
+    if (mayHoldGroups(bytes)) {
+        for (Card& card : readCards(bytes, fileCharset)) take(std::move(card));
+        return;
+    }
+    std::vector<GroupCard> none;
+    readEach(bytes, fileCharset, take, none);
 }
 
 bool looksLikeVCard(QByteArrayView bytes) {

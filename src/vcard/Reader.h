@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <functional>
 #include <vector>
 
 #include "vcard/Card.h"
@@ -15,6 +16,10 @@ namespace vcard {
 /// names as a MEMBER (by UID, with or without "urn:uuid:") gets the group's name as a last folder,
 /// unless its folders hold that name already.
 std::vector<Card> readCards(QByteArrayView bytes, Charset fileCharset = Charset::Utf8);
+
+/// The same cards handed to take one by one, so a long file's cards need not all be held at once.
+/// A file that may hold group cards is read whole first, as readCards reads it.
+void forEachCard(QByteArrayView bytes, Charset fileCharset, const std::function<void(Card&&)>& take);
 
 /// Whether the bytes look like a vCard file: the first line that is not empty is BEGIN:VCARD.
 bool looksLikeVCard(QByteArrayView bytes);

@@ -14,33 +14,42 @@ const QUuid kAddressNamespace(QStringLiteral("{545d38ff-9959-47dc-ab9a-8e01d1d5c
 
 // RFC 6868: a parameter value in double quotes with its line feeds, quotes and carets written as
 // "^n", "^'" and "^^".
-QString caretQuoted(QStringView text) {
-    QString out = QStringLiteral("\"");
-    for (const QChar c : text) {
-        if (c == u'^')
-            out += QStringLiteral("^^");
-        else if (c == u'"')
-            out += QStringLiteral("^'");
-        else if (c == u'\n' || c == u'\r')
-            out += QStringLiteral("^n");
+void appendCaretQuoted(QByteArray& out, const QString& text) {
+    out += '"';
+    for (const char c : text.toUtf8()) {  // the four characters are ASCII, so bytes will do
+        if (c == '^')
+            out += "^^";
+        else if (c == '"')
+            out += "^'";
+        else if (c == '\n' || c == '\r')
+            out += "^n";
         else
             out += c;
     }
-    return out + u'"';
+    out += '"';
 }
 
 class LineWriter {
   public:
     explicit LineWriter(QByteArray& out) : out_(out) {}
 
-    void line(QStringView head, QStringView value) {
-        QByteArray bytes = head.toUtf8();
-        bytes += ':';
-        bytes += value.toUtf8();
-        appendFolded(out_, bytes);
+    // Written straight onto the end of the output; only a line longer than 75 octets is copied
+    // out again to be folded.
+    void line(QByteArrayView head, const QString& value) {
+        const qsizetype start = out_.size();
+        out_ += head;
+        out_ += ':';
+        out_ += value.toUtf8();
+        if (out_.size() - start > kLineOctets) {
+            const QByteArray whole = out_.sliced(start);
+            out_.truncate(start);
+            appendFolded(out_, whole);
+        } else {
+            out_ += "\r\n";
+        }
     }
-    void text(QStringView head, QStringView value) {
-        if (!value.isEmpty()) line(head, escape(value));
+    void text(QByteArrayView head, const QString& value) {
+        if (!value.isEmpty()) line(head, escaped(value));
     }
 
   private:
@@ -50,53 +59,55 @@ class LineWriter {
 QString joinEscaped(const QStringList& parts, QChar separator) {
     QStringList escaped;
     escaped.reserve(parts.size());
-    for (const QString& part : parts) escaped.append(escape(part));
+    for (const QString& part : parts) escaped.append(vcard::escaped(part));
     return escaped.join(separator);
 }
 
 void writeName(LineWriter& w, const Card& card, Version version) {
-    w.line(u"FN", escape(card.formattedName));
-    QString head = QStringLiteral("N");
-    const SpaceSplit reading = splitAtSpace(card.reading);
+    w.line("FN", escaped(card.formattedName));
+    QByteArray head = "N";
     if (version == Version::V40 && !card.reading.isEmpty()) {
-        const QString sortAs = reading.hasGiven ? reading.family + u',' + reading.given : reading.family;
-        head += QStringLiteral(";SORT-AS=") + caretQuoted(sortAs);
+        // The reading's family and given parts, split where the phonetic names split it.
+        QString sortAs = card.reading;
+        if (const qsizetype space = sortAs.indexOf(u' '); space >= 0) sortAs[space] = u',';
+        head += ";SORT-AS=";
+        appendCaretQuoted(head, sortAs);
     }
-    w.line(head, joinEscaped({card.familyName, card.givenName, QString(), QString(), QString()}, u';'));
+    w.line(head, escaped(card.familyName) + u';' + escaped(card.givenName) + QStringLiteral(";;;"));
 }
 
 // The phonetic names as Apple and Android write them; both are written when the reading has a
 // space, even when one part is empty, so the reading comes back exactly.
 void writeReading(LineWriter& w, const Card& card, Version version) {
     if (card.reading.isEmpty()) return;
-    if (version != Version::V40) w.text(u"SORT-STRING", card.reading);
+    if (version != Version::V40) w.text("SORT-STRING", card.reading);
     const SpaceSplit split = splitAtSpace(card.reading);
-    w.line(u"X-PHONETIC-LAST-NAME", escape(split.family));
-    if (split.hasGiven) w.line(u"X-PHONETIC-FIRST-NAME", escape(split.given));
+    w.line("X-PHONETIC-LAST-NAME", escaped(split.family));
+    if (split.hasGiven) w.line("X-PHONETIC-FIRST-NAME", escaped(split.given));
 }
 
-QString phoneHead(Phone::Kind kind, Version version) {
+QByteArrayView phoneHead(Phone::Kind kind, Version version) {
     const bool v4 = version == Version::V40;
     switch (kind) {
         case Phone::Kind::Cell:
-            return v4 ? QStringLiteral("TEL;VALUE=text;TYPE=cell") : QStringLiteral("TEL;TYPE=CELL");
+            return v4 ? "TEL;VALUE=text;TYPE=cell" : "TEL;TYPE=CELL";
         case Phone::Kind::Fax:
-            return v4 ? QStringLiteral("TEL;VALUE=text;TYPE=fax") : QStringLiteral("TEL;TYPE=FAX");
+            return v4 ? "TEL;VALUE=text;TYPE=fax" : "TEL;TYPE=FAX";
         case Phone::Kind::Voice:
             break;
     }
-    return v4 ? QStringLiteral("TEL;VALUE=text;TYPE=voice") : QStringLiteral("TEL;TYPE=VOICE");
+    return v4 ? "TEL;VALUE=text;TYPE=voice" : "TEL;TYPE=VOICE";
 }
 
 void writeContacts(LineWriter& w, const Card& card, Version version) {
-    const QString email = version == Version::V40 ? QStringLiteral("EMAIL") : QStringLiteral("EMAIL;TYPE=INTERNET");
+    const QByteArray email = version == Version::V40 ? "EMAIL" : "EMAIL;TYPE=INTERNET";
     for (const QString& address : card.emails) w.text(email, address);
-    for (const QString& address : card.linkedEmails) w.text(email + QStringLiteral(";X-PELLUND-LINKED=TRUE"), address);
+    for (const QString& address : card.linkedEmails) w.text(email + ";X-PELLUND-LINKED=TRUE", address);
     for (const Phone& phone : card.phones) w.text(phoneHead(phone.kind, version), phone.number);
     for (const PostalAddress& a : card.addresses)
-        w.line(u"ADR",
+        w.line("ADR",
                joinEscaped({QString(), a.extended, a.street, a.locality, a.region, a.postalCode, a.country}, u';'));
-    if (!card.folders.isEmpty()) w.line(u"CATEGORIES", joinEscaped(card.folders, u','));
+    if (!card.folders.isEmpty()) w.line("CATEGORIES", joinEscaped(card.folders, u','));
 }
 
 }  // namespace
@@ -121,7 +132,7 @@ void appendCard(QByteArray& out, const Card& card, Version version) {
     LineWriter w(out);
     out += "BEGIN:VCARD\r\n";
     out += version == Version::V40 ? "VERSION:4.0\r\n" : "VERSION:3.0\r\n";
-    w.text(u"UID", card.uid);
+    w.text("UID", card.uid);
     writeName(w, card, version);
     writeReading(w, card, version);
     writeContacts(w, card, version);

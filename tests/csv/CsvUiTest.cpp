@@ -68,7 +68,8 @@ TEST_F(CsvWindows, ExportWritesEveryAddressTellsTheUserAndCloses) {
     QTest::mouseClick(window->exportButton, Qt::LeftButton);
     EXPECT_EQ(fileBytes(dir.file(u("list.csv"))), cp932(u("既存,old@x.jp,きそん,\r\nJos?,j@x.jp,ほせ,A,B\\C\r\n")));
     EXPECT_EQ(dialogs.filters(),
-              QStringList{u("ＣＳＶファイル（シフトJIS）(*.csv);;ＣＳＶファイル（UTF-8 BOM付き）(*.csv)")});
+              QStringList{u("ＣＳＶファイル（シフトJIS）(*.csv);;ＣＳＶファイル（UTF-8 BOM付き）(*.csv);;"
+                            "vCardファイル(*.vcf);;vCardファイル（vCard 3.0・古いプログラム向け）(*.vcf)")});
     // Asked before writing whether to take UTF-8 for the one value Shift_JIS cannot hold: "No".
     ASSERT_EQ(messages.shown().size(), 2);
     EXPECT_TRUE(messages.shown()[0].contains(u("1件"))) << messages.shown()[0].toStdString();

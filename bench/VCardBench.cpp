@@ -1,0 +1,81 @@
+// The vCard export and import of 100,000 addresses; run beside BM_ExportAddresses and
+// BM_ImportLogic (CSV) for the same data:
+//   pellund_bench --benchmark_filter='BM_ExportAddresses|BM_ImportLogic/quoted:0|BM_VCard'
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "SyntheticData.h"
+#include "csv/CsvImport.h"
+#include "csv/KnownHeaders.h"
+#include "csv/VCardExport.h"
+#include "csv/VCardImport.h"
+#include "store/Database.h"
+#include "store/Schema.h"
+
+namespace {
+
+constexpr int kAddresses = 100000;
+const QString kKey = QStringLiteral("Rk4Tp8Nw2Q");
+
+QString dataFileOf(const QString& dir) {
+    return QDir(dir).filePath(QStringLiteral("data.mdb"));
+}
+
+// The synthetic addresses as our vCard export writes them. Made once.
+QString syntheticVcf() {
+    const QString path = QDir::temp().filePath(QStringLiteral("pellund-bench-%1.vcf").arg(kAddresses));
+    if (!QFile::exists(path)) {
+        auto db = store::Database::open(dataFileOf(bench::dataDirWithAddresses(kAddresses)), kKey);
+        csv::exportVCards(*db, path);
+    }
+    return path;
+}
+
+void BM_VCardExport(benchmark::State& state) {
+    auto db = store::Database::open(dataFileOf(bench::dataDirWithAddresses(kAddresses)), kKey);
+    QTemporaryDir out;
+    const auto version = state.range(0) == 3 ? vcard::Version::V30 : vcard::Version::V40;
+    for (auto _ : state) {
+        const csv::ExportResult r = csv::exportVCards(*db, out.filePath(QStringLiteral("out.vcf")), version);
+        if (!r.written || r.lines != kAddresses) state.SkipWithError("export failed");
+    }
+}
+BENCHMARK(BM_VCardExport)->ArgName("version")->Arg(4)->Arg(3)->Unit(benchmark::kMillisecond);
+
+// Read the file into import rows and import them with the mapping the window fills in, into an
+// empty data file.
+void BM_VCardImportLogic(benchmark::State& state) {
+    const QString vcfPath = syntheticVcf();
+    QTemporaryDir templ;
+    store::createDataFile(templ.filePath(QStringLiteral("data.mdb")), kKey)->close();
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        QFile::copy(templ.filePath(QStringLiteral("data.mdb")), dataFileOf(dir.path()));
+        auto db = store::Database::open(dataFileOf(dir.path()), kKey);
+        state.ResumeTiming();
+        const csv::CsvRead read = csv::readVCardRows(vcfPath);
+        const csv::CsvFile& file = read.file;
+        const csv::MappingGuess guess = csv::guessMapping(file);
+        auto cell = [&file](int r, int c) { return file.lines[static_cast<size_t>(r)].value(c); };
+        const csv::ImportCounts counts =
+            csv::importAddresses(*db, cell, 1, static_cast<int>(file.lines.size()) - 1, guess.mapping);
+        if (counts.addresses != kAddresses) state.SkipWithError("addresses lost");
+    }
+}
+BENCHMARK(BM_VCardImportLogic)->Unit(benchmark::kMillisecond);
+
+// The reading alone.
+void BM_VCardReadFile(benchmark::State& state) {
+    const QString vcfPath = syntheticVcf();
+    for (auto _ : state) {
+        const csv::CsvRead read = csv::readVCardRows(vcfPath);
+        if (read.file.lines.size() != static_cast<size_t>(kAddresses) + 1) state.SkipWithError("rows lost");
+    }
+}
+BENCHMARK(BM_VCardReadFile)->Unit(benchmark::kMillisecond);
+
+}  // namespace

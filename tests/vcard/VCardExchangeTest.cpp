@@ -1,0 +1,166 @@
+// The vCard export of the whole data file and the import rows made of a vCard file: what the
+// mapping window is given for the sample files, and export then import giving every address back.
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "csv/CsvImport.h"
+#include "csv/KnownHeaders.h"
+#include "csv/VCardExport.h"
+#include "csv/VCardImport.h"
+#include "support/TempDataDir.h"
+#include "support/Text.h"
+#include "vcard/Writer.h"
+
+using namespace testing_support;
+
+namespace {
+
+QByteArray sample(const char* name) {
+    return fileBytes(QStringLiteral(PELLUND_VCARD_DATA "/") + QString::fromUtf8(name));
+}
+
+QStringList rowsOf(const csv::CsvFile& file) {
+    QStringList out;
+    for (const QStringList& cells : file.lines) out.append(cells.join(u'|'));
+    return out;
+}
+
+csv::CellText cellsOf(const csv::CsvFile& file) {
+    return [&file](int r, int c) { return file.lines[static_cast<size_t>(r)].value(c); };
+}
+
+// The import as "Ｏ　Ｋ" runs it with the boxes the window fills in: every row after the header.
+void importAll(store::Database& db, const csv::CsvFile& file) {
+    const csv::MappingGuess guess = csv::guessMapping(file);
+    ASSERT_TRUE(guess.header);
+    csv::importAddresses(db, cellsOf(file), 1, static_cast<int>(file.lines.size()) - 1, guess.mapping);
+}
+
+const char* const kAddressRows = "SELECT 名前,アドレス,ふりがな,キー FROM メール ORDER BY ID";
+
+TEST(VCardImportRows, GoogleFileOneRowPerAddressWithHeaderTheBoxesKnow) {
+    const csv::CsvFile file = csv::vcardRowsOf(sample("google.vcf"));
+    EXPECT_EQ(file.encoding, csv::TextEncoding::Utf8);
+    EXPECT_EQ(
+        rowsOf(file),
+        (QStringList{
+            u("vCard|名前|アドレス|ふりがな|グループ1|グループ2|グループ3"),
+            u("1件目（アドレス1/2）|山田 太郎|taro@example.com|やまだ たろう|myContacts|友人|テニス,ゴルフ"),
+            u("1件目（アドレス2/2）|山田 太郎|t.yamada@example.co.jp|やまだ たろう|myContacts|友人|テニス,ゴルフ"),
+            u("2件目|John Smith|john.smith@example.org||myContacts"),
+        }));
+    const csv::MappingGuess guess = csv::guessMapping(file);
+    EXPECT_TRUE(guess.header);
+    EXPECT_EQ(std::vector<int>(guess.mapping.column.begin(), guess.mapping.column.begin() + 7),
+              (std::vector<int>{1, 2, 3, 4, 5, 6, -1}));
+    EXPECT_EQ(file.columns, 7);
+}
+
+// Bytes of the phone's file that are not ASCII are Shift_JIS; its quoted-printable lines name
+// their CHARSET. The same file read as UTF-8 by the user's choice loses its plain Shift_JIS lines only.
+TEST(VCardImportRows, FeaturePhoneFileDetectedAsShiftJis) {
+    const csv::CsvFile file = csv::vcardRowsOf(sample("phone_sjis_21.vcf"));
+    EXPECT_EQ(file.encoding, csv::TextEncoding::Cp932);
+    EXPECT_EQ(rowsOf(file).mid(1), (QStringList{
+                                       u("1件目|高橋 健|ken@docomo.example|ﾀｶﾊｼ ｹﾝ"),
+                                       u("2件目（アドレス1/2）|伊藤 順子|junko@ezweb.example|ｲﾄｳ ｼﾞｭﾝｺ"),
+                                       u("2件目（アドレス2/2）|伊藤 順子|junko@example.jp|ｲﾄｳ ｼﾞｭﾝｺ"),
+                                   }));
+}
+
+// Quoted-printable Shift_JIS without CHARSET, in a file of ASCII bytes only: a 2.1 file is taken
+// for Shift_JIS, a 3.0 file for UTF-8.
+TEST(VCardImportRows, AsciiOnlyFileByVersion) {
+    const QByteArray body = "FN;ENCODING=QUOTED-PRINTABLE:=E5=B1=B1\r\nEND:VCARD\r\n";
+    EXPECT_EQ(csv::vcardRowsOf("BEGIN:VCARD\r\nVERSION:3.0\r\n" + body).lines[1][1], u("山"));
+    const csv::CsvFile v21 = csv::vcardRowsOf("BEGIN:VCARD\r\nVERSION:2.1\r\n" + body);
+    EXPECT_EQ(v21.encoding, csv::TextEncoding::Cp932);
+    EXPECT_EQ(csv::vcardRowsOf("BEGIN:VCARD\r\nVERSION:2.1\r\n" + body, csv::EncodingChoice::Utf8).lines[1][1],
+              u("山"));
+}
+
+TEST(VCardImportRows, FileWithoutCardsIsEmpty) {
+    EXPECT_TRUE(csv::vcardRowsOf("名前,アドレス\r\n").lines.empty());
+    TempDataDir dir;
+    QFile f(dir.file(u("none.vcf")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    EXPECT_EQ(csv::readVCardRows(dir.file(u("none.vcf"))).error, csv::CsvReadError::Empty);
+    EXPECT_EQ(csv::readVCardRows(dir.file(u("missing.vcf"))).error, csv::CsvReadError::CannotOpen);
+}
+
+TEST(VCardImport, SampleFilesGiveNamesReadingsAndGroups) {
+    TempDataDir dir;
+    auto db = dir.createDb();
+    for (const char* name : {"apple.vcf", "thunderbird.vcf"}) importAll(*db, csv::vcardRowsOf(sample(name)));
+    EXPECT_EQ(
+        queryRows(*db, QString::fromUtf8(kAddressRows)),
+        (QStringList{u("佐藤 花子|hanako@example.jp|さとう はなこ|家族/"),
+                     u("佐藤 花子|hanako.sato@icloud.example|さとう はなこ|家族/"), u(" |info@sample.example| | "),
+                     u("鈴木 一郎|ichiro@example.net|すずき いちろう|仕事\\取引先/"),
+                     u("鈴木 一郎|ichiro.suzuki@example.org|すずき いちろう|仕事\\取引先/")}));
+    EXPECT_EQ(queryRows(*db, u("SELECT キー FROM コード WHERE 区分 = 'メール' ORDER BY ID")),
+              (QStringList{u("家族"), u("仕事\\取引先")}));
+}
+
+// The detail record's phones, postal address and the other address it names go into the card;
+// blank markers are no values.
+TEST(VCardExport, CardsTakeTheDetailRecord) {
+    TempDataDir dir;
+    auto db = dir.createDb();
+    const auto pc = insertAddress(*db, u("山田 太郎"), u("taro@example.jp"), u("やまだ たろう"), u("会社\\営業/友人/"));
+    const auto mobile = insertAddress(*db, u("山田 太郎"), u("taro@docomo.example"));
+    insertAddress(*db, QString(), QString());
+    db->execute(u("INSERT INTO 名簿 (姓,名,携帯電話,郵便番号,ＴＥＬ,ＦＡＸ,住所１,住所２,メール,携帯メール) "
+                  "VALUES('山田','太郎','090-1','100-0001',' ','03-2','千代田1-1',' ',?,?)"),
+                {QString::number(pc), QString::number(mobile)});
+    const std::vector<vcard::Card> cards = csv::addressCards(*db);
+    ASSERT_EQ(cards.size(), 3u);
+    EXPECT_EQ(cards[0].emails, QStringList{u("taro@example.jp")});
+    EXPECT_EQ(cards[0].linkedEmails, QStringList{u("taro@docomo.example")});
+    EXPECT_EQ(cards[0].phones,
+              (QList<vcard::Phone>{{vcard::Phone::Kind::Cell, u("090-1")}, {vcard::Phone::Kind::Fax, u("03-2")}}));
+    ASSERT_EQ(cards[0].addresses.size(), 1);
+    EXPECT_EQ(cards[0].addresses[0],
+              (vcard::PostalAddress{QString(), u("千代田1-1"), QString(), QString(), u("100-0001"), QString()}));
+    EXPECT_EQ(cards[0].folders, (QStringList{u("会社\\営業"), u("友人")}));
+    EXPECT_EQ(cards[0].familyName, u("山田"));
+    EXPECT_EQ(cards[1].linkedEmails, QStringList{u("taro@example.jp")});
+    vcard::Card blank;  // blank markers only: nothing but the UID and an empty FN and N
+    blank.uid = vcard::uidForAddress(3);
+    EXPECT_EQ(cards[2], blank);
+}
+
+// Export then import into an empty data file gives back every address, reading and folder set
+// exactly, the linked e-mail addresses of detail records making no extra addresses.
+TEST(VCardExchange, ExportThenImportGivesEveryAddressBack) {
+    TempDataDir from;
+    auto db = from.createDb();
+    const auto first =
+        insertAddress(*db, u("山田 太郎"), u("taro@example.jp"), u("やまだ たろう"), u("会社\\営業/友人/"));
+    const auto second = insertAddress(*db, u("山田 太郎"), u("t@docomo.example"), u("やまだ "), u("A,B;C/ /"));
+    db->execute(u("INSERT INTO 名簿 (姓,携帯電話,メール,携帯メール) VALUES('山田','090',?,?)"),
+                {QString::number(first), QString::number(second)});
+    insertAddress(*db, QString(), u("noname@example.jp"), u(" よみ"), u("会社\\営業/会社\\営業/"));
+    insertAddress(*db, u("Line\nbreak, \"quoted\"; \\"), QString(), u("a  b"));
+    insertAddress(*db, u("José 𠮷野家"), u("jose@example.jp"), QString(), u("x/y/z/w/v/u/t/s/r/q/"));
+    for (const vcard::Version version : {vcard::Version::V40, vcard::Version::V30}) {
+        const QString path = from.file(u("all.vcf"));
+        const csv::ExportResult result = csv::exportVCards(*db, path, version);
+        ASSERT_TRUE(result.written) << result.error.toStdString();
+        EXPECT_EQ(result.lines, 5);
+        TempDataDir to;
+        auto copy = to.createDb();
+        importAll(*copy, csv::vcardRowsOf(fileBytes(path)));
+        EXPECT_EQ(queryRows(*copy, QString::fromUtf8(kAddressRows)), queryRows(*db, QString::fromUtf8(kAddressRows)));
+    }
+}
+
+TEST(VCardExport, VcfExtension) {
+    EXPECT_EQ(csv::withVcfExtension(u("/a/list")), u("/a/list.vcf"));
+    EXPECT_EQ(csv::withVcfExtension(u("/a/list.VCF")), u("/a/list.VCF"));
+    EXPECT_EQ(csv::withVcfExtension(u("/a.vcf/list")), u("/a.vcf/list.vcf"));
+}
+
+}  // namespace
