@@ -16,6 +16,7 @@ namespace carddav {
 namespace {
 
 constexpr int kExitTimeoutMillis = 15000;
+constexpr int kExitDeadlineMillis = 30000;
 constexpr int kSecretWaitMillis = 5000;
 
 }  // namespace
@@ -86,7 +87,8 @@ void AutoSync::atExit() {
         }
     }
     if (!password) return;
-    recordOutcome(db_, syncNow(db_, Account{QUrl(url_), Credentials{user_, *password}}, kExitTimeoutMillis));
+    recordOutcome(db_, syncNow(db_, Account{QUrl(url_), Credentials{user_, *password}}, kExitTimeoutMillis,
+                               QDeadlineTimer(kExitDeadlineMillis)));
 }
 
 }  // namespace carddav

@@ -29,8 +29,9 @@ class AutoSync : public QObject {
     /// Starts the start-up sync beside the window; synced() when it has ended. Reads nothing from
     /// the data file until the sync itself.
     void atStartUp();
-    /// Stops a start-up sync still running and syncs once more, waiting for it (at most about
-    /// half a minute, as the exit has to end); does nothing when not ticked.
+    /// Stops a start-up sync still running and syncs once more, waiting for it (at most half a
+    /// minute, as the exit has to end; a sync cut there writes nothing and finishes next time);
+    /// does nothing when not ticked.
     void atExit();
 
   Q_SIGNALS:

@@ -96,9 +96,14 @@ DavClient::~DavClient() = default;
 DavClient::Reply DavClient::send(const QByteArray& method, const QUrl& url, const QByteArray& body,
                                  const Headers& headers) {
     checkSafe(url);
+    if (deadline_.hasExpired())
+        throw DavError(DavError::Kind::Network, 0,
+                       QStringLiteral("%1: time is up").arg(url.toString(QUrl::RemoveUserInfo)));
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setTransferTimeout(timeoutMillis_);
+    const qint64 left = deadline_.remainingTime();
+    request.setTransferTimeout(left < 0 ? timeoutMillis_
+                                        : static_cast<int>(std::min<qint64>(timeoutMillis_, left + 1)));
     // Sent with the first request rather than after a 401, which halves the requests of a sync.
     request.setRawHeader("Authorization",
                          "Basic " + (credentials_.user + u':' + credentials_.password).toUtf8().toBase64());

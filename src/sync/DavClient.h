@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -73,6 +74,10 @@ class DavClient {
     /// Deletes a vCard that must still be at etag. A vCard already gone counts as deleted.
     void remove(const QUrl& book, const QString& href, const QString& etag);
 
+    /// Every request after this moment fails as a network failure, and none waits past it: the
+    /// exit sync must end, however slow the server.
+    void setDeadline(QDeadlineTimer deadline) { deadline_ = deadline; }
+
     /// How many HTTP requests this client has sent.
     int requestCount() const { return requests_; }
 
@@ -96,6 +101,7 @@ class DavClient {
     int timeoutMillis_;
     std::unique_ptr<QNetworkAccessManager> network_;
     int requests_ = 0;
+    QDeadlineTimer deadline_{QDeadlineTimer::Forever};
 };
 
 /// The DavError for an answer with this status (401, 412, 4xx, 5xx).

@@ -64,9 +64,10 @@ void forgetToken(store::Database& db) {
 
 }  // namespace
 
-SyncOutcome syncNow(store::Database& db, const Account& account, int timeoutMillis) {
+SyncOutcome syncNow(store::Database& db, const Account& account, int timeoutMillis, QDeadlineTimer deadline) {
     SyncOutcome outcome;
     DavClient client(account.credentials, timeoutMillis);
+    client.setDeadline(deadline);
     try {
         for (int round = 0; round < kMaxRounds; ++round) {
             const RoundResult r = runRound(client, account.url, readSnapshot(db));

@@ -31,7 +31,9 @@ struct SyncOutcome {
 /// the server. For the tests, the measurements and the program's exit; the window runs the same
 /// steps with the network in a worker thread (SyncJob). A failure leaves every address as it was
 /// and is told in message.
-SyncOutcome syncNow(store::Database& db, const Account& account, int timeoutMillis = 30000);
+/// A deadline, when given, bounds the whole sync; a round cut by it writes nothing here.
+SyncOutcome syncNow(store::Database& db, const Account& account, int timeoutMillis = 30000,
+                    QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
 
 /// At most this many rounds: the second one sends what the first made locally (conflict copies).
 inline constexpr int kMaxRounds = 3;

@@ -168,4 +168,18 @@ TEST_F(SyncTest, AFailedSyncChangesNothingHere) {
     EXPECT_EQ(3, cards().size());
 }
 
+// The exit sync is bounded: one cut by its deadline fails, writes nothing here, and the next
+// sync does the work.
+TEST_F(SyncTest, ASyncCutByItsDeadlineWritesNothingAndTheNextFinishes) {
+    for (int i = 0; i < 60; ++i)
+        insertAddress(*here, QStringLiteral("人%1").arg(i), QStringLiteral("p%1@example.jp").arg(i));
+    const carddav::SyncOutcome cut = carddav::syncNow(*here, account(), 20000, QDeadlineTimer(50));
+    EXPECT_FALSE(cut.ok);
+    EXPECT_EQ(QStringLiteral("0"), scalar(*here, QStringLiteral("SELECT count(*) FROM 同期アドレス")));
+    sync(*here);
+    sync(*there);
+    EXPECT_EQ(addresses(*here), addresses(*there));
+    EXPECT_EQ(60, cards().size());
+}
+
 }  // namespace
