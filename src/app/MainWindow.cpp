@@ -271,7 +271,6 @@ MainWindow::LoadResult MainWindow::load() {
         passwordPrompt->open(controls::positionOf(this));
         return LoadResult::Hidden;
     }
-    startAutoSync();
     return LoadResult::Show;
 }
 
@@ -293,11 +292,23 @@ void MainWindow::becomeReadOnly() {
     for (QPushButton* writes : {newButton, importExportButton, settingsButton}) writes->setEnabled(false);
 }
 
-// The sync at start-up, when the user ticked it; the list and the tree show what it brought.
+// The sync at start-up, when the user ticked it, starts once the window is first shown (after the
+// start-up password, when one is set); the list and the tree show what it brought.
+void MainWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (autoSyncStarted_) return;
+    autoSyncStarted_ = true;
+    startAutoSync();
+}
+
 void MainWindow::startAutoSync() {
     if (!autoSync_) return;
     connect(autoSync_, &carddav::AutoSync::synced, this, controls::guarded(this, &MainWindow::showSyncedAddresses));
-    autoSync_->atStartUp();
+    try {
+        autoSync_->atStartUp();
+    } catch (const std::exception& e) {
+        controls::reportFailure(e);  // nothing unwinds into Qt's show
+    }
 }
 
 // "Ｉ／Ｅ": the import and export window, at this window's position.

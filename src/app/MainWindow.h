@@ -66,6 +66,7 @@ class MainWindow : public QWidget {
   protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     bool lockDataDir();
@@ -102,6 +103,7 @@ class MainWindow : public QWidget {
     bool readOnly_ = false;  // the file could not be written: nothing is saved, writing buttons are off
     QPointer<QWidget> passwordWindow_;
     QPointer<carddav::AutoSync> autoSync_;
+    bool autoSyncStarted_ = false;
 };
 
 }  // namespace app

@@ -8,6 +8,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "app/PasswordDigest.h"
+#include "app/PasswordPrompt.h"
+#include "app/StoredPassword.h"
 #include "controls/Grid.h"
 #include "mainwin/AddressListPanel.h"
 #include "support/RadicaleServer.h"
@@ -187,6 +190,25 @@ TEST_F(SyncWindowUiTest, WithoutAPasswordTheStartUpAsks) {
     w->close();
     settle();
     EXPECT_TRUE(form->isEnabled());
+}
+
+// Behind the start-up password, the start-up sync waits until the password has been given.
+TEST_F(SyncWindowUiTest, BehindTheStartUpPasswordTheSyncWaitsForIt) {
+    tickAutoSync();
+    fake.stored.insert(carddav::secretKey(server.url(), RadicaleServer::user()), RadicaleServer::password());
+    app::ScopedDigestCost cheap{{1, 8192}};
+    app::storePassword(*dir.openDb(), QStringLiteral("pw"));
+    form = std::make_unique<app::MainWindow>(dir.path());
+    ASSERT_EQ(app::MainWindow::LoadResult::Hidden, form->load());
+    auto* prompt = openWindow<app::PasswordPrompt>("PasswordPrompt");
+    ASSERT_TRUE(prompt);
+    QTest::qWait(300);
+    EXPECT_EQ(1, server.cardHrefs(QStringLiteral("book")).size()) << "nothing of ours sent before the password";
+    prompt->passwordBox->setText(QStringLiteral("pw"));
+    QTest::mouseClick(prompt->okButton, Qt::LeftButton);
+    ASSERT_TRUE(form->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(listedNames(), QStringList({QStringLiteral("ここの人"), QStringLiteral("遠くの人")}),
+                              20000);
 }
 
 }  // namespace
