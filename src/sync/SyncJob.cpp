@@ -4,6 +4,15 @@
 #include "sync/LocalState.h"
 
 namespace carddav {
+namespace {
+
+QString progressText(int round, int received, int written) {
+    const QString head =
+        round == 1 ? QStringLiteral("同期しています…") : QStringLiteral("同期しています（%1 回目）…").arg(round);
+    return head + QStringLiteral(" 受信 %1 件、送信 %2 件").arg(received).arg(written);
+}
+
+}  // namespace
 
 SyncJob::SyncJob(store::Database& db, Account account, QObject* parent)
     : QObject(parent), db_(db), account_(std::move(account)) {}
@@ -26,8 +35,7 @@ void SyncJob::start() {
 
 void SyncJob::startRound() {
     ++round_;
-    Q_EMIT progress(round_ == 1 ? QStringLiteral("同期しています…")
-                                : QStringLiteral("同期しています（%1 回目）…").arg(round_));
+    Q_EMIT progress(progressText(round_, 0, 0));
     result_.reset();
     error_.reset();
     LocalSnapshot snapshot;
@@ -40,7 +48,14 @@ void SyncJob::startRound() {
     worker_ = QThread::create([this, snapshot = std::move(snapshot)] {
         DavClient client(account_.credentials);
         try {
-            result_ = runRound(client, account_.url, snapshot);
+            QPointer<SyncJob> self(this);
+            const int round = round_;
+            result_ = runRound(client, account_.url, snapshot, [self, round](int received, int written) {
+                // Told on the window's thread, where the job lives.
+                QMetaObject::invokeMethod(self, [self, round, received, written] {
+                    if (self) Q_EMIT self->progress(progressText(round, received, written));
+                });
+            });
         } catch (const DavError& e) {
             error_ = e;
         }

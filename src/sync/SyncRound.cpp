@@ -60,8 +60,8 @@ RemoteChanges readRemote(DavClient& client, const QUrl& book, const LocalSnapsho
 
 class Round {
   public:
-    Round(DavClient& client, const QUrl& book, const LocalSnapshot& local)
-        : client_(client), book_(book), local_(local) {
+    Round(DavClient& client, const QUrl& book, const LocalSnapshot& local, const RoundProgress& progress)
+        : client_(client), book_(book), local_(local), progress_(progress) {
         for (const SyncedItem& item : local.items) {
             known_.insert(item.href, item);
             syncedIds_.insert(item.id);
@@ -94,6 +94,23 @@ class Round {
         }
         hrefs.sort();
         for (const RemoteCard& card : client_.fetchCards(book_, hrefs)) fetched_.insert(card.href, card);
+        tell();
+    }
+
+    QString putCard(const QUrl& book, const QString& href, const QByteArray& vcard, const Precondition& pre) {
+        const QString etag = client_.put(book, href, vcard, pre);
+        ++written_;
+        tell();
+        return etag;
+    }
+    void removeCard(const QUrl& book, const QString& href, const QString& etag) {
+        client_.remove(book, href, etag);
+        ++written_;
+        tell();
+    }
+
+    void tell() {
+        if (progress_) progress_(static_cast<int>(fetched_.size()), written_);
     }
 
     // One address that both sides had at the last sync.
@@ -111,8 +128,7 @@ class Round {
                 ++result_.deletedHere;
             } else {
                 // Changed here, deleted there: ours goes up again, so nothing is lost.
-                const QString etag =
-                    client_.put(book_, item.href, writeAddress(*here, item.uid), Precondition::absent());
+                const QString etag = putCard(book_, item.href, writeAddress(*here, item.uid), Precondition::absent());
                 record(item.id, SyncedItem{item.id, item.href, etag, item.uid, digestOf(*here)});
                 ++result_.sent;
             }
@@ -144,13 +160,13 @@ class Round {
             return;
         }
         if (deletedHere) {
-            client_.remove(book_, item.href, item.etag);
+            removeCard(book_, item.href, item.etag);
             record(item.id, std::nullopt);
             ++result_.deletedThere;
         } else if (changedHere) {
             const QByteArray serverText = fetched_.value(item.href).data;
             const QString etag =
-                client_.put(book_, item.href, writeAddress(*here, item.uid, serverText), Precondition::at(item.etag));
+                putCard(book_, item.href, writeAddress(*here, item.uid, serverText), Precondition::at(item.etag));
             record(item.id, SyncedItem{item.id, item.href, etag, item.uid, digestOf(*here)});
             ++result_.sent;
         }
@@ -170,8 +186,8 @@ class Round {
             SyncedItem mine = item;
             mine.id = *id;
             if (here != theirs->data) {
-                mine.etag = client_.put(book_, href, writeAddress(here, item.uid, fetched_[href].data),
-                                        Precondition::at(item.etag));
+                mine.etag = putCard(book_, href, writeAddress(here, item.uid, fetched_[href].data),
+                                    Precondition::at(item.etag));
                 mine.digest = digestOf(here);
                 ++result_.sent;
             }
@@ -196,7 +212,7 @@ class Round {
     void sendNew(std::int64_t id, const AddressData& data) {
         const QString uid = uidFor(local_.device, id);
         const QString href = hrefFor(book_.path(QUrl::FullyEncoded), uid);
-        const QString etag = client_.put(book_, href, writeAddress(data, uid), Precondition::absent());
+        const QString etag = putCard(book_, href, writeAddress(data, uid), Precondition::absent());
         record(id, SyncedItem{id, href, etag, uid, digestOf(data)});
         ++result_.sent;
     }
@@ -229,13 +245,16 @@ class Round {
     bool ownUidsRead_ = false;
     QHash<QString, RemoteCard> fetched_;
     RoundResult result_;
+    const RoundProgress& progress_;
+    int written_ = 0;
 };
 
 }  // namespace
 
-RoundResult runRound(DavClient& client, const QUrl& configured, const LocalSnapshot& local) {
+RoundResult runRound(DavClient& client, const QUrl& configured, const LocalSnapshot& local,
+                     const RoundProgress& progress) {
     const QUrl book = local.book.isEmpty() ? client.discoverAddressBook(configured) : QUrl(local.book);
-    return Round(client, book, local).run();
+    return Round(client, book, local, progress).run();
 }
 
 }  // namespace carddav

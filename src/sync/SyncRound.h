@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QUrl>
+#include <functional>
 
 #include "sync/LocalState.h"
 
@@ -29,6 +30,10 @@ struct RoundResult {
 /// local, so it runs in a worker thread. Throws DavError at the first failed request; what was
 /// written on the server by then is found again by the next sync, which finishes the work:
 /// an address whose texts already agree on both sides is only recorded, never copied.
-RoundResult runRound(DavClient& client, const QUrl& configured, const LocalSnapshot& local);
+/// progress, when given, hears after each vCard read or written how many have been (called in the
+/// round's own thread).
+using RoundProgress = std::function<void(int received, int written)>;
+RoundResult runRound(DavClient& client, const QUrl& configured, const LocalSnapshot& local,
+                     const RoundProgress& progress = {});
 
 }  // namespace carddav
