@@ -112,6 +112,7 @@ std::unique_ptr<store::Database> openDataFileWithKey(const QString& dir, const Q
     } catch (const store::Error& e) {
         throw NotWritable(e.code(), e.what());
     }
+    store::addMissingTables(*db);
     return db;
 }
 

@@ -34,6 +34,7 @@
 #include "store/Error.h"
 #include "store/Settings.h"
 #include "store/Transaction.h"
+#include "sync/AutoSync.h"
 #include "tree/FolderTree.h"
 
 namespace app {
@@ -302,6 +303,10 @@ bool MainWindow::startWithOpenFile() {
     // A step that fails ends the start-up with its reason; nothing unwinds out of the program.
     try {
         startUp();
+        if (!readOnly_) {
+            autoSync_ = new carddav::AutoSync(this, *db_);
+            autoSync_->prepare();
+        }
     } catch (const std::exception& e) {
         startUpFailed(e);
         return false;
@@ -337,6 +342,27 @@ void MainWindow::becomeReadOnly() {
     for (QPushButton* writes : {newButton, importExportButton, settingsButton}) writes->setEnabled(false);
 }
 
+// At the first show the frame's edges are known, and the window is placed on a screen again, whole,
+// frame and all. The sync at start-up, when the user ticked it, starts then too (after the start-up
+// password, when one is set); the list and the tree show what it brought.
+void MainWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (shownOnce_ || !db_) return;
+    shownOnce_ = true;
+    keepOnScreen(this, {controls::leftTwips(this), controls::topTwips(this)});
+    startAutoSync();
+}
+
+void MainWindow::startAutoSync() {
+    if (!autoSync_) return;
+    connect(autoSync_, &carddav::AutoSync::synced, this, controls::guarded(this, &MainWindow::showSyncedAddresses));
+    try {
+        autoSync_->atStartUp();
+    } catch (const std::exception& e) {
+        controls::reportFailure(e);  // nothing unwinds into Qt's show
+    }
+}
+
 // "Ｉ／Ｅ": the import and export window, at this window's position.
 void MainWindow::openImportExport() {
     auto* importExport = new csv::ImportExportWindow(this, *db_, *list_);
@@ -345,7 +371,17 @@ void MainWindow::openImportExport() {
 
 // "設定": the settings window, at this window's position.
 void MainWindow::openSettings() {
-    (new SettingsWindow(this, *db_, dataDir_))->open(controls::positionOf(this));
+    auto* settings = new SettingsWindow(this, *db_, dataDir_);
+    connect(settings, &SettingsWindow::addressesSynced, this,
+            controls::guarded(this, &MainWindow::showSyncedAddresses));
+    settings->open(controls::positionOf(this));
+}
+
+// A sync may have added, changed or deleted addresses and brought new folders.
+void MainWindow::showSyncedAddresses() {
+    folderTree->clearNodes();
+    tree::buildMainFolderTree(*db_, *folderTree);
+    list_->refreshList();
 }
 
 void MainWindow::prepareGrids() {
@@ -460,6 +496,14 @@ void MainWindow::unload() {
     if (readOnly_) {  // nothing was changed, and the file cannot take the settings
         db_->close();
         return;
+    }
+    // The exit sync comes first, so the backup below holds what it brought.
+    if (autoSync_) {
+        try {
+            autoSync_->atExit();
+        } catch (const std::exception& e) {
+            qWarning("pellund: the exit sync failed: %s", e.what());
+        }
     }
     bool anyAddress = false;
     try {

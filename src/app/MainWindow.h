@@ -13,6 +13,9 @@ class QPushButton;
 namespace addrindex {
 class AddressIndex;
 }
+namespace carddav {
+class AutoSync;
+}
 namespace controls {
 class Tree;
 struct Position;
@@ -106,6 +109,9 @@ class MainWindow : public QWidget {
     void unload();
     void openImportExport();
     void openSettings();
+    /// The folder tree and the list after a sync.
+    void showSyncedAddresses();
+    void startAutoSync();
 
     QString dataDir_;
     std::unique_ptr<QLockFile> lock_;
@@ -114,9 +120,10 @@ class MainWindow : public QWidget {
     mainwin::AddressListPanel* list_ = nullptr;
     mainwin::SelectionPanel* selection_ = nullptr;
     bool unloaded_ = false;
-    bool placedOnScreen_ = false;  // the frame is known once the window shows; it is placed again then
-    bool readOnly_ = false;        // the file could not be written: nothing is saved, writing buttons are off
+    bool shownOnce_ = false;  // the frame is known once the window shows; it is placed again then
+    bool readOnly_ = false;   // the file could not be written: nothing is saved, writing buttons are off
     QPointer<QWidget> passwordWindow_;
+    QPointer<carddav::AutoSync> autoSync_;
 };
 
 }  // namespace app

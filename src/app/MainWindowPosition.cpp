@@ -68,12 +68,4 @@ QRect MainWindow::framedGeometry(QWidget* window) {
     return window->geometry().marginsAdded(handle ? handle->frameMargins() : QMargins());
 }
 
-// Before the first show the frame's edges are not known; now they are, and they must fit too.
-void MainWindow::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (placedOnScreen_ || !db_) return;
-    placedOnScreen_ = true;
-    keepOnScreen(this, {controls::leftTwips(this), controls::topTwips(this)});
-}
-
 }  // namespace app

@@ -10,6 +10,7 @@
 #include "controls/Layout.h"
 #include "controls/PasswordBox.h"
 #include "controls/Twips.h"
+#include "sync/SyncWindow.h"
 
 namespace app {
 namespace {
@@ -22,6 +23,7 @@ using controls::Kind;
 const ControlSpec kControls[] = {
     {"passwordLabel", Kind::Label,       "パスワード", 240,  720, 1095, 255, {Family::Gothic, 12, false}, Qt::AlignRight},
     {"passwordBox",   Kind::PasswordBox, "",          1440,  690, 2295, 270},
+    {"syncButton",    Kind::Button,      "同期",        240, 2640, 1095, 375},
     {"okButton",      Kind::Button,      "Ｏ Ｋ",     1560, 2640, 1095, 375},
     {"cancelButton",  Kind::Button,      "キャンセル", 2760, 2640, 1095, 375},
 };
@@ -50,6 +52,8 @@ SettingsWindow::SettingsWindow(QWidget* opener, store::Database& db, const QStri
             controls::guarded(this, &SettingsWindow::saveAndClose));  // Enter means "Ｏ Ｋ"
     connect(okButton, &QPushButton::clicked, this, controls::guarded(this, &SettingsWindow::saveAndClose));
     connect(cancelButton, &QPushButton::clicked, this, &SettingsWindow::close);
+    syncButton = controls::child<QPushButton>(this, QStringLiteral("syncButton"));
+    connect(syncButton, &QPushButton::clicked, this, controls::guarded(this, &SettingsWindow::openSync));
     load();
 }
 
@@ -63,6 +67,13 @@ void SettingsWindow::load() {
 void SettingsWindow::saveAndClose() {
     if (passwordBox->text() != kSetPlaceholder) changeStartupPassword(db_, dataDir_, passwordBox->text());
     close();
+}
+
+// "同期": the sync window, at this window's position; a sync there refreshes the main window.
+void SettingsWindow::openSync() {
+    auto* sync = new carddav::SyncWindow(this, db_);
+    connect(sync, &carddav::SyncWindow::synced, this, &SettingsWindow::addressesSynced);
+    sync->open(controls::positionOf(this));
 }
 
 void SettingsWindow::unload() {

@@ -26,6 +26,11 @@ class SettingsWindow : public controls::ChildWindow {
     QLineEdit* passwordBox = nullptr;
     QPushButton* okButton = nullptr;
     QPushButton* cancelButton = nullptr;
+    QPushButton* syncButton = nullptr;  // opens the sync window
+
+  Q_SIGNALS:
+    /// A sync from the sync window ended; the addresses may have changed.
+    void addressesSynced();
 
   protected:
     void unload() override;
@@ -33,6 +38,7 @@ class SettingsWindow : public controls::ChildWindow {
   private:
     void load();
     void saveAndClose();
+    void openSync();
 
     store::Database& db_;
     QString dataDir_;

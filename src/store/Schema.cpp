@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QSet>
+#include <QUuid>
 
 #include "store/Database.h"
 #include "store/Error.h"
@@ -35,6 +36,16 @@ constexpr const char* kTables[] = {
 constexpr const char* kIndexes[] = {
     "CREATE INDEX クローン_ID2 ON クローン (ID2)",
 };
+// What the CardDAV sync remembers: for each address that is on the server, where it is (href),
+// the version last seen there (ETag), its UID, and the digest of the address as both sides last
+// agreed on it, which tells a local change; and a few values of the sync itself (server, user,
+// the collection's sync token, the last result). ID is the address's メール.ID, which is never
+// reused, so a row whose address is gone means the address was deleted here.
+constexpr const char* kSyncTables[] = {
+    "CREATE TABLE IF NOT EXISTS 同期アドレス (ID INTEGER PRIMARY KEY, href TEXT NOT NULL UNIQUE, ETag TEXT, "
+    "UID TEXT, 内容 TEXT)",
+    "CREATE TABLE IF NOT EXISTS 同期情報 (コード TEXT PRIMARY KEY, 値 TEXT)",
+};
 constexpr const char* kTableNames[] = {"パラメータ", "メール", "クローン", "コード", "予備１", "名簿"};
 
 // A new window opens one inch from the screen's top-left corner.
@@ -43,7 +54,24 @@ constexpr const char* kInitialRows[] = {
     "INSERT INTO パラメータ (コード,値) VALUES('ＴＯＰy','1440')",
 };
 
+// The sync's own name for this data file, part of the UID of every address it sends, so that
+// two data files syncing with one server never take each other's addresses for their own.
+void addSyncTablesIn(Database& db) {
+    for (const char* sql : kSyncTables) db.execute(QString::fromUtf8(sql));
+    db.execute(QStringLiteral("INSERT OR IGNORE INTO 同期情報 (コード,値) VALUES('端末',?)"),
+               {QUuid::createUuid().toString(QUuid::WithoutBraces)});
+}
+
 }  // namespace
+
+void addMissingTables(Database& db) {
+    const Row present = db.queryFirst(QStringLiteral(
+        "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN ('同期アドレス','同期情報')"));
+    if (present[0].toInt() == 2) return;  // nothing to write, so a file opened only to read stays untouched
+    Transaction tx(db);
+    addSyncTablesIn(db);
+    tx.commit();
+}
 
 std::unique_ptr<Database> createDataFile(const QString& path, const QByteArray& key) {
     const QString temp = path + QStringLiteral(".new");
@@ -55,6 +83,7 @@ std::unique_ptr<Database> createDataFile(const QString& path, const QByteArray& 
         for (const char* sql : kTables) db->execute(QString::fromUtf8(sql));
         for (const char* sql : kIndexes) db->execute(QString::fromUtf8(sql));
         for (const char* sql : kInitialRows) db->execute(QString::fromUtf8(sql));
+        addSyncTablesIn(*db);
         tx.commit();
         db->close();
     }

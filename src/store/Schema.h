@@ -20,6 +20,10 @@ inline std::unique_ptr<Database> createDataFile(const QString& path, const QStri
 /// SQLite file keyed with our password).
 void verifySchema(Database& db);
 
+/// Adds the tables that later versions keep beside the six (the sync state) to a file that lacks
+/// them, in one transaction; the six tables are left as they are. Writes nothing when all exist.
+void addMissingTables(Database& db);
+
 /// For a file opened read-only: the tables that reading the file writes to (the settings, the
 /// selection and the tree's node mirror) get copies in memory under the same names, which hide
 /// the file's own, so the list, the tree and the selection work and nothing reaches the file.

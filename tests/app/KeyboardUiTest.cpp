@@ -159,7 +159,7 @@ TEST_F(Keyboard, TabVisitsTheControlsOfTheSmallerWindows) {
         QStringList order;
     };
     const Case cases[] = {
-        {"settingsButton", "SettingsWindow", {"pageTabs", "passwordBox", "okButton", "cancelButton"}},
+        {"settingsButton", "SettingsWindow", {"pageTabs", "passwordBox", "syncButton", "okButton", "cancelButton"}},
         {"importExportButton", "ImportExportWindow", {"importButton", "exportButton"}},
     };
     for (const Case& c : cases) {

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+namespace store {
+class Database;
+}
+
+namespace carddav {
+
+/// The texts of an address that travel to the server; empty where the row holds the blank marker
+/// or null.
+struct AddressData {
+    QString name;
+    QString address;
+    QString reading;
+    QString folderSet;
+    bool operator==(const AddressData&) const = default;
+};
+/// A short fixed-length fingerprint of the texts, kept in the sync state to see a local change.
+QString digestOf(const AddressData& data);
+
+/// What the sync state says of one address that is on the server.
+struct SyncedItem {
+    std::int64_t id = 0;  // メール.ID
+    QString href;
+    QString etag;
+    QString uid;
+    QString digest;  // of the texts both sides last agreed on
+};
+
+/// The local side as a sync round starts: every address, the sync state and where it belongs.
+struct LocalSnapshot {
+    QMap<std::int64_t, AddressData> addresses;
+    QList<SyncedItem> items;
+    QString book;    // the address book the state belongs to; empty before the first sync
+    QString token;   // its sync token as of the last sync; empty when none
+    QString device;  // this data file's own sync name
+};
+LocalSnapshot readSnapshot(store::Database& db);
+
+/// One local write that a sync round asks for. Every write of a round goes in one transaction,
+/// with the sync state it records; an address the user changed while the round ran is left alone
+/// (the next sync sees the change).
+struct LocalChange {
+    enum class Kind {
+        Record,  // only the sync state: item saved, or forgotten when item is empty
+        Update,  // the row of id takes data and item is saved, when the row still holds expected
+        Insert,  // a new address with data; item (its id filled in) saved when given
+        Remove,  // the row of id is deleted with its selection entries and its state, when it still holds expected
+    };
+    Kind kind = Kind::Record;
+    std::int64_t id = 0;
+    AddressData expected;
+    AddressData data;
+    std::optional<SyncedItem> item;
+};
+
+/// How applying went: rows skipped because the user changed them meanwhile.
+struct ApplyResult {
+    int skipped = 0;
+};
+
+/// Writes the changes, the state and, when nothing was skipped, the new sync token, in one
+/// transaction. Throws store::Error; nothing is written then.
+ApplyResult applyChanges(store::Database& db, const QList<LocalChange>& changes, const QString& book,
+                         const QString& token);
+
+/// The settings of the sync kept in the data file (server, user, the start-up and exit flag, the
+/// last result). The password is never kept here.
+QString syncValue(store::Database& db, const QString& code);
+void setSyncValue(store::Database& db, const QString& code, const QString& value);
+
+/// Keeps the server and user, in one transaction. Another server or user than before starts
+/// afresh: the sync state of the old one is dropped (the addresses stay), so the first sync with
+/// the new one sends every address and takes every one it has.
+void saveAccount(store::Database& db, const QString& url, const QString& user);
+
+}  // namespace carddav

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QPointer>
+
+#include "controls/ChildWindow.h"
+#include "sync/SyncRun.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+namespace store {
+class Database;
+}
+
+namespace carddav {
+
+class SyncJob;
+
+/// "同期": the CardDAV server, the user and the password, 今すぐ同期, the last sync's time and
+/// result. The sync runs without blocking this window; synced() tells the opener to refresh what
+/// it shows of the addresses.
+class SyncWindow : public controls::ChildWindow {
+    Q_OBJECT
+  public:
+    SyncWindow(QWidget* opener, store::Database& db);
+
+    QLineEdit* urlBox = nullptr;
+    QLineEdit* userBox = nullptr;
+    QLineEdit* passwordBox = nullptr;
+    QCheckBox* autoBox = nullptr;
+    QPushButton* syncButton = nullptr;
+    QPushButton* closeButton = nullptr;
+    QProgressBar* progressBar = nullptr;
+    QLabel* statusLabel = nullptr;
+    QLabel* lastSyncLabel = nullptr;
+
+    bool syncing() const;
+
+  Q_SIGNALS:
+    /// A sync ended and may have changed addresses here.
+    void synced();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void unload() override;
+
+  private:
+    void load();
+    void startSync();
+    void syncEnded(const SyncOutcome& outcome);
+    void showLastSync();
+
+    store::Database& db_;
+    QPointer<SyncJob> job_;
+};
+
+}  // namespace carddav

@@ -1,0 +1,156 @@
+#include "support/RadicaleServer.h"
+
+#include <signal.h>
+#include <sys/prctl.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <algorithm>
+#include <stdexcept>
+
+namespace testing_support {
+namespace {
+
+// A port that nothing listens on right now; the server may still lose it to another program
+// before it binds, so a start that fails is tried again on another port.
+int freePort() {
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0)) throw std::runtime_error("no free local port");
+    return probe.serverPort();
+}
+
+bool answers(int port) {
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
+    return socket.waitForConnected(200);
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write " + path.toStdString());
+}
+
+constexpr int kStartAttempts = 5;
+constexpr int kStartMillis = 15000;
+
+}  // namespace
+
+RadicaleServer::RadicaleServer() {
+    if (!dir_.isValid()) throw std::runtime_error("cannot make a temporary directory");
+    writeFile(dir_.filePath(QStringLiteral("users")), (user() + u':' + password() + u'\n').toUtf8());
+    for (int attempt = 0; attempt < kStartAttempts; ++attempt)
+        if (tryStart(freePort())) return;
+    throw std::runtime_error("Radicale did not start: " + process_.readAllStandardError().toStdString());
+}
+
+RadicaleServer::~RadicaleServer() {
+    stop();
+}
+
+bool RadicaleServer::tryStart(int port) {
+    const QString config = QStringLiteral(
+                               "[server]\nhosts = 127.0.0.1:%1\n"
+                               "[auth]\ntype = htpasswd\nhtpasswd_filename = %2\nhtpasswd_encryption = plain\n"
+                               "delay = 0\n"
+                               "[storage]\nfilesystem_folder = %3\n"
+                               "[rights]\ntype = owner_only\n"
+                               "[web]\ntype = none\n"
+                               "[logging]\nlevel = warning\n")
+                               .arg(port)
+                               .arg(dir_.filePath(QStringLiteral("users")), dir_.filePath(QStringLiteral("storage")));
+    const QString configPath = dir_.filePath(QStringLiteral("config"));
+    writeFile(configPath, config.toUtf8());
+    const QString radicale = QStandardPaths::findExecutable(QStringLiteral("radicale"));
+    if (radicale.isEmpty()) throw std::runtime_error("radicale is not installed (scripts/deps.sh)");
+    process_.setProcessChannelMode(QProcess::SeparateChannels);
+    // A test that is killed takes its server with it.
+    process_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    process_.start(radicale, {QStringLiteral("--config"), configPath});
+    if (!process_.waitForStarted(kStartMillis)) return false;
+    // Bounded: the server answers within the deadline or the attempt counts as failed.
+    const QDeadlineTimer deadline(kStartMillis);
+    while (!deadline.hasExpired()) {
+        if (process_.state() != QProcess::Running) return false;
+        if (answers(port)) {
+            port_ = port;
+            return true;
+        }
+        QThread::msleep(20);
+    }
+    stop();
+    return false;
+}
+
+void RadicaleServer::stop() {
+    if (process_.state() == QProcess::NotRunning) return;
+    process_.terminate();
+    if (!process_.waitForFinished(5000)) {
+        process_.kill();
+        process_.waitForFinished(5000);
+    }
+}
+
+QString RadicaleServer::url(const QString& path) const {
+    QString p = path;
+    if (p.startsWith(u'/')) p.remove(0, 1);
+    return QStringLiteral("http://127.0.0.1:%1/%2").arg(port_).arg(p);
+}
+
+QString RadicaleServer::createAddressBook(const QString& name) {
+    const QByteArray body =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+        "<D:mkcol xmlns:D=\"DAV:\" xmlns:C=\"urn:ietf:params:xml:ns:carddav\"><D:set><D:prop>"
+        "<D:resourcetype><D:collection/><C:addressbook/></D:resourcetype>"
+        "<D:displayname>" +
+        name.toUtf8() + "</D:displayname></D:prop></D:set></D:mkcol>";
+    const Reply r = curl(QStringLiteral("MKCOL"), bookPath(name), body,
+                         {QStringLiteral("Content-Type: application/xml; charset=utf-8")});
+    if (r.status != 201) throw std::runtime_error("MKCOL failed: " + std::to_string(r.status));
+    return url(bookPath(name));
+}
+
+RadicaleServer::Reply RadicaleServer::curl(const QString& method, const QString& path, const QByteArray& body,
+                                           const QStringList& headers) const {
+    QStringList args = {QStringLiteral("-s"), QStringLiteral("-X"),         method,
+                        QStringLiteral("-u"), user() + u':' + password(),   QStringLiteral("-D"),
+                        QStringLiteral("-"),  QStringLiteral("--max-time"), QStringLiteral("20")};
+    if (!body.isEmpty()) args << QStringLiteral("--data-binary") << QStringLiteral("@-");
+    for (const QString& h : headers) args << QStringLiteral("-H") << h;
+    args << url(path);
+    QProcess p;
+    p.start(QStringLiteral("curl"), args);
+    p.write(body);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(30000)) throw std::runtime_error("curl did not finish");
+    QByteArray out = p.readAllStandardOutput();
+    while (out.startsWith("HTTP/1.1 100")) out.remove(0, out.indexOf("\r\n\r\n") + 4);
+    Reply reply;
+    const qsizetype split = out.indexOf("\r\n\r\n");
+    reply.headers = split < 0 ? out : out.left(split);
+    reply.body = split < 0 ? QByteArray() : out.mid(split + 4);
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("^HTTP/[0-9.]+ ([0-9]{3})")).match(QString::fromLatin1(reply.headers));
+    if (m.hasMatch()) reply.status = m.captured(1).toInt();
+    return reply;
+}
+
+QStringList RadicaleServer::cardHrefs(const QString& bookName) const {
+    const Reply r =
+        curl(QStringLiteral("PROPFIND"), bookPath(bookName),
+             "<?xml version=\"1.0\"?><D:propfind xmlns:D=\"DAV:\"><D:prop><D:getetag/></D:prop></D:propfind>",
+             {QStringLiteral("Depth: 1"), QStringLiteral("Content-Type: application/xml")});
+    QStringList hrefs;
+    const QRegularExpression href(QStringLiteral("<href>([^<]*\\.vcf)</href>"));
+    for (const QRegularExpressionMatch& m : href.globalMatch(QString::fromUtf8(r.body))) hrefs << m.captured(1);
+    std::sort(hrefs.begin(), hrefs.end());
+    return hrefs;
+}
+
+}  // namespace testing_support
