@@ -137,22 +137,27 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& i) const {
 
 // ---- Grid ----
 
+void setUpCellTable(QTableView* view) {
+    view->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The arrow keys move inside the table; Tab goes on to the next control of the window.
+    view->setTabKeyNavigation(false);
+    view->setWordWrap(false);
+    view->verticalHeader()->hide();
+    // Every row has the same height, so the view never measures rows it does not show.
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
+    view->horizontalHeader()->setMinimumSectionSize(0);
+    view->horizontalHeader()->hide();
+    view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view->setCornerButtonEnabled(false);
+}
+
 Grid::Grid(QWidget* parent) : QTableView(parent) {
     setModel(&model_);
-    setSelectionMode(QAbstractItemView::ContiguousSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // The arrow keys move inside the grid; Tab goes on to the next control of the window.
-    setTabKeyNavigation(false);
-    setWordWrap(false);
-    verticalHeader()->hide();
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    setUpCellTable(this);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setHighlightSections(false);
-    horizontalHeader()->setMinimumSectionSize(0);
-    horizontalHeader()->hide();
-    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setCornerButtonEnabled(false);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { pullSelectionFromView(); });
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { pullSelectionFromView(); });
     setRows(2);

@@ -70,6 +70,10 @@ class GridModel : public QAbstractTableModel {
 /// A table of text cells with a current cell and a marked range, as the windows of this program
 /// use it. Rows and columns count from 0; the fixed rows (none or one) are drawn as the header and
 /// cannot become current by the user.
+/// The look and keys every table of cells shares: rows of one height without a row header, no
+/// editing, a contiguous selection, and Tab leaving the table.
+void setUpCellTable(QTableView* view);
+
 class Grid : public QTableView {
     Q_OBJECT
   public:

@@ -73,29 +73,22 @@ QString exportLine(const QString& name, const QString& address, const QString& r
     return lineValues(name, address, reading, folderSet).line();
 }
 
-ExportResult exportAddresses(store::Database& db, const QString& path, ExportEncoding encoding) {
+ExportResult writeExportFile(const QString& path, const ExportFill& fill) {
     ExportResult result;
-    const store::Rows rows = db.query(kExportSelect);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         result.error = file.errorString();
         return result;
     }
-    Cp932Encoder enc;
     QByteArray buffer;
     buffer.reserve(kFlushBytes + 4096);
-    const bool utf8 = encoding == ExportEncoding::Utf8WithBom;
-    if (utf8) buffer += "\xEF\xBB\xBF";
-    for (const store::Row& row : rows) {
-        const LineValues values = lineValues(row[0].toText(), row[1].toText(), row[2].toText(), row[3].toText());
-        result.replacedValues +=
-            utf8 ? appendUtf8Line(values.line(), buffer) : appendLine(enc, values.parts, values.line(), buffer);
+    fill(buffer, [&] {
         ++result.lines;
         if (buffer.size() >= kFlushBytes) {
             file.write(buffer);
             buffer.clear();
         }
-    }
+    });
     file.write(buffer);
     if (!file.commit()) {
         result.error = file.errorString();
@@ -103,6 +96,24 @@ ExportResult exportAddresses(store::Database& db, const QString& path, ExportEnc
         return result;
     }
     result.written = true;
+    return result;
+}
+
+ExportResult exportAddresses(store::Database& db, const QString& path, ExportEncoding encoding) {
+    const store::Rows rows = db.query(kExportSelect);
+    Cp932Encoder enc;
+    const bool utf8 = encoding == ExportEncoding::Utf8WithBom;
+    int replacedValues = 0;
+    ExportResult result = writeExportFile(path, [&](QByteArray& buffer, const std::function<void()>& lineDone) {
+        if (utf8) buffer += "\xEF\xBB\xBF";
+        for (const store::Row& row : rows) {
+            const LineValues values = lineValues(row[0].toText(), row[1].toText(), row[2].toText(), row[3].toText());
+            replacedValues +=
+                utf8 ? appendUtf8Line(values.line(), buffer) : appendLine(enc, values.parts, values.line(), buffer);
+            lineDone();
+        }
+    });
+    result.replacedValues = replacedValues;
     return result;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <functional>
 
 namespace store {
 class Database;
@@ -24,6 +26,12 @@ struct ExportResult {
     /// no code in CP932 and was written as "?".
     int replacedValues = 0;
 };
+
+/// Writes the file at path from what fill gives it: fill appends each line to the buffer and calls
+/// lineDone after it, and the buffer goes to the file whenever it holds about a megabyte. The file
+/// takes the place of the old one only when it is whole.
+using ExportFill = std::function<void(QByteArray& buffer, const std::function<void()>& lineDone)>;
+ExportResult writeExportFile(const QString& path, const ExportFill& fill);
 
 /// The folder cells of an export line: the folder set with its last character dropped and every "/"
 /// turned into ",", so each folder path is a cell of its own; a path that holds a comma, a quote, CR

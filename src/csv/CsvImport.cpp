@@ -79,6 +79,10 @@ CsvFile csvFileOf(QByteArrayView bytes, EncodingChoice choice) {
 }
 
 CsvRead readCsvFile(const QString& path, EncodingChoice choice) {
+    return readWholeFile(path, choice, csvFileOf);
+}
+
+CsvRead readWholeFile(const QString& path, EncodingChoice choice, RowsOfBytes rowsOf) {
     CsvRead read;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -92,7 +96,7 @@ CsvRead readCsvFile(const QString& path, EncodingChoice choice) {
         read.reason = f.errorString();
         return read;
     }
-    read.file = csvFileOf(bytes, choice);
+    read.file = rowsOf(bytes, choice);
     if (read.file.lines.empty()) read.error = CsvReadError::Empty;
     return read;
 }

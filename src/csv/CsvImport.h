@@ -48,6 +48,10 @@ struct CsvRead {
 /// Reads and splits a whole file (see decodeLines, splitLines and splitCells) in the encoding chosen,
 /// or the one detected. A file without any line is Empty.
 CsvRead readCsvFile(const QString& path, EncodingChoice choice = EncodingChoice::Auto);
+/// Reads a whole file and makes its rows with rowsOf (the CSV reader, or another format's); a file
+/// without any row is Empty.
+using RowsOfBytes = CsvFile (*)(QByteArrayView bytes, EncodingChoice choice);
+CsvRead readWholeFile(const QString& path, EncodingChoice choice, RowsOfBytes rowsOf);
 /// The same for the file's bytes.
 CsvFile csvFileOf(QByteArrayView bytes, EncodingChoice choice = EncodingChoice::Auto);
 

@@ -71,11 +71,20 @@ void ImportExportWindow::exportAll() {
         return;
     }
     path = withCsvExtension(path);
-    ExportEncoding encoding = filter == 1 ? ExportEncoding::Utf8WithBom : ExportEncoding::Cp932;
+    const ExportEncoding chosen = filter == 1 ? ExportEncoding::Utf8WithBom : ExportEncoding::Cp932;
+    writeExport(path, [&] {
+        const ExportEncoding encoding =
+            chosen == ExportEncoding::Cp932 ? askForUtf8IfNeeded(valuesCp932CannotHold(db_)) : chosen;
+        return exportAddresses(db_, path, encoding);
+    });
+}
+
+// Runs an export of either format and tells the user how it went; the window closes after a
+// written file.
+void ImportExportWindow::writeExport(const QString& path, const std::function<ExportResult()>& write) {
     ExportResult result;
     try {
-        if (encoding == ExportEncoding::Cp932) encoding = askForUtf8IfNeeded(valuesCp932CannotHold(db_));
-        result = exportAddresses(db_, path, encoding);
+        result = write();
     } catch (const store::Error& e) {
         controls::msgOk(
             this, QStringLiteral("アドレスデータを読み出せませんでした（%1）。").arg(QString::fromStdString(e.what())),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <functional>
 
 #include "controls/ChildWindow.h"
 #include "csv/CsvExport.h"
@@ -38,6 +39,7 @@ class ImportExportWindow : public controls::ChildWindow {
     ExportEncoding askForUtf8IfNeeded(int valuesWithoutCode);
     /// The export's vCard filters: writes every address as a card (in ImportExportWindowVCard.cpp).
     void exportVCardFile(const QString& path, int filter);
+    void writeExport(const QString& path, const std::function<ExportResult()>& write);
 
     store::Database& db_;
     mainwin::AddressListPanel& list_;

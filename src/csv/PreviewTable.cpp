@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 
+#include "controls/Grid.h"
 #include "controls/Twips.h"
 #include "csv/RowSource.h"
 
@@ -61,18 +62,7 @@ Qt::ItemFlags PreviewModel::flags(const QModelIndex& i) const {
 
 PreviewTable::PreviewTable(QWidget* parent) : QTableView(parent) {
     setModel(&model_);
-    setSelectionMode(QAbstractItemView::ContiguousSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setTabKeyNavigation(false);
-    setWordWrap(false);
-    verticalHeader()->hide();
-    // Every row has the same height, so the view never measures rows it does not show.
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    horizontalHeader()->hide();
-    horizontalHeader()->setMinimumSectionSize(0);
-    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setCornerButtonEnabled(false);
+    controls::setUpCellTable(this);
 }
 
 void PreviewTable::setSource(const RowSource* source, int colWidth) {

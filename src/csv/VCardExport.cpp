@@ -2,7 +2,6 @@
 
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <functional>
 
 #include "store/Blank.h"
@@ -12,8 +11,6 @@
 
 namespace csv {
 namespace {
-
-constexpr qsizetype kFlushBytes = 1 << 20;
 
 struct RosterRecord {
     QList<vcard::Phone> phones;
@@ -117,30 +114,12 @@ std::vector<vcard::Card> addressCards(store::Database& db) {
 }
 
 ExportResult exportVCards(store::Database& db, const QString& path, vcard::Version version) {
-    ExportResult result;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        result.error = file.errorString();
-        return result;
-    }
-    QByteArray buffer;
-    buffer.reserve(kFlushBytes + 4096);
-    forEachAddressCard(db, [&](vcard::Card&& card) {
-        vcard::appendCard(buffer, card, version);
-        ++result.lines;
-        if (buffer.size() >= kFlushBytes) {
-            file.write(buffer);
-            buffer.clear();
-        }
+    return writeExportFile(path, [&](QByteArray& buffer, const std::function<void()>& lineDone) {
+        forEachAddressCard(db, [&](vcard::Card&& card) {
+            vcard::appendCard(buffer, card, version);
+            lineDone();
+        });
     });
-    file.write(buffer);
-    if (!file.commit()) {
-        result.error = file.errorString();
-        result.lines = 0;
-        return result;
-    }
-    result.written = true;
-    return result;
 }
 
 QString withVcfExtension(const QString& path) {

@@ -69,22 +69,7 @@ CsvFile vcardRowsOf(QByteArrayView bytes, EncodingChoice choice) {
 }
 
 CsvRead readVCardRows(const QString& path, EncodingChoice choice) {
-    CsvRead read;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        read.error = CsvReadError::CannotOpen;
-        read.reason = f.errorString();
-        return read;
-    }
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        read.error = CsvReadError::CannotOpen;
-        read.reason = f.errorString();
-        return read;
-    }
-    read.file = vcardRowsOf(bytes, choice);
-    if (read.file.lines.empty()) read.error = CsvReadError::Empty;
-    return read;
+    return readWholeFile(path, choice, vcardRowsOf);
 }
 
 bool isVCardFile(const QString& path) {

@@ -4,12 +4,10 @@
 #include <QLabel>
 
 #include "controls/Layout.h"
-#include "controls/MessageBox.h"
 #include "csv/ImportExportWindow.h"
 #include "csv/ImportMappingWindow.h"
 #include "csv/VCardExport.h"
 #include "csv/VCardImport.h"
-#include "store/Error.h"
 
 namespace csv {
 
@@ -23,24 +21,7 @@ void readAsVCard(ImportMappingWindow& window) {
 void ImportExportWindow::exportVCardFile(const QString& chosenPath, int filter) {
     const QString path = withVcfExtension(chosenPath);
     const vcard::Version version = filter == kVCard30Filter ? vcard::Version::V30 : vcard::Version::V40;
-    ExportResult result;
-    try {
-        result = exportVCards(db_, path, version);
-    } catch (const store::Error& e) {
-        controls::msgOk(
-            this, QStringLiteral("アドレスデータを読み出せませんでした（%1）。").arg(QString::fromStdString(e.what())),
-            controls::MessageIcon::Critical);
-        return;
-    }
-    if (!result.written) {
-        controls::msgOk(this,
-                        QStringLiteral("ファイル「%1」に書き込めませんでした（%2）。\nエクスポートは行われていません。")
-                            .arg(path, result.error),
-                        controls::MessageIcon::Critical);
-        return;
-    }
-    controls::msgOk(this, QStringLiteral("アドレスデータを全てファイルにエクスポートしました。"));
-    close();
+    writeExport(path, [&] { return exportVCards(db_, path, version); });
 }
 
 }  // namespace csv
