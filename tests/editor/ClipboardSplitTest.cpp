@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
-
 #include "editor/ClipboardSplit.h"
 #include "support/Text.h"
 
@@ -87,17 +85,14 @@ const PasteCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Paste, ClipboardSplitCases, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A long text full of brackets (a whole address list copied at once) is taken apart in one sweep
-// per pair: cutting each piece out and scanning again from the start froze the editor for many
-// seconds on a text this long.
-TEST(ClipboardSplit, LongTextFullOfBracketsIsQuick) {
+// A long text full of brackets (a whole address list copied at once) is taken apart whole. (Cutting
+// each piece out and scanning again from the start froze the editor for many seconds on a text
+// this long; BM_SplitClipboardText measures the sweep.)
+TEST(ClipboardSplit, LongTextFullOfBracketsIsTakenApartWhole) {
     constexpr int kAddresses = 20000;
     QString text;
     for (int i = 0; i < kAddresses; ++i) text += QStringLiteral("\"名前%1\" <user%1@example.jp>, (memo) ").arg(i);
-    QElapsedTimer clock;
-    clock.start();
     const editor::ClipboardSplit s = editor::splitClipboardText(text);
-    EXPECT_LT(clock.elapsed(), 2000);
     ASSERT_EQ(s.pieces.size(), 3 * kAddresses + 1);
     EXPECT_EQ(s.pieces[kAddresses - 1], QStringLiteral("名前%1").arg(kAddresses - 1));
     EXPECT_EQ(s.pieces[kAddresses], u("user0@example.jp"));

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
-
 #include "controls/Tree.h"
 #include "store/Transaction.h"
 #include "support/MirrorRows.h"
@@ -81,10 +79,10 @@ TEST(BuildFolderTree, MoreThanAHundredChildrenAndComponents) {
     EXPECT_EQ(db->query(QStringLiteral("SELECT count(*) FROM 予備１"))[0][0].toInt(), 1 + 1 + 150 + 120);
 }
 
-// An import with many distinct group cells puts thousands of folders side by side. Finding a
-// row's folder among its siblings must not list them all again for every row: 20,000 top-level
-// folders took minutes that way, and take well under a second now.
-TEST(BuildFolderTree, TwentyThousandSiblingFoldersLoadQuickly) {
+// An import with many distinct group cells puts thousands of folders side by side, and every one
+// of them is built in its place. (Finding a row's folder among its siblings once listed them all
+// again for every row; BM_BuildFolderTreeSiblings measures that cost.)
+TEST(BuildFolderTree, TwentyThousandSiblingFoldersAllLoad) {
     constexpr int kFolders = 20000;
     TempDataDir dir;
     auto db = dir.createDb();
@@ -96,10 +94,7 @@ TEST(BuildFolderTree, TwentyThousandSiblingFoldersLoadQuickly) {
         tx.commit();
     }
     controls::Tree t;
-    QElapsedTimer clock;
-    clock.start();
     tree::buildFolderTree(*db, t);
-    EXPECT_LT(clock.elapsed(), 10000);
     ASSERT_EQ(t.children(QStringLiteral("r0")), kFolders / 2);
     EXPECT_EQ(t.count(), 1 + kFolders);
     const QString last = t.lastSiblingKey(t.childKey(QStringLiteral("r0")));
