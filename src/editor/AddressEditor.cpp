@@ -257,16 +257,22 @@ void AddressEditor::save() {
     try {
         showRegistered(*done);
     } catch (const std::exception& e) {
-        qWarning("pellund: the windows could not follow a register: %s", e.what());
-        QWidget* mainWindow = opener();
-        close();
-        controls::msgOk(mainWindow,
-                        QStringLiteral("登録しましたが、画面を更新できませんでした。\n（%1）")
-                            .arg(QString::fromLocal8Bit(e.what())),
-                        controls::MessageIcon::Critical);
+        closeAfterSavedChange("a register", QStringLiteral("登録しました"), e);
         return;
     }
     close();
+}
+
+// The change is in the data file but the windows could not show it: the editor closes, as doing
+// the change again would do it twice, and says what was saved.
+void AddressEditor::closeAfterSavedChange(const char* change, const QString& saved, const std::exception& e) {
+    qWarning("pellund: the windows could not follow %s: %s", change, e.what());
+    QWidget* mainWindow = opener();
+    close();
+    controls::msgOk(
+        mainWindow,
+        saved + QStringLiteral("が、画面を更新できませんでした。\n（%1）").arg(QString::fromLocal8Bit(e.what())),
+        controls::MessageIcon::Critical);
 }
 
 bool AddressEditor::checkAddressGiven() {
@@ -356,13 +362,7 @@ void AddressEditor::deleteAddress() {
         list_.refreshList();
         list_.markRow(row);
     } catch (const std::exception& e) {
-        qWarning("pellund: the list could not follow a delete: %s", e.what());
-        QWidget* mainWindow = opener();
-        close();
-        controls::msgOk(mainWindow,
-                        QStringLiteral("削除しましたが、画面を更新できませんでした。\n（%1）")
-                            .arg(QString::fromLocal8Bit(e.what())),
-                        controls::MessageIcon::Critical);
+        closeAfterSavedChange("a delete", QStringLiteral("削除しました"), e);
         return;
     }
     close();

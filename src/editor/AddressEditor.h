@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <optional>
 
 #include "controls/ChildWindow.h"
@@ -104,6 +105,7 @@ class AddressEditor : public controls::ChildWindow {
     /// Writes the register; nullopt after telling the user that nothing was saved.
     std::optional<Registered> writeRegistration();
     void showRegistered(const Registered& done);
+    void closeAfterSavedChange(const char* change, const QString& saved, const std::exception& e);
     FolderSlots slots() const;
     void setSlots(const FolderSlots& s);
 
