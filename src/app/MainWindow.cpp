@@ -193,8 +193,16 @@ bool MainWindow::restoreIfMissing() {
 }
 
 bool MainWindow::openDataFile() {
+    return openOrOfferReadOnly(
+        [this](bool readOnly) { db_ = readOnly ? openDataFileReadOnly(dataDir_) : openOrCreateDataFile(dataDir_); });
+}
+
+// Opens the file through open(false); a file that can be read but not written may be opened
+// through open(true) instead when the user agrees. False when the file stays closed (the user has
+// been told why).
+bool MainWindow::openOrOfferReadOnly(const std::function<void(bool readOnly)>& open) {
     try {
-        db_ = openOrCreateDataFile(dataDir_);
+        open(false);
         return true;
     } catch (const store::SettingsFileError& e) {
         qWarning("pellund: %s", e.what());
@@ -204,7 +212,7 @@ bool MainWindow::openDataFile() {
         qWarning("pellund: cannot write %s: %s (SQLite code %d)", qUtf8Printable(dataFilePath(dataDir_)), e.what(),
                  e.code());
         db_.reset();
-        return offerReadOnly(e, [this] { db_ = openDataFileReadOnly(dataDir_); });
+        return offerReadOnly(e, [&open] { open(true); });
     } catch (const store::Error& e) {
         return refuseDataFile(e, "");
     }

@@ -79,6 +79,7 @@ class MainWindow : public QWidget {
     bool lockDataDir();
     bool restoreIfMissing();
     bool openDataFile();
+    bool openOrOfferReadOnly(const std::function<void(bool readOnly)>& open);
     bool refuseDataFile(const store::Error& e, const char* how);
     /// Asks whether to open the file read-only; openReadOnly then opens it into db_.
     bool offerReadOnly(const store::Error& why, const std::function<void()>& openReadOnly);

@@ -5,9 +5,7 @@
 #include "app/ProtectedFile.h"
 #include "app/StoredPassword.h"
 #include "controls/ChildWindow.h"
-#include "controls/MessageBox.h"
 #include "store/Database.h"
-#include "store/Settings.h"
 
 namespace app {
 
@@ -22,21 +20,8 @@ void MainWindow::askForPassword(controls::Position where, PasswordPrompt::Unlock
 // of the password did not finish.
 PasswordPrompt::Unlock MainWindow::unlockFile(const QString& typed) {
     PasswordOpen opened;
-    try {
-        opened = openWithPassword(dataDir_, typed);
-    } catch (const store::SettingsFileError& e) {
-        qWarning("pellund: %s", e.what());
-        controls::msgOk(this, settingsFileMessage(e), controls::MessageIcon::Critical);
+    if (!openOrOfferReadOnly([&](bool readOnly) { opened = openWithPassword(dataDir_, typed, readOnly); }))
         return PasswordPrompt::Unlock::Failed;
-    } catch (const NotWritable& e) {
-        qWarning("pellund: cannot write %s: %s (SQLite code %d)", qUtf8Printable(dataFilePath(dataDir_)), e.what(),
-                 e.code());
-        if (!offerReadOnly(e, [&] { opened = openWithPassword(dataDir_, typed, true); }))
-            return PasswordPrompt::Unlock::Failed;
-    } catch (const store::Error& e) {
-        refuseDataFile(e, "");
-        return PasswordPrompt::Unlock::Failed;
-    }
     if (!opened.db) return PasswordPrompt::Unlock::Wrong;
     db_ = std::move(opened.db);
     if (opened.withSettingsKey) {
