@@ -21,6 +21,7 @@ Session::~Session() = default;
 
 void Session::enter(State next) {
     state_ = next;
+    Q_EMIT stateChanged(next);
 }
 
 void Session::shutDown() {

@@ -86,6 +86,8 @@ class Session : public QObject {
     void finishNow();
 
   Q_SIGNALS:
+    /// Each step as it begins, for the logs of the tests that watch the order.
+    void stateChanged(session::Session::State state);
     /// The shut-down begins: work the window started (the start-up sync) stops before it.
     void shutDownStarted();
     /// The shut-down is done: the lock is released; the window may close.
