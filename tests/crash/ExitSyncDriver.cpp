@@ -23,19 +23,32 @@ namespace {
 const char* stateName(session::Session::State s) {
     using State = session::Session::State;
     switch (s) {
-        case State::Locking: return "Locking";
-        case State::Restoring: return "Restoring";
-        case State::Opening: return "Opening";
-        case State::AwaitingPassword: return "AwaitingPassword";
-        case State::Upgrading: return "Upgrading";
-        case State::Starting: return "Starting";
-        case State::Refused: return "Refused";
-        case State::Running: return "Running";
-        case State::ExitSync: return "ExitSync";
-        case State::SavingSettings: return "SavingSettings";
-        case State::WritingBackup: return "WritingBackup";
-        case State::ReleasingLock: return "ReleasingLock";
-        case State::Ended: return "Ended";
+        case State::Locking:
+            return "Locking";
+        case State::Restoring:
+            return "Restoring";
+        case State::Opening:
+            return "Opening";
+        case State::AwaitingPassword:
+            return "AwaitingPassword";
+        case State::Upgrading:
+            return "Upgrading";
+        case State::Starting:
+            return "Starting";
+        case State::Refused:
+            return "Refused";
+        case State::Running:
+            return "Running";
+        case State::ExitSync:
+            return "ExitSync";
+        case State::SavingSettings:
+            return "SavingSettings";
+        case State::WritingBackup:
+            return "WritingBackup";
+        case State::ReleasingLock:
+            return "ReleasingLock";
+        case State::Ended:
+            return "Ended";
     }
     return "?";
 }

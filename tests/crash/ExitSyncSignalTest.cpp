@@ -61,11 +61,11 @@ class DirectoryChanges {
 };
 
 QString describe(const DirectoryChanges::Change& c) {
-    QString what = (c.mask & IN_DELETE)      ? QStringLiteral("deleted")
-                   : (c.mask & IN_CREATE)    ? QStringLiteral("created")
-                   : (c.mask & IN_MOVED_TO)  ? QStringLiteral("renamed to")
+    QString what = (c.mask & IN_DELETE)       ? QStringLiteral("deleted")
+                   : (c.mask & IN_CREATE)     ? QStringLiteral("created")
+                   : (c.mask & IN_MOVED_TO)   ? QStringLiteral("renamed to")
                    : (c.mask & IN_MOVED_FROM) ? QStringLiteral("renamed from")
-                                             : QStringLiteral("written");
+                                              : QStringLiteral("written");
     return what + u' ' + c.name;
 }
 
@@ -138,9 +138,9 @@ class ExitSyncSignal : public ::testing::Test {
         EXPECT_EQ(p.exitCode(), 0) << log << p.readAllStandardError().constData();
         EXPECT_FALSE(out.contains("message:")) << log;
         // The session's own account: every step of the shut-down with the lock held, the lock gone last.
-        const QByteArray steps[] = {"state ExitSync lock=held\n", "state SavingSettings lock=held\n",
+        const QByteArray steps[] = {"state ExitSync lock=held\n",      "state SavingSettings lock=held\n",
                                     "state WritingBackup lock=held\n", "state ReleasingLock lock=held\n",
-                                    "state Ended lock=gone\n", "closed\n"};
+                                    "state Ended lock=gone\n",         "closed\n"};
         qsizetype at = 0;
         for (const QByteArray& step : steps) {
             at = out.indexOf(step, at);
@@ -189,7 +189,7 @@ TEST_F(ExitSyncSignal, TheShutDownFinishesInOrderWithTheLockReleasedLast) {
         const int delay = std::uniform_int_distribution<int>(0, static_cast<int>(syncMillis * 9 / 10))(random);
         const Run run = runOnce(i, delay);
         if (run.duringSync) ++during;
-        if (run.syncMillis > 0) syncMillis = run.syncMillis + (run.duringSync ? delay : 0);
+        if (run.syncMillis > 0) syncMillis = run.syncMillis;
         if (::testing::Test::HasFailure()) {
             ADD_FAILURE() << "run " << i << " (signal after " << delay << " ms) failed";
             break;
