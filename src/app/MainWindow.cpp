@@ -4,19 +4,12 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QFile>
 #include <QIcon>
 #include <QLabel>
-#include <QLockFile>
 #include <QPushButton>
 #include <QScreen>
 
-#include "app/DataFiles.h"
-#include "app/EndAtOnce.h"
-#include "app/ProtectedFile.h"
 #include "app/SettingsWindow.h"
-#include "app/StoredPassword.h"
-#include "app/StoredSettings.h"
 #include "controls/ChildWindow.h"
 #include "controls/Grid.h"
 #include "controls/Guard.h"
@@ -30,6 +23,7 @@
 #include "mainwin/AddressListPanel.h"
 #include "mainwin/SelectionPanel.h"
 #include "mainwin/SelectionQueries.h"
+#include "session/StoredSettings.h"
 #include "store/Database.h"
 #include "store/Error.h"
 #include "store/Settings.h"
@@ -113,25 +107,9 @@ constexpr int kHeight = 5055;
 const QStringList kDelimiters = {QStringLiteral(","),  QStringLiteral(";"), QStringLiteral(":"),
                                  QStringLiteral("\\"), QStringLiteral(">"), QStringLiteral("<")};
 
-// A password row that no typed password can open: the program says so and ends before it writes
-// anything, so the protection stays and the file (and its backup) stay as they were.
-void tellPasswordDamaged(QWidget* parent, const QString& dataDir) {
-    qWarning("pellund: the start-up password row of %s is damaged; ending without touching the file",
-             qUtf8Printable(dataFilePath(dataDir)));
-    QString text = QStringLiteral(
-                       "データファイル「%1」のパスワードの設定が壊れているため、パスワードを確かめられません。\n"
-                       "データファイルには手を付けずにプログラムを終了します。")
-                       .arg(dataFilePath(dataDir));
-    if (QFile::exists(backupFilePath(dataDir)))
-        text +=
-            QStringLiteral("\nバックアップ「%1」から戻すには、データファイルを別の場所へ移してから起動してください。")
-                .arg(backupFilePath(dataDir));
-    controls::msgOk(parent, text, controls::MessageIcon::Critical);
-}
-
 }  // namespace
 
-MainWindow::MainWindow(const QString& dataDir) : dataDir_(dataDir) {
+MainWindow::MainWindow(const QString& dataDir) : dataDir_(dataDir), session_(dataDir, *this) {
     controls::setupWindow(this, "MainWindow", QStringLiteral("Pellund Ver1.11"), kWidth, kHeight);
     setWindowIcon(QIcon(QStringLiteral(":/icons/org.pellund.Pellund.svg")));
     controls::buildControls(this, kControls);
@@ -141,6 +119,8 @@ MainWindow::MainWindow(const QString& dataDir) : dataDir_(dataDir) {
     importExportButton = controls::child<QPushButton>(this, QStringLiteral("importExportButton"));
     settingsButton = controls::child<QPushButton>(this, QStringLiteral("settingsButton"));
     connect(settingsButton, &QPushButton::clicked, this, controls::guarded(this, &MainWindow::openSettings));
+    connect(&session_, &session::Session::shutDownStarted, this, &MainWindow::beginShutDown);
+    connect(&session_, &session::Session::ended, this, &MainWindow::shutDownEnded);
 }
 
 MainWindow::~MainWindow() {
@@ -149,159 +129,25 @@ MainWindow::~MainWindow() {
     qDeleteAll(findChildren<controls::ChildWindow*>(Qt::FindDirectChildrenOnly));
 }
 
-// Two programs on one data file would undo each other's work, so the second one stops before it
-// touches anything. A lock left by a program that was killed is taken over (QLockFile sees that its
-// process is gone); a directory where no lock file can be made is used without one.
-bool MainWindow::lockDataDir() {
-    auto lock = std::make_unique<QLockFile>(lockFilePath(dataDir_));
-    lock->setStaleLockTime(0);  // a lock is stale only when its program has ended, never by its age
-    if (lock->tryLock(0)) {
-        lock_ = std::move(lock);
-        return true;
-    }
-    if (lock->error() == QLockFile::LockFailedError) {
-        qWarning("pellund: %s is held by another running program", qUtf8Printable(lockFilePath(dataDir_)));
-        controls::msgOk(this,
-                        QStringLiteral("Pellund はすでに起動しています。\n"
-                                       "同じデータファイル「%1」は一つのプログラムでしか開けません。")
-                            .arg(dataFilePath(dataDir_)),
-                        controls::MessageIcon::Warning);
-        return false;
-    }
-    qWarning("pellund: cannot make the lock file %s; going on without it", qUtf8Printable(lockFilePath(dataDir_)));
-    return true;
-}
-
-// data.mdb is missing and bkup.mdb is there: the user may have the backup back. false when the
-// restore failed (the user has been told).
-bool MainWindow::restoreIfMissing() {
-    if (dataFileState(dataDir_) != DataFileState::MissingWithBackup) return true;
-    const QString question = QStringLiteral(
-                                 "データファイル「%1」がありません。\nバックアップ「%2」からデータを復元しますか。\n"
-                                 "「いいえ」を選ぶと、新しい空のデータファイルを作ります。")
-                                 .arg(dataFilePath(dataDir_), backupFilePath(dataDir_));
-    QString cause;
-    if (controls::msgYesNo(this, question) && !restoreFromBackup(dataDir_, &cause)) {
-        qWarning("pellund: restoring the backup failed: %s", qUtf8Printable(cause));
-        controls::msgOk(this,
-                        QStringLiteral("バックアップ「%1」からデータを復元できませんでした。プログラムを終了します。")
-                            .arg(backupFilePath(dataDir_)),
-                        controls::MessageIcon::Critical);
-        return false;
-    }
-    return true;
-}
-
-bool MainWindow::openDataFile() {
-    return openOrOfferReadOnly(
-        [this](bool readOnly) { db_ = readOnly ? openDataFileReadOnly(dataDir_) : openOrCreateDataFile(dataDir_); });
-}
-
-// Opens the file through open(false); a file that can be read but not written may be opened
-// through open(true) instead when the user agrees. False when the file stays closed (the user has
-// been told why).
-bool MainWindow::openOrOfferReadOnly(const std::function<void(bool readOnly)>& open) {
-    try {
-        open(false);
-        return true;
-    } catch (const store::SettingsFileError& e) {
-        qWarning("pellund: %s", e.what());
-        controls::msgOk(this, settingsFileMessage(e), controls::MessageIcon::Critical);
-        return false;
-    } catch (const NotWritable& e) {
-        qWarning("pellund: cannot write %s: %s (SQLite code %d)", qUtf8Printable(dataFilePath(dataDir_)), e.what(),
-                 e.code());
-        db_.reset();
-        return offerReadOnly(e, [&open] { open(true); });
-    } catch (const store::Error& e) {
-        return refuseDataFile(e, "");
-    }
-}
-
-// The file cannot be opened at all: the user is told why and the program ends, the file untouched.
-bool MainWindow::refuseDataFile(const store::Error& e, const char* how) {
-    qWarning("pellund: cannot open %s%s: %s (SQLite code %d)", qUtf8Printable(dataFilePath(dataDir_)), how, e.what(),
-             e.code());
-    db_.reset();
-    controls::msgOk(this,
-                    QStringLiteral("データファイル「%1」を開けませんでした。\n%2。プログラムを終了します。")
-                        .arg(dataFilePath(dataDir_), failureCause(dataDir_, e)),
-                    controls::MessageIcon::Critical);
-    return false;
-}
-
-// The file can be read: the user may still look up and copy addresses, with nothing saved.
-bool MainWindow::offerReadOnly(const store::Error& why, const std::function<void()>& openReadOnly) {
-    const QString question = QStringLiteral(
-                                 "データファイル「%1」に書き込めません。\n%2。\n読み取り専用で開きますか。"
-                                 "読み取り専用では、一覧・検索・選択・コピーだけが使え、何も保存されません。")
-                                 .arg(dataFilePath(dataDir_), failureCause(dataDir_, why));
-    if (!controls::msgYesNo(this, question)) return false;
-    try {
-        openReadOnly();
-        readOnly_ = true;
-        return true;
-    } catch (const store::Error& e) {
-        return refuseDataFile(e, " read-only");
-    }
-}
-
 MainWindow::LoadResult MainWindow::load() {
     controls::child<QComboBox>(this, QStringLiteral("delimiterBox"))->addItems(kDelimiters);
-    if (!lockDataDir() || !restoreIfMissing()) return quitLoad();
-    // A file that needs its password is neither read nor written before the password is given; the
-    // prompt opens where a new window would, as the saved position is inside the file.
-    const KeyMarker marker = dataFileMarker(dataDir_);
-    if (marker.state == KeyMarker::State::Damaged) {
-        qWarning("pellund: the key marker %s is damaged", qUtf8Printable(keyMarkerPath(dataFilePath(dataDir_))));
-        controls::msgOk(this,
-                        QStringLiteral("データファイルの鍵ファイル「%1」が壊れています。\nプログラムを終了します。")
-                            .arg(keyMarkerPath(dataFilePath(dataDir_))),
-                        controls::MessageIcon::Critical);
-        return quitLoad();
-    }
-    if (marker.state == KeyMarker::State::Found && dataFileState(dataDir_) == DataFileState::Present) {
-        askForPassword({kDefaultWindowPosition, kDefaultWindowPosition},
-                       [this](const QString& typed) { return unlockFile(typed); });
-        return LoadResult::Hidden;
-    }
-    if (!openDataFile()) return quitLoad();
-    // A file of an earlier version keeps its password as a digest row: it is asked for before any
-    // start-up step writes, with the window where it was.
-    try {
-        if (passwordRowDamaged()) return LoadResult::Quit;
-        if (passwordIsSet(*db_)) {
-            askForPassword(
-                {readLeft(*db_).value_or(kDefaultWindowPosition), readTop(*db_).value_or(kDefaultWindowPosition)},
-                [this](const QString& typed) { return unlockOlderFile(typed); });
+    switch (session_.start()) {
+        case session::Session::Start::Quit:
+            return LoadResult::Quit;
+        case session::Session::Start::Password:
             return LoadResult::Hidden;
-        }
-    } catch (const std::exception& e) {
-        startUpFailed(e);
-        return LoadResult::Quit;
+        case session::Session::Start::Open:
+            break;
     }
     return startWithOpenFile() ? LoadResult::Show : LoadResult::Quit;
 }
 
-// A password row that no typed password can open ends the start-up before anything is written.
-bool MainWindow::passwordRowDamaged() {
-    if (passwordSetting(*db_) != PasswordSetting::Damaged) return false;
-    db_.reset();
-    unloaded_ = true;
-    tellPasswordDamaged(this, dataDir_);
-    return true;
-}
-
-MainWindow::LoadResult MainWindow::quitLoad() {
-    unloaded_ = true;  // nothing to save and no backup to write
-    return LoadResult::Quit;
-}
-
 // The panels and the start-up steps, once the file is open and any password has been given.
 bool MainWindow::startWithOpenFile() {
-    index_ = std::make_unique<addrindex::AddressIndex>(*db_);
-    list_ = new mainwin::AddressListPanel(this, *db_, *index_);
-    selection_ = new mainwin::SelectionPanel(this, *db_, *list_);
+    store::Database& db = session_.db();
+    index_ = std::make_unique<addrindex::AddressIndex>(db);
+    list_ = new mainwin::AddressListPanel(this, db, *index_);
+    selection_ = new mainwin::SelectionPanel(this, db, *list_);
     connect(folderTree, &controls::Tree::nodeClick, list_,
             controls::guarded([this](const QString& key) { list_->filterByNode(*folderTree, key); }));
     connect(newButton, &QPushButton::clicked, this, controls::guarded([this] { openEditor(editor::EditorMode::Add); }));
@@ -311,38 +157,29 @@ bool MainWindow::startWithOpenFile() {
     // A step that fails ends the start-up with its reason; nothing unwinds out of the program.
     try {
         startUp();
-        if (!readOnly_) {
-            autoSync_ = new carddav::AutoSync(this, *db_);
+        if (!readOnly()) {
+            autoSync_ = new carddav::AutoSync(this, db);
             autoSync_->prepare();
         }
     } catch (const std::exception& e) {
-        startUpFailed(e);
+        session_.startUpFailed(e);
         return false;
     }
+    session_.started();
     return true;
-}
-
-void MainWindow::startUpFailed(const std::exception& e) {
-    qWarning("pellund: the start-up failed: %s", e.what());
-    if (db_) db_->close();
-    unloaded_ = true;
-    controls::msgOk(
-        this,
-        QStringLiteral("起動の途中で失敗しました（%1）。\nプログラムを終了します。").arg(QString::fromUtf8(e.what())),
-        controls::MessageIcon::Critical);
 }
 
 void MainWindow::startUp() {
     prepareGrids();
     restorePosition();
     restoreDelimiterAndFlag();
-    tree::buildMainFolderTree(*db_, *folderTree);
-    mainwin::clearSelection(*db_);
+    tree::buildMainFolderTree(db(), *folderTree);
+    mainwin::clearSelection(db());
     list_->refreshList();
     list_->markRow(1);
     selection_->markSelectionRow(0);
     placeControls();
-    if (readOnly_) becomeReadOnly();
+    if (readOnly()) becomeReadOnly();
 }
 
 void MainWindow::becomeReadOnly() {
@@ -355,7 +192,7 @@ void MainWindow::becomeReadOnly() {
 // password, when one is set); the list and the tree show what it brought.
 void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (shownOnce_ || !db_) return;
+    if (shownOnce_ || session_.state() != session::Session::State::Running) return;
     shownOnce_ = true;
     keepOnScreen(this, {controls::leftTwips(this), controls::topTwips(this)});
     startAutoSync();
@@ -373,13 +210,13 @@ void MainWindow::startAutoSync() {
 
 // "Ｉ／Ｅ": the import and export window, at this window's position.
 void MainWindow::openImportExport() {
-    auto* importExport = new csv::ImportExportWindow(this, *db_, *list_);
+    auto* importExport = new csv::ImportExportWindow(this, db(), *list_);
     importExport->open(controls::positionOf(this));
 }
 
 // "設定": the settings window, at this window's position.
 void MainWindow::openSettings() {
-    auto* settings = new SettingsWindow(this, *db_, dataDir_);
+    auto* settings = new SettingsWindow(this, db(), dataDir_);
     connect(settings, &SettingsWindow::addressesSynced, this,
             controls::guarded(this, &MainWindow::showSyncedAddresses));
     settings->open(controls::positionOf(this));
@@ -388,7 +225,7 @@ void MainWindow::openSettings() {
 // A sync may have added, changed or deleted addresses and brought new folders.
 void MainWindow::showSyncedAddresses() {
     folderTree->clearNodes();
-    tree::buildMainFolderTree(*db_, *folderTree);
+    tree::buildMainFolderTree(db(), *folderTree);
     list_->refreshList();
 }
 
@@ -452,98 +289,89 @@ void MainWindow::placeControls() {
 // A row is told by its ID: an address whose texts are all null or blank still opens.
 void MainWindow::editCurrentRow() {
     const controls::Grid* list = list_->addressList;
-    if (!readOnly_ && !list->textMatrix(list->row(), 2).isEmpty()) openEditor(editor::EditorMode::Edit);
+    if (!readOnly() && !list->textMatrix(list->row(), 2).isEmpty()) openEditor(editor::EditorMode::Edit);
 }
 
 void MainWindow::openEditor(editor::EditorMode mode) {
-    auto* addressEditor = new editor::AddressEditor(this, *db_, *list_, *folderTree, mode);
+    auto* addressEditor = new editor::AddressEditor(this, db(), *list_, *folderTree, mode);
     addressEditor->load();
     addressEditor->open(controls::positionOf(this));
 }
 
 void MainWindow::restoreDelimiterAndFlag() {
     auto* delimiterBox = selection_->delimiterBox;
-    if (std::optional<QString> d = readDelimiter(*db_))
+    if (std::optional<QString> d = session::readDelimiter(db()))
         delimiterBox->setEditText(*d);
     else
         delimiterBox->setEditText(QString());
-    selection_->addressOnlyBox->setChecked(readAddressOnly(*db_));
+    selection_->addressOnlyBox->setChecked(session::readAddressOnly(db()));
 }
 
+// The shut-down runs before the window closes: a close while the exit sync runs is put off, and
+// the window closes once the session has ended.
 void MainWindow::closeEvent(QCloseEvent* event) {
     // While a window opened from here is up, the main window is disabled and stays open.
     if (!isEnabled()) {
         event->ignore();
         return;
     }
-    unload();
-    lock_.reset();  // after the backup: a program started now finds everything written
-    event->accept();
+    inCloseEvent_ = true;
+    session_.shutDown();
+    inCloseEvent_ = false;
+    using State = session::Session::State;
+    const State state = session_.state();
+    if (state == State::ExitSync || state == State::SavingSettings || state == State::WritingBackup ||
+        state == State::ReleasingLock)
+        event->ignore();
+    else
+        event->accept();
 }
 
 void MainWindow::endSession() {
-    if (!isVisible()) {
-        endAtOnce();
-        return;
-    }
-    unload();
-    lock_.reset();
-    QCoreApplication::exit(0);
+    session_.endRequested();
 }
 
 void MainWindow::saveForSessionEnd() {
-    if (isVisible()) unload();
+    session_.finishNow();
 }
 
-// The settings are written in one transaction, so a failure leaves the old ones whole. The first
-// failure ends the shut-down: the user is told, the data file stays as it was, and the old backup
-// is kept.
-void MainWindow::unload() {
-    if (unloaded_ || !db_) return;
-    unloaded_ = true;
-    if (readOnly_) {  // nothing was changed, and the file cannot take the settings
-        db_->close();
-        return;
+void MainWindow::beginShutDown() {
+    if (autoSync_) autoSync_->stop();  // a start-up sync still running: its round is cut, nothing of it is written
+    // While the exit sync runs the window stays as it is but takes no clicks or keys, so nothing
+    // starts on a file that is about to close.
+    qApp->installEventFilter(this);
+}
+
+void MainWindow::shutDownEnded() {
+    qApp->removeEventFilter(this);
+    if (!inCloseEvent_) close();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || (widget != this && !isAncestorOf(widget))) return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Wheel:
+        case QEvent::Shortcut:
+        case QEvent::ShortcutOverride:
+            return true;
+        default:
+            return QWidget::eventFilter(watched, event);
     }
-    // The exit sync comes first, so the backup below holds what it brought.
-    if (autoSync_) {
-        try {
-            autoSync_->atExit();
-        } catch (const std::exception& e) {
-            qWarning("pellund: the exit sync failed: %s", e.what());
-        }
-    }
-    bool anyAddress = false;
-    try {
-        anyAddress = anyAddressExists(*db_);
-        store::Transaction tx(*db_);
-        // A minimised window keeps both saved coordinates.
-        if (!isMinimized()) {
-            saveLeft(*db_, controls::leftTwips(this));
-            saveTop(*db_, controls::topTwips(this));
-        }
-        saveDelimiterAndFlag(*db_, selection_->delimiterBox->currentText(), selection_->addressOnlyBox->isChecked());
-        tx.commit();
-    } catch (const store::Error& e) {
-        qWarning("pellund: saving the settings at exit failed: %s (SQLite code %d)", e.what(), e.code());
-        db_->close();
-        controls::msgOk(this,
-                        QStringLiteral("終了時に設定を保存できませんでした（%1）。\n"
-                                       "データファイルと前回のバックアップはそのまま残っています。")
-                            .arg(QString::fromStdString(e.what())),
-                        controls::MessageIcon::Critical);
-        return;
-    }
-    db_->close();
-    QString cause;
-    if (anyAddress && !writeBackup(dataDir_, &cause)) {
-        qWarning("pellund: writing the backup failed: %s", qUtf8Printable(cause));
-        controls::msgOk(this,
-                        QStringLiteral("バックアップファイル「%1」を書き込めませんでした。\n"
-                                       "前回のバックアップはそのまま残っています。")
-                            .arg(backupFilePath(dataDir_)),
-                        controls::MessageIcon::Critical);
-    }
+}
+
+// What the shut-down saves of this window; a minimised window keeps both saved coordinates.
+session::WindowSettings MainWindow::windowSettings() {
+    session::WindowSettings settings;
+    if (!isMinimized()) settings.position = QPointF(controls::leftTwips(this), controls::topTwips(this));
+    settings.delimiter = selection_->delimiterBox->currentText();
+    settings.addressOnly = selection_->addressOnlyBox->isChecked();
+    return settings;
 }
 
 }  // namespace app

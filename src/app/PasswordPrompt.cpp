@@ -4,11 +4,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/EndAtOnce.h"
 #include "controls/Guard.h"
 #include "controls/Layout.h"
 #include "controls/MessageBox.h"
 #include "controls/PasswordBox.h"
+#include "session/EndAtOnce.h"
 
 namespace app {
 namespace {
@@ -76,7 +76,7 @@ void PasswordPrompt::unload() {
 }
 
 void PasswordPrompt::endUnlessShown() {
-    if (!mainWindow_ || !mainWindow_->isVisible()) endAtOnce();
+    if (!mainWindow_ || !mainWindow_->isVisible()) session::endAtOnce();
 }
 
 }  // namespace app

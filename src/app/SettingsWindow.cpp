@@ -5,11 +5,11 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "app/ProtectedFile.h"
 #include "controls/Guard.h"
 #include "controls/Layout.h"
 #include "controls/PasswordBox.h"
 #include "controls/Twips.h"
+#include "session/ProtectedFile.h"
 #include "sync/SyncWindow.h"
 
 namespace app {
@@ -61,11 +61,11 @@ void SettingsWindow::load() {
     // Both pages are empty and the controls are not on them, so choosing a tab changes nothing.
     pageTabs->addTab(new QWidget, QStringLiteral("パスワード設定"));
     pageTabs->addTab(new QWidget, QString());
-    if (startupPasswordIsSet(db_, dataDir_)) passwordBox->setText(kSetPlaceholder);
+    if (session::startupPasswordIsSet(db_, dataDir_)) passwordBox->setText(kSetPlaceholder);
 }
 
 void SettingsWindow::saveAndClose() {
-    if (passwordBox->text() != kSetPlaceholder) changeStartupPassword(db_, dataDir_, passwordBox->text());
+    if (passwordBox->text() != kSetPlaceholder) session::changeStartupPassword(db_, dataDir_, passwordBox->text());
     close();
 }
 

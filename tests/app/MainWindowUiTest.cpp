@@ -9,14 +9,14 @@
 #include <QPushButton>
 #include <QtTest/QTest>
 
-#include "app/PasswordDigest.h"
-#include "app/StoredPassword.h"
 #include "controls/FileDialog.h"
 #include "controls/Grid.h"
 #include "controls/Layout.h"
 #include "controls/Tree.h"
 #include "controls/Twips.h"
 #include "mainwin/AddressListPanel.h"
+#include "session/PasswordDigest.h"
+#include "session/StoredPassword.h"
 #include "support/Text.h"
 #include "support/UiClicks.h"
 #include "support/UiMainWindow.h"
@@ -103,14 +103,14 @@ TEST_F(MainWindowStart, DestroyingTheMainWindowDeletesEveryWindowOpenOverIt) {
         {"the copied popup", false, {{"MainWindow", "addAllButton"}, {"MainWindow", "copyButton"}}, {"CopiedPopup"}},
         {"the password window", true, {}, {"PasswordPrompt"}},
     };
-    app::ScopedDigestCost cheap{{1, 8192}};
+    session::ScopedDigestCost cheap{{1, 8192}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDataDir caseDir;
         {
             auto db = caseDir.createDb();
             insertAddress(*db, QStringLiteral("山田"), QStringLiteral("y@example.jp"));
-            if (c.passwordSet) app::storePassword(*db, QStringLiteral("pw"));
+            if (c.passwordSet) session::storePassword(*db, QStringLiteral("pw"));
         }
         QFile csv(caseDir.file(QStringLiteral("import.csv")));
         ASSERT_TRUE(csv.open(QIODevice::WriteOnly));

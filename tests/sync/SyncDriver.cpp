@@ -6,7 +6,7 @@
 #include <QTextStream>
 #include <cstdio>
 
-#include "app/DataFiles.h"
+#include "session/DataFiles.h"
 #include "store/Database.h"
 #include "sync/SyncRun.h"
 
@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     }
     QTextStream in(stdin);
     const QString password = in.readLine();
-    auto db = app::openOrCreateDataFile(args[1]);
+    auto db = session::openOrCreateDataFile(args[1]);
     std::puts("ready");
     std::fflush(stdout);
     const carddav::SyncOutcome outcome =

@@ -1,15 +1,15 @@
-#include "app/ProtectedFile.h"
+#include "session/ProtectedFile.h"
 
 #include <QFile>
 #include <stdexcept>
 
-#include "app/DataFiles.h"
-#include "app/StoredPassword.h"
+#include "session/DataFiles.h"
+#include "session/StoredPassword.h"
 #include "store/CipherKey.h"
 #include "store/Database.h"
 #include "store/Settings.h"
 
-namespace app {
+namespace session {
 namespace {
 
 constexpr int kCorrupt = 11;  // SQLITE_CORRUPT
@@ -85,4 +85,4 @@ void changeStartupPassword(store::Database& db, const QString& dir, const QStrin
     if (passwordIsSet(db)) storePassword(db, QString());
 }
 
-}  // namespace app
+}  // namespace session

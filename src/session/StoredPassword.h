@@ -6,7 +6,7 @@ namespace store {
 class Database;
 }
 
-namespace app {
+namespace session {
 
 // The start-up password as the row "パスワード" of パラメータ: the row exists exactly while a
 // password is set, and it is only ever deleted and inserted anew.
@@ -28,4 +28,4 @@ void storePassword(store::Database& db, const QString& password);
 /// cost is replaced by a fresh digest of the same password.
 bool checkPassword(store::Database& db, const QString& typed);
 
-}  // namespace app
+}  // namespace session

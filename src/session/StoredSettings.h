@@ -9,7 +9,7 @@ namespace store {
 class Database;
 }
 
-namespace app {
+namespace session {
 
 /// Where a window goes when its saved position is missing or unreadable: an inch from the corner.
 inline constexpr double kDefaultWindowPosition = 1440;
@@ -44,4 +44,4 @@ void saveTop(store::Database& db, double twips);   // only when twips > 0
 void saveDelimiterAndFlag(store::Database& db, const QString& delimiter, bool addressOnly);
 bool anyAddressExists(store::Database& db);
 
-}  // namespace app
+}  // namespace session

@@ -1,12 +1,12 @@
-#include "app/StoredPassword.h"
+#include "session/StoredPassword.h"
 
 #include <QStringDecoder>
 
-#include "app/PasswordDigest.h"
+#include "session/PasswordDigest.h"
 #include "store/Database.h"
 #include "store/Transaction.h"
 
-namespace app {
+namespace session {
 namespace {
 
 const QString kSelectPassword = QStringLiteral("SELECT 値 FROM パラメータ WHERE コード = 'パスワード' ;");
@@ -70,4 +70,4 @@ bool checkPassword(store::Database& db, const QString& typed) {
     return match;
 }
 
-}  // namespace app
+}  // namespace session

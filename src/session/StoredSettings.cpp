@@ -1,11 +1,11 @@
-#include "app/StoredSettings.h"
+#include "session/StoredSettings.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "store/Database.h"
 
-namespace app {
+namespace session {
 namespace {
 
 const QString kSelectLeft = QStringLiteral("SELECT 値 FROM パラメータ WHERE コード = 'ＴＯＰx' ;");
@@ -98,4 +98,4 @@ bool anyAddressExists(store::Database& db) {
     return !db.queryFirst(kAnyAddress).empty();
 }
 
-}  // namespace app
+}  // namespace session
