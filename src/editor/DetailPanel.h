@@ -22,7 +22,7 @@ class AddressEditor;
 class RosterLinkWindow;
 
 /// The editor's detail section: the nine detail boxes, the roster row the address is tied to, and
-/// the button "詳細情報". It takes its controls from the editor by name.
+/// the button "詳細情報". Its controls are the editor's members.
 class DetailPanel : public QObject {
     Q_OBJECT
   public:

@@ -23,12 +23,11 @@ class MissingControl : public std::logic_error {
 
 /// Why find has no control of class className named name in in; found is the object of that name,
 /// of another class, if there is one.
-inline std::string missingControl(const QObject* in, const QString& name, const char* className,
-                                  const QObject* found) {
+inline std::string missingControl(const QObject* in, const QString& name, const char* className, const QObject* found) {
     const std::string quoted = "\"" + name.toStdString() + "\"";
     if (!in) return std::string("no window to look for the ") + className + " " + quoted + " in";
-    const std::string where = in->objectName().isEmpty() ? std::string(in->metaObject()->className())
-                                                         : in->objectName().toStdString();
+    const std::string where =
+        in->objectName().isEmpty() ? std::string(in->metaObject()->className()) : in->objectName().toStdString();
     if (!found) return std::string("no ") + className + " " + quoted + " in " + where;
     return quoted + " in " + where + " is a " + found->metaObject()->className() + ", not a " + className;
 }
