@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -24,50 +25,50 @@
 namespace editor {
 namespace {
 
-using controls::ControlSpec;
 using controls::Family;
 using controls::Kind;
+using Ui = AddressEditorControls;
 
 constexpr controls::FontSpec kCaption{Family::Gothic, 11.25, false};
 
 // clang-format off
-const ControlSpec kControls[] = {
-    {"folderCaption",            Kind::Label,   "フォルダリスト",  120,   90, 1815,  255, kCaption},
-    {"folderTree",               Kind::Tree,    "",                120,  360, 2895, 2895},
-    {"nameCaption",              Kind::Label,   "名前",           3240,  135,  900,  255, kCaption},
-    {"nameBox",                  Kind::TextBox, "",               4200,  120, 3135,  270},
-    {"addressCaption",           Kind::Label,   "アドレス",       3240,  465,  900,  255, kCaption},
-    {"addressBox",               Kind::TextBox, "",               4200,  450, 4095,  270},
-    {"readingCaption",           Kind::Label,   "ふりがな",       3240,  795,  900,  255, kCaption},
-    {"readingBox",               Kind::TextBox, "",               4200,  780, 2175,  270},
-    {"saveButton",               Kind::Button,  "登録",           7440,   30,  855,  375},
-    {"deleteButton",             Kind::Button,  "削除",           6480,  780,  855,  375},
-    {"pasteButton",              Kind::Button,  "ＣＢ貼付",       7440,  780,  855,  375},
-    {"fileInFolderButton",       Kind::Button,  "＞",             3240, 1200,  615,  375},
-    {"removeFromFolderButton",   Kind::Button,  "＜",             3240, 1680,  615,  375},
-    {"folderSlotList",           Kind::Grid,    "",               4200, 1200, 4095, 2175},
-    {"addFolderButton",          Kind::Button,  "追加",           3120, 2280,  975,  375},
-    {"renameFolderButton",       Kind::Button,  "名称変更",       3120, 2640,  975,  375},
-    {"deleteFolderButton",       Kind::Button,  "削除",           3120, 3000,  975,  375},
-    {"detailButton",             Kind::Button,  "詳細情報",        360, 3300, 1575,  255},
-    {"familyNameCaption",        Kind::Label,   "姓",              240, 3615,  345,  255, kCaption},
-    {"familyNameBox",            Kind::TextBox, "",                600, 3600,  735,  270},
-    {"givenNameCaption",         Kind::Label,   "名",             1440, 3615,  345,  255, kCaption},
-    {"givenNameBox",             Kind::TextBox, "",               1800, 3600,  735,  270},
-    {"mobileCaption",            Kind::Label,   "携帯電話",       2760, 3615, 1035,  255, kCaption},
-    {"mobileBox",                Kind::TextBox, "",               3840, 3600, 1335,  270},
-    {"noteCaption",              Kind::Label,   "備考",           5400, 3615,  555,  255, kCaption},
-    {"noteBox",                  Kind::TextBox, "",               6000, 3600, 2175,  270},
-    {"postalCodeCaption",        Kind::Label,   "郵便番号",        240, 3915,  915,  255, kCaption},
-    {"postalCodeBox",            Kind::TextBox, "",               1200, 3900, 1095,  270},
-    {"phoneCaption",             Kind::Label,   "ＴＥＬ",         4380, 3915,  615,  255, kCaption},
-    {"phoneBox",                 Kind::TextBox, "",               5040, 3900, 1215,  270},
-    {"faxCaption",               Kind::Label,   "ＦＡＸ",         6300, 3915,  615,  255, kCaption},
-    {"faxBox",                   Kind::TextBox, "",               6960, 3900, 1215,  270},
-    {"firstAddressLineCaption",  Kind::Label,   "住所１",          240, 4215,  675,  255, kCaption},
-    {"firstAddressLineBox",      Kind::TextBox, "",                960, 4200, 7215,  270},
-    {"secondAddressLineCaption", Kind::Label,   "住所２",          240, 4515,  675,  255, kCaption},
-    {"secondAddressLineBox",     Kind::TextBox, "",                960, 4500, 7215,  270},
+const controls::BoundSpec<Ui> kControls[] = {
+    PELLUND_CONTROL(Ui, folderCaption,            Kind::Label,   "フォルダリスト",  120,   90, 1815,  255, kCaption),
+    PELLUND_CONTROL(Ui, folderTree,               Kind::Tree,    "",                120,  360, 2895, 2895),
+    PELLUND_CONTROL(Ui, nameCaption,              Kind::Label,   "名前",           3240,  135,  900,  255, kCaption),
+    PELLUND_CONTROL(Ui, nameBox,                  Kind::TextBox, "",               4200,  120, 3135,  270),
+    PELLUND_CONTROL(Ui, addressCaption,           Kind::Label,   "アドレス",       3240,  465,  900,  255, kCaption),
+    PELLUND_CONTROL(Ui, addressBox,               Kind::TextBox, "",               4200,  450, 4095,  270),
+    PELLUND_CONTROL(Ui, readingCaption,           Kind::Label,   "ふりがな",       3240,  795,  900,  255, kCaption),
+    PELLUND_CONTROL(Ui, readingBox,               Kind::TextBox, "",               4200,  780, 2175,  270),
+    PELLUND_CONTROL(Ui, saveButton,               Kind::Button,  "登録",           7440,   30,  855,  375),
+    PELLUND_CONTROL(Ui, deleteButton,             Kind::Button,  "削除",           6480,  780,  855,  375),
+    PELLUND_CONTROL(Ui, pasteButton,              Kind::Button,  "ＣＢ貼付",       7440,  780,  855,  375),
+    PELLUND_CONTROL(Ui, fileInFolderButton,       Kind::Button,  "＞",             3240, 1200,  615,  375),
+    PELLUND_CONTROL(Ui, removeFromFolderButton,   Kind::Button,  "＜",             3240, 1680,  615,  375),
+    PELLUND_CONTROL(Ui, folderSlotList,           Kind::Grid,    "",               4200, 1200, 4095, 2175),
+    PELLUND_CONTROL(Ui, addFolderButton,          Kind::Button,  "追加",           3120, 2280,  975,  375),
+    PELLUND_CONTROL(Ui, renameFolderButton,       Kind::Button,  "名称変更",       3120, 2640,  975,  375),
+    PELLUND_CONTROL(Ui, deleteFolderButton,       Kind::Button,  "削除",           3120, 3000,  975,  375),
+    PELLUND_CONTROL(Ui, detailButton,             Kind::Button,  "詳細情報",        360, 3300, 1575,  255),
+    PELLUND_CONTROL(Ui, familyNameCaption,        Kind::Label,   "姓",              240, 3615,  345,  255, kCaption),
+    PELLUND_CONTROL(Ui, familyNameBox,            Kind::TextBox, "",                600, 3600,  735,  270),
+    PELLUND_CONTROL(Ui, givenNameCaption,         Kind::Label,   "名",             1440, 3615,  345,  255, kCaption),
+    PELLUND_CONTROL(Ui, givenNameBox,             Kind::TextBox, "",               1800, 3600,  735,  270),
+    PELLUND_CONTROL(Ui, mobileCaption,            Kind::Label,   "携帯電話",       2760, 3615, 1035,  255, kCaption),
+    PELLUND_CONTROL(Ui, mobileBox,                Kind::TextBox, "",               3840, 3600, 1335,  270),
+    PELLUND_CONTROL(Ui, noteCaption,              Kind::Label,   "備考",           5400, 3615,  555,  255, kCaption),
+    PELLUND_CONTROL(Ui, noteBox,                  Kind::TextBox, "",               6000, 3600, 2175,  270),
+    PELLUND_CONTROL(Ui, postalCodeCaption,        Kind::Label,   "郵便番号",        240, 3915,  915,  255, kCaption),
+    PELLUND_CONTROL(Ui, postalCodeBox,            Kind::TextBox, "",               1200, 3900, 1095,  270),
+    PELLUND_CONTROL(Ui, phoneCaption,             Kind::Label,   "ＴＥＬ",         4380, 3915,  615,  255, kCaption),
+    PELLUND_CONTROL(Ui, phoneBox,                 Kind::TextBox, "",               5040, 3900, 1215,  270),
+    PELLUND_CONTROL(Ui, faxCaption,               Kind::Label,   "ＦＡＸ",         6300, 3915,  615,  255, kCaption),
+    PELLUND_CONTROL(Ui, faxBox,                   Kind::TextBox, "",               6960, 3900, 1215,  270),
+    PELLUND_CONTROL(Ui, firstAddressLineCaption,  Kind::Label,   "住所１",          240, 4215,  675,  255, kCaption),
+    PELLUND_CONTROL(Ui, firstAddressLineBox,      Kind::TextBox, "",                960, 4200, 7215,  270),
+    PELLUND_CONTROL(Ui, secondAddressLineCaption, Kind::Label,   "住所２",          240, 4515,  675,  255, kCaption),
+    PELLUND_CONTROL(Ui, secondAddressLineBox,     Kind::TextBox, "",                960, 4500, 7215,  270),
 };
 // clang-format on
 
@@ -83,8 +84,7 @@ AddressEditor::AddressEditor(QWidget* opener, store::Database& db, mainwin::Addr
     : controls::ChildWindow(opener), db_(db), list_(list), mainTree_(mainTree), mode_(mode) {
     controls::setupWindow(this, "AddressEditor", QStringLiteral("アドレス追加／編集"), 8415, 5055);
     drawDetailFrame();  // first, so the button on its edge is drawn over it
-    controls::buildControls(this, kControls);
-    findControls();
+    controls::buildControls(this, *this, kControls);
     folderSlotList->setFixedRows(1);
     folderSlotList->setCols(1);
     folderSlotList->setRows(kSlotCount + 1);
@@ -98,44 +98,9 @@ AddressEditor::AddressEditor(QWidget* opener, store::Database& db, mainwin::Addr
     connect(fileInFolderButton, &QPushButton::clicked, this, controls::guarded(this, &AddressEditor::addToSlots));
     connect(removeFromFolderButton, &QPushButton::clicked, this,
             controls::guarded(this, &AddressEditor::removeCurrentSlot));
-    detail_ = new DetailPanel(this, db_);
-    folders_ = new FolderEditPanel(this, db_, nextNodeNumber);
-}
-
-void AddressEditor::findControls() {
-    struct Box {
-        QLineEdit** member;
-        const char* name;
-    };
-    const Box boxes[] = {{&nameBox, "nameBox"},
-                         {&addressBox, "addressBox"},
-                         {&readingBox, "readingBox"},
-                         {&familyNameBox, "familyNameBox"},
-                         {&givenNameBox, "givenNameBox"},
-                         {&mobileBox, "mobileBox"},
-                         {&noteBox, "noteBox"},
-                         {&postalCodeBox, "postalCodeBox"},
-                         {&phoneBox, "phoneBox"},
-                         {&faxBox, "faxBox"},
-                         {&firstAddressLineBox, "firstAddressLineBox"},
-                         {&secondAddressLineBox, "secondAddressLineBox"}};
-    for (const Box& b : boxes) *b.member = controls::child<QLineEdit>(this, QString::fromUtf8(b.name));
-    struct Button {
-        QPushButton** member;
-        const char* name;
-    };
-    const Button buttons[] = {{&saveButton, "saveButton"},
-                              {&deleteButton, "deleteButton"},
-                              {&pasteButton, "pasteButton"},
-                              {&fileInFolderButton, "fileInFolderButton"},
-                              {&removeFromFolderButton, "removeFromFolderButton"},
-                              {&renameFolderButton, "renameFolderButton"},
-                              {&addFolderButton, "addFolderButton"},
-                              {&deleteFolderButton, "deleteFolderButton"},
-                              {&detailButton, "detailButton"}};
-    for (const Button& b : buttons) *b.member = controls::child<QPushButton>(this, QString::fromUtf8(b.name));
-    folderSlotList = controls::child<controls::Grid>(this, QStringLiteral("folderSlotList"));
-    folderTree = controls::child<controls::Tree>(this, QStringLiteral("folderTree"));
+    detail_ = new DetailPanel(*this, db_);
+    folders_ = new FolderEditPanel(this, db_, {folderTree, addFolderButton, renameFolderButton, deleteFolderButton},
+                                   nextNodeNumber);
 }
 
 void AddressEditor::drawDetailFrame() {

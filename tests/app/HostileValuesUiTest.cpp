@@ -141,7 +141,7 @@ class Hostiles : public ::testing::Test {
         form = startMainWindow(dir);
         ASSERT_TRUE(form->isVisible());
         list = find<controls::Grid>(form.get(), "addressList");
-        tree = find<controls::Tree>(form.get(), "folderTree");
+        tree = form->folderTree;
     }
 
     // The IDs in the address list, top to bottom.
@@ -159,7 +159,7 @@ class Hostiles : public ::testing::Test {
     }
 
     editor::AddressEditor* clickNew() {
-        click(find<QPushButton>(form.get(), "newButton"));
+        click(form->newButton);
         return openWindow<editor::AddressEditor>("AddressEditor");
     }
 

@@ -58,7 +58,7 @@ TEST_F(MainWindowStart, FirstStartMakesAnEncryptedDataFileAndTheWholeWindow) {
 
 TEST_F(MainWindowStart, WindowsWithAChildOpenRefuseToClose) {
     auto form = startMainWindow(dir);
-    QTest::mouseClick(find<QPushButton>(form.get(), "importExportButton"), Qt::LeftButton);
+    QTest::mouseClick(form->importExportButton, Qt::LeftButton);
     QWidget* importExport = openWindow("ImportExportWindow");
     ASSERT_NE(importExport, nullptr);
     EXPECT_FALSE(form->isEnabled());

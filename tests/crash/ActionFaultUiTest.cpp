@@ -36,9 +36,9 @@ struct Session {
             insertAddress(*db, u("青木"), u("aoki@x.jp"), {}, u("A\\B/D\\F/"));
         }
         form = startMainWindow(dir);
-        click(form->findChild<QPushButton*>(u("newButton")));
+        click(form->newButton);
         e = openWindow<editor::AddressEditor>("AddressEditor");
-        if (e) panel = e->findChild<editor::FolderEditPanel*>(u("FolderEditPanel"));
+        if (e) panel = find<editor::FolderEditPanel>(e, "FolderEditPanel");
     }
     store::Database& db() { return form->db(); }
     QStringList editorTree() { return describe(*e->folderTree, u("r0")); }
@@ -238,7 +238,7 @@ TEST_P(ActionFaults, ASelectionMoveIsWholeOrNotAtAllAndTheListsShowTheData) {
             const QString count = scalar(form->db(), u("SELECT count(*) FROM クローン"));
             EXPECT_TRUE(count == u("0") || count == u("30")) << "failure " << n << ": " << count.toStdString();
             const bool listsFollow = idsIn(selection.selectionList, 0) == sortedRows("SELECT ID2 FROM クローン") &&
-                                     idsIn(form->findChild<controls::Grid*>(u("addressList")), 1) ==
+                                     idsIn(find<controls::Grid>(form.get(), "addressList"), 1) ==
                                          sortedRows("SELECT ID FROM メール WHERE ID NOT IN (SELECT ID2 FROM クローン)");
             const bool saidSaved = messages.shown().size() == 1 && messages.shown()[0].contains(u("保存されました"));
             if (count != before && fired) {
@@ -271,7 +271,7 @@ TEST_P(ActionFaults, ADeleteIsWholeOrNotAtAllAndTheEditorClosesOnlyAfterIt) {
     }
     controls::MessageBoxHook messages;
     auto form = startMainWindow(dir);
-    auto* list = form->findChild<controls::Grid*>(u("addressList"));
+    auto* list = find<controls::Grid>(form.get(), "addressList");
     doubleClickRow(list, 1);
     auto* e = openWindow<editor::AddressEditor>("AddressEditor");
     ASSERT_TRUE(e);

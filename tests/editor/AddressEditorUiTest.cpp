@@ -41,7 +41,7 @@ class Editor : public ::testing::Test {
     static editor::AddressEditor* openEditor() { return openWindow<editor::AddressEditor>("AddressEditor"); }
 
     editor::AddressEditor* clickNew() {
-        click(find<QPushButton>(form.get(), "newButton"));
+        click(form->newButton);
         return openEditor();
     }
 
@@ -92,9 +92,9 @@ TEST_F(Editor, WindowHasEveryControlInPlace) {
     EXPECT_EQ(e->firstAddressLineBox->geometry(), controls::twipsRect(960, 4200, 7215, 270));
     EXPECT_EQ(e->detailButton->text(), u("詳細情報"));
     EXPECT_EQ(e->renameFolderButton->text(), u("名称変更"));
-    EXPECT_EQ(find<QLabel>(e, "noteCaption")->text(), u("備考"));
-    EXPECT_EQ(find<QLabel>(e, "nameCaption")->font().family(), u("ＭＳ Ｐゴシック"));
-    EXPECT_DOUBLE_EQ(find<QLabel>(e, "nameCaption")->font().pointSizeF(), 11.25);
+    EXPECT_EQ(e->noteCaption->text(), u("備考"));
+    EXPECT_EQ(e->nameCaption->font().family(), u("ＭＳ Ｐゴシック"));
+    EXPECT_DOUBLE_EQ(e->nameCaption->font().pointSizeF(), 11.25);
     const QRect top = find<QFrame>(e, "detailFrameTop")->geometry(),
                 left = find<QFrame>(e, "detailFrameLeft")->geometry();
     EXPECT_EQ(top.topLeft(), QPoint(controls::twips(120), controls::twips(3450)));

@@ -207,7 +207,7 @@ TEST_F(Detail, LinkToAMissingRecordLoadsNothingAndRegisterMakesAndLinksANewOne) 
 }
 
 TEST_F(Detail, NewAddressWithADetailGetsANewLinkedRecord) {
-    QTest::mouseClick(find<QPushButton>(form.get(), "newButton"), Qt::LeftButton);
+    QTest::mouseClick(form->newButton, Qt::LeftButton);
     editor::AddressEditor* e = openWindow<editor::AddressEditor>("AddressEditor");
     ASSERT_TRUE(e);
     QTest::keyClicks(e->addressBox, u("new@x.jp"));

@@ -76,7 +76,7 @@ class EditorRoughEdges : public ::testing::Test {
 
     // Opens the editor with "新規".
     editor::AddressEditor* openEditor() {
-        click(find<QPushButton>(form.get(), "newButton"));
+        click(form->newButton);
         e = qobject_cast<editor::AddressEditor*>(topLevel("AddressEditor"));
         return e;
     }
@@ -237,7 +237,7 @@ TEST_F(EditorRoughEdges, EscapeClosesTheNameWindowAndEnterKeepsItsChecks) {
 
 QStringList listedNames(const app::MainWindow& w) {
     QStringList names;
-    const controls::Grid* list = w.findChild<controls::Grid*>(QStringLiteral("addressList"));
+    const controls::Grid* list = find<controls::Grid>(&w, "addressList");
     for (int r = 1; r < list->rows(); ++r)
         if (!list->textMatrix(r, 2).isEmpty()) names.append(list->textMatrix(r, 0));
     names.sort();

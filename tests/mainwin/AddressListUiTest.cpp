@@ -33,7 +33,7 @@ class MainList : public ::testing::Test {
         }
         form = startMainWindow(dir);
         grid = find<controls::Grid>(form.get(), "addressList");
-        tree = find<controls::Tree>(form.get(), "folderTree");
+        tree = form->folderTree;
     }
 
     void clickNode(const QString& key) { testing_support::clickNode(tree, key); }

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "app/PasswordPrompt.h"
+#include "app/SettingsWindow.h"
 #include "controls/Grid.h"
 #include "mainwin/AddressListPanel.h"
 #include "session/PasswordDigest.h"
@@ -79,10 +80,10 @@ class SyncWindowUiTest : public ::testing::Test {
 
     carddav::SyncWindow* openSyncWindow() {
         QTest::mouseClick(form->settingsButton, Qt::LeftButton);
-        QWidget* settings = openWindow("SettingsWindow");
+        auto* settings = openWindow<app::SettingsWindow>("SettingsWindow");
         EXPECT_TRUE(settings);
         if (!settings) return nullptr;
-        QTest::mouseClick(find<QPushButton>(settings, "syncButton"), Qt::LeftButton);
+        QTest::mouseClick(settings->syncButton, Qt::LeftButton);
         return openWindow<carddav::SyncWindow>("SyncWindow");
     }
     // Fills the boxes, presses 今すぐ同期 and waits for the end of the sync, with the window

@@ -37,7 +37,7 @@ TEST_F(VCardWindows, ImportShowsOneRowPerAddressMappedAndImportsOnOk) {
     csv::ImportMappingWindow* window = openMappingWindow(writeFile("contacts.vcf", sample("google.vcf")));
     ASSERT_TRUE(window);
     EXPECT_EQ(dialogs.filters(), QStringList{u("ＣＳＶファイル(*.csv);;vCardファイル(*.vcf)")});
-    EXPECT_EQ(window->findChild<QLabel*>(u("previewLabel"))->text(), u("vCardプレビュー"));
+    EXPECT_EQ(find<QLabel>(window, "previewLabel")->text(), u("vCardプレビュー"));
     EXPECT_TRUE(window->headerBox->isChecked());
     EXPECT_EQ(window->lineCountLabel->text(), u("全3件"));
     EXPECT_EQ(window->previewGrid->textMatrix(2, 0), u("1件目（アドレス2/2）"));
