@@ -5,10 +5,10 @@
 #include <functional>
 #include <memory>
 
+#include "app/MainWindowControls.h"
 #include "app/PasswordPrompt.h"
 
 class QLockFile;
-class QPushButton;
 
 namespace addrindex {
 class AddressIndex;
@@ -17,9 +17,8 @@ namespace carddav {
 class AutoSync;
 }
 namespace controls {
-class Tree;
 struct Position;
-}  // namespace controls
+}
 namespace editor {
 enum class EditorMode;
 }
@@ -35,7 +34,7 @@ class Error;
 namespace app {
 
 /// The main window: folder tree, address list, selection and the buttons that open the others.
-class MainWindow : public QWidget {
+class MainWindow : public QWidget, public MainWindowControls {
     Q_OBJECT
   public:
     /// dataDir holds data.mdb, bkup.mdb and pellund.ini.
@@ -65,11 +64,6 @@ class MainWindow : public QWidget {
     const QString& dataDir() const { return dataDir_; }
     bool readOnly() const { return readOnly_; }
 
-    controls::Tree* folderTree = nullptr;
-    QPushButton* newButton = nullptr;
-    QPushButton* importExportButton = nullptr;
-    QPushButton* settingsButton = nullptr;
-
   protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -92,7 +86,6 @@ class MainWindow : public QWidget {
     bool passwordRowDamaged();
     void startUp();
     void becomeReadOnly();
-    void prepareGrids();
     void allowResizing();
     /// Places the controls by the layout, grown by what the window has beyond its design size.
     void placeControls();

@@ -13,6 +13,7 @@
 #include "app/StoredPassword.h"
 #include "controls/Grid.h"
 #include "mainwin/AddressListPanel.h"
+#include "support/GridCells.h"
 #include "support/RadicaleServer.h"
 #include "support/TempDataDir.h"
 #include "support/UiMainWindow.h"
@@ -103,7 +104,7 @@ class SyncWindowUiTest : public ::testing::Test {
     QStringList listedNames() {
         QStringList names;
         controls::Grid* list = form->list().addressList;
-        for (int r = 1; r < list->rows(); ++r) names << list->textMatrix(r, 0);
+        for (int r = 1; r < shownRows(list); ++r) names << shownText(list, r, 0);
         names.sort();
         return names;
     }
