@@ -37,7 +37,9 @@ class RowList : public RowSource {
     int rowCount() const override { return static_cast<int>(rows_.size()); }
     int columnCount() const override { return columns_; }
     QStringList cells(int r) const override { return rows_[static_cast<size_t>(r)]; }
-    QVariant id(int r) const override { return static_cast<size_t>(r) < ids_.size() ? ids_[static_cast<size_t>(r)] : QVariant(); }
+    QVariant id(int r) const override {
+        return static_cast<size_t>(r) < ids_.size() ? ids_[static_cast<size_t>(r)] : QVariant();
+    }
 
   private:
     std::vector<QStringList> rows_;

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QtTest/QTest>
 
 #include "controls/Grid.h"
@@ -216,6 +217,34 @@ TEST_F(Editor, FolderSetWithoutClosingSlashLoadsAsOneSlotAndIsSavedWithIt) {
     EXPECT_TRUE(form->isEnabled());
     EXPECT_EQ(addressRow(id), (store::Row{u("井上 花子"), u("inoue@x.jp"), u("いのうえ"), u("家族/")}));
     EXPECT_EQ(shownText(list, 2, 0), u("井上 花子"));
+}
+
+// One "登録" refills the main list once. After a search the list keeps it and marks the edited row
+// again; without one the search is cleared and the first row marked.
+TEST_F(Editor, ARegisterRefillsTheListOnceAndMarksByTheSearch) {
+    const struct {
+        const char* search;
+        int editedRow;
+        int markedAfter;
+        const char* searchAfter;
+    } cases[] = {
+        {"", 2, 1, ""}, {"x.jp", 2, 2, "x.jp"},  // every address
+    };
+    for (const auto& c : cases) {
+        auto* searchBox = find<QLineEdit>(form.get(), "searchBox");
+        searchBox->setText(u(c.search));
+        if (*c.search) click(find<QPushButton>(form.get(), "searchButton"));
+        ASSERT_EQ(shownRows(list), 4) << c.search;
+        editor::AddressEditor* e = editRow(c.editedRow);
+        ASSERT_TRUE(e);
+        QSignalSpy resets(list->model(), &QAbstractItemModel::modelReset);
+        click(e->saveButton);
+        EXPECT_EQ(resets.count(), 1) << c.search;
+        EXPECT_EQ(markedShownRow(list), c.markedAfter) << c.search;
+        EXPECT_EQ(searchBox->text(), u(c.searchAfter));
+        e->close();
+        settle();
+    }
 }
 
 TEST_F(Editor, TreeClickAndArrowFileTheAddressOnce) {
