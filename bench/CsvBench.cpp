@@ -239,7 +239,7 @@ void BM_ImportThroughTheWindows(benchmark::State& state) {
 
         state.PauseTiming();
         if (form.db().queryFirst(QStringLiteral("SELECT COUNT(*) FROM メール"))[0].toInt() != kAddresses ||
-            (wholeList && form.list().addressList->rows() != kAddresses + 1))
+            (wholeList && form.list().addressList->rows().sourceRows() != kAddresses))
             state.SkipWithError("the import or the refill did not happen");
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         form.db().close();  // no shut-down writes or backup between rounds

@@ -22,21 +22,16 @@ constexpr int kAddresses = 100000;
 
 void BM_GridFill100k(benchmark::State& state) {
     controls::Grid grid;
-    grid.setFixedRows(1);
-    grid.setCols(3);
+    constexpr controls::Grid::Column kColumns[] = {{"名前", 1500}, {"メールアドレス", 3500}, {"ID", 500}};
+    grid.setColumns(kColumns, true);
     grid.resize(400, 300);
     grid.show();
     const QString name = QStringLiteral("佐藤 太郎"), address = QStringLiteral("user12345@example.jp");
     for (auto _ : state) {
-        grid.clear();
-        grid.setRows(kAddresses + 1);
-        grid.setVisible(false);
-        for (int r = 1; r <= kAddresses; ++r) {
-            grid.setTextMatrix(r, 0, name);
-            grid.setTextMatrix(r, 1, address);
-            grid.setTextMatrix(r, 2, QString::number(r));
-        }
-        grid.setVisible(true);
+        std::vector<QStringList> rows;
+        rows.reserve(kAddresses);
+        for (int r = 1; r <= kAddresses; ++r) rows.push_back({name, address, QString::number(r)});
+        grid.setRowSource(std::make_shared<controls::RowList>(std::move(rows)));
         QCoreApplication::processEvents();
     }
 }

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QIcon>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 
@@ -34,72 +35,89 @@
 namespace app {
 namespace {
 
-using controls::ControlSpec;
 using controls::Family;
 using controls::Kind;
+using Ui = MainWindowControls;
 
 constexpr controls::FontSpec kTitle{Family::Gothic, 11.25, false};
 constexpr controls::FontSpec kTitleBold{Family::Gothic, 11.25, true};
 
 // clang-format off
-const ControlSpec kControls[] = {
-    {"folderCaption",      Kind::Label,     "フォルダ選択",           120,   30,  1455,  255, kTitle},
-    {"folderTree",         Kind::Tree,      "",                       120,  300,  2895, 4200},
-    {"filterBox",          Kind::EditCombo, "",                       480, 4560,  1695,  300},
-    {"searchCaption",      Kind::Label,     "アドレス検索",          3120,   45,  1815,  255, kTitle},
-    {"searchBox",          Kind::TextBox,   "",                      3120,  300,  3135,  270},
-    {"searchButton",       Kind::Button,    "検索",                  6360,  240,   735,  375, kTitle},
-    {"newButton",          Kind::Button,    "新規",                  7200,  240,   855,  375, kTitle},
-    {"addressListCaption", Kind::Label,     "メールアドレス一覧",    3120,  780,  1935,  255, kTitle},
-    {"countLabel",         Kind::Label,     "",                      5880,  720,  2175,  255, {Family::Gothic, 12, false}, Qt::AlignRight},
-    {"addressList",        Kind::Grid,      "",                      3120, 1050,  4935, 3855},
-    {"addAllButton",       Kind::Button,    "＞＞",                  8160, 1320,   615,  375},
-    {"addMarkedButton",    Kind::Button,    "＞",                    8160, 1920,   615,  375},
-    {"removeMarkedButton", Kind::Button,    "＜",                    8160, 2640,   615,  375},
-    {"removeAllButton",    Kind::Button,    "＜＜",                  8160, 3240,   615,  375},
-    {"delimiterCaption",   Kind::Label,     "区切り記号",            9000,  120,  1335,  255, {Family::Gothic, 12, true}},
-    {"delimiterBox",       Kind::EditCombo, "",                     10320,   60,   615,  360, {Family::Mincho, 12, true}},
-    {"addressOnlyCaption", Kind::Label,     "アドレスのみコピー",    8640,  480,  1935,  255, kTitleBold},
-    {"addressOnlyBox",     Kind::CheckBox,  " ",                    10680,  480,   180,  255, kTitleBold},
-    {"selectionCaption",   Kind::Label,     "選択アドレス",          8880,  780,  1815,  255, kTitle},
-    {"selectionList",      Kind::Grid,      "",                      8880, 1050,  2055, 2895},
-    {"importExportButton", Kind::Button,    "Ｉ／Ｅ",                8160, 4080,   855,  375},
-    {"settingsButton",     Kind::Button,    "設定",                  9120, 4080,   855,  375},
-    {"mailButton",         Kind::Button,    "メール作成",           10080, 4080,   855,  375},
-    {"copyButton",         Kind::Button,    "クリップボードへコピー", 8160, 4560,  2775,  375},
+const controls::BoundSpec<Ui> kControls[] = {
+    PELLUND_CONTROL(Ui, folderCaption,      Kind::Label,     "フォルダ選択",           120,   30,  1455,  255, kTitle),
+    PELLUND_CONTROL(Ui, folderTree,         Kind::Tree,      "",                       120,  300,  2895, 4200),
+    PELLUND_CONTROL(Ui, filterBox,          Kind::EditCombo, "",                       480, 4560,  1695,  300),
+    PELLUND_CONTROL(Ui, searchCaption,      Kind::Label,     "アドレス検索",          3120,   45,  1815,  255, kTitle),
+    PELLUND_CONTROL(Ui, searchBox,          Kind::TextBox,   "",                      3120,  300,  3135,  270),
+    PELLUND_CONTROL(Ui, searchButton,       Kind::Button,    "検索",                  6360,  240,   735,  375, kTitle),
+    PELLUND_CONTROL(Ui, newButton,          Kind::Button,    "新規",                  7200,  240,   855,  375, kTitle),
+    PELLUND_CONTROL(Ui, addressListCaption, Kind::Label,     "メールアドレス一覧",    3120,  780,  1935,  255, kTitle),
+    PELLUND_CONTROL(Ui, countLabel,         Kind::Label,     "",                      5880,  720,  2175,  255, {Family::Gothic, 12, false}, Qt::AlignRight),
+    PELLUND_CONTROL(Ui, addressList,        Kind::Grid,      "",                      3120, 1050,  4935, 3855),
+    PELLUND_CONTROL(Ui, addAllButton,       Kind::Button,    "＞＞",                  8160, 1320,   615,  375),
+    PELLUND_CONTROL(Ui, addMarkedButton,    Kind::Button,    "＞",                    8160, 1920,   615,  375),
+    PELLUND_CONTROL(Ui, removeMarkedButton, Kind::Button,    "＜",                    8160, 2640,   615,  375),
+    PELLUND_CONTROL(Ui, removeAllButton,    Kind::Button,    "＜＜",                  8160, 3240,   615,  375),
+    PELLUND_CONTROL(Ui, delimiterCaption,   Kind::Label,     "区切り記号",            9000,  120,  1335,  255, {Family::Gothic, 12, true}),
+    PELLUND_CONTROL(Ui, delimiterBox,       Kind::EditCombo, "",                     10320,   60,   615,  360, {Family::Mincho, 12, true}),
+    PELLUND_CONTROL(Ui, addressOnlyCaption, Kind::Label,     "アドレスのみコピー",    8640,  480,  1935,  255, kTitleBold),
+    PELLUND_CONTROL(Ui, addressOnlyBox,     Kind::CheckBox,  " ",                    10680,  480,   180,  255, kTitleBold),
+    PELLUND_CONTROL(Ui, selectionCaption,   Kind::Label,     "選択アドレス",          8880,  780,  1815,  255, kTitle),
+    PELLUND_CONTROL(Ui, selectionList,      Kind::Grid,      "",                      8880, 1050,  2055, 2895),
+    PELLUND_CONTROL(Ui, importExportButton, Kind::Button,    "Ｉ／Ｅ",                8160, 4080,   855,  375),
+    PELLUND_CONTROL(Ui, settingsButton,     Kind::Button,    "設定",                  9120, 4080,   855,  375),
+    PELLUND_CONTROL(Ui, mailButton,         Kind::Button,    "メール作成",           10080, 4080,   855,  375),
+    PELLUND_CONTROL(Ui, copyButton,         Kind::Button,    "クリップボードへコピー", 8160, 4560,  2775,  375),
 };
 // clang-format on
 
 // How a control follows the window when it is made larger than its design size: the share of the
 // extra width that moves its left edge or widens it, and the same for the extra height. The list
 // takes half of the extra width, the selection the other half; the boxes at the top right keep to
-// the right edge, the buttons at the bottom to the bottom edge.
+// the right edge, the buttons at the bottom to the bottom edge. The others keep their places.
 struct Follow {
-    const char* name;
+    QWidget* (*control)(const Ui& ui);
     double x, width, y, height;
 };
+template <auto Member>
+QWidget* controlOf(const Ui& ui) {
+    return ui.*Member;
+}
+#define PELLUND_FOLLOW(member, ...)          \
+    Follow {                                 \
+        &controlOf<&Ui::member>, __VA_ARGS__ \
+    }
 // clang-format off
 const Follow kFollow[] = {
-    {"folderTree",         0,   0,   0, 1},
-    {"filterBox",          0,   0,   1, 0},
-    {"countLabel",         0.5, 0,   0, 0},
-    {"addressList",        0,   0.5, 0, 1},
-    {"addAllButton",       0.5, 0,   0, 0},
-    {"addMarkedButton",    0.5, 0,   0, 0},
-    {"removeMarkedButton", 0.5, 0,   0, 0},
-    {"removeAllButton",    0.5, 0,   0, 0},
-    {"delimiterCaption",   1,   0,   0, 0},
-    {"delimiterBox",       1,   0,   0, 0},
-    {"addressOnlyCaption", 1,   0,   0, 0},
-    {"addressOnlyBox",     1,   0,   0, 0},
-    {"selectionCaption",   0.5, 0,   0, 0},
-    {"selectionList",      0.5, 0.5, 0, 1},
-    {"importExportButton", 0.5, 0,   1, 0},
-    {"settingsButton",     0.5, 0,   1, 0},
-    {"mailButton",         0.5, 0,   1, 0},
-    {"copyButton",         0.5, 0.5, 1, 0},
+    PELLUND_FOLLOW(folderTree,         0,   0,   0, 1),
+    PELLUND_FOLLOW(filterBox,          0,   0,   1, 0),
+    PELLUND_FOLLOW(countLabel,         0.5, 0,   0, 0),
+    PELLUND_FOLLOW(addressList,        0,   0.5, 0, 1),
+    PELLUND_FOLLOW(addAllButton,       0.5, 0,   0, 0),
+    PELLUND_FOLLOW(addMarkedButton,    0.5, 0,   0, 0),
+    PELLUND_FOLLOW(removeMarkedButton, 0.5, 0,   0, 0),
+    PELLUND_FOLLOW(removeAllButton,    0.5, 0,   0, 0),
+    PELLUND_FOLLOW(delimiterCaption,   1,   0,   0, 0),
+    PELLUND_FOLLOW(delimiterBox,       1,   0,   0, 0),
+    PELLUND_FOLLOW(addressOnlyCaption, 1,   0,   0, 0),
+    PELLUND_FOLLOW(addressOnlyBox,     1,   0,   0, 0),
+    PELLUND_FOLLOW(selectionCaption,   0.5, 0,   0, 0),
+    PELLUND_FOLLOW(selectionList,      0.5, 0.5, 0, 1),
+    PELLUND_FOLLOW(importExportButton, 0.5, 0,   1, 0),
+    PELLUND_FOLLOW(settingsButton,     0.5, 0,   1, 0),
+    PELLUND_FOLLOW(mailButton,         0.5, 0,   1, 0),
+    PELLUND_FOLLOW(copyButton,         0.5, 0.5, 1, 0),
 };
 // clang-format on
+#undef PELLUND_FOLLOW
+
+// The control's place in the window's table, in pixels.
+QRect designRect(const QWidget* control) {
+    for (const controls::BoundSpec<Ui>& row : kControls)
+        if (control->objectName() == QLatin1String(row.spec.name))
+            return controls::twipsRect(row.spec.left, row.spec.top, row.spec.width, row.spec.height);
+    return control->geometry();
+}
 
 constexpr int kWidth = 11055;
 constexpr int kHeight = 5055;
@@ -112,12 +130,8 @@ const QStringList kDelimiters = {QStringLiteral(","),  QStringLiteral(";"), QStr
 MainWindow::MainWindow(const QString& dataDir) : dataDir_(dataDir), session_(dataDir, *this) {
     controls::setupWindow(this, "MainWindow", QStringLiteral("Pellund Ver1.11"), kWidth, kHeight);
     setWindowIcon(QIcon(QStringLiteral(":/icons/org.pellund.Pellund.svg")));
-    controls::buildControls(this, kControls);
+    controls::buildControls(this, *this, kControls);
     allowResizing();
-    folderTree = controls::child<controls::Tree>(this, QStringLiteral("folderTree"));
-    newButton = controls::child<QPushButton>(this, QStringLiteral("newButton"));
-    importExportButton = controls::child<QPushButton>(this, QStringLiteral("importExportButton"));
-    settingsButton = controls::child<QPushButton>(this, QStringLiteral("settingsButton"));
     connect(settingsButton, &QPushButton::clicked, this, controls::guarded(this, &MainWindow::openSettings));
     connect(&session_, &session::Session::shutDownStarted, this, &MainWindow::beginShutDown);
     connect(&session_, &session::Session::ended, this, &MainWindow::shutDownEnded);
@@ -130,7 +144,7 @@ MainWindow::~MainWindow() {
 }
 
 MainWindow::LoadResult MainWindow::load() {
-    controls::child<QComboBox>(this, QStringLiteral("delimiterBox"))->addItems(kDelimiters);
+    delimiterBox->addItems(kDelimiters);
     switch (session_.start()) {
         case session::Session::Start::Quit:
             return LoadResult::Quit;
@@ -146,12 +160,28 @@ MainWindow::LoadResult MainWindow::load() {
 bool MainWindow::startWithOpenFile() {
     store::Database& db = session_.db();
     index_ = std::make_unique<addrindex::AddressIndex>(db);
-    list_ = new mainwin::AddressListPanel(this, db, *index_);
-    selection_ = new mainwin::SelectionPanel(this, db, *list_);
+    list_ = new mainwin::AddressListPanel(this,
+                                          {.addressList = addressList,
+                                           .filterBox = filterBox,
+                                           .searchBox = searchBox,
+                                           .searchButton = searchButton,
+                                           .countLabel = countLabel},
+                                          db, *index_);
+    selection_ = new mainwin::SelectionPanel(this,
+                                             {.selectionList = selectionList,
+                                              .copyButton = copyButton,
+                                              .mailButton = mailButton,
+                                              .addMarkedButton = addMarkedButton,
+                                              .addAllButton = addAllButton,
+                                              .removeMarkedButton = removeMarkedButton,
+                                              .removeAllButton = removeAllButton,
+                                              .delimiterBox = delimiterBox,
+                                              .addressOnlyBox = addressOnlyBox},
+                                             db, *list_);
     connect(folderTree, &controls::Tree::nodeClick, list_,
             controls::guarded([this](const QString& key) { list_->filterByNode(*folderTree, key); }));
     connect(newButton, &QPushButton::clicked, this, controls::guarded([this] { openEditor(editor::EditorMode::Add); }));
-    connect(list_->addressList, &controls::Grid::dblClick, this, controls::guarded(this, &MainWindow::editCurrentRow));
+    connect(addressList, &controls::Grid::dblClick, this, controls::guarded(this, &MainWindow::editCurrentRow));
     connect(importExportButton, &QPushButton::clicked, this, controls::guarded(this, &MainWindow::openImportExport));
     bindKeys();
     // A step that fails ends the start-up with its reason; nothing unwinds out of the program.
@@ -170,13 +200,11 @@ bool MainWindow::startWithOpenFile() {
 }
 
 void MainWindow::startUp() {
-    prepareGrids();
     restorePosition();
     restoreDelimiterAndFlag();
     tree::buildMainFolderTree(db(), *folderTree);
     mainwin::clearSelection(db());
     list_->refreshList();
-    list_->markRow(1);
     selection_->markSelectionRow(0);
     placeControls();
     if (readOnly()) becomeReadOnly();
@@ -229,30 +257,6 @@ void MainWindow::showSyncedAddresses() {
     list_->refreshList();
 }
 
-void MainWindow::prepareGrids() {
-    controls::Grid* list = list_->addressList;
-    list->setFixedRows(1);
-    list->setCols(3);
-    list->setRows(2);
-    const int widths[] = {1500, 3500, 500};
-    for (int c = 0; c < 3; ++c) {
-        list->setRow(0);
-        list->setCol(c);
-        list->setColWidth(c, widths[c]);
-        list->setCellAlignment(1);
-    }
-    list_->format();
-
-    controls::Grid* sel = selection_->selectionList;
-    sel->setFixedRows(0);
-    sel->setCols(2);
-    sel->setRows(1);
-    sel->setRow(0);
-    sel->setCol(0);
-    sel->setColWidth(0, 2000);
-    sel->setCellAlignment(1);
-}
-
 // The window may be made larger, never smaller than its layout; on a screen too small for the
 // layout it opens at the screen's size, so it never runs off the edge.
 void MainWindow::allowResizing() {
@@ -271,25 +275,22 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 void MainWindow::placeControls() {
     const int dx = std::max(0, width() - controls::twips(kWidth));
     const int dy = std::max(0, height() - controls::twips(kHeight));
-    for (const ControlSpec& c : kControls) {
-        QRect r = controls::twipsRect(c.left, c.top, c.width, c.height);
-        for (const Follow& f : kFollow) {
-            if (qstrcmp(f.name, c.name) != 0) continue;
-            r.translate(qRound(f.x * dx), qRound(f.y * dy));
-            r.setSize(r.size() + QSize(qRound(f.width * dx), qRound(f.height * dy)));
-        }
-        controls::child<QWidget>(this, QString::fromUtf8(c.name))->setGeometry(r);
+    for (const Follow& f : kFollow) {
+        QWidget* control = f.control(*this);
+        QRect r = designRect(control);
+        r.translate(qRound(f.x * dx), qRound(f.y * dy));
+        r.setSize(r.size() + QSize(qRound(f.width * dx), qRound(f.height * dy)));
+        control->setGeometry(r);
     }
     // The grids' columns widen with them, so the selection's ID column stays out of sight.
-    if (list_) list_->addressList->setColWidth(1, 3500 + qRound(controls::pixelsToTwips(qRound(0.5 * dx))));
-    if (selection_) selection_->selectionList->setColWidth(0, 2000 + qRound(controls::pixelsToTwips(qRound(0.5 * dx))));
+    if (list_) addressList->setColWidth(1, 3500 + qRound(controls::pixelsToTwips(qRound(0.5 * dx))));
+    if (selection_) selectionList->setColWidth(0, 2000 + qRound(controls::pixelsToTwips(qRound(0.5 * dx))));
 }
 
 // The empty row of an empty list opens nothing; read-only, no row does (the editor only saves).
 // A row is told by its ID: an address whose texts are all null or blank still opens.
 void MainWindow::editCurrentRow() {
-    const controls::Grid* list = list_->addressList;
-    if (!readOnly() && !list->textMatrix(list->row(), 2).isEmpty()) openEditor(editor::EditorMode::Edit);
+    if (!readOnly() && list_->idOfRow(list_->markedRow())) openEditor(editor::EditorMode::Edit);
 }
 
 void MainWindow::openEditor(editor::EditorMode mode) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/MainWindowControls.h"
 #include "app/PasswordPrompt.h"
 #include "session/Dialogs.h"
 #include "session/Session.h"
@@ -18,9 +19,8 @@ namespace carddav {
 class AutoSync;
 }
 namespace controls {
-class Tree;
 struct Position;
-}  // namespace controls
+}
 namespace editor {
 enum class EditorMode;
 }
@@ -37,7 +37,7 @@ namespace app {
 
 /// The main window: folder tree, address list, selection and the buttons that open the others. It
 /// shows the session (the start-up, the shut-down) and answers the session's questions.
-class MainWindow : public QWidget, private session::Dialogs {
+class MainWindow : public QWidget, public MainWindowControls, private session::Dialogs {
     Q_OBJECT
   public:
     /// dataDir holds data.mdb, bkup.mdb and pellund.ini.
@@ -68,11 +68,6 @@ class MainWindow : public QWidget, private session::Dialogs {
     const QString& dataDir() const { return dataDir_; }
     bool readOnly() const { return session_.readOnly(); }
 
-    controls::Tree* folderTree = nullptr;
-    QPushButton* newButton = nullptr;
-    QPushButton* importExportButton = nullptr;
-    QPushButton* settingsButton = nullptr;
-
   protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -100,7 +95,6 @@ class MainWindow : public QWidget, private session::Dialogs {
     bool startWithOpenFile();
     void startUp();
     void becomeReadOnly();
-    void prepareGrids();
     void allowResizing();
     /// Places the controls by the layout, grown by what the window has beyond its design size.
     void placeControls();

@@ -85,9 +85,9 @@ AddressEditor::AddressEditor(QWidget* opener, store::Database& db, mainwin::Addr
     controls::setupWindow(this, "AddressEditor", QStringLiteral("アドレス追加／編集"), 8415, 5055);
     drawDetailFrame();  // first, so the button on its edge is drawn over it
     controls::buildControls(this, *this, kControls);
-    folderSlotList->setFixedRows(1);
-    folderSlotList->setCols(1);
-    folderSlotList->setRows(kSlotCount + 1);
+    static constexpr controls::Grid::Column kSlotColumn[] = {{"フォルダ設定", 5000}};
+    folderSlotList->setColumns(kSlotColumn, true, true);
+    setSlots({});
     connect(folderTree, &controls::Tree::nodeClick, this, controls::guarded(this, &AddressEditor::pickFolder));
     connect(saveButton, &QPushButton::clicked, this, controls::guarded(this, &AddressEditor::save));
     // Enter in any of the text boxes, the address's or the detail's, is "登録".
@@ -142,22 +142,12 @@ void AddressEditor::load() {
 }
 
 void AddressEditor::prepareSlots() {
-    folderSlotList->setRow(0);
-    folderSlotList->setCol(0);
-    folderSlotList->setText(QStringLiteral("フォルダ設定"));
-    folderSlotList->setCellFontBold(true);
-    folderSlotList->setColWidth(0, 5000);
-    for (int r = 0; r <= kSlotCount; ++r) {
-        folderSlotList->setRow(r);
-        folderSlotList->setCellAlignment(1);
-    }
-    folderSlotList->setRow(1);
+    folderSlotList->markRow(0);
 }
 
 void AddressEditor::showListedAddress() {
-    controls::Grid* list = list_.addressList;
-    list->setCol(2);
-    const std::optional<StoredAddress> a = loadAddress(db_, list->text());
+    const std::optional<std::int64_t> id = list_.idOfRow(list_.markedRow());
+    const std::optional<StoredAddress> a = loadAddress(db_, id ? QString::number(*id) : QString());
     if (!a) return;
     nameBox->setText(a->fields.name);
     addressBox->setText(a->fields.address);
@@ -173,12 +163,15 @@ void AddressEditor::showListedAddress() {
 
 FolderSlots AddressEditor::slots() const {
     FolderSlots s;
-    for (int i = 0; i < kSlotCount; ++i) s[static_cast<size_t>(i)] = folderSlotList->textMatrix(i + 1, 0);
+    for (int i = 0; i < kSlotCount; ++i) s[static_cast<size_t>(i)] = folderSlotList->text(i, 0);
     return s;
 }
 
 void AddressEditor::setSlots(const FolderSlots& s) {
-    for (int i = 0; i < kSlotCount; ++i) folderSlotList->setTextMatrix(i + 1, 0, s[static_cast<size_t>(i)]);
+    std::vector<QStringList> rows;
+    for (const QString& folder : s) rows.push_back({folder});
+    // The slots keep their number, so the row marked stays marked.
+    folderSlotList->rows().replaceTexts(std::make_shared<controls::RowList>(std::move(rows)));
 }
 
 void AddressEditor::pickFolder(const QString& key) {
@@ -197,10 +190,10 @@ void AddressEditor::addToSlots() {
 }
 
 void AddressEditor::removeCurrentSlot() {
-    const int r = folderSlotList->row();
-    if (r < 1) return;
+    const int r = folderSlotList->markStart();
+    if (r < 0) return;
     FolderSlots s = slots();
-    removeSlot(s, r - 1);
+    removeSlot(s, r);
     setSlots(s);
 }
 
@@ -304,14 +297,10 @@ void AddressEditor::showRegistered(const Registered& done) {
     detail_->showSaved();
     droppedFolders_ = 0;
     if (!done.folders.edits.empty()) tree::fillMainFolderTree(mainTree_, done.folders.nodes);
-    int row = list_.addressList->row();
-    list_.refreshList();
-    // A new address has no row to return to; the list marks its first row by itself.
-    if (mode_ == Mode::Edit) list_.markRow(row);
-    // The filter box has no entries, so choosing its current entry again only runs its click handler.
-    list_.applyFilter();
-    // The main list follows the folder edits, so its filter names no folder that has gone.
-    if (!done.folders.edits.empty()) list_.followFolderEdits(done.folders.edits);
+    // A new address has no row to return to. The main list follows the folder edits, so its filter
+    // names no folder that has gone; it is refilled once.
+    list_.followRegister(mode_ == Mode::Edit ? std::optional<int>(list_.markedRow()) : std::nullopt,
+                         done.folders.edits);
 }
 
 // ---- deleting and pasting ----
@@ -320,7 +309,7 @@ void AddressEditor::deleteAddress() {
     const QString question = nameBox->text() + QStringLiteral(" <") + addressBox->text() + QStringLiteral(">") +
                              QChar(10) + QStringLiteral("データを１件削除します。よろしいですか。");
     if (!controls::msgYesNo(this, question)) return;
-    int row = list_.addressList->row();
+    const int row = list_.markedRow();
     // One statement: the address is deleted whole or not at all, and a failure leaves the editor open.
     editor::deleteAddress(db_, addressId_.value_or(0));
     try {

@@ -17,6 +17,7 @@
 #include "editor/DetailPanel.h"
 #include "session/EndAtOnce.h"
 #include "session/PasswordDigest.h"
+#include "support/GridCells.h"
 #include "support/Text.h"
 #include "support/UiClicks.h"
 #include "support/UiMainWindow.h"
@@ -205,13 +206,13 @@ TEST(NullAddressRow, OpensAsEmptyBoxesAndIsSaved) {
     }
     auto form = startMainWindow(dir);
     auto* list = find<controls::Grid>(form.get(), "addressList");
-    ASSERT_EQ(list->textMatrix(1, 2), QString::number(id));
+    ASSERT_EQ(shownId(list, 1), QString::number(id));
     doubleClickRow(list, 1);
     auto* e = openWindow<editor::AddressEditor>("AddressEditor");
     ASSERT_TRUE(e) << "the row opens";
     for (QLineEdit* box : {e->nameBox, e->addressBox, e->readingBox}) EXPECT_TRUE(box->text().isEmpty());
     for (QLineEdit* box : e->detail().boxes()) EXPECT_TRUE(box->text().isEmpty());
-    for (int slot = 1; slot <= 10; ++slot) EXPECT_TRUE(e->folderSlotList->textMatrix(slot, 0).isEmpty());
+    for (int slot = 1; slot <= 10; ++slot) EXPECT_TRUE(shownText(e->folderSlotList, slot, 0).isEmpty());
     EXPECT_TRUE(e->deleteButton->isVisible());
     EXPECT_TRUE(messages.shown().isEmpty());
 

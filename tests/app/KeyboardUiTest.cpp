@@ -12,6 +12,7 @@
 #include "editor/AddressEditor.h"
 #include "mainwin/AddressListPanel.h"
 #include "mainwin/SelectionPanel.h"
+#include "support/GridCells.h"
 #include "support/Text.h"
 #include "support/UiClicks.h"
 #include "support/UiMainWindow.h"
@@ -78,7 +79,7 @@ class Keyboard : public ::testing::Test {
     }
     QStringList listedNames() const {
         QStringList names;
-        for (int r = 1; r < list->rows(); ++r) names << list->textMatrix(r, 0);
+        for (int r = 1; r < shownRows(list); ++r) names << shownText(list, r, 0);
         return names;
     }
 

@@ -17,6 +17,7 @@
 #include "mainwin/AddressListPanel.h"
 #include "session/PasswordDigest.h"
 #include "session/StoredPassword.h"
+#include "support/GridCells.h"
 #include "support/Text.h"
 #include "support/UiClicks.h"
 #include "support/UiMainWindow.h"
@@ -48,8 +49,8 @@ TEST_F(MainWindowStart, FirstStartMakesAnEncryptedDataFileAndTheWholeWindow) {
     EXPECT_EQ(find<QLabel>(form.get(), "countLabel")->text(), QStringLiteral("0件"));
     EXPECT_FALSE(form->list().searchJustRan());
     auto* list = find<controls::Grid>(form.get(), "addressList");
-    EXPECT_EQ(list->rows(), 2);
-    EXPECT_EQ(list->textMatrix(0, 1), QStringLiteral("メールアドレス"));
+    EXPECT_EQ(shownRows(list), 2);
+    EXPECT_EQ(shownText(list, 0, 1), QStringLiteral("メールアドレス"));
     EXPECT_EQ(list->geometry(), controls::twipsRect(3120, 1050, 4935, 3855));
     EXPECT_EQ(find<QPushButton>(form.get(), "copyButton")->text(), QStringLiteral("クリップボードへコピー"));
     EXPECT_EQ(find<QLabel>(form.get(), "delimiterCaption")->font().family(), QStringLiteral("ＭＳ Ｐゴシック"));
@@ -205,11 +206,11 @@ TEST_F(MainWindowStart, SelectionIsEmptiedAndItsAddressesListedAgain) {
     auto form = startMainWindow(dir);
     EXPECT_EQ(scalar(form->db(), QStringLiteral("SELECT count(*) FROM クローン")), QStringLiteral("0"));
     auto* list = find<controls::Grid>(form.get(), "addressList");
-    EXPECT_EQ(list->textMatrix(1, 1), QStringLiteral("y@example.jp"));
+    EXPECT_EQ(shownText(list, 1, 1), QStringLiteral("y@example.jp"));
     EXPECT_EQ(find<QLabel>(form.get(), "countLabel")->text(), QStringLiteral("1件"));
     auto* sel = find<controls::Grid>(form.get(), "selectionList");
-    EXPECT_EQ(sel->rows(), 1);
-    EXPECT_EQ(sel->textMatrix(0, 0), QString());
+    EXPECT_EQ(shownRows(sel), 1);
+    EXPECT_EQ(shownText(sel, 0, 0), QString());
 }
 
 TEST_F(MainWindowStart, UnreadableDataFileIsReportedAndLeftAsItWas) {

@@ -25,6 +25,7 @@
 #include "store/CipherKey.h"
 #include "store/Error.h"
 #include "store/Settings.h"
+#include "support/GridCells.h"
 #include "support/Text.h"
 #include "support/UiMainWindow.h"
 #include "support/UiWindows.h"
@@ -145,7 +146,7 @@ TEST_F(PasswordWindows, SetPasswordGatesTheNextStart) {
     EXPECT_EQ(ended, 0);
     EXPECT_NEAR(controls::leftTwips(mainWindow.get()), 600, 15);
     EXPECT_NEAR(controls::topTwips(mainWindow.get()), 1500, 15);
-    EXPECT_EQ(mainWindow->list().addressList->rows(), 2);  // the header and 山田
+    EXPECT_EQ(shownRows(mainWindow->list().addressList), 2);  // the header and 山田
     mainWindow->close();
 
     // The backup is restored with its marker and opens with the same password.
@@ -154,7 +155,7 @@ TEST_F(PasswordWindows, SetPasswordGatesTheNextStart) {
     messages.queueAnswer(true);  // restore the backup
     mainWindow = startWith(dir, QStringLiteral("Ab１x"));
     EXPECT_TRUE(mainWindow->isVisible());
-    EXPECT_EQ(mainWindow->list().addressList->rows(), 2);
+    EXPECT_EQ(shownRows(mainWindow->list().addressList), 2);
 }
 
 TEST_F(PasswordWindows, EmptyingTheBoxRemovesThePassword) {
@@ -306,7 +307,7 @@ TEST_F(PasswordWindows, OlderFileIsUpgradedOnceAndStillOpens) {
         for (int start = 0; start < 2; ++start) {
             mainWindow = startWith(caseDir, QStringLiteral("old"));
             ASSERT_TRUE(mainWindow->isVisible()) << c.what << start;
-            EXPECT_EQ(mainWindow->list().addressList->rows(), 2) << c.what;
+            EXPECT_EQ(shownRows(mainWindow->list().addressList), 2) << c.what;
             EXPECT_FALSE(session::passwordIsSet(mainWindow->db())) << c.what;
             mainWindow->close();
             EXPECT_EQ(fileBytes(session::keyMarkerPath(caseDir.dataFile())), marker) << c.what << start;

@@ -13,6 +13,7 @@
 #include "store/Error.h"
 #include "store/FaultVfs.h"
 #include "support/FaultOps.h"
+#include "support/GridCells.h"
 #include "support/MirrorRows.h"
 #include "support/Text.h"
 #include "support/TreeText.h"
@@ -95,7 +96,7 @@ TEST_P(ActionFaults, ARegisterIsSavedWholeOrNotAtAllAndTheMessageSaysWhich) {
     s.panel->renameFolder(u("r0r5"), u("G"));  // D\F becomes G\F; the save carries it into 青木
     s.e->addressBox->setText(u("new@x.jp"));
     s.e->familyNameBox->setText(u("新田"));
-    s.e->folderSlotList->setTextMatrix(1, 0, u("新"));
+    replaceShownText(s.e->folderSlotList, 1, 0, u("新"));
     const QString before = s.everything();
     const QStringList mainTreeBefore = s.mainTree();
     const QStringList editorTreeBefore = s.editorTree();
@@ -215,9 +216,8 @@ TEST_P(ActionFaults, ASelectionMoveIsWholeOrNotAtAllAndTheListsShowTheData) {
     mainwin::SelectionPanel& selection = form->selection();
     auto idsIn = [](const controls::Grid* grid, int firstRow) {
         QStringList ids;
-        for (int r = firstRow; r < grid->rows(); ++r)
-            if (!grid->textMatrix(r, firstRow == 0 ? 1 : 2).isEmpty())
-                ids.append(grid->textMatrix(r, firstRow == 0 ? 1 : 2));
+        for (int r = firstRow; r < shownRows(grid); ++r)
+            if (!shownId(grid, r).isEmpty()) ids.append(shownId(grid, r));
         ids.sort();
         return ids;
     };
@@ -292,7 +292,7 @@ TEST_P(ActionFaults, ADeleteIsWholeOrNotAtAllAndTheEditorClosesOnlyAfterIt) {
         EXPECT_EQ(open, !gone) << "failure " << n;
         if (!gone) continue;
         bool listed = false;
-        for (int r = 1; r < list->rows(); ++r) listed = listed || list->textMatrix(r, 2) == QString::number(id);
+        for (int r = 1; r < shownRows(list); ++r) listed = listed || shownId(list, r) == QString::number(id);
         const bool saidDeleted = messages.shown().size() > 1 && messages.shown()[1].startsWith(u("削除しましたが"));
         if (saidDeleted) {
             EXPECT_TRUE(fired) << "failure " << n;

@@ -14,6 +14,7 @@
 #include "mainwin/MailUrl.h"
 #include "mainwin/SelectionPanel.h"
 #include "mainwin/SelectionQueries.h"
+#include "support/GridCells.h"
 #include "support/UiClicks.h"
 #include "support/UiMainWindow.h"
 #include "support/UiWindows.h"
@@ -88,7 +89,7 @@ TEST_F(Mail, TheChosenHeaderGetsTheSelectionAndTheSelectionStays) {
                            "example.com%3E",
                            "mailto:?bcc=taro@example.jp,sato@example.com"}));
     EXPECT_TRUE(messages.shown().isEmpty());
-    EXPECT_EQ(panel->selectionList->rows(), 2) << "the selection is kept for another send or a copy";
+    EXPECT_EQ(shownRows(panel->selectionList), 2) << "the selection is kept for another send or a copy";
 }
 
 TEST_F(Mail, NothingSelectedIsSaidAndNothingOpens) {
@@ -115,7 +116,7 @@ TEST_F(Mail, ASelectionTooLongForAUrlIsOfferedToTheClipboard) {
     messages.queueAnswer(false);
     panel->mailToAction->trigger();
     EXPECT_EQ(messages.shown(), QStringList{mainwin::mailUrlTooLong(url.size())});
-    EXPECT_EQ(panel->selectionList->rows(), 80) << "No leaves the selection alone";
+    EXPECT_EQ(shownRows(panel->selectionList), 80) << "No leaves the selection alone";
 
     messages.clear();
     messages.queueAnswer(true);

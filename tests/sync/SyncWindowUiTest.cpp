@@ -14,6 +14,7 @@
 #include "mainwin/AddressListPanel.h"
 #include "session/PasswordDigest.h"
 #include "session/StoredPassword.h"
+#include "support/GridCells.h"
 #include "support/RadicaleServer.h"
 #include "support/TempDataDir.h"
 #include "support/UiMainWindow.h"
@@ -104,7 +105,7 @@ class SyncWindowUiTest : public ::testing::Test {
     QStringList listedNames() {
         QStringList names;
         controls::Grid* list = form->list().addressList;
-        for (int r = 1; r < list->rows(); ++r) names << list->textMatrix(r, 0);
+        for (int r = 1; r < shownRows(list); ++r) names << shownText(list, r, 0);
         names.sort();
         return names;
     }
