@@ -67,7 +67,7 @@ void BM_SqlRefill(benchmark::State& state) {
                                 [&](const store::Cursor& c) {
                                     rows.push_back({c.text(1), c.text(2), c.text(0)});
                                 });
-        grid.setRowSource(std::make_shared<controls::RowList>(std::move(rows)));
+        grid.setRowSource(std::make_shared<rows::RowList>(std::move(rows)));
     }
 }
 

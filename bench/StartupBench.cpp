@@ -31,7 +31,7 @@ void BM_GridFill100k(benchmark::State& state) {
         std::vector<QStringList> rows;
         rows.reserve(kAddresses);
         for (int r = 1; r <= kAddresses; ++r) rows.push_back({name, address, QString::number(r)});
-        grid.setRowSource(std::make_shared<controls::RowList>(std::move(rows)));
+        grid.setRowSource(std::make_shared<rows::RowList>(std::move(rows)));
         QCoreApplication::processEvents();
     }
 }

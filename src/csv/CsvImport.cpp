@@ -136,7 +136,7 @@ ImportCounts importAddresses(store::Database& db, const CellText& cell, int firs
     return counts;
 }
 
-ImportCounts importAddresses(store::Database& db, const RowSource& rows, int first, int last,
+ImportCounts importAddresses(store::Database& db, const rows::RowSource& rows, int first, int last,
                              const ImportMapping& mapping, const ImportProgress& progress) {
     int current = -1;
     QStringList cells;

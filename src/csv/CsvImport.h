@@ -91,7 +91,7 @@ struct ImportCounts {
 ImportCounts importAddresses(store::Database& db, const CellText& cell, int first, int last,
                              const ImportMapping& mapping, const ImportProgress& progress = {});
 /// The same for rows of a source, each read once, in order.
-ImportCounts importAddresses(store::Database& db, const RowSource& rows, int first, int last,
+ImportCounts importAddresses(store::Database& db, const rows::RowSource& rows, int first, int last,
                              const ImportMapping& mapping, const ImportProgress& progress = {});
 
 }  // namespace csv

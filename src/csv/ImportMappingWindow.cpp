@@ -21,8 +21,8 @@
 #include "csv/ImportExportWindow.h"
 #include "csv/KnownHeaders.h"
 #include "csv/PreviewTable.h"
-#include "csv/RowSource.h"
 #include "mainwin/AddressListPanel.h"
+#include "rows/RowSource.h"
 #include "store/Error.h"
 
 namespace csv {
@@ -200,13 +200,13 @@ bool ImportMappingWindow::showReadRows(EncodingChoice choice, QWidget* messagePa
     choice_ = choice;
     showEncoding(choice, read.file.encoding);
     const MappingGuess guess = guessMapping(read.file);
-    showRows(std::make_unique<RowList>(std::move(read.file.lines)), guess);
+    showRows(std::make_unique<rows::RowList>(std::move(read.file.lines)), guess);
     return true;
 }
 
 // Picks the user made stay when the rows are read again (in another encoding); a first reading
 // starts from the guessed mapping.
-void ImportMappingWindow::showRows(std::unique_ptr<RowSource> rows, const MappingGuess& guess) {
+void ImportMappingWindow::showRows(std::unique_ptr<rows::RowSource> rows, const MappingGuess& guess) {
     const ImportMapping picked = mapping();
     const bool keepPicks = std::any_of(picked.column.begin(), picked.column.end(), [](int c) { return c >= 0; });
     fillMappingBoxes(rows->rowCount() > 0 ? rows->cells(0) : QStringList(), rows->columnCount());

@@ -7,7 +7,7 @@
 #include "controls/ChildWindow.h"
 #include "csv/CsvText.h"
 #include "csv/PreviewTable.h"
-#include "csv/RowSource.h"
+#include "rows/RowSource.h"
 
 class QCheckBox;
 class QComboBox;
@@ -50,7 +50,7 @@ class ImportMappingWindow : public controls::ChildWindow {
 
     /// Shows rows that another reader made (rather than a CSV file) in the preview and the mapping
     /// boxes, the boxes picked as guess says; the import reads them from rows.
-    void showRows(std::unique_ptr<RowSource> rows, const MappingGuess& guess);
+    void showRows(std::unique_ptr<rows::RowSource> rows, const MappingGuess& guess);
 
     /// Reads the file's rows of cells with another reader (the cards of a vCard file) in place of
     /// the CSV reader, and names the kind of file in the preview's title. Call before load().
@@ -110,7 +110,7 @@ class ImportMappingWindow : public controls::ChildWindow {
     int lineCount_ = 0;
     /// The rows the preview shows and the import reads; when they are a CSV file's, that file's
     /// rows and the encoding they were read in.
-    std::shared_ptr<RowSource> rows_;
+    std::shared_ptr<rows::RowSource> rows_;
     CsvFileRows* fileRows_ = nullptr;
     EncodingChoice choice_ = EncodingChoice::Auto;
     /// The reading or import under way, which closing the window stops.

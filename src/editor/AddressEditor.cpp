@@ -171,7 +171,7 @@ void AddressEditor::setSlots(const FolderSlots& s) {
     std::vector<QStringList> rows;
     for (const QString& folder : s) rows.push_back({folder});
     // The slots keep their number, so the row marked stays marked.
-    folderSlotList->rows().replaceTexts(std::make_shared<controls::RowList>(std::move(rows)));
+    folderSlotList->rows().replaceTexts(std::make_shared<rows::RowList>(std::move(rows)));
 }
 
 void AddressEditor::pickFolder(const QString& key) {

@@ -25,7 +25,7 @@ const controls::BoundSpec<Ui> kControls[] = {
 };
 // clang-format on
 
-// In the order the search reads the roster; the row's ID, read last, is the model's IdRole.
+// In the order the search reads the roster; the row's ID, read last, is the model's rows::IdRole.
 constexpr controls::Grid::Column kColumns[kSearchIdColumn] = {
     {"姓", 750},      {"名", 750},      {"携帯電話", 1350}, {"郵便番号", 900}, {"住所１", 4000},
     {"住所２", 4000}, {"ＴＥＬ", 1350}, {"ＦＡＸ", 1350},   {"備考", 1500},
@@ -67,7 +67,7 @@ void RosterLinkWindow::search() {
         rows.push_back(cells);
         ids.push_back(hit[kSearchIdColumn].toText());
     }
-    resultList->setRowSource(std::make_shared<controls::RowList>(std::move(rows), std::move(ids)));
+    resultList->setRowSource(std::make_shared<rows::RowList>(std::move(rows), std::move(ids)));
     if (!hits.empty()) markRow(0);
 }
 

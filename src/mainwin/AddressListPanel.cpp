@@ -21,7 +21,7 @@ namespace {
 constexpr controls::Grid::Column kColumns[] = {{"名前", 1500}, {"メールアドレス", 3500}, {"ID", 500}};
 
 // The list's three columns read from the index; the view holds the entry numbers of one refill.
-class ListedRows : public controls::RowSource {
+class ListedRows : public rows::RowSource {
   public:
     ListedRows(const addrindex::AddressIndex& index, std::vector<addrindex::EntryNo> rows)
         : index_(index), rows_(std::move(rows)) {}

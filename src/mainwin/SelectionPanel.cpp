@@ -85,7 +85,7 @@ void SelectionPanel::refreshSelection() {
         // A row whose ID2 is no number stands for no address of the list.
         ids.push_back(id.isEmpty() ? QVariant() : QVariant(id.toLongLong()));
     }
-    selectionList->setRowSource(std::make_shared<controls::RowList>(std::move(texts), std::move(ids)));
+    selectionList->setRowSource(std::make_shared<rows::RowList>(std::move(texts), std::move(ids)));
     markSelectionRow(selectionList->rowCount() - 1);
 }
 

@@ -4,7 +4,7 @@
 #include <QVariant>
 #include <vector>
 
-namespace controls {
+namespace rows {
 
 /// The role under which a table's model gives a row's ID (the address's, the roster row's): code
 /// reads a row's ID here, never from the texts the row shows.
@@ -47,4 +47,4 @@ class RowList : public RowSource {
     int columns_ = 0;
 };
 
-}  // namespace controls
+}  // namespace rows
