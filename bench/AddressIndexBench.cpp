@@ -10,11 +10,11 @@
 #include <random>
 
 #include "SyntheticData.h"
+#include "addrindex/AddressIndex.h"
 #include "app/MainWindow.h"
 #include "controls/MessageBox.h"
 #include "csv/CsvImport.h"
 #include "editor/AddressRecord.h"
-#include "index/AddressIndex.h"
 #include "mainwin/AddressListPanel.h"
 #include "store/Database.h"
 #include "store/Schema.h"

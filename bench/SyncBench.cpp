@@ -7,11 +7,11 @@
 #include <QTemporaryDir>
 
 #include "SyntheticData.h"
+#include "carddav/SyncRun.h"
 #include "store/Database.h"
 #include "store/Schema.h"
 #include "store/Transaction.h"
 #include "support/RadicaleServer.h"
-#include "sync/SyncRun.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include "FuzzCheck.h"
-#include "sync/AddressCard.h"
-#include "sync/DavXml.h"
+#include "carddav/AddressCard.h"
+#include "carddav/DavXml.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes = fuzz::bytesOf(data, size).toByteArray();

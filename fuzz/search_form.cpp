@@ -1,6 +1,6 @@
 // Arbitrary text folded into the form the address list searches in, and read as rōmaji.
 #include "FuzzCheck.h"
-#include "index/SearchForm.h"
+#include "addrindex/SearchForm.h"
 
 namespace {
 

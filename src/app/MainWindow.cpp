@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "addrindex/AddressIndex.h"
 #include "app/SettingsWindow.h"
 #include "controls/ChildWindow.h"
 #include "controls/Grid.h"
@@ -20,7 +21,6 @@
 #include "controls/Twips.h"
 #include "csv/ImportExportWindow.h"
 #include "editor/AddressEditor.h"
-#include "index/AddressIndex.h"
 #include "mainwin/AddressListPanel.h"
 #include "mainwin/SelectionPanel.h"
 #include "mainwin/SelectionQueries.h"
@@ -29,7 +29,7 @@
 #include "store/Error.h"
 #include "store/Settings.h"
 #include "store/Transaction.h"
-#include "sync/AutoSync.h"
+#include "syncwin/AutoSync.h"
 #include "tree/FolderTree.h"
 
 namespace app {
@@ -188,7 +188,7 @@ bool MainWindow::startWithOpenFile() {
     try {
         startUp();
         if (!readOnly()) {
-            autoSync_ = new carddav::AutoSync(this, db);
+            autoSync_ = new syncwin::AutoSync(this, db);
             autoSync_->prepare();
         }
     } catch (const std::exception& e) {
@@ -228,7 +228,7 @@ void MainWindow::showEvent(QShowEvent* event) {
 
 void MainWindow::startAutoSync() {
     if (!autoSync_) return;
-    connect(autoSync_, &carddav::AutoSync::synced, this, controls::guarded(this, &MainWindow::showSyncedAddresses));
+    connect(autoSync_, &syncwin::AutoSync::synced, this, controls::guarded(this, &MainWindow::showSyncedAddresses));
     try {
         autoSync_->atStartUp();
     } catch (const std::exception& e) {

@@ -15,7 +15,7 @@ class QPushButton;
 namespace addrindex {
 class AddressIndex;
 }
-namespace carddav {
+namespace syncwin {
 class AutoSync;
 }
 namespace controls {
@@ -127,7 +127,7 @@ class MainWindow : public QWidget, public MainWindowControls, private session::D
     bool shownOnce_ = false;     // the frame is known once the window shows; it is placed again then
     bool inCloseEvent_ = false;  // a shut-down ended inside closeEvent: that event closes the window
     QPointer<QWidget> passwordWindow_;
-    QPointer<carddav::AutoSync> autoSync_;
+    QPointer<syncwin::AutoSync> autoSync_;
 };
 
 }  // namespace app

@@ -10,7 +10,7 @@
 #include "controls/PasswordBox.h"
 #include "controls/Twips.h"
 #include "session/ProtectedFile.h"
-#include "sync/SyncWindow.h"
+#include "syncwin/SyncWindow.h"
 
 namespace app {
 namespace {
@@ -66,8 +66,8 @@ void SettingsWindow::saveAndClose() {
 
 // "同期": the sync window, at this window's position; a sync there refreshes the main window.
 void SettingsWindow::openSync() {
-    auto* sync = new carddav::SyncWindow(this, db_);
-    connect(sync, &carddav::SyncWindow::synced, this, &SettingsWindow::addressesSynced);
+    auto* sync = new syncwin::SyncWindow(this, db_);
+    connect(sync, &syncwin::SyncWindow::synced, this, &SettingsWindow::addressesSynced);
     sync->open(controls::positionOf(this));
 }
 

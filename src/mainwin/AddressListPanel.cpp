@@ -5,10 +5,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "addrindex/AddressIndex.h"
 #include "controls/Grid.h"
 #include "controls/Guard.h"
 #include "controls/Tree.h"
-#include "index/AddressIndex.h"
 #include "mainwin/AddressQueries.h"
 #include "store/Database.h"
 #include "tree/FolderRewrite.h"

@@ -3,10 +3,10 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "carddav/LocalState.h"
+#include "carddav/Secrets.h"
+#include "carddav/SyncJob.h"
 #include "store/Error.h"
-#include "sync/LocalState.h"
-#include "sync/Secrets.h"
-#include "sync/SyncJob.h"
 
 namespace session {
 namespace {

@@ -13,10 +13,10 @@
 
 #include "app/MainWindow.h"
 #include "app/SessionEnd.h"
+#include "carddav/LocalState.h"
+#include "carddav/Secrets.h"
 #include "controls/MessageBox.h"
 #include "session/DataFiles.h"
-#include "sync/LocalState.h"
-#include "sync/Secrets.h"
 
 namespace {
 

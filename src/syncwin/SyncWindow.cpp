@@ -1,0 +1,151 @@
+#include "syncwin/SyncWindow.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "carddav/LocalState.h"
+#include "carddav/Secrets.h"
+#include "carddav/SyncJob.h"
+#include "controls/Guard.h"
+#include "controls/Layout.h"
+#include "controls/MessageBox.h"
+#include "controls/PasswordBox.h"
+#include "controls/Twips.h"
+
+namespace syncwin {
+namespace {
+
+using controls::Kind;
+using Ui = SyncControls;
+
+// clang-format off
+const controls::BoundSpec<Ui> kControls[] = {
+    PELLUND_CONTROL(Ui, urlLabel,      Kind::Label,       "サーバーの URL", 120,  180, 1440,  255),
+    PELLUND_CONTROL(Ui, urlBox,        Kind::TextBox,     "",              1680,  150, 3600,  270),
+    PELLUND_CONTROL(Ui, userLabel,     Kind::Label,       "ユーザー名",     120,  600, 1440,  255),
+    PELLUND_CONTROL(Ui, userBox,       Kind::TextBox,     "",              1680,  570, 2295,  270),
+    PELLUND_CONTROL(Ui, passwordLabel, Kind::Label,       "パスワード",     120, 1020, 1440,  255),
+    PELLUND_CONTROL(Ui, passwordBox,   Kind::PasswordBox, "",              1680,  990, 2295,  270),
+    PELLUND_CONTROL(Ui, autoBox,       Kind::CheckBox,    "起動時と終了時に同期する", 1680, 1410, 3600, 255),
+    PELLUND_CONTROL(Ui, syncButton,    Kind::Button,      "今すぐ同期",    1680, 1860, 1500,  375),
+    PELLUND_CONTROL(Ui, statusLabel,   Kind::Label,       "",               120, 2760, 5160,  495),
+    PELLUND_CONTROL(Ui, lastSyncLabel, Kind::Label,       "",               120, 3300, 5160,  495),
+    PELLUND_CONTROL(Ui, closeButton,   Kind::Button,      "閉じる",        3960, 3900, 1320,  375),
+};
+// clang-format on
+
+}  // namespace
+
+SyncWindow::SyncWindow(QWidget* opener, store::Database& db) : controls::ChildWindow(opener), db_(db) {
+    controls::setupWindow(this, "SyncWindow", QStringLiteral("同期"), 5400, 4395);
+    controls::buildControls(this, *this, kControls);
+    for (QLabel* l : {statusLabel, lastSyncLabel}) l->setWordWrap(true);
+    urlBox->setPlaceholderText(QStringLiteral("https://example.com/dav/"));
+    // A busy bar while the sync runs: how long the server takes is not known beforehand.
+    progressBar = new QProgressBar(this);
+    progressBar->setObjectName(QStringLiteral("progressBar"));
+    progressBar->setGeometry(controls::twipsRect(1680, 2340, 3600, 255));
+    progressBar->setRange(0, 0);
+    progressBar->hide();
+
+    connect(syncButton, &QPushButton::clicked, this, controls::guarded(this, &SyncWindow::startSync));
+    connect(closeButton, &QPushButton::clicked, this, &SyncWindow::close);
+    connect(autoBox, &QCheckBox::toggled, this, controls::guarded([this](bool on) {
+                carddav::setSyncValue(db_, QStringLiteral("自動"), on ? QStringLiteral("1") : QStringLiteral("0"));
+            }));
+    load();
+}
+
+bool SyncWindow::syncing() const {
+    return job_ && job_->running();
+}
+
+void SyncWindow::load() {
+    urlBox->setText(carddav::syncValue(db_, QStringLiteral("URL")));
+    userBox->setText(carddav::syncValue(db_, QStringLiteral("ユーザー")));
+    {
+        const QSignalBlocker quiet(autoBox);
+        autoBox->setChecked(carddav::syncValue(db_, QStringLiteral("自動")) == QStringLiteral("1"));
+    }
+    showLastSync();
+    if (urlBox->text().isEmpty()) return;
+    const QString key = carddav::secretKey(urlBox->text(), userBox->text());
+    if (const std::optional<QString> typed = carddav::passwordForThisRun(key)) passwordBox->setText(*typed);
+    QPointer<SyncWindow> self(this);
+    carddav::secrets().read(key, [self](std::optional<QString> password, bool storeAvailable) {
+        if (!self) return;
+        if (password && self->passwordBox->text().isEmpty()) self->passwordBox->setText(*password);
+        if (!storeAvailable)
+            self->statusLabel->setText(QStringLiteral(
+                "パスワードを保存できる場所がこのデスクトップにないため、同期のたびに入力してください。"));
+    });
+}
+
+void SyncWindow::showLastSync() {
+    const QString when = carddav::syncValue(db_, QStringLiteral("最終同期"));
+    if (when.isEmpty()) {
+        lastSyncLabel->setText(QStringLiteral("前回の同期: まだ同期していません"));
+        return;
+    }
+    const QString shown = QDateTime::fromString(when, Qt::ISODate).toString(QStringLiteral("yyyy/MM/dd HH:mm"));
+    lastSyncLabel->setText(
+        QStringLiteral("前回の同期: %1  %2").arg(shown, carddav::syncValue(db_, QStringLiteral("結果"))));
+}
+
+void SyncWindow::startSync() {
+    if (syncing()) return;
+    const QUrl url = QUrl::fromUserInput(urlBox->text().trimmed());
+    if (urlBox->text().trimmed().isEmpty() || !url.isValid() ||
+        (url.scheme() != QStringLiteral("https") && url.scheme() != QStringLiteral("http"))) {
+        controls::msgOk(this, QStringLiteral("サーバーの URL を入力してください（例: https://example.com/dav/）。"),
+                        controls::MessageIcon::Warning);
+        return;
+    }
+    if (passwordBox->text().isEmpty()) {
+        controls::msgOk(this, QStringLiteral("パスワードを入力してください。"), controls::MessageIcon::Warning);
+        return;
+    }
+    carddav::saveAccount(db_, url.toString(), userBox->text());
+    const QString key = carddav::secretKey(url.toString(), userBox->text());
+    carddav::rememberForThisRun(key, passwordBox->text());
+    carddav::secrets().write(key, passwordBox->text(), [](bool) {});
+    job_ = new carddav::SyncJob(db_, carddav::Account{url, carddav::Credentials{userBox->text(), passwordBox->text()}},
+                                this);
+    connect(job_, &carddav::SyncJob::progress, statusLabel, &QLabel::setText);
+    connect(job_, &carddav::SyncJob::finished, this, controls::guarded(this, &SyncWindow::syncEnded));
+    syncButton->setEnabled(false);
+    progressBar->show();
+    job_->start();
+}
+
+void SyncWindow::syncEnded(const carddav::SyncOutcome& outcome) {
+    job_->deleteLater();
+    syncButton->setEnabled(true);
+    progressBar->hide();
+    statusLabel->setText(outcome.message);
+    carddav::recordOutcome(db_, outcome);
+    showLastSync();
+    Q_EMIT synced();
+}
+
+// The window stays while its sync runs, so the result is seen and the list refreshed after it.
+void SyncWindow::closeEvent(QCloseEvent* event) {
+    if (syncing()) {
+        statusLabel->setText(QStringLiteral("同期が終わるまでお待ちください。"));
+        event->ignore();
+        return;
+    }
+    controls::ChildWindow::closeEvent(event);
+}
+
+void SyncWindow::unload() {
+    controls::wipePasswordBox(passwordBox);
+    controls::ChildWindow::unload();
+}
+
+}  // namespace syncwin

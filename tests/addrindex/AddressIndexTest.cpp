@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "addrindex/AddressIndex.h"
+#include "csv/CsvImport.h"
+#include "editor/AddressRecord.h"
+#include "editor/Registration.h"
+#include "store/Transaction.h"
+#include "support/TempDataDir.h"
+#include "support/Text.h"
+#include "tree/FolderRewrite.h"
+
+using namespace testing_support;
+
+namespace {
+
+class Index : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        db = dir.createDb();
+        index = std::make_unique<addrindex::AddressIndex>(*db);
+    }
+
+    std::int64_t add(const QString& name, const QString& address = QStringLiteral("a@x.jp"),
+                     const QString& reading = {}, const QString& set = {}) {
+        return insertAddress(*db, name, address, reading, set);
+    }
+
+    QStringList names(const std::vector<addrindex::EntryNo>& rows) const {
+        QStringList out;
+        for (addrindex::EntryNo e : rows) out.append(index->name(e).toString());
+        return out;
+    }
+    QStringList listed() {
+        index->catchUp();
+        return names(index->all({}));
+    }
+    QStringList found(const QString& search) {
+        index->catchUp();
+        QStringList out = names(index->matching(search, {}));
+        out.sort();
+        return out;
+    }
+
+    TempDataDir dir;
+    std::unique_ptr<store::Database> db;
+    std::unique_ptr<addrindex::AddressIndex> index;
+};
+
+// What a Japanese reader takes for the same text is found as the same; what differs (a voiced
+// mark) is not, and the characters of SQL patterns are plain characters.
+TEST_F(Index, SearchFoldsKanaWidthCaseAndSpacesAndReadsRomaji) {
+    const QString nul = u("a") + QChar(0) + u("b");
+    add(u("タナカ商店"), u("t1@x.jp"));
+    add(u("ﾀﾅｶ ｲﾁﾛｳ"), u("t2@x.jp"));
+    add(u("ＡＢＣ商事"), u("t3@x.jp"), u("えーびーしー"));
+    add(u("山田　花子"), u("t4@x.jp"), u("やまだ はなこ"));
+    add(u("鈴木 一郎"), u("t5@x.jp"), u("すずき いちろう"));
+    add(u("ガス会社"), u("t6@x.jp"), u("がすがいしゃ"));
+    add(u("田中"), u("tanaka@x.jp"));
+    for (const char* plain : {"星*印", "q?", "100%", "a_b", "[br]", "ab"}) add(QString::fromUtf8(plain), u("w@x.jp"));
+    add(nul, u("t8@x.jp"));
+
+    const std::pair<QString, QStringList> cases[] = {
+        {u("たなか"), {u("タナカ商店"), u("ﾀﾅｶ ｲﾁﾛｳ")}},
+        {u("タナカ"), {u("タナカ商店"), u("ﾀﾅｶ ｲﾁﾛｳ")}},
+        {u("ﾀﾅｶ"), {u("タナカ商店"), u("ﾀﾅｶ ｲﾁﾛｳ")}},
+        {u("abc"), {u("ＡＢＣ商事")}},
+        {u("ＡＢＣ"), {u("ＡＢＣ商事")}},
+        {u("Abc商"), {u("ＡＢＣ商事")}},
+        {u("山田 花子"), {u("山田　花子")}},
+        {u("山田　花子"), {u("山田　花子")}},
+        {u("ｶﾞｽ"), {u("ガス会社")}},
+        {u("かす"), {}},
+        {u("tanaka"), {u("タナカ商店"), u("ﾀﾅｶ ｲﾁﾛｳ"), u("田中")}},
+        {u("TANAKA"), {u("タナカ商店"), u("ﾀﾅｶ ｲﾁﾛｳ"), u("田中")}},
+        {u("yamada hanako"), {u("山田　花子")}},
+        {u("ichirou"), {u("ﾀﾅｶ ｲﾁﾛｳ"), u("鈴木 一郎")}},
+        {u("*"), {u("星*印")}},
+        {u("?"), {u("q?")}},
+        {u("%"), {u("100%")}},
+        {u("_"), {u("a_b")}},
+        {u("["), {u("[br]")}},
+        {nul, {nul}},
+        {u("ab"), {u("ab"), u("ＡＢＣ商事")}},
+        {u("t8@"), {nul}},
+    };
+    for (const auto& [search, expected] : cases) {
+        QStringList sorted = expected;
+        sorted.sort();
+        EXPECT_EQ(found(search), sorted) << search.toStdString();
+    }
+}
+
+// Readings in gojūon order, the kinds and widths of kana side by side and a voiced kana after
+// its plain one; then name, address and ID; no reading last.
+TEST_F(Index, ListIsInReadingOrderThenNameAddressAndId) {
+    const struct {
+        const char* name;
+        const char* address;
+        const char* reading;
+    } expected[] = {
+        {"abe", "a@x.jp", "abe"},       {"Baker", "a@x.jp", "Baker"}, {"青木", "a@x.jp", "あおき"},
+        {"青山", "a@x.jp", "アオヤマ"}, {"加藤", "a@x.jp", "かとう"}, {"嘉堂", "a@x.jp", "かどう"},
+        {"我藤", "a@x.jp", "がとう"},   {"木村", "a@x.jp", "きむら"}, {"木村2", "a@x.jp", "ｷﾑﾗ"},
+        {"A", "b@x.jp", "さとう"},      {"B", "a@x.jp", "さとう"},    {"B", "b@x.jp", "さとう"},
+        {"B", "b@x.jp", "さとう"},      {"佐藤", "a@x.jp", "佐藤"},   {"Aoki", "a@x.jp", ""},
+        {"青木2", "a@x.jp", ""},
+    };
+    // Inserted back to front, so no order comes from the IDs except between the two equal rows.
+    std::vector<size_t> insertion(std::size(expected));
+    for (size_t i = 0; i < insertion.size(); ++i) insertion[i] = insertion.size() - 1 - i;
+    std::swap(insertion[insertion.size() - 1 - 11], insertion[insertion.size() - 1 - 12]);
+    for (size_t i : insertion)
+        add(QString::fromUtf8(expected[i].name), QString::fromUtf8(expected[i].address),
+            QString::fromUtf8(expected[i].reading));
+    QStringList want;
+    for (const auto& row : expected) want.append(QString::fromUtf8(row.name));
+    EXPECT_EQ(listed(), want);
+    index->catchUp();
+    const std::vector<addrindex::EntryNo> rows = index->all({});
+    EXPECT_LT(index->id(rows[11]), index->id(rows[12])) << "equal rows in the order of their IDs";
+}
+
+TEST_F(Index, DuplicatesPairAddressesEqualButForSpacesCaseAndWidth) {
+    add(u("d2"), u("dup@example.jp "), u("か"));
+    add(u("other"), u("other@example.jp"), u("あ"));
+    add(u("d1"), u("Dup@Example.JP"), u("あ"));
+    add(u("x2"), u("x@y.jp"), u("す"));
+    add(u("d3"), u("ｄｕｐ＠ｅｘａｍｐｌｅ．ｊｐ"), u("さ"));
+    add(u("x1"), u("x@y.jp"), u("い"));
+    add(u("d4"), u("　dup@example.jp"), u(""));
+    add(u("near"), u("dup@example.jp.x"), u("あ"));
+    index->catchUp();
+    EXPECT_EQ(names(index->duplicates()), (QStringList{u("d1"), u("d2"), u("d3"), u("d4"), u("x1"), u("x2")}));
+}
+
+TEST_F(Index, FolderViewsAndTheSelectionFollowTheListRules) {
+    const auto inA = add(u("inA"), u("a@x.jp"), u("あ"), u("A/"));
+    add(u("inXandA"), u("a@x.jp"), u("い"), u("X/a/"));
+    add(u("inAsubB"), u("a@x.jp"), u("う"), u("A\\B/"));
+    add(u("inAB"), u("a@x.jp"), u("え"), u("AB/"));
+    add(u("spaced"), u("a@x.jp"), u("お"), u("My Folder/"));
+    add(u("none"), u("a@x.jp"), u("か"));
+    index->catchUp();
+    EXPECT_EQ(names(index->inFolder(u("A"), {})), (QStringList{u("inA"), u("inXandA")}));
+    EXPECT_EQ(names(index->inFolder(u("A"), {inA})), QStringList{u("inXandA")});
+    EXPECT_EQ(names(index->inFolder(u("A\\B"), {})), QStringList{u("inAsubB")});
+    EXPECT_TRUE(index->inFolder(u("A%"), {}).empty());
+    EXPECT_EQ(names(index->ungrouped({})), (QStringList{u("spaced"), u("none")}));
+    EXPECT_EQ(names(index->matching(u("a@"), {inA})).size(), 5);
+}
+
+// Each write the program makes reaches the next view, with no restart and no call to the index.
+TEST_F(Index, EveryWriteIsSeenByTheNextView) {
+    const auto kept = add(u("木村"), u("k@x.jp"), u("きむら"), u("仕事/"));
+    EXPECT_EQ(listed(), QStringList{u("木村")});
+
+    editor::Registration added;
+    added.fields = {u("青木"), u("aoki@x.jp"), u("あおき"), QString()};
+    added.slots[0] = u("仕事");
+    const std::int64_t id = editor::registerAddress(*db, added).value().id;
+    EXPECT_EQ(listed(), (QStringList{u("青木"), u("木村")})) << "登録 of a new address";
+
+    editor::updateAddress(*db, id, {u("渡辺"), u("aoki@x.jp"), u("わたなべ"), u("仕事/")});
+    EXPECT_EQ(listed(), (QStringList{u("木村"), u("渡辺")})) << "登録 of a changed reading";
+    EXPECT_EQ(found(u("watanabe")), QStringList{u("渡辺")});
+
+    tree::applyFolderEdits(*db, {{u("仕事"), u("会社")}}, {u("会社")});
+    index->catchUp();
+    EXPECT_EQ(names(index->inFolder(u("会社"), {})), (QStringList{u("木村"), u("渡辺")})) << "folder rewrite";
+    EXPECT_TRUE(index->inFolder(u("仕事"), {}).empty());
+
+    editor::deleteAddress(*db, id);
+    EXPECT_EQ(listed(), QStringList{u("木村")}) << "削除";
+
+    const QStringList lines[] = {{u("佐藤"), u("s@x.jp"), u("さとう")}, {u("安藤"), u("an@x.jp"), u("あんどう")}};
+    csv::ImportMapping mapping;
+    mapping.column = {0, 1, 2, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    csv::importAddresses(
+        *db, [&](int row, int column) { return lines[row].value(column); }, 0, 1, mapping);
+    EXPECT_EQ(listed(), (QStringList{u("安藤"), u("木村"), u("佐藤")})) << "import";
+
+    {
+        store::Transaction undone(*db);
+        editor::deleteAddress(*db, kept);
+        EXPECT_EQ(listed(), (QStringList{u("安藤"), u("佐藤")})) << "inside the transaction";
+        store::Transaction nested(*db);
+        add(u("仮"), u("k@x.jp"), u("あ"));
+        EXPECT_EQ(listed(), (QStringList{u("仮"), u("安藤"), u("佐藤")})) << "inside the savepoint";
+    }
+    EXPECT_EQ(listed(), (QStringList{u("安藤"), u("木村"), u("佐藤")})) << "a write rolled back after a view";
+
+    // Another program on the same file is not seen row by row; the index reads the file again.
+    dir.openDb()->execute(QStringLiteral("UPDATE メール SET ふりがな = 'ん' WHERE ID = ?"), {kept});
+    EXPECT_EQ(listed(), (QStringList{u("安藤"), u("佐藤"), u("木村")})) << "a write by another connection";
+}
+
+// Rows written again leave their old texts behind until they are the larger part; the index then
+// packs itself and still shows every address.
+TEST_F(Index, ManyRewritesKeepEveryAddressShown) {
+    std::vector<std::int64_t> ids;
+    for (int i = 0; i < 300; ++i)
+        ids.push_back(add(QStringLiteral("n%1").arg(i, 3, 10, QChar(u'0')), u("a@x.jp"), u("あ")));
+    index->catchUp();
+    for (int round = 0; round < 6; ++round) {
+        store::Transaction tx(*db);
+        for (size_t i = 0; i < ids.size(); ++i) {
+            editor::updateAddress(*db, ids[i],
+                                  {QStringLiteral("n%1").arg(i, 3, 10, QChar(u'0')),
+                                   QStringLiteral("long%1@example.jp").arg(round),
+                                   u("あ"),
+                                   {}});
+            if (i % 100 == 0) index->catchUp();  // one row, then a hundred at a time
+        }
+        tx.commit();
+    }
+    editor::deleteAddress(*db, ids[7]);
+    const QStringList all = listed();
+    ASSERT_EQ(all.size(), 299);
+    EXPECT_EQ(all.first(), u("n000"));
+    EXPECT_FALSE(all.contains(u("n007")));
+    EXPECT_EQ(found(u("long5@")).size(), 299);
+}
+
+}  // namespace
