@@ -13,12 +13,12 @@
 #include "addrindex/AddressIndex.h"
 #include "app/MainWindow.h"
 #include "controls/MessageBox.h"
-#include "csv/CsvImport.h"
 #include "editor/AddressRecord.h"
 #include "mainwin/AddressListPanel.h"
 #include "store/Database.h"
 #include "store/Schema.h"
 #include "store/Transaction.h"
+#include "transfer/CsvImport.h"
 
 namespace {
 
@@ -111,7 +111,7 @@ void BM_IndexAfterImport100k(benchmark::State& state) {
     auto db = openCopy(n, dir);
     addrindex::AddressIndex index(*db);
     index.catchUp();
-    csv::ImportMapping mapping;
+    transfer::ImportMapping mapping;
     mapping.column = {0, 1, 2, 3, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     const QStringList family = {QStringLiteral("佐藤"), QStringLiteral("ｽｽﾞｷ"), QStringLiteral("Tanaka")};
     const QStringList kana = {QStringLiteral("さとう"), QStringLiteral("すずき"), QStringLiteral("たなか")};
@@ -134,7 +134,7 @@ void BM_IndexAfterImport100k(benchmark::State& state) {
             store::Transaction tx(*db);
             QElapsedTimer t;
             t.start();
-            csv::importAddresses(*db, cell, 0, 99999, mapping);
+            transfer::importAddresses(*db, cell, 0, 99999, mapping);
             importMs = static_cast<double>(t.nsecsElapsed()) / 1e6;
             state.ResumeTiming();
             index.catchUp();

@@ -15,16 +15,16 @@
 #include "controls/FileDialog.h"
 #include "controls/Grid.h"
 #include "controls/MessageBox.h"
-#include "csv/CsvCells.h"
-#include "csv/CsvExport.h"
-#include "csv/CsvImport.h"
-#include "csv/CsvRows.h"
-#include "csv/ImportExportWindow.h"
-#include "csv/ImportMappingWindow.h"
+#include "importexport/ImportExportWindow.h"
+#include "importexport/ImportMappingWindow.h"
 #include "mainwin/AddressListPanel.h"
 #include "store/Database.h"
 #include "store/Schema.h"
 #include "store/Transaction.h"
+#include "transfer/CsvCells.h"
+#include "transfer/CsvExport.h"
+#include "transfer/CsvImport.h"
+#include "transfer/CsvRows.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ QString syntheticCsv() {
     const QString path = QDir::temp().filePath(QStringLiteral("pellund-bench-%1.csv").arg(kAddresses));
     if (!QFile::exists(path)) {
         auto db = store::Database::open(dataFileOf(bench::dataDirWithAddresses(kAddresses)), kKey);
-        csv::exportAddresses(*db, path);
+        transfer::exportAddresses(*db, path);
     }
     return path;
 }
@@ -53,7 +53,7 @@ QString quotedSyntheticCsv() {
     static const QString path = [] {
         QFile in(syntheticCsv());
         in.open(QIODevice::ReadOnly);
-        QStringDecoder dec(csv::kCp932);
+        QStringDecoder dec(transfer::kCp932);
         const QString text = dec(in.readAll());
         QString quoted;
         for (QStringView line : QStringView(text).split(u"\r\n", Qt::SkipEmptyParts)) {
@@ -65,7 +65,7 @@ QString quotedSyntheticCsv() {
         const QString out = dir.filePath(QStringLiteral("quoted.csv"));
         QFile f(out);
         f.open(QIODevice::WriteOnly);
-        QStringEncoder enc(csv::kCp932);
+        QStringEncoder enc(transfer::kCp932);
         f.write(enc(quoted));
         return out;
     }();
@@ -97,7 +97,7 @@ void BM_ExportAddresses(benchmark::State& state) {
     auto db = store::Database::open(dataFileOf(bench::dataDirWithAddresses(kAddresses)), kKey);
     QTemporaryDir out;
     for (auto _ : state) {
-        csv::ExportResult r = csv::exportAddresses(*db, out.filePath(QStringLiteral("out.csv")));
+        transfer::ExportResult r = transfer::exportAddresses(*db, out.filePath(QStringLiteral("out.csv")));
         if (!r.written) state.SkipWithError("export failed");
     }
 }
@@ -108,14 +108,14 @@ void BM_ExportRawSelectAndWrite(benchmark::State& state) {
     auto db = store::Database::open(dataFileOf(bench::dataDirWithAddresses(kAddresses)), kKey);
     QTemporaryDir out;
     for (auto _ : state) {
-        const store::Rows rows = db->query(csv::kExportSelect);
+        const store::Rows rows = db->query(transfer::kExportSelect);
         QString text;
         for (const store::Row& r : rows) {
             QString set = r[3].toText();
             set.chop(1);
             text += r[0].toText() + u',' + r[1].toText() + u',' + r[2].toText() + u',' + set + QStringLiteral("\r\n");
         }
-        QStringEncoder enc(csv::kCp932);
+        QStringEncoder enc(transfer::kCp932);
         const QByteArray bytes = enc(text);
         QFile f(out.filePath(QStringLiteral("raw.csv")));
         f.open(QIODevice::WriteOnly);
@@ -135,20 +135,20 @@ void BM_ImportRawDecodeAndInsert(benchmark::State& state) {
         state.ResumeTiming();
         QFile f(csvPath);
         f.open(QIODevice::ReadOnly);
-        QStringDecoder dec(csv::kCp932);
+        QStringDecoder dec(transfer::kCp932);
         const QString text = dec(f.readAll());
         store::Transaction tx(*db);
         for (QStringView line : QStringView(text).split(u"\r\n", Qt::SkipEmptyParts)) {
             const QList<QStringView> c = line.split(u',');
-            db->execute(csv::kAddressInsert, {c[0].toString(), c[1].toString(), c[2].toString(), c[3].toString()});
+            db->execute(transfer::kAddressInsert, {c[0].toString(), c[1].toString(), c[2].toString(), c[3].toString()});
         }
         tx.commit();
     }
 }
 BENCHMARK(BM_ImportRawDecodeAndInsert)->Unit(benchmark::kMillisecond);
 
-csv::ImportMapping exportedColumns() {
-    csv::ImportMapping m;
+transfer::ImportMapping exportedColumns() {
+    transfer::ImportMapping m;
     for (int i = 0; i < 5; ++i) m.column[static_cast<size_t>(i)] = i;  // name, address, reading, two groups
     return m;
 }
@@ -162,13 +162,13 @@ void BM_ImportLogic(benchmark::State& state) {
         FreshDataDir dir;
         auto db = store::Database::open(dataFileOf(dir.path()), kKey);
         state.ResumeTiming();
-        const csv::CsvRead read = csv::readCsvFile(csvPath);
-        const csv::CsvFile& file = read.file;
+        const transfer::CsvRead read = transfer::readCsvFile(csvPath);
+        const transfer::CsvFile& file = read.file;
         auto cell = [&file](int r, int c) {
             const QStringList& cells = file.lines[static_cast<size_t>(r)];
             return c < cells.size() ? cells[c] : QString();
         };
-        csv::importAddresses(*db, cell, 0, static_cast<int>(file.lines.size()) - 1, exportedColumns());
+        transfer::importAddresses(*db, cell, 0, static_cast<int>(file.lines.size()) - 1, exportedColumns());
     }
 }
 BENCHMARK(BM_ImportLogic)->ArgName("quoted")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -177,7 +177,7 @@ BENCHMARK(BM_ImportLogic)->ArgName("quoted")->Arg(0)->Arg(1)->Unit(benchmark::kM
 void BM_ImportReadFile(benchmark::State& state) {
     const QString csvPath = importFile(state);
     for (auto _ : state) {
-        const csv::CsvRead read = csv::readCsvFile(csvPath);
+        const transfer::CsvRead read = transfer::readCsvFile(csvPath);
         if (read.file.lines.size() != static_cast<size_t>(kAddresses)) state.SkipWithError("lines lost");
         benchmark::DoNotOptimize(read.file.lines.data());
     }
@@ -189,7 +189,7 @@ BENCHMARK(BM_ImportReadFile)->ArgName("quoted")->Arg(0)->Arg(1)->Unit(benchmark:
 void BM_ScanFileAndReadRowsBack(benchmark::State& state) {
     const QString csvPath = importFile(state);
     for (auto _ : state) {
-        const csv::CsvScan scan = csv::scanCsvFile(csvPath);
+        const transfer::CsvScan scan = transfer::scanCsvFile(csvPath);
         if (!scan.rows || scan.rows->rowCount() != kAddresses) state.SkipWithError("lines lost");
         qsizetype cells = 0;
         if (state.range(1) != 0)
@@ -227,12 +227,12 @@ void BM_ImportThroughTheWindows(benchmark::State& state) {
         form.show();
         if (!wholeList) form.list().filterBox->setEditText(QStringLiteral("該当なし"));
         form.importExportButton->click();
-        auto* importExport = shownWindow<csv::ImportExportWindow>("ImportExportWindow");
+        auto* importExport = shownWindow<importexport::ImportExportWindow>("ImportExportWindow");
         dialogs.queueFileName(csvPath);
         state.ResumeTiming();
 
         importExport->importButton->click();
-        auto* mappingWindow = shownWindow<csv::ImportMappingWindow>("ImportMappingWindow");
+        auto* mappingWindow = shownWindow<importexport::ImportMappingWindow>("ImportMappingWindow");
         for (int i = 0; i < 5; ++i) mappingWindow->mappingBoxes()[static_cast<size_t>(i)]->setCurrentIndex(i);
         mappingWindow->okButton->click();
         QCoreApplication::processEvents();
@@ -260,12 +260,12 @@ void BM_PreviewLoad(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         form.importExportButton->click();
-        auto* importExport = shownWindow<csv::ImportExportWindow>("ImportExportWindow");
+        auto* importExport = shownWindow<importexport::ImportExportWindow>("ImportExportWindow");
         dialogs.queueFileName(csvPath);
         state.ResumeTiming();
         importExport->importButton->click();
         state.PauseTiming();
-        shownWindow<csv::ImportMappingWindow>("ImportMappingWindow")->close();
+        shownWindow<importexport::ImportMappingWindow>("ImportMappingWindow")->close();
         importExport->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();

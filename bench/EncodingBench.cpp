@@ -5,7 +5,7 @@
 
 #include <QByteArray>
 
-#include "csv/CsvText.h"
+#include "transfer/CsvText.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ const QByteArray& asciiFileWithKanaAtTheEnd() {
 
 void BM_DetectEncoding_Japanese100MB(benchmark::State& state) {
     const QByteArray& bytes = japaneseFile();
-    for (auto _ : state) benchmark::DoNotOptimize(csv::detectEncoding(bytes));
+    for (auto _ : state) benchmark::DoNotOptimize(transfer::detectEncoding(bytes));
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 BENCHMARK(BM_DetectEncoding_Japanese100MB)->Unit(benchmark::kMillisecond);
@@ -42,8 +42,9 @@ BENCHMARK(BM_DetectEncoding_Japanese100MB)->Unit(benchmark::kMillisecond);
 void BM_DetectEncoding_AsciiThenKana100MB(benchmark::State& state) {
     const QByteArray& bytes = asciiFileWithKanaAtTheEnd();
     for (auto _ : state) {
-        const csv::TextEncoding found = csv::detectEncoding(bytes);
-        if (found != csv::TextEncoding::Cp932) state.SkipWithError("the half-width katakana was not read as CP932");
+        const transfer::TextEncoding found = transfer::detectEncoding(bytes);
+        if (found != transfer::TextEncoding::Cp932)
+            state.SkipWithError("the half-width katakana was not read as CP932");
         benchmark::DoNotOptimize(found);
     }
     state.SetBytesProcessed(state.iterations() * bytes.size());

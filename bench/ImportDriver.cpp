@@ -17,8 +17,8 @@
 #include "app/MainWindow.h"
 #include "controls/FileDialog.h"
 #include "controls/MessageBox.h"
-#include "csv/ImportExportWindow.h"
-#include "csv/ImportMappingWindow.h"
+#include "importexport/ImportExportWindow.h"
+#include "importexport/ImportMappingWindow.h"
 #include "mainwin/AddressListPanel.h"
 #include "store/Database.h"
 #include "store/Schema.h"
@@ -64,14 +64,14 @@ int main(int argc, char** argv) {
     // The main list shows a folder no address is in, so the refill after the import costs one statement.
     form.list().filterBox->setEditText(QStringLiteral("該当なし"));
     form.importExportButton->click();
-    auto* importExport = shownWindow<csv::ImportExportWindow>("ImportExportWindow");
+    auto* importExport = shownWindow<importexport::ImportExportWindow>("ImportExportWindow");
     dialogs.queueFileName(csvPath);
     const double cancelSeconds = argc > 3 ? std::atof(argv[3]) : 0;
     QElapsedTimer t;
     t.start();
     if (cancelSeconds > 0 && !import) cancelAfter(cancelSeconds);
     importExport->importButton->click();
-    auto* mapping = shownWindow<csv::ImportMappingWindow>("ImportMappingWindow");
+    auto* mapping = shownWindow<importexport::ImportMappingWindow>("ImportMappingWindow");
     std::printf("preview: %.2f s (window %s)\n", t.elapsed() / 1000.0, mapping ? "open" : "missing");
     reportCancel();
     if (!mapping) return 1;

@@ -8,12 +8,12 @@
 #include <QTemporaryDir>
 
 #include "SyntheticData.h"
-#include "csv/CsvImport.h"
-#include "csv/KnownHeaders.h"
-#include "csv/VCardExport.h"
-#include "csv/VCardImport.h"
 #include "store/Database.h"
 #include "store/Schema.h"
+#include "transfer/CsvImport.h"
+#include "transfer/KnownHeaders.h"
+#include "transfer/VCardExport.h"
+#include "transfer/VCardImport.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ QString syntheticVcf() {
     const QString path = QDir::temp().filePath(QStringLiteral("pellund-bench-%1.vcf").arg(kAddresses));
     if (!QFile::exists(path)) {
         auto db = store::Database::open(dataFileOf(bench::dataDirWithAddresses(kAddresses)), kKey);
-        csv::exportVCards(*db, path);
+        transfer::exportVCards(*db, path);
     }
     return path;
 }
@@ -39,7 +39,7 @@ void BM_VCardExport(benchmark::State& state) {
     QTemporaryDir out;
     const auto version = state.range(0) == 3 ? vcard::Version::V30 : vcard::Version::V40;
     for (auto _ : state) {
-        const csv::ExportResult r = csv::exportVCards(*db, out.filePath(QStringLiteral("out.vcf")), version);
+        const transfer::ExportResult r = transfer::exportVCards(*db, out.filePath(QStringLiteral("out.vcf")), version);
         if (!r.written || r.lines != kAddresses) state.SkipWithError("export failed");
     }
 }
@@ -57,12 +57,12 @@ void BM_VCardImportLogic(benchmark::State& state) {
         QFile::copy(templ.filePath(QStringLiteral("data.mdb")), dataFileOf(dir.path()));
         auto db = store::Database::open(dataFileOf(dir.path()), kKey);
         state.ResumeTiming();
-        const csv::CsvRead read = csv::readVCardRows(vcfPath);
-        const csv::CsvFile& file = read.file;
-        const csv::MappingGuess guess = csv::guessMapping(file);
+        const transfer::CsvRead read = transfer::readVCardRows(vcfPath);
+        const transfer::CsvFile& file = read.file;
+        const transfer::MappingGuess guess = transfer::guessMapping(file);
         auto cell = [&file](int r, int c) { return file.lines[static_cast<size_t>(r)].value(c); };
-        const csv::ImportCounts counts =
-            csv::importAddresses(*db, cell, 1, static_cast<int>(file.lines.size()) - 1, guess.mapping);
+        const transfer::ImportCounts counts =
+            transfer::importAddresses(*db, cell, 1, static_cast<int>(file.lines.size()) - 1, guess.mapping);
         if (counts.addresses != kAddresses) state.SkipWithError("addresses lost");
     }
 }
@@ -72,7 +72,7 @@ BENCHMARK(BM_VCardImportLogic)->Unit(benchmark::kMillisecond);
 void BM_VCardReadFile(benchmark::State& state) {
     const QString vcfPath = syntheticVcf();
     for (auto _ : state) {
-        const csv::CsvRead read = csv::readVCardRows(vcfPath);
+        const transfer::CsvRead read = transfer::readVCardRows(vcfPath);
         if (read.file.lines.size() != static_cast<size_t>(kAddresses) + 1) state.SkipWithError("rows lost");
     }
 }

@@ -1,11 +1,11 @@
 // An import file of arbitrary bytes: its lines, their decoding and their cells, quoted or plain;
 // and the export of addresses made from the same bytes, read back.
 #include "FuzzCheck.h"
-#include "csv/CsvCells.h"
-#include "csv/CsvExport.h"
-#include "csv/CsvImport.h"
-#include "csv/CsvText.h"
-#include "csv/LineReader.h"
+#include "transfer/CsvCells.h"
+#include "transfer/CsvExport.h"
+#include "transfer/CsvImport.h"
+#include "transfer/CsvText.h"
+#include "transfer/LineReader.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ bool isTerminator(QByteArrayView gap, bool lfEnds) {
 // the last) is one line end. A line holds a line end only inside a quoted cell, so plain lines and
 // every line of a file without quotes hold none. A field left open is reported exactly when the
 // rest of the file is read as plain lines.
-void checkRawLines(QByteArrayView bytes, const csv::FileLines<QByteArrayView>& split) {
+void checkRawLines(QByteArrayView bytes, const transfer::FileLines<QByteArrayView>& split) {
     const std::vector<QByteArrayView>& lines = split.lines;
     const bool lfEnds = !bytes.contains('\r');
     const bool quoted = bytes.contains('"');
@@ -49,21 +49,21 @@ void checkRawLines(QByteArrayView bytes, const csv::FileLines<QByteArrayView>& s
 // line whose quoted fields all close, when its line ends mean the same there as in its file.
 void checkQuotedCells(const QString& line, const QStringList& cells, bool lfEnds) {
     if (lfEnds || line.contains(u'\r')) {
-        const csv::FileLines<QStringView> alone = csv::splitLines(QStringView(line));
+        const transfer::FileLines<QStringView> alone = transfer::splitLines(QStringView(line));
         FUZZ_CHECK(alone.plainFrom < 0);
         FUZZ_CHECK(alone.lines.size() == (line.isEmpty() ? 0u : 1u));
     }
     FUZZ_CHECK(cells.size() <= line.count(u',') + 1);
     if (!line.contains(u'"')) FUZZ_CHECK(cells.join(u',') == line);
-    const QString written = csv::joinCells(cells);
-    FUZZ_CHECK(csv::splitCells(written) == cells);
-    FUZZ_CHECK(csv::splitLines(QStringView(written)).lines.size() == (written.isEmpty() ? 0u : 1u));
+    const QString written = transfer::joinCells(cells);
+    FUZZ_CHECK(transfer::splitCells(written) == cells);
+    FUZZ_CHECK(transfer::splitLines(QStringView(written)).lines.size() == (written.isEmpty() ? 0u : 1u));
 }
 
 // One line decoded on its own: the reference for the whole-file decode. A U+FEFF at its start is
 // a character like any other.
-QString decodeAlone(QByteArrayView line, csv::TextEncoding encoding, csv::Cp932Decoder& cp932, bool* clean) {
-    if (encoding == csv::TextEncoding::Utf8) {
+QString decodeAlone(QByteArrayView line, transfer::TextEncoding encoding, transfer::Cp932Decoder& cp932, bool* clean) {
+    if (encoding == transfer::TextEncoding::Utf8) {
         *clean = line.isValidUtf8();
         QStringDecoder utf8(QStringConverter::Utf8,
                             QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
@@ -74,7 +74,7 @@ QString decodeAlone(QByteArrayView line, csv::TextEncoding encoding, csv::Cp932D
 
 // Text read cleanly from a CP932 file can be written in CP932 again and reads back the same, so an
 // imported address survives an export.
-void checkCp932RoundTrip(const QString& text, csv::Cp932Encoder& encoder, csv::Cp932Decoder& cp932) {
+void checkCp932RoundTrip(const QString& text, transfer::Cp932Encoder& encoder, transfer::Cp932Decoder& cp932) {
     QByteArray bytes;
     FUZZ_CHECK(encoder.tryAppend(text, bytes));
     bool clean = false;
@@ -104,7 +104,7 @@ std::vector<Stored> storedAddresses(const QString& text) {
 
 // Reading our own export gives back every value: the file's cells are the stored values, and the
 // folder cells make the stored folder set again.
-void checkReadsOwnExport(const std::vector<Stored>& addresses, const csv::CsvFile& file) {
+void checkReadsOwnExport(const std::vector<Stored>& addresses, const transfer::CsvFile& file) {
     FUZZ_CHECK(file.unclosedQuoteLine == 0);
     FUZZ_CHECK(file.lines.size() == addresses.size());
     for (size_t i = 0; i < addresses.size(); ++i) {
@@ -121,28 +121,28 @@ void checkReadsOwnExport(const std::vector<Stored>& addresses, const csv::CsvFil
 
 // The export's lines of addresses made from the input, read back from UTF-8 with a mark and, when
 // every character has a code there and the file is taken for CP932, from CP932.
-void checkExportRoundTrip(const QString& input, csv::Cp932Encoder& encoder) {
+void checkExportRoundTrip(const QString& input, transfer::Cp932Encoder& encoder) {
     const std::vector<Stored> addresses = storedAddresses(input);
     QString text;
     for (const Stored& a : addresses)
-        text += csv::exportLine(a.name, a.address, a.reading, a.folderSet) + QStringLiteral("\r\n");
-    checkReadsOwnExport(addresses, csv::csvFileOf(QByteArray(kUtf8Bom.data(), kUtf8Bom.size()) + text.toUtf8()));
+        text += transfer::exportLine(a.name, a.address, a.reading, a.folderSet) + QStringLiteral("\r\n");
+    checkReadsOwnExport(addresses, transfer::csvFileOf(QByteArray(kUtf8Bom.data(), kUtf8Bom.size()) + text.toUtf8()));
     QByteArray bytes;
-    if (encoder.tryAppend(text, bytes) && csv::detectEncoding(bytes) == csv::TextEncoding::Cp932)
-        checkReadsOwnExport(addresses, csv::csvFileOf(bytes));
+    if (encoder.tryAppend(text, bytes) && transfer::detectEncoding(bytes) == transfer::TextEncoding::Cp932)
+        checkReadsOwnExport(addresses, transfer::csvFileOf(bytes));
 }
 
 // The lines read one by one, as the preview reads a file of any size, are the lines of the whole
 // text decoded in one piece and then split.
-void checkSameAsWholeText(QByteArrayView bytes, const csv::CsvFile& file) {
-    const csv::DecodedLines whole = csv::decodeLines(bytes);
+void checkSameAsWholeText(QByteArrayView bytes, const transfer::CsvFile& file) {
+    const transfer::DecodedLines whole = transfer::decodeLines(bytes);
     FUZZ_CHECK(static_cast<qsizetype>(file.lines.size()) == whole.lines.size());
     FUZZ_CHECK(file.encoding == whole.encoding && file.badLines == whole.badLines &&
                file.firstBadLine == whole.firstBadLine && file.unclosedQuoteLine == whole.unclosedQuoteLine);
     for (qsizetype i = 0; i < whole.lines.size() && i < static_cast<qsizetype>(file.lines.size()); ++i) {
         const bool plain = whole.plainFrom >= 0 && i >= whole.plainFrom;
         FUZZ_CHECK(file.lines[static_cast<size_t>(i)] ==
-                   (plain ? csv::splitPlainCells(whole.lines[i]) : csv::splitCells(whole.lines[i])));
+                   (plain ? transfer::splitPlainCells(whole.lines[i]) : transfer::splitCells(whole.lines[i])));
     }
 }
 
@@ -150,21 +150,21 @@ void checkSameAsWholeText(QByteArrayView bytes, const csv::CsvFile& file) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArrayView bytes = fuzz::bytesOf(data, size);
-    checkRawLines(bytes, csv::splitLines(bytes));
+    checkRawLines(bytes, transfer::splitLines(bytes));
 
-    const csv::CsvFile file = csv::csvFileOf(bytes);
-    FUZZ_CHECK(file.encoding == csv::detectEncoding(bytes));
+    const transfer::CsvFile file = transfer::csvFileOf(bytes);
+    FUZZ_CHECK(file.encoding == transfer::detectEncoding(bytes));
     checkSameAsWholeText(bytes, file);
-    const bool marked = file.encoding == csv::TextEncoding::Utf8 && bytes.startsWith(kUtf8Bom);
+    const bool marked = file.encoding == transfer::TextEncoding::Utf8 && bytes.startsWith(kUtf8Bom);
     const QByteArrayView body = marked ? bytes.sliced(kUtf8Bom.size()) : bytes;
-    const csv::FileLines<QByteArrayView> split = csv::splitLines(body);
+    const transfer::FileLines<QByteArrayView> split = transfer::splitLines(body);
     const std::vector<QByteArrayView>& raw = split.lines;
     FUZZ_CHECK(file.lines.size() == raw.size());
     FUZZ_CHECK(file.unclosedQuoteLine == split.unclosedQuoteLine);
     const size_t plainFrom = split.plainFrom < 0 ? raw.size() : static_cast<size_t>(split.plainFrom);
 
-    csv::Cp932Decoder cp932;
-    csv::Cp932Encoder encoder;
+    transfer::Cp932Decoder cp932;
+    transfer::Cp932Encoder encoder;
     int badLines = 0, firstBadLine = 0, widest = 0;
     for (size_t i = 0; i < raw.size(); ++i) {
         bool clean = false;
@@ -177,14 +177,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FUZZ_CHECK(cells.join(u',') == line);
             FUZZ_CHECK(cells.size() == line.count(u',') + 1);
         }
-        if (clean && file.encoding == csv::TextEncoding::Cp932) checkCp932RoundTrip(line, encoder, cp932);
+        if (clean && file.encoding == transfer::TextEncoding::Cp932) checkCp932RoundTrip(line, encoder, cp932);
         widest = std::max(widest, static_cast<int>(cells.size()));
     }
     FUZZ_CHECK(file.badLines == badLines);
     FUZZ_CHECK(file.firstBadLine == firstBadLine);
     FUZZ_CHECK(file.columns == widest);
     FUZZ_CHECK(file.firstLineCells == (raw.empty() ? 0 : file.lines.front().size()));
-    FUZZ_CHECK(csv::mappingItems(file).size() == file.columns);
+    FUZZ_CHECK(transfer::mappingItems(file).size() == file.columns);
 
     checkExportRoundTrip(fuzz::textOf(data, size), encoder);
     return 0;

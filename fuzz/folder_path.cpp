@@ -1,9 +1,9 @@
 // Folder paths and folder sets of arbitrary text. The input is read as UTF-8 lines: the first is a
 // folder set, every line also stands for a path and for an imported group cell.
 #include "FuzzCheck.h"
-#include "csv/CsvCells.h"
-#include "csv/CsvExport.h"
 #include "store/Blank.h"
+#include "transfer/CsvCells.h"
+#include "transfer/CsvExport.h"
 #include "tree/FolderPath.h"
 
 namespace {
@@ -43,13 +43,13 @@ void checkImportedSet(const QStringList& cells) {
     QString set;
     for (const QString& cell : cells) {
         if (cell.isEmpty()) continue;
-        paths.append(csv::slashesToFullWidth(cell));
+        paths.append(transfer::slashesToFullWidth(cell));
         set += paths.last() + u'/';
     }
     if (paths.isEmpty()) return;
     FUZZ_CHECK(tree::folderSetPaths(set) == paths);
     for (const QString& p : paths) FUZZ_CHECK(tree::inFolderSet(set, p));
-    FUZZ_CHECK(csv::splitCells(csv::exportFolderCells(set)) == paths);
+    FUZZ_CHECK(transfer::splitCells(transfer::exportFolderCells(set)) == paths);
 }
 
 }  // namespace

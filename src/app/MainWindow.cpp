@@ -19,8 +19,8 @@
 #include "controls/MessageBox.h"
 #include "controls/Tree.h"
 #include "controls/Twips.h"
-#include "csv/ImportExportWindow.h"
 #include "editor/AddressEditor.h"
+#include "importexport/ImportExportWindow.h"
 #include "mainwin/AddressListPanel.h"
 #include "mainwin/SelectionPanel.h"
 #include "mainwin/SelectionQueries.h"
@@ -238,7 +238,7 @@ void MainWindow::startAutoSync() {
 
 // "Ｉ／Ｅ": the import and export window, at this window's position.
 void MainWindow::openImportExport() {
-    auto* importExport = new csv::ImportExportWindow(this, db(), *list_);
+    auto* importExport = new importexport::ImportExportWindow(this, db(), *list_);
     importExport->open(controls::positionOf(this));
 }
 

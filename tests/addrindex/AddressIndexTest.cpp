@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "addrindex/AddressIndex.h"
-#include "csv/CsvImport.h"
 #include "editor/AddressRecord.h"
 #include "editor/Registration.h"
 #include "store/Transaction.h"
 #include "support/TempDataDir.h"
 #include "support/Text.h"
+#include "transfer/CsvImport.h"
 #include "tree/FolderRewrite.h"
 
 using namespace testing_support;
@@ -176,9 +176,9 @@ TEST_F(Index, EveryWriteIsSeenByTheNextView) {
     EXPECT_EQ(listed(), QStringList{u("木村")}) << "削除";
 
     const QStringList lines[] = {{u("佐藤"), u("s@x.jp"), u("さとう")}, {u("安藤"), u("an@x.jp"), u("あんどう")}};
-    csv::ImportMapping mapping;
+    transfer::ImportMapping mapping;
     mapping.column = {0, 1, 2, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-    csv::importAddresses(
+    transfer::importAddresses(
         *db, [&](int row, int column) { return lines[row].value(column); }, 0, 1, mapping);
     EXPECT_EQ(listed(), (QStringList{u("安藤"), u("木村"), u("佐藤")})) << "import";
 

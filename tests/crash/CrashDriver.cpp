@@ -16,10 +16,10 @@
 #include <QCoreApplication>
 #include <cstdio>
 
-#include "csv/CsvImport.h"
 #include "editor/Registration.h"
 #include "session/DataFiles.h"
 #include "store/Database.h"
+#include "transfer/CsvImport.h"
 #include "tree/FolderEdits.h"
 #include "tree/NodeMirror.h"
 
@@ -40,18 +40,18 @@ int backup(const QString& dir) {
 }
 
 int import(const QString& dir, const QString& file) {
-    const csv::CsvRead read = csv::readCsvFile(file);
-    if (read.error != csv::CsvReadError::None) return 3;
+    const transfer::CsvRead read = transfer::readCsvFile(file);
+    if (read.error != transfer::CsvReadError::None) return 3;
     auto db = session::openOrCreateDataFile(dir);
-    csv::ImportMapping mapping;
+    transfer::ImportMapping mapping;
     for (int box = 0; box < 4; ++box) mapping.column[static_cast<size_t>(box)] = box;
     const auto& lines = read.file.lines;
-    const csv::CellText cell = [&](int row, int column) {
+    const transfer::CellText cell = [&](int row, int column) {
         const QStringList& cells = lines[static_cast<size_t>(row)];
         return column < cells.size() ? cells[column] : QString();
     };
     say("ready");
-    csv::importAddresses(*db, cell, 0, static_cast<int>(lines.size()) - 1, mapping);
+    transfer::importAddresses(*db, cell, 0, static_cast<int>(lines.size()) - 1, mapping);
     say("done");
     return 0;
 }

@@ -2,12 +2,12 @@
 
 #include <QFile>
 
-#include "csv/CsvImport.h"
 #include "store/Error.h"
 #include "store/FaultVfs.h"
 #include "support/FaultOps.h"
 #include "support/TempDataDir.h"
 #include "support/Text.h"
+#include "transfer/CsvImport.h"
 
 using namespace testing_support;
 using store::FaultVfs;
@@ -26,9 +26,9 @@ TEST_P(ImportFaults, EveryFailureRollsTheWholeImportBack) {
         insertAddress(*db, QStringLiteral("既存"), QStringLiteral("old@example.jp"));
     }
     const QByteArray pristine = fileBytes(dir.dataFile());
-    csv::ImportMapping mapping;
+    transfer::ImportMapping mapping;
     for (int box = 0; box < 4; ++box) mapping.column[static_cast<size_t>(box)] = box;
-    const csv::CellText cell = [](int row, int column) {
+    const transfer::CellText cell = [](int row, int column) {
         switch (column) {
             case 0:
                 return QStringLiteral("名前%1").arg(row);
@@ -53,7 +53,7 @@ TEST_P(ImportFaults, EveryFailureRollsTheWholeImportBack) {
             auto db = dir.openDb();
             FaultVfs::failFrom(GetParam(), n);
             try {
-                csv::importAddresses(*db, cell, 0, 299, mapping);
+                transfer::importAddresses(*db, cell, 0, 299, mapping);
             } catch (const store::Error& e) {
                 threw = true;
                 if (!FaultVfs::fired()) ADD_FAILURE() << "failed without a fault: " << e.what();

@@ -5,14 +5,14 @@
 #include <QByteArray>
 #include <QString>
 
-#include "csv/CsvText.h"
+#include "transfer/CsvText.h"
 
 namespace testing_support {
 
 /// The text in CP932 (Shift_JIS), as the import reads and the export writes it; a character
 /// without a code becomes "?".
 inline QByteArray cp932(const QString& text) {
-    csv::Cp932Encoder encoder;
+    transfer::Cp932Encoder encoder;
     QByteArray out;
     encoder.appendReplacing(text, out);
     return out;

@@ -1,6 +1,6 @@
 #pragma once
 
-// The small files in tests/csv/data, made in the layouts other programs write.
+// The small files in tests/transfer/data, made in the layouts other programs write.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 namespace testing_support {
 
-/// The bytes of tests/csv/data/<name>; the test fails when the file cannot be read.
+/// The bytes of tests/transfer/data/<name>; the test fails when the file cannot be read.
 inline QByteArray csvTestData(const char* name) {
     QFile f(QStringLiteral(PELLUND_CSV_DATA "/") + QString::fromUtf8(name));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;

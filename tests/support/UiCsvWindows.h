@@ -12,8 +12,8 @@
 #include "controls/FileDialog.h"
 #include "controls/MessageBox.h"
 #include "controls/Progress.h"
-#include "csv/ImportExportWindow.h"
-#include "csv/ImportMappingWindow.h"
+#include "importexport/ImportExportWindow.h"
+#include "importexport/ImportMappingWindow.h"
 #include "support/Text.h"
 #include "support/UiMainWindow.h"
 #include "support/UiWindows.h"
@@ -31,9 +31,9 @@ class CsvWindowsTest : public ::testing::Test {
     }
 
     // "Ｉ／Ｅ" in the main window; the window when it opened.
-    csv::ImportExportWindow* openImportExport() {
+    importexport::ImportExportWindow* openImportExport() {
         QTest::mouseClick(mainWindow->importExportButton, Qt::LeftButton);
-        importExport = openWindow<csv::ImportExportWindow>("ImportExportWindow");
+        importExport = openWindow<importexport::ImportExportWindow>("ImportExportWindow");
         return importExport;
     }
 
@@ -46,11 +46,11 @@ class CsvWindowsTest : public ::testing::Test {
     }
 
     // Picks path with the import button; the mapping window when it opened.
-    csv::ImportMappingWindow* openMappingWindow(const QString& path) {
+    importexport::ImportMappingWindow* openMappingWindow(const QString& path) {
         if (!openImportExport()) return nullptr;
         dialogs.queueFileName(path);
         QTest::mouseClick(importExport->importButton, Qt::LeftButton);
-        return openWindow<csv::ImportMappingWindow>("ImportMappingWindow");
+        return openWindow<importexport::ImportMappingWindow>("ImportMappingWindow");
     }
 
     TempDataDir dir;
@@ -58,7 +58,7 @@ class CsvWindowsTest : public ::testing::Test {
     controls::FileDialogHook dialogs;
     controls::ProgressHook progress;
     std::unique_ptr<app::MainWindow> mainWindow;
-    csv::ImportExportWindow* importExport = nullptr;
+    importexport::ImportExportWindow* importExport = nullptr;
 };
 
 }  // namespace testing_support

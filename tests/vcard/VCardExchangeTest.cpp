@@ -4,12 +4,12 @@
 
 #include <QFile>
 
-#include "csv/CsvImport.h"
-#include "csv/KnownHeaders.h"
-#include "csv/VCardExport.h"
-#include "csv/VCardImport.h"
 #include "support/TempDataDir.h"
 #include "support/Text.h"
+#include "transfer/CsvImport.h"
+#include "transfer/KnownHeaders.h"
+#include "transfer/VCardExport.h"
+#include "transfer/VCardImport.h"
 #include "vcard/Writer.h"
 
 using namespace testing_support;
@@ -20,28 +20,28 @@ QByteArray sample(const char* name) {
     return fileBytes(QStringLiteral(PELLUND_VCARD_DATA "/") + QString::fromUtf8(name));
 }
 
-QStringList rowsOf(const csv::CsvFile& file) {
+QStringList rowsOf(const transfer::CsvFile& file) {
     QStringList out;
     for (const QStringList& cells : file.lines) out.append(cells.join(u'|'));
     return out;
 }
 
-csv::CellText cellsOf(const csv::CsvFile& file) {
+transfer::CellText cellsOf(const transfer::CsvFile& file) {
     return [&file](int r, int c) { return file.lines[static_cast<size_t>(r)].value(c); };
 }
 
 // The import as "Ｏ　Ｋ" runs it with the boxes the window fills in: every row after the header.
-void importAll(store::Database& db, const csv::CsvFile& file) {
-    const csv::MappingGuess guess = csv::guessMapping(file);
+void importAll(store::Database& db, const transfer::CsvFile& file) {
+    const transfer::MappingGuess guess = transfer::guessMapping(file);
     ASSERT_TRUE(guess.header);
-    csv::importAddresses(db, cellsOf(file), 1, static_cast<int>(file.lines.size()) - 1, guess.mapping);
+    transfer::importAddresses(db, cellsOf(file), 1, static_cast<int>(file.lines.size()) - 1, guess.mapping);
 }
 
 const char* const kAddressRows = "SELECT 名前,アドレス,ふりがな,キー FROM メール ORDER BY ID";
 
 TEST(VCardImportRows, GoogleFileOneRowPerAddressWithHeaderTheBoxesKnow) {
-    const csv::CsvFile file = csv::vcardRowsOf(sample("google.vcf"));
-    EXPECT_EQ(file.encoding, csv::TextEncoding::Utf8);
+    const transfer::CsvFile file = transfer::vcardRowsOf(sample("google.vcf"));
+    EXPECT_EQ(file.encoding, transfer::TextEncoding::Utf8);
     EXPECT_EQ(
         rowsOf(file),
         (QStringList{
@@ -50,7 +50,7 @@ TEST(VCardImportRows, GoogleFileOneRowPerAddressWithHeaderTheBoxesKnow) {
             u("1件目（アドレス2/2）|山田 太郎|t.yamada@example.co.jp|やまだ たろう|myContacts|友人|テニス,ゴルフ"),
             u("2件目|John Smith|john.smith@example.org||myContacts"),
         }));
-    const csv::MappingGuess guess = csv::guessMapping(file);
+    const transfer::MappingGuess guess = transfer::guessMapping(file);
     EXPECT_TRUE(guess.header);
     EXPECT_EQ(std::vector<int>(guess.mapping.column.begin(), guess.mapping.column.begin() + 7),
               (std::vector<int>{1, 2, 3, 4, 5, 6, -1}));
@@ -60,8 +60,8 @@ TEST(VCardImportRows, GoogleFileOneRowPerAddressWithHeaderTheBoxesKnow) {
 // Bytes of the phone's file that are not ASCII are Shift_JIS; its quoted-printable lines name
 // their CHARSET. The same file read as UTF-8 by the user's choice loses its plain Shift_JIS lines only.
 TEST(VCardImportRows, FeaturePhoneFileDetectedAsShiftJis) {
-    const csv::CsvFile file = csv::vcardRowsOf(sample("phone_sjis_21.vcf"));
-    EXPECT_EQ(file.encoding, csv::TextEncoding::Cp932);
+    const transfer::CsvFile file = transfer::vcardRowsOf(sample("phone_sjis_21.vcf"));
+    EXPECT_EQ(file.encoding, transfer::TextEncoding::Cp932);
     EXPECT_EQ(rowsOf(file).mid(1), (QStringList{
                                        u("1件目|高橋 健|ken@docomo.example|ﾀｶﾊｼ ｹﾝ"),
                                        u("2件目（アドレス1/2）|伊藤 順子|junko@ezweb.example|ｲﾄｳ ｼﾞｭﾝｺ"),
@@ -73,27 +73,28 @@ TEST(VCardImportRows, FeaturePhoneFileDetectedAsShiftJis) {
 // for Shift_JIS, a 3.0 file for UTF-8.
 TEST(VCardImportRows, AsciiOnlyFileByVersion) {
     const QByteArray body = "FN;ENCODING=QUOTED-PRINTABLE:=E5=B1=B1\r\nEND:VCARD\r\n";
-    EXPECT_EQ(csv::vcardRowsOf("BEGIN:VCARD\r\nVERSION:3.0\r\n" + body).lines[1][1], u("山"));
-    const csv::CsvFile v21 = csv::vcardRowsOf("BEGIN:VCARD\r\nVERSION:2.1\r\n" + body);
-    EXPECT_EQ(v21.encoding, csv::TextEncoding::Cp932);
-    EXPECT_EQ(csv::vcardRowsOf("BEGIN:VCARD\r\nVERSION:2.1\r\n" + body, csv::EncodingChoice::Utf8).lines[1][1],
-              u("山"));
+    EXPECT_EQ(transfer::vcardRowsOf("BEGIN:VCARD\r\nVERSION:3.0\r\n" + body).lines[1][1], u("山"));
+    const transfer::CsvFile v21 = transfer::vcardRowsOf("BEGIN:VCARD\r\nVERSION:2.1\r\n" + body);
+    EXPECT_EQ(v21.encoding, transfer::TextEncoding::Cp932);
+    EXPECT_EQ(
+        transfer::vcardRowsOf("BEGIN:VCARD\r\nVERSION:2.1\r\n" + body, transfer::EncodingChoice::Utf8).lines[1][1],
+        u("山"));
 }
 
 TEST(VCardImportRows, FileWithoutCardsIsEmpty) {
-    EXPECT_TRUE(csv::vcardRowsOf("名前,アドレス\r\n").lines.empty());
+    EXPECT_TRUE(transfer::vcardRowsOf("名前,アドレス\r\n").lines.empty());
     TempDataDir dir;
     QFile f(dir.file(u("none.vcf")));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
-    EXPECT_EQ(csv::readVCardRows(dir.file(u("none.vcf"))).error, csv::CsvReadError::Empty);
-    EXPECT_EQ(csv::readVCardRows(dir.file(u("missing.vcf"))).error, csv::CsvReadError::CannotOpen);
+    EXPECT_EQ(transfer::readVCardRows(dir.file(u("none.vcf"))).error, transfer::CsvReadError::Empty);
+    EXPECT_EQ(transfer::readVCardRows(dir.file(u("missing.vcf"))).error, transfer::CsvReadError::CannotOpen);
 }
 
 TEST(VCardImport, SampleFilesGiveNamesReadingsAndGroups) {
     TempDataDir dir;
     auto db = dir.createDb();
-    for (const char* name : {"apple.vcf", "thunderbird.vcf"}) importAll(*db, csv::vcardRowsOf(sample(name)));
+    for (const char* name : {"apple.vcf", "thunderbird.vcf"}) importAll(*db, transfer::vcardRowsOf(sample(name)));
     EXPECT_EQ(
         queryRows(*db, QString::fromUtf8(kAddressRows)),
         (QStringList{u("佐藤 花子|hanako@example.jp|さとう はなこ|家族/"),
@@ -115,7 +116,7 @@ TEST(VCardExport, CardsTakeTheDetailRecord) {
     db->execute(u("INSERT INTO 名簿 (姓,名,携帯電話,郵便番号,ＴＥＬ,ＦＡＸ,住所１,住所２,メール,携帯メール) "
                   "VALUES('山田','太郎','090-1','100-0001',' ','03-2','千代田1-1',' ',?,?)"),
                 {QString::number(pc), QString::number(mobile)});
-    const std::vector<vcard::Card> cards = csv::addressCards(*db);
+    const std::vector<vcard::Card> cards = transfer::addressCards(*db);
     ASSERT_EQ(cards.size(), 3u);
     EXPECT_EQ(cards[0].emails, QStringList{u("taro@example.jp")});
     EXPECT_EQ(cards[0].linkedEmails, QStringList{u("taro@docomo.example")});
@@ -147,20 +148,20 @@ TEST(VCardExchange, ExportThenImportGivesEveryAddressBack) {
     insertAddress(*db, u("José 𠮷野家"), u("jose@example.jp"), QString(), u("x/y/z/w/v/u/t/s/r/q/"));
     for (const vcard::Version version : {vcard::Version::V40, vcard::Version::V30}) {
         const QString path = from.file(u("all.vcf"));
-        const csv::ExportResult result = csv::exportVCards(*db, path, version);
+        const transfer::ExportResult result = transfer::exportVCards(*db, path, version);
         ASSERT_TRUE(result.written) << result.error.toStdString();
         EXPECT_EQ(result.lines, 5);
         TempDataDir to;
         auto copy = to.createDb();
-        importAll(*copy, csv::vcardRowsOf(fileBytes(path)));
+        importAll(*copy, transfer::vcardRowsOf(fileBytes(path)));
         EXPECT_EQ(queryRows(*copy, QString::fromUtf8(kAddressRows)), queryRows(*db, QString::fromUtf8(kAddressRows)));
     }
 }
 
 TEST(VCardExport, VcfExtension) {
-    EXPECT_EQ(csv::withVcfExtension(u("/a/list")), u("/a/list.vcf"));
-    EXPECT_EQ(csv::withVcfExtension(u("/a/list.VCF")), u("/a/list.VCF"));
-    EXPECT_EQ(csv::withVcfExtension(u("/a.vcf/list")), u("/a.vcf/list.vcf"));
+    EXPECT_EQ(transfer::withVcfExtension(u("/a/list")), u("/a/list.vcf"));
+    EXPECT_EQ(transfer::withVcfExtension(u("/a/list.VCF")), u("/a/list.VCF"));
+    EXPECT_EQ(transfer::withVcfExtension(u("/a.vcf/list")), u("/a.vcf/list.vcf"));
 }
 
 }  // namespace

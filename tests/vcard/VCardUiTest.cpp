@@ -9,8 +9,8 @@
 #include <QtTest/QTest>
 
 #include "controls/Grid.h"
-#include "csv/ImportExportWindow.h"
-#include "csv/ImportMappingWindow.h"
+#include "importexport/ImportExportWindow.h"
+#include "importexport/ImportMappingWindow.h"
 #include "mainwin/AddressListPanel.h"
 #include "support/GridCells.h"
 #include "support/Text.h"
@@ -35,7 +35,7 @@ QStringList listedNames(mainwin::AddressListPanel& list) {
 }
 
 TEST_F(VCardWindows, ImportShowsOneRowPerAddressMappedAndImportsOnOk) {
-    csv::ImportMappingWindow* window = openMappingWindow(writeFile("contacts.vcf", sample("google.vcf")));
+    importexport::ImportMappingWindow* window = openMappingWindow(writeFile("contacts.vcf", sample("google.vcf")));
     ASSERT_TRUE(window);
     EXPECT_EQ(dialogs.filters(), QStringList{u("ＣＳＶファイル(*.csv);;vCardファイル(*.vcf)")});
     EXPECT_EQ(find<QLabel>(window, "previewLabel")->text(), u("vCardプレビュー"));
@@ -63,7 +63,7 @@ TEST_F(VCardWindows, ImportShowsOneRowPerAddressMappedAndImportsOnOk) {
 // A file picked under the CSV filter is still read as vCard when it is one; the phone's Shift_JIS is
 // detected, and the encoding box reads it again as the user says.
 TEST_F(VCardWindows, FeaturePhoneFileByContentAndTheEncodingBox) {
-    csv::ImportMappingWindow* window = openMappingWindow(writeFile("phone.txt", sample("phone_sjis_21.vcf")));
+    importexport::ImportMappingWindow* window = openMappingWindow(writeFile("phone.txt", sample("phone_sjis_21.vcf")));
     ASSERT_TRUE(window);
     EXPECT_EQ(window->encodingBox->currentText(), u("自動判定（シフトJIS）"));
     EXPECT_EQ(window->previewGrid->rows().text(1, 1), u("高橋 健"));
@@ -84,7 +84,7 @@ TEST_F(VCardWindows, EmptyVCardFileIsRefusedWithAMessage) {
 
 TEST_F(VCardWindows, ExportWritesVersion4OrOnRequest3) {
     for (const auto& [filter, version] :
-         {std::pair{csv::kVCard40Filter, "VERSION:4.0"}, {csv::kVCard30Filter, "VERSION:3.0"}}) {
+         {std::pair{importexport::kVCard40Filter, "VERSION:4.0"}, {importexport::kVCard30Filter, "VERSION:3.0"}}) {
         messages.clear();
         ASSERT_TRUE(openImportExport());
         dialogs.queueFileName(dir.file(QStringLiteral("list%1").arg(filter)), filter);

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QStringList>
+#include <functional>
+
+#include "controls/ChildWindow.h"
+#include "transfer/CsvExport.h"
+
+class QPushButton;
+
+namespace mainwin {
+class AddressListPanel;
+}
+namespace store {
+class Database;
+}
+
+namespace importexport {
+
+/// The controls of ImportExportWindow, built from its table.
+struct ImportExportControls {
+    QPushButton* importButton = nullptr;
+    QPushButton* exportButton = nullptr;
+};
+
+/// "インポート／エクスポート": the door to both directions of the CSV exchange.
+class ImportExportWindow : public controls::ChildWindow, public ImportExportControls {
+    Q_OBJECT
+  public:
+    /// mainWindow is the main window, disabled while this window is open; list is its address list,
+    /// which an import refills.
+    ImportExportWindow(QWidget* mainWindow, store::Database& db, mainwin::AddressListPanel& list);
+
+    /// The file last picked for import; the mapping window reads it.
+    const QString& importPath() const { return importPath_; }
+
+  private:
+    /// "アドレスのインポート": picks a file and opens the column mapping on it.
+    void startImport();
+    /// "アドレスのエクスポート": writes every address to the file the user picks.
+    void exportAll();
+    transfer::ExportEncoding askForUtf8IfNeeded(int valuesWithoutCode);
+    /// The export's vCard filters: writes every address as a card (in ImportExportWindowVCard.cpp).
+    void exportVCardFile(const QString& path, int filter);
+    void writeExport(const QString& path, const std::function<transfer::ExportResult()>& write);
+
+    store::Database& db_;
+    mainwin::AddressListPanel& list_;
+    QString importPath_;
+};
+
+/// The file filters of the open dialog: CSV, the one selected when it opens, or vCard.
+inline const QString kCsvFilter = QStringLiteral("ＣＳＶファイル(*.csv)");
+inline const QString kVCardFilter = QStringLiteral("vCardファイル(*.vcf)");
+inline const QString kImportFilters = kCsvFilter + QStringLiteral(";;") + kVCardFilter;
+/// The filters of the export's save dialog: the CSV ones in the order of ExportEncoding (the first,
+/// Shift_JIS, is the one selected when the dialog opens), then vCard 4.0 and vCard 3.0.
+inline const QStringList kExportFilters = {QStringLiteral("ＣＳＶファイル（シフトJIS）(*.csv)"),
+                                           QStringLiteral("ＣＳＶファイル（UTF-8 BOM付き）(*.csv)"), kVCardFilter,
+                                           QStringLiteral("vCardファイル（vCard 3.0・古いプログラム向け）(*.vcf)")};
+inline constexpr int kVCard40Filter = 2;
+inline constexpr int kVCard30Filter = 3;
+
+}  // namespace importexport

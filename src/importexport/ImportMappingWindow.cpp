@@ -1,0 +1,367 @@
+#include "importexport/ImportMappingWindow.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <algorithm>
+
+#include "controls/FixedDialog.h"
+#include "controls/Guard.h"
+#include "controls/Layout.h"
+#include "controls/MessageBox.h"
+#include "controls/Progress.h"
+#include "controls/Twips.h"
+#include "importexport/ImportExportWindow.h"
+#include "importexport/PreviewTable.h"
+#include "mainwin/AddressListPanel.h"
+#include "rows/RowSource.h"
+#include "store/Error.h"
+#include "transfer/CsvImport.h"
+#include "transfer/CsvRows.h"
+#include "transfer/KnownHeaders.h"
+
+namespace importexport {
+namespace {
+
+using controls::ControlSpec;
+using controls::Family;
+using controls::Kind;
+
+constexpr controls::FontSpec kLabel{Family::Gothic, 9.75, false};
+constexpr controls::FontSpec kLabelBold{Family::Gothic, 9.75, true};
+constexpr Qt::Alignment kRight = Qt::AlignRight;
+
+// clang-format off
+const ControlSpec kControls[] = {
+    {"previewLabel",      Kind::Label,      "ＣＳＶプレビュー",  120,  120, 1455,  255, kLabelBold},
+    {"lineCountLabel",    Kind::Label,      "",                 2640,  120, 1455,  255, kLabelBold, kRight},
+    {"headerBox",         Kind::CheckBox,   "ヘッダ有り",       4440,  120, 1095,  255},
+    {"mappingLabel",      Kind::Label,      "データの関連付け",  120, 2070, 2655,  255, {Family::Gothic, 12, false}},
+    {"encodingBox",       Kind::ListCombo,  "",                 2880, 2040, 2655,  300},
+    {"nameLabel",         Kind::Label,      "名前",              120, 2400,  855,  255, kLabelBold, kRight},
+    {"addressLabel",      Kind::Label,      "アドレス",          120, 2760,  855,  255, kLabelBold, kRight},
+    {"readingLabel",      Kind::Label,      "ふりがな",          120, 3120,  855,  255, kLabelBold, kRight},
+    {"groupColumnLabel0", Kind::Label,      "グループ０",        120, 3480,  855,  255, kLabel, kRight},
+    {"groupColumnLabel1", Kind::Label,      "グループ１",        120, 3840,  855,  255, kLabel, kRight},
+    {"groupColumnLabel2", Kind::Label,      "グループ２",        120, 4200,  855,  255, kLabel, kRight},
+    {"groupColumnLabel3", Kind::Label,      "グループ３",        120, 4560,  855,  255, kLabel, kRight},
+    {"groupColumnLabel4", Kind::Label,      "グループ４",       2880, 2400,  855,  255, kLabel, kRight},
+    {"groupColumnLabel5", Kind::Label,      "グループ５",       2880, 2760,  855,  255, kLabel, kRight},
+    {"groupColumnLabel6", Kind::Label,      "グループ６",       2880, 3120,  855,  255, kLabel, kRight},
+    {"groupColumnLabel7", Kind::Label,      "グループ７",       2880, 3480,  855,  255, kLabel, kRight},
+    {"groupColumnLabel8", Kind::Label,      "グループ８",       2880, 3840,  855,  255, kLabel, kRight},
+    {"groupColumnLabel9", Kind::Label,      "グループ９",       2880, 4200,  855,  255, kLabel, kRight},
+    {"nameBox",           Kind::ListCombo,  "",                 1080, 2370, 1695,  300},
+    {"addressBox",        Kind::ListCombo,  "",                 1080, 2730, 1695,  300},
+    {"readingBox",        Kind::ListCombo,  "",                 1080, 3090, 1695,  300},
+    {"groupColumnBox0",   Kind::ListCombo,  "",                 1080, 3450, 1695,  300},
+    {"groupColumnBox1",   Kind::ListCombo,  "",                 1080, 3810, 1695,  300},
+    {"groupColumnBox2",   Kind::ListCombo,  "",                 1080, 4170, 1695,  300},
+    {"groupColumnBox3",   Kind::ListCombo,  "",                 1080, 4530, 1695,  300},
+    {"groupColumnBox4",   Kind::ListCombo,  "",                 3840, 2370, 1695,  300},
+    {"groupColumnBox5",   Kind::ListCombo,  "",                 3840, 2730, 1695,  300},
+    {"groupColumnBox6",   Kind::ListCombo,  "",                 3840, 3090, 1695,  300},
+    {"groupColumnBox7",   Kind::ListCombo,  "",                 3840, 3450, 1695,  300},
+    {"groupColumnBox8",   Kind::ListCombo,  "",                 3840, 3810, 1695,  300},
+    {"groupColumnBox9",   Kind::ListCombo,  "",                 3840, 4170, 1695,  300},
+    {"okButton",          Kind::Button,     "Ｏ　Ｋ",           3240, 4560, 1095,  375},
+    {"cancelButton",      Kind::Button,     "キャンセル",       4440, 4560, 1095,  375},
+};
+// clang-format on
+
+constexpr int kPreviewColumnWidth = 1500;
+
+const QString kNoMapping = QStringLiteral("'データの関連付け'が設定されていません。設定してください。");
+
+QString encodingName(transfer::TextEncoding encoding) {
+    return encoding == transfer::TextEncoding::Utf8 ? QStringLiteral("UTF-8") : QStringLiteral("シフトJIS");
+}
+
+QString readFailure(transfer::CsvReadError error, const QString& reason, const QString& path) {
+    if (error == transfer::CsvReadError::Empty)
+        return QStringLiteral("ファイル「%1」にはデータがありません。").arg(path);
+    return QStringLiteral("ファイル「%1」を開けませんでした（%2）。").arg(path, reason);
+}
+
+void tellReadFailure(QWidget* messageParent, transfer::CsvReadError error, const QString& reason, const QString& path) {
+    controls::msgOk(
+        messageParent, readFailure(error, reason, path),
+        error == transfer::CsvReadError::Empty ? controls::MessageIcon::Warning : controls::MessageIcon::Critical);
+}
+
+// Marks the work under way as the one that closing the window stops, for as long as it runs.
+class Running {
+  public:
+    Running(controls::Progress*& slot, controls::Progress& progress) : slot_(slot) { slot_ = &progress; }
+    ~Running() { slot_ = nullptr; }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+
+  private:
+    controls::Progress*& slot_;
+};
+
+}  // namespace
+
+ImportMappingWindow::ImportMappingWindow(ImportExportWindow& importExport, store::Database& db,
+                                         mainwin::AddressListPanel& list)
+    : ChildWindow(&importExport), importExport_(importExport), db_(db), list_(list) {
+    controls::setupWindow(this, "ImportMappingWindow", QStringLiteral("データの関連付け"), 5655, 5055);
+    controls::makeFixedDialog(this, &importExport);
+    controls::buildControls(this, kControls);
+    lineCountLabel = controls::child<QLabel>(this, QStringLiteral("lineCountLabel"));
+    nameBox = controls::child<QComboBox>(this, QStringLiteral("nameBox"));
+    addressBox = controls::child<QComboBox>(this, QStringLiteral("addressBox"));
+    readingBox = controls::child<QComboBox>(this, QStringLiteral("readingBox"));
+    for (int i = 0; i < 10; ++i)
+        groupColumnBoxes[static_cast<size_t>(i)] =
+            controls::child<QComboBox>(this, QStringLiteral("groupColumnBox%1").arg(i));
+    headerBox = controls::child<QCheckBox>(this, QStringLiteral("headerBox"));
+    previewGrid = new PreviewTable(this);
+    previewGrid->setObjectName(QStringLiteral("previewGrid"));
+    previewGrid->setGeometry(controls::twipsRect(120, 390, 5415, 1575));
+    // The preview comes right after the header box in the tab order, as it stands on the screen.
+    setTabOrder(headerBox, previewGrid);
+    encodingBox = controls::child<QComboBox>(this, QStringLiteral("encodingBox"));
+    // In the order of EncodingChoice; the first item also names the encoding it found.
+    encodingBox->addItems({QStringLiteral("自動判定"), encodingName(transfer::TextEncoding::Cp932),
+                           encodingName(transfer::TextEncoding::Utf8)});
+    encodingBox->setToolTip(QStringLiteral("ファイルの文字コード"));
+    okButton = controls::child<QPushButton>(this, QStringLiteral("okButton"));
+    cancelButton = controls::child<QPushButton>(this, QStringLiteral("cancelButton"));
+    connect(headerBox, &QCheckBox::toggled, this, controls::guarded(this, &ImportMappingWindow::showHeader));
+    connect(encodingBox, &QComboBox::currentIndexChanged, this,
+            controls::guarded(this, &ImportMappingWindow::rereadInEncoding));
+    connect(okButton, &QPushButton::clicked, this, controls::guarded(this, &ImportMappingWindow::importLines));
+    connect(cancelButton, &QPushButton::clicked, this, controls::guarded(this, &ImportMappingWindow::cancel));
+}
+
+ImportMappingWindow::~ImportMappingWindow() = default;
+
+std::array<QComboBox*, 13> ImportMappingWindow::mappingBoxes() const {
+    static_assert(transfer::ImportMapping::kBoxes == 13 && transfer::ImportMapping::kFirstGroup == 3);
+    std::array<QComboBox*, 13> boxes{nameBox, addressBox, readingBox};
+    std::copy(groupColumnBoxes.begin(), groupColumnBoxes.end(), boxes.begin() + transfer::ImportMapping::kFirstGroup);
+    return boxes;
+}
+
+void ImportMappingWindow::setRowReader(RowReader reader, const QString& previewTitle) {
+    rowReader_ = std::move(reader);
+    controls::child<QLabel>(this, QStringLiteral("previewLabel"))->setText(previewTitle);
+}
+
+bool ImportMappingWindow::load() {
+    filePath_ = importExport_.importPath();
+    return showFile(transfer::EncodingChoice::Auto, &importExport_);
+}
+
+// Reads the file in the encoding chosen and shows it. A reading the user stops leaves the preview
+// as it was.
+bool ImportMappingWindow::showFile(transfer::EncodingChoice choice, QWidget* messageParent) {
+    if (rowReader_) return showReadRows(choice, messageParent);
+    QPointer<ImportMappingWindow> alive(this);
+    controls::Progress progress(messageParent, QStringLiteral("ファイルを読み込んでいます…"),
+                                QFileInfo(filePath_).size());
+    transfer::CsvScan read;
+    {
+        const Running running(running_, progress);
+        read =
+            transfer::scanCsvFile(filePath_, choice, [&progress](qint64 done, qint64) { return progress.step(done); });
+    }
+    if (!alive) return false;
+    if (read.error == transfer::CsvReadError::Stopped) {
+        if (fileRows_) showEncoding(choice_, fileRows_->facts().encoding);
+        return false;
+    }
+    if (read.error != transfer::CsvReadError::None) {
+        tellReadFailure(messageParent, read.error, read.reason, filePath_);
+        return false;
+    }
+    const transfer::CsvFacts& facts = read.rows->facts();
+    tellWhatWasOdd(facts, messageParent);
+    choice_ = choice;
+    showEncoding(choice, facts.encoding);
+    const transfer::MappingGuess guess = transfer::guessMapping(facts);
+    transfer::CsvFileRows* fileRows = read.rows.get();
+    showRows(std::move(read.rows), guess);
+    fileRows_ = fileRows;
+    return true;
+}
+
+// Another reader's rows (the cards of a vCard file) are read whole, in the encoding chosen.
+bool ImportMappingWindow::showReadRows(transfer::EncodingChoice choice, QWidget* messageParent) {
+    transfer::CsvRead read = rowReader_(filePath_, choice);
+    if (read.error != transfer::CsvReadError::None) {
+        tellReadFailure(messageParent, read.error, read.reason, filePath_);
+        return false;
+    }
+    choice_ = choice;
+    showEncoding(choice, read.file.encoding);
+    const transfer::MappingGuess guess = transfer::guessMapping(read.file);
+    showRows(std::make_unique<rows::RowList>(std::move(read.file.lines)), guess);
+    return true;
+}
+
+// Picks the user made stay when the rows are read again (in another encoding); a first reading
+// starts from the guessed mapping.
+void ImportMappingWindow::showRows(std::unique_ptr<rows::RowSource> rows, const transfer::MappingGuess& guess) {
+    const transfer::ImportMapping picked = mapping();
+    const bool keepPicks = std::any_of(picked.column.begin(), picked.column.end(), [](int c) { return c >= 0; });
+    fillMappingBoxes(rows->rowCount() > 0 ? rows->cells(0) : QStringList(), rows->columnCount());
+    rows_ = std::move(rows);
+    previewGrid->setSource(rows_, kPreviewColumnWidth);
+    fileRows_ = nullptr;
+    lineCount_ = rows_->rowCount();
+    if (keepPicks)
+        restorePicks(picked);
+    else
+        prefillMapping(guess);
+    showHeader();
+}
+
+void ImportMappingWindow::tellWhatWasOdd(const transfer::CsvFacts& facts, QWidget* messageParent) {
+    if (facts.badLines > 0)
+        controls::msgOk(messageParent,
+                        QStringLiteral("読み取れない文字を含む行が%1行あります（最初は%2行目）。\n"
+                                       "読み取れない部分は「\uFFFD」で表示します。")
+                            .arg(facts.badLines)
+                            .arg(facts.firstBadLine),
+                        controls::MessageIcon::Warning);
+    if (facts.unclosedQuoteLine > 0)
+        controls::msgOk(messageParent,
+                        QStringLiteral("%1行目の「\"」で始まる項目が、ファイルの終わりまでに閉じられていません。\n"
+                                       "この項目を含む行から後は、「\"」を普通の文字として読み込みます。")
+                            .arg(facts.unclosedQuoteLine),
+                        controls::MessageIcon::Warning);
+}
+
+void ImportMappingWindow::restorePicks(const transfer::ImportMapping& picked) {
+    const std::array<QComboBox*, 13> boxes = mappingBoxes();
+    for (int i = 0; i < transfer::ImportMapping::kBoxes; ++i) {
+        QComboBox* box = boxes[static_cast<size_t>(i)];
+        const int column = picked.column[static_cast<size_t>(i)];
+        box->setCurrentIndex(column < box->count() ? column : -1);
+    }
+}
+
+// The box names the encoding the preview was read in: the detected one under 自動判定.
+void ImportMappingWindow::showEncoding(transfer::EncodingChoice choice, transfer::TextEncoding used) {
+    const QSignalBlocker quiet(encodingBox);
+    encodingBox->setItemText(0, QStringLiteral("自動判定（%1）").arg(encodingName(used)));
+    encodingBox->setCurrentIndex(static_cast<int>(choice));
+}
+
+void ImportMappingWindow::rereadInEncoding(int index) {
+    if (index < 0) return;
+    showFile(static_cast<transfer::EncodingChoice>(index), this);
+}
+
+// The boxes start from what the file's header names or its layout say; the user may change
+// every pick, and the header box, before "Ｏ　Ｋ".
+void ImportMappingWindow::prefillMapping(const transfer::MappingGuess& guess) {
+    if (!guess.found()) return;
+    const std::array<QComboBox*, 13> boxes = mappingBoxes();
+    for (int i = 0; i < transfer::ImportMapping::kBoxes; ++i)
+        boxes[static_cast<size_t>(i)]->setCurrentIndex(guess.mapping.column[static_cast<size_t>(i)]);
+    const QSignalBlocker quiet(headerBox);  // load() colours the header row once, afterwards
+    headerBox->setChecked(guess.header);
+}
+
+void ImportMappingWindow::fillMappingBoxes(const QStringList& firstRow, int columns) {
+    const QStringList items = transfer::mappingItems(firstRow, columns);
+    for (QComboBox* box : mappingBoxes()) {
+        box->clear();
+        box->addItems(items);
+        box->setCurrentIndex(-1);  // no pick until the user makes one
+    }
+}
+
+// The header row takes the button colour of the window's palette; a plain row keeps the grid's
+// background, so its text stays readable on a dark palette too.
+void ImportMappingWindow::showHeader() {
+    const bool header = headerBox->isChecked();
+    previewGrid->setFirstRowBack(header ? palette().color(QPalette::Button) : QColor());
+    lineCountLabel->setText(QStringLiteral("全%1件").arg(header ? lineCount_ - 1 : lineCount_));
+}
+
+transfer::ImportMapping ImportMappingWindow::mapping() const {
+    transfer::ImportMapping m;
+    const std::array<QComboBox*, 13> boxes = mappingBoxes();
+    for (int i = 0; i < transfer::ImportMapping::kBoxes; ++i)
+        m.column[static_cast<size_t>(i)] = boxes[static_cast<size_t>(i)]->currentIndex();
+    return m;
+}
+
+void ImportMappingWindow::importLines() {
+    const transfer::ImportMapping m = mapping();
+    if (!transfer::mapsNameAddressOrReading(m)) {
+        controls::msgOk(this, kNoMapping, controls::MessageIcon::Warning);
+        return;
+    }
+    const int first = headerBox->isChecked() ? 1 : 0;
+    if (!runImport(m, first, lineCount_ - 1)) return;
+    QWidget* mainWindow = importExport_.opener();
+    close();                // enables ImportExportWindow
+    importExport_.close();  // enables the main window
+    list_.refreshList();
+    if (mainWindow) mainWindow->setEnabled(true);
+}
+
+// A long import shows its progress and can be stopped; stopped or failed, it leaves the
+// database as it was. Rows of a CSV file are read from the file again, so the file must still be
+// the one the preview shows.
+bool ImportMappingWindow::runImport(const transfer::ImportMapping& m, int first, int last) {
+    const QString changed = QStringLiteral("ファイル「%1」は読み込んだ後に変更されています。").arg(filePath_);
+    if (fileRows_ && !fileRows_->unchanged()) {
+        tellImportFailed(changed);
+        return false;
+    }
+    QPointer<ImportMappingWindow> alive(this);
+    controls::Progress progress(this, QStringLiteral("アドレスをインポートしています…"), std::max(last - first + 1, 1));
+    bool fileChanged = false;
+    transfer::ImportCounts counts;
+    try {
+        const Running running(running_, progress);
+        counts = transfer::importAddresses(db_, *rows_, first, last, m, [&](int done, int) {
+            fileChanged = fileRows_ && !fileRows_->unchanged();
+            return !fileChanged && progress.step(done);
+        });
+    } catch (const store::Error& e) {
+        tellImportFailed(QString::fromStdString(e.what()));
+        return false;
+    }
+    if (!counts.stopped) return true;
+    if (!alive || !isVisible()) return false;  // closed meanwhile: nothing left to tell
+    if (fileChanged)
+        tellImportFailed(changed);
+    else
+        controls::msgOk(this, QStringLiteral("インポートを中止しました。データは変更されていません。"));
+    return false;
+}
+
+void ImportMappingWindow::tellImportFailed(const QString& why) {
+    controls::msgOk(this, QStringLiteral("インポートできませんでした（%1）。\nデータは変更されていません。").arg(why),
+                    controls::MessageIcon::Critical);
+}
+
+void ImportMappingWindow::cancel() {
+    close();
+}
+
+void ImportMappingWindow::unload() {
+    if (running_) running_->stop();
+    ChildWindow::unload();
+}
+
+// A change of the desktop's colours while the window is open recolours the header row.
+void ImportMappingWindow::changeEvent(QEvent* event) {
+    ChildWindow::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && previewGrid) showHeader();
+}
+
+}  // namespace importexport

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "controls/ChildWindow.h"
+#include "importexport/PreviewTable.h"
+#include "rows/RowSource.h"
+#include "transfer/CsvText.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+namespace controls {
+class Progress;
+}
+namespace mainwin {
+class AddressListPanel;
+}
+namespace store {
+class Database;
+}
+namespace transfer {
+class CsvFileRows;
+struct CsvFacts;
+struct CsvRead;
+struct ImportMapping;
+struct MappingGuess;
+}  // namespace transfer
+
+namespace importexport {
+
+class ImportExportWindow;
+
+/// "データの関連付け": the preview of a CSV file and the mapping of its columns to the fields of
+/// an address; "Ｏ　Ｋ" imports every line.
+class ImportMappingWindow : public controls::ChildWindow {
+    Q_OBJECT
+  public:
+    /// Opened from importExport, which is disabled while this window is open; the file is the one
+    /// importExport picked, and list is the main window's address list, refilled after an import.
+    ImportMappingWindow(ImportExportWindow& importExport, store::Database& db, mainwin::AddressListPanel& list);
+    ~ImportMappingWindow() override;
+
+    /// Reads the file into the preview and the mapping boxes, with its progress shown. False when
+    /// there is nothing to show (the file cannot be read or is empty, and the user has been told,
+    /// or the user stopped the reading); the window must not open then.
+    bool load();
+
+    /// Shows rows that another reader made (rather than a CSV file) in the preview and the mapping
+    /// boxes, the boxes picked as guess says; the import reads them from rows.
+    void showRows(std::unique_ptr<rows::RowSource> rows, const transfer::MappingGuess& guess);
+
+    /// Reads the file's rows of cells with another reader (the cards of a vCard file) in place of
+    /// the CSV reader, and names the kind of file in the preview's title. Call before load().
+    using RowReader = std::function<transfer::CsvRead(const QString& path, transfer::EncodingChoice choice)>;
+    void setRowReader(RowReader reader, const QString& previewTitle);
+
+    /// The file shown in the preview.
+    const QString& filePath() const { return filePath_; }
+
+    /// The thirteen mapping boxes in the order of ImportMapping's columns: name, address, reading,
+    /// then the groups 0 to 9.
+    std::array<QComboBox*, 13> mappingBoxes() const;
+
+    QLabel* lineCountLabel;
+    QCheckBox* headerBox = nullptr;
+    PreviewTable* previewGrid = nullptr;
+    QComboBox* nameBox;
+    QComboBox* addressBox;
+    QComboBox* readingBox;
+    /// "自動判定" (with the encoding it found), "シフトJIS", "UTF-8": the encoding the preview is read in.
+    QComboBox* encodingBox = nullptr;
+    std::array<QComboBox*, 10> groupColumnBoxes{};
+    QPushButton* okButton;
+    QPushButton* cancelButton;
+
+  protected:
+    void changeEvent(QEvent* event) override;
+    /// Closing the window while a file is read or imported stops that work first.
+    void unload() override;
+
+  private:
+    /// The header box: colours the first row and counts the lines to import.
+    void showHeader();
+    /// "Ｏ　Ｋ": imports the lines, closes this window and importExport and refreshes the list.
+    void importLines();
+    /// "キャンセル".
+    void cancel();
+
+    bool showFile(transfer::EncodingChoice choice, QWidget* messageParent);
+    bool showReadRows(transfer::EncodingChoice choice, QWidget* messageParent);
+    void showEncoding(transfer::EncodingChoice choice, transfer::TextEncoding used);
+    /// The encoding box: reads the file again in the encoding picked.
+    void rereadInEncoding(int index);
+    void restorePicks(const transfer::ImportMapping& picked);
+    void tellWhatWasOdd(const transfer::CsvFacts& facts, QWidget* messageParent);
+    void fillMappingBoxes(const QStringList& firstRow, int columns);
+    void prefillMapping(const transfer::MappingGuess& guess);
+    transfer::ImportMapping mapping() const;
+    bool runImport(const transfer::ImportMapping& mapping, int first, int last);
+    void tellImportFailed(const QString& why);
+
+    ImportExportWindow& importExport_;
+    store::Database& db_;
+    mainwin::AddressListPanel& list_;
+    QString filePath_;
+    RowReader rowReader_;
+    int lineCount_ = 0;
+    /// The rows the preview shows and the import reads; when they are a CSV file's, that file's
+    /// rows and the encoding they were read in.
+    std::shared_ptr<rows::RowSource> rows_;
+    transfer::CsvFileRows* fileRows_ = nullptr;
+    transfer::EncodingChoice choice_ = transfer::EncodingChoice::Auto;
+    /// The reading or import under way, which closing the window stops.
+    controls::Progress* running_ = nullptr;
+};
+
+}  // namespace importexport

@@ -1,0 +1,170 @@
+#include "transfer/CsvRows.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <optional>
+
+#include "transfer/CsvCells.h"
+#include "transfer/LineReader.h"
+
+namespace transfer {
+namespace {
+
+constexpr QByteArrayView kUtf8Bom("\xEF\xBB\xBF", 3);
+// The one mark at the start of a file is taken off before decoding; a U+FEFF after it is text.
+constexpr auto kDecoderFlags = QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
+// Lines between two questions to the progress callback: a few milliseconds of work.
+constexpr int kLinesPerStep = 4096;
+// Bytes looked through for a CR between two questions.
+constexpr qint64 kBytesPerStep = 16 << 20;
+// What one read of the file brings in when the rows are read back.
+constexpr qint64 kWindowBytes = 1 << 20;
+// The search for a CR is the first tenth of the work the progress shows, the lines the rest.
+constexpr qint64 kSearchShare = 10;
+
+QString decodeLine(QByteArrayView line, TextEncoding encoding, Cp932Decoder& cp932, bool* clean) {
+    if (encoding == TextEncoding::Cp932) return cp932.decode(line, clean);
+    *clean = line.isValidUtf8();
+    QStringDecoder utf8(QStringConverter::Utf8, kDecoderFlags);
+    return utf8(line);  // invalid sequences become U+FFFD
+}
+
+QStringList cellsOf(const QString& text, bool plain) {
+    return plain ? splitPlainCells(text) : splitCells(text);
+}
+
+// Whether a lone LF ends lines in body (no CR anywhere), looked for in pieces so that the
+// progress moves and the user can stop on a big file.
+std::optional<bool> lfEndsInPieces(QByteArrayView body, qint64 total, const ReadProgress& progress) {
+    for (qint64 at = 0; at < body.size(); at += kBytesPerStep) {
+        if (body.sliced(at, std::min(kBytesPerStep, body.size() - at)).contains('\r')) return false;
+        if (progress && !progress(at / kSearchShare, total)) return std::nullopt;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool readLines(QByteArrayView bytes, EncodingChoice choice, CsvFacts& facts, const LineVisitor& onLine,
+               const ReadProgress& progress) {
+    facts = CsvFacts();
+    facts.encoding = choice == EncodingChoice::Auto   ? detectEncoding(bytes)
+                     : choice == EncodingChoice::Utf8 ? TextEncoding::Utf8
+                                                      : TextEncoding::Cp932;
+    const qint64 offset = facts.encoding == TextEncoding::Utf8 && bytes.startsWith(kUtf8Bom) ? kUtf8Bom.size() : 0;
+    const QByteArrayView body = bytes.sliced(offset);
+    const qint64 total = body.size();
+    const std::optional<bool> lfEnds = lfEndsInPieces(body, total, progress);
+    if (!lfEnds) return false;
+    LineSplitter<QByteArrayView> splitter(body, *lfEnds);
+    Cp932Decoder cp932;
+    QByteArrayView line;
+    int index = 0;
+    while (splitter.next(line)) {
+        bool clean = true;
+        const QString text = decodeLine(line, facts.encoding, cp932, &clean);
+        if (!clean && facts.badLines++ == 0) facts.firstBadLine = index + 1;
+        const bool plain = splitter.plainFrom() >= 0 && index >= splitter.plainFrom();
+        const QStringList cells = cellsOf(text, plain);
+        facts.columns = std::max(facts.columns, static_cast<int>(cells.size()));
+        if (index == 0) facts.firstLine = cells;
+        if (cells.size() < 4)
+            ++facts.shortLines;
+        else if (cells[1].contains(u'@'))
+            ++facts.linesWithAddress;
+        if (onLine) onLine(offset + (line.data() - body.data()), line.size(), cells);
+        ++index;
+        if (progress && index % kLinesPerStep == 0 &&
+            !progress(total / kSearchShare + splitter.position() * (kSearchShare - 1) / kSearchShare, total))
+            return false;
+    }
+    facts.lines = index;
+    facts.unclosedQuoteLine = splitter.unclosedQuoteLine();
+    facts.plainFrom = static_cast<int>(splitter.plainFrom());
+    if (progress) progress(total, total);
+    return true;
+}
+
+// ---- CsvFileRows ----
+
+struct CsvScanner {
+    // The file is mapped rather than read, and the pages behind the lines already read are given
+    // back as the reading goes on, so a big file never sits in memory whole.
+    static CsvScan scan(const QString& path, EncodingChoice choice, const ReadProgress& progress) {
+        CsvScan out;
+        auto rows = std::make_unique<CsvFileRows>();
+        QFile& file = rows->file_;
+        file.setFileName(path);
+        if (!file.open(QIODevice::ReadOnly)) return failed(file.errorString());
+        rows->size_ = file.size();
+        rows->modified_ = file.fileTime(QFileDevice::FileModificationTime);
+        uchar* mapped = file.isSequential() || rows->size_ == 0 ? nullptr : file.map(0, rows->size_);
+        if (!mapped) {
+            rows->inMemory_ = file.readAll();
+            if (file.error() != QFileDevice::NoError) return failed(file.errorString());
+        }
+        const QByteArrayView bytes = mapped ? QByteArrayView(mapped, rows->size_) : QByteArrayView(rows->inMemory_);
+        const qint64 page = ::sysconf(_SC_PAGESIZE);
+        qint64 released = 0;
+        auto giveBack = [&](qint64 upTo) {
+            const qint64 end = upTo / page * page;
+            if (!mapped || end <= released) return;
+            ::madvise(mapped + released, static_cast<size_t>(end - released), MADV_DONTNEED);
+            released = end;
+        };
+        std::vector<CsvFileRows::Span>& spans = rows->spans_;
+        const bool read = readLines(
+            bytes, choice, rows->facts_,
+            [&spans](qint64 start, qint64 length, const QStringList&) {
+                spans.push_back({start, length});
+            },
+            [&](qint64 done, qint64 total) {
+                if (!spans.empty()) giveBack(spans.back().start);
+                return !progress || progress(done, total);
+            });
+        if (mapped) file.unmap(mapped);
+        if (!read) return {CsvReadError::Stopped, {}, {}};
+        if (spans.empty()) return {CsvReadError::Empty, {}, {}};
+        spans.shrink_to_fit();
+        rows->plainFrom_ = rows->facts_.plainFrom;
+        out.rows = std::move(rows);
+        return out;
+    }
+
+    static CsvScan failed(const QString& reason) { return {CsvReadError::CannotOpen, reason, {}}; }
+};
+
+QByteArrayView CsvFileRows::bytesOf(const Span& span) const {
+    if (!inMemory_.isEmpty()) return QByteArrayView(inMemory_).sliced(span.start, span.length);
+    const qint64 end = span.start + span.length;
+    if (span.start < windowStart_ || end > windowStart_ + window_.size()) {
+        // Reading on from here serves rows read in order; a row before the window (the preview
+        // scrolled up) gets a window that ends with it.
+        const bool backwards = span.start < windowStart_;
+        window_.clear();
+        windowStart_ = backwards ? std::max<qint64>(0, std::min(span.start, end - kWindowBytes)) : span.start;
+        if (file_.seek(windowStart_)) window_ = file_.read(std::max(end - windowStart_, kWindowBytes));
+    }
+    const qint64 from = span.start - windowStart_;
+    return QByteArrayView(window_).sliced(from, std::min(span.length, window_.size() - from));
+}
+
+QStringList CsvFileRows::cells(int r) const {
+    const Span& span = spans_[static_cast<size_t>(r)];
+    const QByteArrayView bytes = bytesOf(span);
+    if (bytes.size() < span.length) return {};
+    bool clean = true;
+    return cellsOf(decodeLine(bytes, facts_.encoding, cp932_, &clean), plainFrom_ >= 0 && r >= plainFrom_);
+}
+
+bool CsvFileRows::unchanged() const {
+    if (!inMemory_.isEmpty()) return true;  // read whole: the rows are the bytes kept here
+    return file_.size() == size_ && file_.fileTime(QFileDevice::FileModificationTime) == modified_;
+}
+
+CsvScan scanCsvFile(const QString& path, EncodingChoice choice, const ReadProgress& progress) {
+    return CsvScanner::scan(path, choice, progress);
+}
+
+}  // namespace transfer

@@ -1,0 +1,131 @@
+#include "transfer/VCardExport.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <functional>
+
+#include "store/Blank.h"
+#include "store/Database.h"
+#include "tree/FolderPath.h"
+#include "vcard/Writer.h"
+
+namespace transfer {
+namespace {
+
+struct RosterRecord {
+    QList<vcard::Phone> phones;
+    QList<vcard::PostalAddress> addresses;
+    QStringList namedAddressIds;  // the IDs its メール and 携帯メール hold
+};
+
+// An ID as text, the way the database compares it with an integer column: "012" names row 12.
+QString idKey(const store::Value& v) {
+    bool ok = false;
+    const qint64 id = v.toText().trimmed().toLongLong(&ok);
+    return ok ? QString::number(id) : QString();
+}
+
+RosterRecord rosterRecordOf(const store::Row& row) {
+    RosterRecord r;
+    const std::pair<int, vcard::Phone::Kind> phones[] = {
+        {1, vcard::Phone::Kind::Cell}, {2, vcard::Phone::Kind::Voice}, {3, vcard::Phone::Kind::Fax}};
+    for (const auto& [column, kind] : phones)
+        if (const QString number = store::fieldText(row[column]); !number.isEmpty()) r.phones.append({kind, number});
+    vcard::PostalAddress a;
+    a.postalCode = store::fieldText(row[4]);
+    a.street = store::fieldText(row[5]);
+    a.extended = store::fieldText(row[6]);
+    if (!(a == vcard::PostalAddress())) r.addresses.append(a);
+    for (int column : {7, 8})
+        if (const QString id = idKey(row[static_cast<size_t>(column)]); !id.isEmpty()) r.namedAddressIds.append(id);
+    return r;
+}
+
+// The detail records by ID, and for each address ID the first record that names it.
+struct Roster {
+    QHash<QString, RosterRecord> byId;
+    QHash<QString, QString> namingRecord;
+
+    explicit Roster(store::Database& db) {
+        for (const store::Row& row : db.query(kVCardRosterSelect)) {
+            const QString id = row[0].toText();
+            RosterRecord record = rosterRecordOf(row);
+            for (const QString& addressId : record.namedAddressIds)
+                if (!namingRecord.contains(addressId)) namingRecord.insert(addressId, id);
+            byId.insert(id, std::move(record));
+        }
+    }
+
+    const RosterRecord* recordFor(const store::Value& addressId, const store::Value& link) const {
+        if (byId.isEmpty()) return nullptr;
+        const QString linked = store::fieldText(link);
+        const QString id = linked.isEmpty() ? namingRecord.value(addressId.toText()) : idKey(link);
+        const auto it = byId.find(id);
+        return it == byId.end() ? nullptr : &*it;
+    }
+};
+
+vcard::Card cardOf(const store::Row& row) {
+    vcard::Card c;
+    c.uid = vcard::uidForAddress(row[0].toInt());
+    c.formattedName = store::fieldText(row[1]);
+    const vcard::SpaceSplit name = vcard::splitAtSpace(c.formattedName);
+    c.familyName = name.family;
+    c.givenName = name.given;
+    if (const QString address = store::fieldText(row[2]); !address.isEmpty()) c.emails.append(address);
+    c.reading = store::fieldText(row[3]);
+    if (!row[4].isNull()) c.folders = tree::folderSetPaths(row[4].toText());
+    c.folders.removeAll(QString());
+    return c;
+}
+
+}  // namespace
+
+void forEachAddressCard(store::Database& db, const std::function<void(vcard::Card&&)>& take) {
+    const store::Rows rows = db.query(kVCardAddressSelect);
+    const Roster roster(db);
+    // Only the addresses that a detail record names can become a linked e-mail of another card.
+    QHash<QString, QString> namedAddresses;
+    for (const QString& id : roster.namingRecord.keys()) namedAddresses.insert(id, QString());
+    for (const store::Row& row : rows)
+        if (auto it = namedAddresses.find(row[0].toText()); it != namedAddresses.end()) *it = store::fieldText(row[2]);
+    for (const store::Row& row : rows) {
+        vcard::Card card = cardOf(row);
+        const RosterRecord* record = roster.recordFor(row[0], row[5]);
+        if (record) {
+            const QString id = row[0].toText();
+            card.phones = record->phones;
+            card.addresses = record->addresses;
+            for (const QString& other : record->namedAddressIds) {
+                const QString address = namedAddresses.value(other);
+                if (other != id && !address.isEmpty() && !card.emails.contains(address) &&
+                    !card.linkedEmails.contains(address))
+                    card.linkedEmails.append(address);
+            }
+        }
+        take(std::move(card));
+    }
+}
+
+std::vector<vcard::Card> addressCards(store::Database& db) {
+    std::vector<vcard::Card> cards;
+    forEachAddressCard(db, [&cards](vcard::Card&& card) { cards.push_back(std::move(card)); });
+    return cards;
+}
+
+ExportResult exportVCards(store::Database& db, const QString& path, vcard::Version version) {
+    return writeExportFile(path, [&](QByteArray& buffer, const std::function<void()>& lineDone) {
+        forEachAddressCard(db, [&](vcard::Card&& card) {
+            vcard::appendCard(buffer, card, version);
+            lineDone();
+        });
+    });
+}
+
+QString withVcfExtension(const QString& path) {
+    return QFileInfo(path).fileName().endsWith(QStringLiteral(".vcf"), Qt::CaseInsensitive)
+               ? path
+               : path + QStringLiteral(".vcf");
+}
+
+}  // namespace transfer

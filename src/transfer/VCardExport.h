@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+#include "transfer/CsvExport.h"
+#include "vcard/Card.h"
+
+namespace store {
+class Database;
+}
+
+namespace transfer {
+
+/// Every address with what a vCard takes from it: ID, 名前, アドレス, ふりがな, the folder set and the
+/// link to its detail record (予備１), in ID order.
+inline const QString kVCardAddressSelect =
+    QStringLiteral("SELECT ID,名前,アドレス,ふりがな,キー,予備１ FROM メール ORDER BY ID ;");
+/// Every detail record in ID order, with the two columns that may name an address by its ID.
+inline const QString kVCardRosterSelect =
+    QStringLiteral("SELECT ID,携帯電話,ＴＥＬ,ＦＡＸ,郵便番号,住所１,住所２,メール,携帯メール FROM 名簿 ORDER BY ID ;");
+
+/// The card of every address, in ID order: FN and N from the name (N split at its first space,
+/// family first), the address as EMAIL, the reading, the folder paths as CATEGORIES and a UID made
+/// from the ID. From the address's detail record (the one its own link names, else the first that
+/// names the address): 携帯電話, ＴＥＬ and ＦＡＸ as phones, 郵便番号, 住所１ and 住所２ as ADR, and the
+/// other address the record names as a linked e-mail. Blank markers and nulls are no values.
+/// Database failures throw store::Error.
+std::vector<vcard::Card> addressCards(store::Database& db);
+/// The same cards handed to take one by one.
+void forEachAddressCard(store::Database& db, const std::function<void(vcard::Card&&)>& take);
+
+/// Writes addressCards() to path (taken as it is) as vCard 4.0 or 3.0, UTF-8 with CR LF. The file
+/// is written under a temporary name and renamed over path only when it is complete; lines counts
+/// the cards. Database failures throw store::Error.
+ExportResult exportVCards(store::Database& db, const QString& path, vcard::Version version = vcard::Version::V40);
+
+/// The path the vCard export writes to: ".vcf" is appended unless the name ends in ".vcf" (in any case).
+QString withVcfExtension(const QString& path);
+
+}  // namespace transfer
