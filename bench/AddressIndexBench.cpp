@@ -13,8 +13,8 @@
 #include "addrindex/AddressIndex.h"
 #include "app/MainWindow.h"
 #include "controls/MessageBox.h"
-#include "editor/AddressRecord.h"
 #include "mainwin/AddressListPanel.h"
+#include "record/AddressRecord.h"
 #include "store/Database.h"
 #include "store/Schema.h"
 #include "store/Transaction.h"
@@ -94,7 +94,7 @@ void BM_IndexAfterOneSave(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         const int id = static_cast<int>(rng() % static_cast<unsigned>(n)) + 1;
-        editor::updateAddress(*db, id,
+        record::updateAddress(*db, id,
                               {QStringLiteral("青木 健"), QStringLiteral("user%1@example.jp").arg(id),
                                readings[id % readings.size()], QStringLiteral("仕事/")});
         state.ResumeTiming();

@@ -14,7 +14,7 @@
 #include "controls/MessageBox.h"
 #include "controls/Tree.h"
 #include "mainwin/AddressListPanel.h"
-#include "mainwin/AddressQueries.h"
+#include "recipients/AddressQueries.h"
 #include "store/Database.h"
 #include "store/Schema.h"
 #include "store/Transaction.h"
@@ -25,8 +25,8 @@ namespace {
 enum View { kWhole, kFolder, kUngrouped, kDuplicates, kSearch };
 
 void setView(mainwin::AddressListPanel& list, View view) {
-    const QString filters[] = {QString(), QStringLiteral("仕事\\営業"), mainwin::kUngroupedFilter,
-                               mainwin::kDuplicateFilter, QString()};
+    const QString filters[] = {QString(), QStringLiteral("仕事\\営業"), recipients::kUngroupedFilter,
+                               recipients::kDuplicateFilter, QString()};
     list.filterBox->setEditText(filters[view]);
     list.searchBox->setText(view == kSearch ? QStringLiteral("たなか") : QString());
 }
@@ -63,10 +63,10 @@ void BM_SqlRefill(benchmark::State& state) {
     controls::Grid grid;
     for (auto _ : state) {
         std::vector<QStringList> rows;
-        mainwin::forEachListRow(form.db(), list.filterBox->currentText(), list.searchBox->text(),
-                                [&](const store::Cursor& c) {
-                                    rows.push_back({c.text(1), c.text(2), c.text(0)});
-                                });
+        recipients::forEachListRow(form.db(), list.filterBox->currentText(), list.searchBox->text(),
+                                   [&](const store::Cursor& c) {
+                                       rows.push_back({c.text(1), c.text(2), c.text(0)});
+                                   });
         grid.setRowSource(std::make_shared<rows::RowList>(std::move(rows)));
     }
 }
@@ -76,7 +76,7 @@ void BM_BareListStatement(benchmark::State& state) {
     mainwin::AddressListPanel& list = form.list();
     setView(list, static_cast<View>(state.range(1)));
     for (auto _ : state) {
-        store::Rows rows = mainwin::listRows(form.db(), list.filterBox->currentText(), list.searchBox->text());
+        store::Rows rows = recipients::listRows(form.db(), list.filterBox->currentText(), list.searchBox->text());
         benchmark::DoNotOptimize(rows.data());
     }
 }

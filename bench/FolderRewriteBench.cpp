@@ -10,8 +10,8 @@
 #include "controls/ChildWindow.h"
 #include "controls/Layout.h"
 #include "controls/Tree.h"
-#include "editor/AddressRecord.h"
 #include "editor/FolderEditPanel.h"
+#include "record/AddressRecord.h"
 #include "store/Database.h"
 #include "store/Like.h"
 #include "store/Schema.h"
@@ -43,7 +43,7 @@ struct Editor {
         tree::buildFolderTree(db, mainTree);
         tree::buildFolderTree(db, *tree);
         nextNodeNumber = tree->count() + 1;
-        editor::clearRenameLog(db);
+        record::clearRenameLog(db);
         panel = new editor::FolderEditPanel(&host, db, ui, nextNodeNumber);
     }
     // What a register does with the folder edits: carries them into the data, then refills the main tree.
@@ -99,7 +99,7 @@ void BM_SaveFolderEditsAfterRenamingAFolderOf12000(benchmark::State& state) {
     Renamed& r = renamed();
     for (auto _ : state) {
         state.PauseTiming();
-        editor::clearRenameLog(*r.db);
+        record::clearRenameLog(*r.db);
         r.name = otherName(r.name);
         r.editor->panel->renameFolder(r.key, r.name);
         state.ResumeTiming();

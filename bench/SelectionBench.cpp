@@ -11,8 +11,8 @@
 #include "app/MainWindow.h"
 #include "controls/MessageBox.h"
 #include "mainwin/CopiedPopup.h"
-#include "mainwin/CopyText.h"
 #include "mainwin/SelectionPanel.h"
+#include "recipients/CopyText.h"
 #include "store/Database.h"
 
 namespace {
@@ -66,8 +66,8 @@ void BM_MoveAll100k(benchmark::State& state) {
 }
 BENCHMARK(BM_MoveAll100k)->Unit(benchmark::kMillisecond);
 
-std::vector<mainwin::SelectionEntry> entries(int n) {
-    std::vector<mainwin::SelectionEntry> e;
+std::vector<recipients::SelectionEntry> entries(int n) {
+    std::vector<recipients::SelectionEntry> e;
     for (int i = 0; i < n; ++i)
         e.push_back({QStringLiteral("佐藤 太郎%1").arg(i), QStringLiteral("user%1@example%2.jp").arg(i).arg(i % 97)});
     return e;
@@ -75,10 +75,10 @@ std::vector<mainwin::SelectionEntry> entries(int n) {
 
 // The copy text alone, of 10,000 entries, with names and with addresses only.
 void BM_CopyText10k(benchmark::State& state) {
-    const std::vector<mainwin::SelectionEntry> e = entries(10000);
+    const std::vector<recipients::SelectionEntry> e = entries(10000);
     const bool addressOnly = state.range(0) != 0;
     for (auto _ : state) {
-        mainwin::CopyOutcome out = mainwin::copyText(e, QStringLiteral("; "), addressOnly);
+        recipients::CopyOutcome out = recipients::copyText(e, QStringLiteral("; "), addressOnly);
         benchmark::DoNotOptimize(out.text.data());
     }
 }

@@ -11,7 +11,7 @@
 #include "controls/Grid.h"
 #include "controls/Locale.h"
 #include "controls/MessageBox.h"
-#include "mainwin/AddressQueries.h"
+#include "recipients/AddressQueries.h"
 #include "store/Database.h"
 #include "store/Schema.h"
 #include "store/Transaction.h"
@@ -42,7 +42,7 @@ void BM_OpenAndListStatement(benchmark::State& state) {
     const QString dir = bench::dataDirWithAddresses(kAddresses);
     for (auto _ : state) {
         auto db = store::Database::open(QDir(dir).filePath(QStringLiteral("data.mdb")), QStringLiteral("Rk4Tp8Nw2Q"));
-        store::Rows rows = mainwin::listRows(*db, {}, {});
+        store::Rows rows = recipients::listRows(*db, {}, {});
         benchmark::DoNotOptimize(rows.data());
     }
 }

@@ -2,15 +2,15 @@
 #include <QHash>
 
 #include "FuzzCheck.h"
-#include "editor/ClipboardSplit.h"
+#include "record/ClipboardSplit.h"
 
 namespace {
 
 // The box a piece goes to decides itself: the last non-empty piece of the placed ones with "@"
 // is the address, the last one without "@" the name.
-void checkPlacement(const editor::ClipboardSplit& s) {
+void checkPlacement(const record::ClipboardSplit& s) {
     std::optional<QString> name, address;
-    for (qsizetype i = 0; i < std::min<qsizetype>(s.pieces.size(), editor::kPlacedPieces); ++i) {
+    for (qsizetype i = 0; i < std::min<qsizetype>(s.pieces.size(), record::kPlacedPieces); ++i) {
         const QString& piece = s.pieces[i];
         if (piece.isEmpty()) continue;
         (piece.contains(u'@') ? address : name) = piece;
@@ -32,7 +32,7 @@ QString breaksAsSpaces(QString text) {
 // break counting as the space it becomes), every piece lost at least its opening character, no
 // piece keeps a double quote, since the quote pass takes every one of them out first, and no
 // piece keeps a line break.
-void checkPiecesComeFromTheText(const QString& text, const editor::ClipboardSplit& s) {
+void checkPiecesComeFromTheText(const QString& text, const record::ClipboardSplit& s) {
     const QString source = breaksAsSpaces(text);
     QHash<char16_t, qsizetype> left;
     for (QChar c : source) ++left[c.unicode()];
@@ -78,7 +78,7 @@ constexpr qsizetype kLongestCompared = 4096;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString text = fuzz::textOf(data, size);
-    const editor::ClipboardSplit s = editor::splitClipboardText(text);
+    const record::ClipboardSplit s = record::splitClipboardText(text);
     checkPlacement(s);
     checkPiecesComeFromTheText(text, s);
     if (text.size() <= kLongestCompared) FUZZ_CHECK(s.pieces == piecesByCutAndRescan(text));

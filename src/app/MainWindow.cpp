@@ -23,7 +23,7 @@
 #include "importexport/ImportExportWindow.h"
 #include "mainwin/AddressListPanel.h"
 #include "mainwin/SelectionPanel.h"
-#include "mainwin/SelectionQueries.h"
+#include "recipients/SelectionQueries.h"
 #include "session/StoredSettings.h"
 #include "store/Database.h"
 #include "store/Error.h"
@@ -203,7 +203,7 @@ void MainWindow::startUp() {
     restorePosition();
     restoreDelimiterAndFlag();
     tree::buildMainFolderTree(db(), *folderTree);
-    mainwin::clearSelection(db());
+    recipients::clearSelection(db());
     list_->refreshList();
     selection_->markSelectionRow(0);
     placeControls();

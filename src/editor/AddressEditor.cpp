@@ -13,10 +13,10 @@
 #include "controls/MessageBox.h"
 #include "controls/Tree.h"
 #include "controls/Twips.h"
-#include "editor/ClipboardSplit.h"
 #include "editor/DetailPanel.h"
 #include "editor/FolderEditPanel.h"
 #include "mainwin/AddressListPanel.h"
+#include "record/ClipboardSplit.h"
 #include "store/Blank.h"
 #include "store/NewRow.h"
 #include "tree/FolderRewrite.h"
@@ -138,7 +138,7 @@ void AddressEditor::load() {
     }
     tree::buildFolderTree(db_, *folderTree);
     nextNodeNumber = folderTree->count() + 1;
-    clearRenameLog(db_);
+    record::clearRenameLog(db_);
 }
 
 void AddressEditor::prepareSlots() {
@@ -147,12 +147,12 @@ void AddressEditor::prepareSlots() {
 
 void AddressEditor::showListedAddress() {
     const std::optional<std::int64_t> id = list_.idOfRow(list_.markedRow());
-    const std::optional<StoredAddress> a = loadAddress(db_, id ? QString::number(*id) : QString());
+    const std::optional<record::StoredAddress> a = record::loadAddress(db_, id ? QString::number(*id) : QString());
     if (!a) return;
     nameBox->setText(a->fields.name);
     addressBox->setText(a->fields.address);
     readingBox->setText(a->fields.reading);
-    const SlotFill fill = folderSlotsOf(a->fields.folderSet);
+    const record::SlotFill fill = record::folderSlotsOf(a->fields.folderSet);
     setSlots(fill.slots);
     droppedFolders_ = fill.dropped;
     addressId_ = a->id;
@@ -161,13 +161,13 @@ void AddressEditor::showListedAddress() {
 
 // ---- folder slots ----
 
-FolderSlots AddressEditor::slots() const {
-    FolderSlots s;
-    for (int i = 0; i < kSlotCount; ++i) s[static_cast<size_t>(i)] = folderSlotList->text(i, 0);
+record::FolderSlots AddressEditor::slots() const {
+    record::FolderSlots s;
+    for (int i = 0; i < record::kSlotCount; ++i) s[static_cast<size_t>(i)] = folderSlotList->text(i, 0);
     return s;
 }
 
-void AddressEditor::setSlots(const FolderSlots& s) {
+void AddressEditor::setSlots(const record::FolderSlots& s) {
     std::vector<QStringList> rows;
     for (const QString& folder : s) rows.push_back({folder});
     // The slots keep their number, so the row marked stays marked.
@@ -181,10 +181,10 @@ void AddressEditor::pickFolder(const QString& key) {
 
 void AddressEditor::addToSlots() {
     if (pendingFolder_.isEmpty()) return;
-    FolderSlots s = slots();
+    record::FolderSlots s = slots();
     // With all ten slots holding other folders there is no room, and nothing to say about it. A
     // folder renamed or moved in this visit is still under its old path in its slot.
-    assignSlot(s, pendingFolder_, tree::readRenameLog(db_));
+    record::assignSlot(s, pendingFolder_, tree::readRenameLog(db_));
     setSlots(s);
     pendingFolder_.clear();
 }
@@ -192,8 +192,8 @@ void AddressEditor::addToSlots() {
 void AddressEditor::removeCurrentSlot() {
     const int r = folderSlotList->markStart();
     if (r < 0) return;
-    FolderSlots s = slots();
-    removeSlot(s, r);
+    record::FolderSlots s = slots();
+    record::removeSlot(s, r);
     setSlots(s);
 }
 
@@ -207,7 +207,7 @@ void AddressEditor::unload() {
 void AddressEditor::save() {
     lastSavedId_.reset();
     if (!checkAddressGiven() || !confirmDroppedFolders() || !checkSlotsHaveNoSlash()) return;
-    const std::optional<Registered> done = writeRegistration();
+    const std::optional<record::Registered> done = writeRegistration();
     if (!done) return;
     lastSavedId_ = done->id;
     // The register is in the data file now, so the editor closes whatever the refill meets; a
@@ -243,7 +243,7 @@ bool AddressEditor::checkAddressGiven() {
 // ten, and saving keeps only those; the user decides before anything is written. When a slot
 // holds "/" the save stops with its own message anyway, so there is nothing to ask yet.
 bool AddressEditor::confirmDroppedFolders() {
-    if (droppedFolders_ == 0 || anySlotHasSlash(slots())) return true;
+    if (droppedFolders_ == 0 || record::anySlotHasSlash(slots())) return true;
     return controls::msgYesNo(this, QStringLiteral("このアドレスは１０を超えるフォルダに登録されています。\n"
                                                    "登録すると、１１番目以降のフォルダ（%1件）から外れます。"
                                                    "よろしいですか。")
@@ -251,14 +251,14 @@ bool AddressEditor::confirmDroppedFolders() {
 }
 
 bool AddressEditor::checkSlotsHaveNoSlash() {
-    if (!anySlotHasSlash(slots())) return true;
+    if (!record::anySlotHasSlash(slots())) return true;
     controls::msgOk(this, QStringLiteral("グループ名に'/'は入力できません。"));
     return false;
 }
 
 // The register runs in one transaction, so every failure inside it leaves the data file as it was.
-std::optional<Registered> AddressEditor::writeRegistration() {
-    Registration r;
+std::optional<record::Registered> AddressEditor::writeRegistration() {
+    record::Registration r;
     // With its row gone there is nothing to update; no row has the ID 0.
     if (mode_ == Mode::Edit) r.editedId = addressId_.value_or(0);
     r.fields = {nameBox->text(), addressBox->text(), readingBox->text(), QString()};
@@ -267,7 +267,7 @@ std::optional<Registered> AddressEditor::writeRegistration() {
     r.detail = detail_->fields();
     r.leafPaths = folders_->leafPaths();
     try {
-        return registerAddress(db_, r);
+        return record::registerAddress(db_, r);
     } catch (const store::IdsExhausted& e) {
         qWarning("pellund: a register failed: %s", e.what());
         controls::msgOk(
@@ -291,7 +291,7 @@ std::optional<Registered> AddressEditor::writeRegistration() {
 // The windows follow what the register wrote: the boxes show the blank markers they were stored
 // with, the main list is refilled, and after folder edits the main tree and the list's filter
 // follow them.
-void AddressEditor::showRegistered(const Registered& done) {
+void AddressEditor::showRegistered(const record::Registered& done) {
     for (QLineEdit* box : {nameBox, addressBox, readingBox})
         if (box->text().isEmpty()) box->setText(store::kBlank);
     detail_->showSaved();
@@ -311,7 +311,7 @@ void AddressEditor::deleteAddress() {
     if (!controls::msgYesNo(this, question)) return;
     const int row = list_.markedRow();
     // One statement: the address is deleted whole or not at all, and a failure leaves the editor open.
-    editor::deleteAddress(db_, addressId_.value_or(0));
+    record::deleteAddress(db_, addressId_.value_or(0));
     try {
         list_.refreshList();
         list_.markRow(row);
@@ -323,7 +323,7 @@ void AddressEditor::deleteAddress() {
 }
 
 void AddressEditor::pasteFromClipboard() {
-    const ClipboardSplit split = splitClipboardText(QGuiApplication::clipboard()->text());
+    const record::ClipboardSplit split = record::splitClipboardText(QGuiApplication::clipboard()->text());
     if (split.name) nameBox->setText(*split.name);
     if (split.address) addressBox->setText(*split.address);
 }

@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "controls/ChildWindow.h"
-#include "editor/AddressRecord.h"
-#include "editor/Registration.h"
+#include "record/AddressRecord.h"
+#include "record/Registration.h"
 
 class QLabel;
 class QLineEdit;
@@ -119,11 +119,11 @@ class AddressEditor : public controls::ChildWindow, public AddressEditorControls
     bool confirmDroppedFolders();
     bool checkSlotsHaveNoSlash();
     /// Writes the register; nullopt after telling the user that nothing was saved.
-    std::optional<Registered> writeRegistration();
-    void showRegistered(const Registered& done);
+    std::optional<record::Registered> writeRegistration();
+    void showRegistered(const record::Registered& done);
     void closeAfterSavedChange(const char* change, const QString& saved, const std::exception& e);
-    FolderSlots slots() const;
-    void setSlots(const FolderSlots& s);
+    record::FolderSlots slots() const;
+    void setSlots(const record::FolderSlots& s);
 
     store::Database& db_;
     mainwin::AddressListPanel& list_;

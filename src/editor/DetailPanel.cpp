@@ -21,29 +21,30 @@ DetailPanel::DetailPanel(AddressEditor& addressEditor, store::Database& db)
             controls::guarded(this, &DetailPanel::openLinkWindow));
 }
 
-DetailFields DetailPanel::fields() const {
-    DetailFields f;
-    for (int i = 0; i < kDetailCount; ++i) f[static_cast<size_t>(i)] = boxes_[static_cast<size_t>(i)]->text();
+record::DetailFields DetailPanel::fields() const {
+    record::DetailFields f;
+    for (int i = 0; i < record::kDetailCount; ++i) f[static_cast<size_t>(i)] = boxes_[static_cast<size_t>(i)]->text();
     return f;
 }
 
-void DetailPanel::setFields(const DetailFields& f) {
-    for (int i = 0; i < kDetailCount; ++i) boxes_[static_cast<size_t>(i)]->setText(f[static_cast<size_t>(i)]);
+void DetailPanel::setFields(const record::DetailFields& f) {
+    for (int i = 0; i < record::kDetailCount; ++i) boxes_[static_cast<size_t>(i)]->setText(f[static_cast<size_t>(i)]);
 }
 
 void DetailPanel::load(std::int64_t addressId, const QString& rosterLink) {
-    const std::optional<LoadedDetail> d = loadDetail(db_, addressId, rosterLink);
+    const std::optional<record::LoadedDetail> d = record::loadDetail(db_, addressId, rosterLink);
     if (!d) return;
     setFields(d->fields);
     setLink(d->link);
     // A spouse's record shares the household's address and phones; they are edited on the
     // household's own record, so here they stay as loaded for the rest of this visit.
     if (d->householdLocked)
-        for (int i = kFirstHouseholdBox; i < kDetailCount; ++i) boxes_[static_cast<size_t>(i)]->setEnabled(false);
+        for (int i = record::kFirstHouseholdBox; i < record::kDetailCount; ++i)
+            boxes_[static_cast<size_t>(i)]->setEnabled(false);
 }
 
 void DetailPanel::showSaved() {
-    setFields(withBlankMarkers(fields()));
+    setFields(record::withBlankMarkers(fields()));
 }
 
 void DetailPanel::openLinkWindow() {

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "editor/DetailRecord.h"
+#include "record/DetailRecord.h"
 
 class QLineEdit;
 
@@ -31,26 +31,26 @@ class DetailPanel : public QObject {
     /// The detail load: fills the boxes and the link from the address's roster row.
     void load(std::int64_t addressId, const QString& rosterLink);
     /// After a register: the boxes show what was stored, a single space for an empty field of a
-    /// filled record. The register itself writes the record (editor::registerAddress).
+    /// filled record. The register itself writes the record (record::registerAddress).
     void showSaved();
     /// Closes the link window when the editor goes, so it never outlives these boxes.
     void closeLinkWindow();
 
-    DetailFields fields() const;
-    void setFields(const DetailFields& fields);
-    const DetailLink& link() const { return link_; }
-    void setLink(const DetailLink& link) { link_ = link; }
+    record::DetailFields fields() const;
+    void setFields(const record::DetailFields& fields);
+    const record::DetailLink& link() const { return link_; }
+    void setLink(const record::DetailLink& link) { link_ = link; }
 
     /// The nine boxes in box order (姓, 名, 携帯電話, 備考, 郵便番号, ＴＥＬ, ＦＡＸ, 住所１, 住所２).
-    const std::array<QLineEdit*, kDetailCount>& boxes() const { return boxes_; }
+    const std::array<QLineEdit*, record::kDetailCount>& boxes() const { return boxes_; }
 
   private:
     void openLinkWindow();
 
     controls::ChildWindow* editor_;
     store::Database& db_;
-    std::array<QLineEdit*, kDetailCount> boxes_{};
-    DetailLink link_;
+    std::array<QLineEdit*, record::kDetailCount> boxes_{};
+    record::DetailLink link_;
     QPointer<RosterLinkWindow> linkWindow_;
 };
 

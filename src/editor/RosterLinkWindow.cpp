@@ -8,7 +8,7 @@
 #include "controls/Guard.h"
 #include "controls/Layout.h"
 #include "editor/DetailPanel.h"
-#include "editor/DetailRecord.h"
+#include "record/DetailRecord.h"
 
 namespace editor {
 namespace {
@@ -26,11 +26,11 @@ const controls::BoundSpec<Ui> kControls[] = {
 // clang-format on
 
 // In the order the search reads the roster; the row's ID, read last, is the model's rows::IdRole.
-constexpr controls::Grid::Column kColumns[kSearchIdColumn] = {
+constexpr controls::Grid::Column kColumns[record::kSearchIdColumn] = {
     {"姓", 750},      {"名", 750},      {"携帯電話", 1350}, {"郵便番号", 900}, {"住所１", 4000},
     {"住所２", 4000}, {"ＴＥＬ", 1350}, {"ＦＡＸ", 1350},   {"備考", 1500},
 };
-static_assert(kSearchIdColumn == kSearchColumnCount - 1);
+static_assert(record::kSearchIdColumn == record::kSearchColumnCount - 1);
 
 }  // namespace
 
@@ -55,7 +55,7 @@ void RosterLinkWindow::markRow(int i) {
 }
 
 void RosterLinkWindow::search() {
-    const store::Rows hits = searchRoster(db_, searchBox->text());
+    const store::Rows hits = record::searchRoster(db_, searchBox->text());
     std::vector<QStringList> rows;
     std::vector<QVariant> ids;
     rows.reserve(hits.size());
@@ -63,9 +63,9 @@ void RosterLinkWindow::search() {
     for (const store::Row& hit : hits) {
         // The blank marker shows as the single space it is; only a null leaves a cell empty.
         QStringList cells;
-        for (int j = 0; j < kSearchIdColumn; ++j) cells.append(hit[static_cast<size_t>(j)].toText());
+        for (int j = 0; j < record::kSearchIdColumn; ++j) cells.append(hit[static_cast<size_t>(j)].toText());
         rows.push_back(cells);
-        ids.push_back(hit[kSearchIdColumn].toText());
+        ids.push_back(hit[record::kSearchIdColumn].toText());
     }
     resultList->setRowSource(std::make_shared<rows::RowList>(std::move(rows), std::move(ids)));
     if (!hits.empty()) markRow(0);
@@ -76,9 +76,9 @@ void RosterLinkWindow::linkPickedRow() {
     if (detail_) {
         // Without a hit nothing is marked, and the pick links nothing.
         if (r >= 0) {
-            DetailFields picked;
-            for (int i = 0; i < kDetailCount; ++i)
-                picked[static_cast<size_t>(i)] = resultList->text(r, kPickColumns[static_cast<size_t>(i)]);
+            record::DetailFields picked;
+            for (int i = 0; i < record::kDetailCount; ++i)
+                picked[static_cast<size_t>(i)] = resultList->text(r, record::kPickColumns[static_cast<size_t>(i)]);
             detail_->setFields(picked);
         }
         detail_->setLink({resultList->id(r).toString(), QString()});

@@ -9,7 +9,7 @@
 #include "controls/Grid.h"
 #include "controls/Guard.h"
 #include "controls/Tree.h"
-#include "mainwin/AddressQueries.h"
+#include "recipients/AddressQueries.h"
 #include "store/Database.h"
 #include "tree/FolderRewrite.h"
 #include "tree/FolderTree.h"
@@ -61,11 +61,11 @@ std::vector<std::uint32_t> AddressListPanel::listedRows() {
     index_.catchUp();
     const QString filter = filterBox->currentText();
     const QString search = searchBox->text();
-    if (filter == kDuplicateFilter) return index_.duplicates();
-    const std::vector<std::int64_t> selected = selectedAddressIds(db_);
+    if (filter == recipients::kDuplicateFilter) return index_.duplicates();
+    const std::vector<std::int64_t> selected = recipients::selectedAddressIds(db_);
     if (!search.isEmpty()) return index_.matching(search, selected);
     if (filter.isEmpty()) return index_.all(selected);
-    if (filter == kUngroupedFilter) return index_.ungrouped(selected);
+    if (filter == recipients::kUngroupedFilter) return index_.ungrouped(selected);
     return index_.inFolder(filter, selected);
 }
 
@@ -102,14 +102,15 @@ void AddressListPanel::applyFilter() {
 }
 
 void AddressListPanel::filterByNode(const controls::Tree& tree, const QString& key) {
-    filterBox->setEditText(filterTextOfNode(tree.text(key), tree::nodePath(tree, key)));
+    filterBox->setEditText(recipients::filterTextOfNode(tree.text(key), tree::nodePath(tree, key)));
     applyFilter();
 }
 
 // The root, the ungrouped list and the duplicate view are no folders and stay as they are.
 bool AddressListPanel::followFilter(const std::vector<tree::FolderChange>& log) {
     const QString filter = filterBox->currentText();
-    if (filter.isEmpty() || filter == kUngroupedFilter || filter == kDuplicateFilter) return true;
+    if (filter.isEmpty() || filter == recipients::kUngroupedFilter || filter == recipients::kDuplicateFilter)
+        return true;
     const std::optional<QString> followed = tree::pathAfterEdits(filter, log);
     filterBox->setEditText(followed.value_or(QString()));
     return followed.has_value();

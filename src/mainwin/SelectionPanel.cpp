@@ -14,9 +14,9 @@
 #include "controls/MessageBox.h"
 #include "mainwin/AddressListPanel.h"
 #include "mainwin/CopiedPopup.h"
-#include "mainwin/CopyText.h"
-#include "mainwin/MailUrl.h"
-#include "mainwin/SelectionQueries.h"
+#include "recipients/CopyText.h"
+#include "recipients/MailUrl.h"
+#include "recipients/SelectionQueries.h"
 
 namespace mainwin {
 namespace {
@@ -52,16 +52,16 @@ void SelectionPanel::buildMailMenu() {
         QAction** action;
         const char* name;
         QString text;
-        RecipientField field;
+        recipients::RecipientField field;
     } choices[] = {
-        {&mailToAction, "mailToAction", QStringLiteral("宛先（To）に入れてメール作成"), RecipientField::To},
-        {&mailCcAction, "mailCcAction", QStringLiteral("ＣＣに入れてメール作成"), RecipientField::Cc},
-        {&mailBccAction, "mailBccAction", QStringLiteral("ＢＣＣに入れてメール作成"), RecipientField::Bcc},
+        {&mailToAction, "mailToAction", QStringLiteral("宛先（To）に入れてメール作成"), recipients::RecipientField::To},
+        {&mailCcAction, "mailCcAction", QStringLiteral("ＣＣに入れてメール作成"), recipients::RecipientField::Cc},
+        {&mailBccAction, "mailBccAction", QStringLiteral("ＢＣＣに入れてメール作成"), recipients::RecipientField::Bcc},
     };
     for (const auto& c : choices) {
         QAction* a = menu->addAction(c.text);
         a->setObjectName(QString::fromUtf8(c.name));
-        const RecipientField field = c.field;
+        const recipients::RecipientField field = c.field;
         connect(a, &QAction::triggered, this, controls::guarded([this, field] { writeMail(field); }));
         *c.action = a;
     }
@@ -74,7 +74,7 @@ void SelectionPanel::buildMailMenu() {
 }
 
 void SelectionPanel::refreshSelection() {
-    const store::Rows rows = selectionNames(db_);
+    const store::Rows rows = recipients::selectionNames(db_);
     std::vector<QStringList> texts;
     std::vector<QVariant> ids;
     texts.reserve(rows.size());
@@ -97,12 +97,12 @@ void SelectionPanel::markSelectionRow(int row) {
 // ID and becomes no entry.
 void SelectionPanel::moveListRows(int top, int bottom) {
     const controls::Grid* grid = list_.addressList;
-    std::vector<ListedAddress> moved;
+    std::vector<recipients::ListedAddress> moved;
     for (int r = std::max(top, 0); r <= bottom; ++r) {
         if (const std::optional<std::int64_t> id = list_.idOfRow(r))
             moved.push_back({*id, grid->text(r, 0), grid->text(r, 1)});
     }
-    addToSelection(db_, moved);
+    recipients::addToSelection(db_, moved);
 }
 
 // A move is written in one transaction before the lists are read again. When reading them fails,
@@ -145,19 +145,19 @@ void SelectionPanel::removeMarked() {
         const QVariant id = selectionList->id(r);
         if (id.isValid()) removed.push_back(id.toLongLong());
     }
-    removeFromSelection(db_, removed);
+    recipients::removeFromSelection(db_, removed);
     const int listReturnRow = list_.markedRow();
     followMove([&] { followMoveMarking(listReturnRow, selectionReturnRow); });
 }
 
 void SelectionPanel::removeAll() {
-    clearSelection(db_);
+    recipients::clearSelection(db_);
     followMove([&] { followMoveMarking(0, std::nullopt); });
 }
 
 void SelectionPanel::copyToClipboard() {
-    const CopyOutcome outcome =
-        copyText(selectionEntries(db_), delimiterBox->currentText(), addressOnlyBox->isChecked());
+    const recipients::CopyOutcome outcome = recipients::copyText(
+        recipients::selectionEntries(db_), delimiterBox->currentText(), addressOnlyBox->isChecked());
     if (!outcome.copied()) {
         controls::msgOk(window_, outcome.message, controls::MessageIcon::Warning);
         return;
@@ -170,20 +170,20 @@ void SelectionPanel::copyToClipboard() {
     removeAll();
 }
 
-void SelectionPanel::writeMail(RecipientField field) {
-    const std::vector<SelectionEntry> entries = selectionEntries(db_);
+void SelectionPanel::writeMail(recipients::RecipientField field) {
+    const std::vector<recipients::SelectionEntry> entries = recipients::selectionEntries(db_);
     if (entries.empty()) {
-        controls::msgOk(window_, kNothingSelected);
+        controls::msgOk(window_, recipients::kNothingSelected);
         return;
     }
-    const QString url = mailUrl(entries, field, addressOnlyBox->isChecked());
-    if (url.size() > kMailUrlLimit) {
-        if (controls::msgYesNo(window_, mailUrlTooLong(url.size()))) copyToClipboard();
+    const QString url = recipients::mailUrl(entries, field, addressOnlyBox->isChecked());
+    if (url.size() > recipients::kMailUrlLimit) {
+        if (controls::msgYesNo(window_, recipients::mailUrlTooLong(url.size()))) copyToClipboard();
         return;
     }
     // The selection stays, so the same recipients can still be copied or sent again.
     if (!QDesktopServices::openUrl(QUrl::fromEncoded(url.toLatin1(), QUrl::StrictMode)))
-        controls::msgOk(window_, kNoMailProgram);
+        controls::msgOk(window_, recipients::kNoMailProgram);
 }
 
 }  // namespace mainwin

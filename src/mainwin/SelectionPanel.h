@@ -13,6 +13,9 @@ class QWidget;
 namespace controls {
 class Grid;
 }
+namespace recipients {
+enum class RecipientField;
+}
 namespace store {
 class Database;
 }
@@ -20,7 +23,6 @@ class Database;
 namespace mainwin {
 
 class AddressListPanel;
-enum class RecipientField;
 
 /// The controls of the selection, handed over by the window that built them.
 struct SelectionControls {
@@ -52,7 +54,7 @@ class SelectionPanel : public QObject, public SelectionControls {
     void copyToClipboard();
     /// "メール作成": opens the desktop's mail program on a new mail with the selection as the
     /// recipients of field. A selection too long for a URL is offered to the clipboard instead.
-    void writeMail(RecipientField field);
+    void writeMail(recipients::RecipientField field);
     /// "＞": the marked list rows.
     void addMarked();
     /// "＞＞": every listed row.

@@ -17,7 +17,7 @@
 #include "editor/DetailPanel.h"
 #include "editor/FolderNameDialog.h"
 #include "editor/RosterLinkWindow.h"
-#include "mainwin/CopyText.h"
+#include "recipients/CopyText.h"
 #include "support/GridCells.h"
 #include "support/Text.h"
 #include "support/UiClicks.h"
@@ -245,7 +245,7 @@ TEST_P(HostileValue, EditorStoresItExactlyTheSearchFindsOnlyItAndTheCopyKeepsIt)
     EXPECT_TRUE(messages.shown().isEmpty());
     // The name is quoted when it holds a character that would split the recipient; the address
     // stands as stored.
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), mainwin::displayName(h.stored) + u(" <") + h.stored + u("> "));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), recipients::displayName(h.stored) + u(" <") + h.stored + u("> "));
 }
 
 class HostileFolderName : public HostileValue {};

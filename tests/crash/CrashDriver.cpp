@@ -16,7 +16,7 @@
 #include <QCoreApplication>
 #include <cstdio>
 
-#include "editor/Registration.h"
+#include "record/Registration.h"
 #include "session/DataFiles.h"
 #include "store/Database.h"
 #include "transfer/CsvImport.h"
@@ -58,7 +58,7 @@ int import(const QString& dir, const QString& file) {
 
 // Each visit of the editor starts by emptying the rename log and mirroring the folder list.
 void openEditor(store::Database& db) {
-    editor::clearRenameLog(db);
+    record::clearRenameLog(db);
     tree::mirrorFolderList(db);
 }
 
@@ -67,11 +67,11 @@ int registerNew(const QString& dir, int count) {
     say("ready");
     for (int i = 0; i < count; ++i) {
         openEditor(*db);
-        editor::Registration r;
+        record::Registration r;
         r.fields = {QStringLiteral("名前%1").arg(i), QStringLiteral("user%1@example.jp").arg(i), QString(), QString()};
         r.slots[0] = QStringLiteral("組%1").arg(i);
         r.detail[0] = QStringLiteral("姓%1").arg(i);
-        editor::registerAddress(*db, r);
+        record::registerAddress(*db, r);
     }
     say("done");
     return 0;
@@ -86,14 +86,14 @@ int renameThenRegister(const QString& dir, int count) {
         const QString before = QStringLiteral("F%1").arg(i - 1), after = QStringLiteral("F%1").arg(i);
         // The only folder is the first node below the root.
         tree::recordRename(*db, QStringLiteral("r0r1"), after, before, after);
-        editor::Registration r;
+        record::Registration r;
         r.editedId = first[0].toInt();
         r.fields = {QStringLiteral("v%1").arg(i), QStringLiteral("a@example.jp"), QString(), QString()};
         r.slots[0] = before;  // the slot shows the old path until the save
         r.detailLink.linked = first[1].toText();
         r.detail[0] = QStringLiteral("s%1").arg(i);
         r.leafPaths = {after};
-        editor::registerAddress(*db, r);
+        record::registerAddress(*db, r);
     }
     say("done");
     return 0;
@@ -103,7 +103,7 @@ int deleteAll(const QString& dir) {
     auto db = session::openOrCreateDataFile(dir);
     const store::Rows ids = db->query(QStringLiteral("SELECT ID FROM メール ORDER BY ID"));
     say("ready");
-    for (const store::Row& id : ids) editor::deleteAddress(*db, id[0].toInt());
+    for (const store::Row& id : ids) record::deleteAddress(*db, id[0].toInt());
     say("done");
     return 0;
 }

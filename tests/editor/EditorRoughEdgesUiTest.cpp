@@ -140,7 +140,7 @@ class EditorRoughEdges : public ::testing::Test {
     QString setOf(std::int64_t id) { return scalar(form->db(), u("SELECT キー FROM メール WHERE ID = ?"), {id}); }
     QStringList slotTexts() {
         QStringList out;
-        for (int r = 1; r <= editor::kSlotCount; ++r) out.append(shownText(e->folderSlotList, r, 0));
+        for (int r = 1; r <= record::kSlotCount; ++r) out.append(shownText(e->folderSlotList, r, 0));
         while (!out.isEmpty() && out.last().isEmpty()) out.removeLast();
         return out;
     }

@@ -11,9 +11,9 @@
 #include <QtTest/QTest>
 
 #include "controls/Grid.h"
-#include "mainwin/MailUrl.h"
 #include "mainwin/SelectionPanel.h"
-#include "mainwin/SelectionQueries.h"
+#include "recipients/MailUrl.h"
+#include "recipients/SelectionQueries.h"
 #include "support/GridCells.h"
 #include "support/UiClicks.h"
 #include "support/UiMainWindow.h"
@@ -96,7 +96,7 @@ TEST_F(Mail, NothingSelectedIsSaidAndNothingOpens) {
     StubOpener opener;
     start();
     panel->mailToAction->trigger();
-    EXPECT_EQ(messages.shown(), QStringList{mainwin::kNothingSelected});
+    EXPECT_EQ(messages.shown(), QStringList{recipients::kNothingSelected});
     EXPECT_TRUE(opener.opened(0).isEmpty());
 }
 
@@ -109,20 +109,21 @@ TEST_F(Mail, ASelectionTooLongForAUrlIsOfferedToTheClipboard) {
     StubOpener opener;
     start();
     selectAll();
-    const QString url = mainwin::mailUrl(mainwin::selectionEntries(form->db()), mainwin::RecipientField::To, false);
-    ASSERT_GT(url.size(), mainwin::kMailUrlLimit);
+    const QString url =
+        recipients::mailUrl(recipients::selectionEntries(form->db()), recipients::RecipientField::To, false);
+    ASSERT_GT(url.size(), recipients::kMailUrlLimit);
     find<QComboBox>(form.get(), "delimiterBox")->setEditText(QStringLiteral(","));
 
     messages.queueAnswer(false);
     panel->mailToAction->trigger();
-    EXPECT_EQ(messages.shown(), QStringList{mainwin::mailUrlTooLong(url.size())});
+    EXPECT_EQ(messages.shown(), QStringList{recipients::mailUrlTooLong(url.size())});
     EXPECT_EQ(shownRows(panel->selectionList), 80) << "No leaves the selection alone";
 
     messages.clear();
     messages.queueAnswer(true);
     QGuiApplication::clipboard()->clear();
     panel->mailToAction->trigger();
-    EXPECT_EQ(messages.shown(), QStringList{mainwin::mailUrlTooLong(url.size())});
+    EXPECT_EQ(messages.shown(), QStringList{recipients::mailUrlTooLong(url.size())});
     EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("名前0 <person0@example.jp> ,")));
     EXPECT_TRUE(opener.opened(0).isEmpty()) << "no mail program is asked to open a URL it would cut";
 }

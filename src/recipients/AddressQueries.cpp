@@ -1,10 +1,10 @@
-#include "mainwin/AddressQueries.h"
+#include "recipients/AddressQueries.h"
 
 #include "store/Database.h"
 #include "store/Like.h"
 #include "tree/TreeKeys.h"
 
-namespace mainwin {
+namespace recipients {
 namespace {
 
 // Every address that has no selection row, each once. The ID at the end only makes the order of
@@ -65,4 +65,4 @@ store::Rows listRows(store::Database& db, const QString& filter, const QString& 
     return db.query(s.sql, s.params);
 }
 
-}  // namespace mainwin
+}  // namespace recipients

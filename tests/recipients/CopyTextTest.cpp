@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "mainwin/CopyText.h"
+#include "recipients/CopyText.h"
 #include "support/Text.h"
 
-using mainwin::copyText;
-using mainwin::SelectionEntry;
+using recipients::copyText;
+using recipients::SelectionEntry;
 
 namespace {
 
@@ -75,7 +75,7 @@ const CopyCase kCases[] = {
 TEST(CopyText, Cases) {
     for (const CopyCase& c : kCases) {
         SCOPED_TRACE(c.what);
-        const mainwin::CopyOutcome out = copyText(c.entries, c.delimiter, c.addressOnly);
+        const recipients::CopyOutcome out = copyText(c.entries, c.delimiter, c.addressOnly);
         EXPECT_EQ(out.message, c.message);
         EXPECT_EQ(out.copied(), c.message.isEmpty());
         EXPECT_EQ(out.text, c.text);

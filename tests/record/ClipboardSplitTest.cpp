@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "editor/ClipboardSplit.h"
+#include "record/ClipboardSplit.h"
 #include "support/Text.h"
 
 using testing_support::u;
@@ -23,7 +23,7 @@ class ClipboardSplitCases : public ::testing::TestWithParam<PasteCase> {};
 
 TEST_P(ClipboardSplitCases, PiecesAndWhereTheyGo) {
     const PasteCase& c = GetParam();
-    const editor::ClipboardSplit s = editor::splitClipboardText(u(c.text));
+    const record::ClipboardSplit s = record::splitClipboardText(u(c.text));
     EXPECT_EQ(s.pieces, c.pieces);
     EXPECT_EQ(s.name, c.toName);
     EXPECT_EQ(s.address, c.toAddress);
@@ -92,7 +92,7 @@ TEST(ClipboardSplit, LongTextFullOfBracketsIsTakenApartWhole) {
     constexpr int kAddresses = 20000;
     QString text;
     for (int i = 0; i < kAddresses; ++i) text += QStringLiteral("\"名前%1\" <user%1@example.jp>, (memo) ").arg(i);
-    const editor::ClipboardSplit s = editor::splitClipboardText(text);
+    const record::ClipboardSplit s = record::splitClipboardText(text);
     ASSERT_EQ(s.pieces.size(), 3 * kAddresses + 1);
     EXPECT_EQ(s.pieces[kAddresses - 1], QStringLiteral("名前%1").arg(kAddresses - 1));
     EXPECT_EQ(s.pieces[kAddresses], u("user0@example.jp"));

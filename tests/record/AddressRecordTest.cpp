@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "editor/AddressRecord.h"
+#include "record/AddressRecord.h"
 #include "support/TempDataDir.h"
 #include "support/Text.h"
 
@@ -8,8 +8,8 @@ using namespace testing_support;
 
 namespace {
 
-editor::FolderSlots slotsOf(QStringList paths) {
-    editor::FolderSlots s;
+record::FolderSlots slotsOf(QStringList paths) {
+    record::FolderSlots s;
     for (qsizetype i = 0; i < paths.size(); ++i) s[static_cast<size_t>(i)] = paths[i];
     return s;
 }
@@ -36,34 +36,34 @@ TEST(FolderSlots, FolderSetsSpreadOverTheSlots) {
         {twelveSet, firstTen, 2},
     };
     for (const Case& c : cases) {
-        const editor::SlotFill fill = editor::folderSlotsOf(c.set);
+        const record::SlotFill fill = record::folderSlotsOf(c.set);
         EXPECT_EQ(fill.slots, slotsOf(c.slots)) << c.set.toStdString();
         EXPECT_EQ(fill.dropped, c.dropped) << c.set.toStdString();
     }
 }
 
 TEST(FolderSlots, AssignFillsTheFirstFreeSlotOnce) {
-    editor::FolderSlots s = slotsOf({QStringLiteral("A")});
-    EXPECT_EQ(editor::assignSlot(s, QStringLiteral("B")), 1);
-    EXPECT_EQ(editor::assignSlot(s, QStringLiteral("A")), 0);
+    record::FolderSlots s = slotsOf({QStringLiteral("A")});
+    EXPECT_EQ(record::assignSlot(s, QStringLiteral("B")), 1);
+    EXPECT_EQ(record::assignSlot(s, QStringLiteral("A")), 0);
     EXPECT_EQ(s, slotsOf({QStringLiteral("A"), QStringLiteral("B")}));
-    editor::FolderSlots full;
-    for (int i = 0; i < editor::kSlotCount; ++i) full[static_cast<size_t>(i)] = QString::number(i);
-    const editor::FolderSlots before = full;
-    EXPECT_EQ(editor::assignSlot(full, QStringLiteral("X")), std::nullopt);
+    record::FolderSlots full;
+    for (int i = 0; i < record::kSlotCount; ++i) full[static_cast<size_t>(i)] = QString::number(i);
+    const record::FolderSlots before = full;
+    EXPECT_EQ(record::assignSlot(full, QStringLiteral("X")), std::nullopt);
     EXPECT_EQ(full, before);
 }
 
 // With all ten slots filled the last one has no slot below it to take from.
 TEST(FolderSlots, RemovingFromFullSlotsEmptiesTheLast) {
-    editor::FolderSlots full;
-    for (int i = 0; i < editor::kSlotCount; ++i) full[static_cast<size_t>(i)] = QString::number(i + 1);
-    editor::FolderSlots s = full;
-    editor::removeSlot(s, 9);
+    record::FolderSlots full;
+    for (int i = 0; i < record::kSlotCount; ++i) full[static_cast<size_t>(i)] = QString::number(i + 1);
+    record::FolderSlots s = full;
+    record::removeSlot(s, 9);
     EXPECT_EQ(s[8], QStringLiteral("9"));
     EXPECT_EQ(s[9], QString());
     s = full;
-    editor::removeSlot(s, 0);
+    record::removeSlot(s, 0);
     EXPECT_EQ(s[0], QStringLiteral("2"));
     EXPECT_EQ(s[8], QStringLiteral("10"));
     EXPECT_EQ(s[9], QString());
@@ -73,10 +73,10 @@ TEST(FolderSlots, FolderSetAddsMissingFolderRowsAndStopsAtASlash) {
     TempDataDir dir;
     auto db = dir.createDb();
     db->execute(QStringLiteral("INSERT INTO コード (キー,区分) VALUES('A','メール')"));
-    EXPECT_EQ(editor::collectFolderSet(*db, slotsOf({QStringLiteral("A"), QString(), QStringLiteral("B\\C")})),
+    EXPECT_EQ(record::collectFolderSet(*db, slotsOf({QStringLiteral("A"), QString(), QStringLiteral("B\\C")})),
               QStringLiteral("A/B\\C/"));
-    EXPECT_EQ(editor::collectFolderSet(*db, {}), QStringLiteral(" "));
-    EXPECT_EQ(editor::collectFolderSet(*db, slotsOf({QStringLiteral("D"), QStringLiteral("x/y"), QStringLiteral("E")})),
+    EXPECT_EQ(record::collectFolderSet(*db, {}), QStringLiteral(" "));
+    EXPECT_EQ(record::collectFolderSet(*db, slotsOf({QStringLiteral("D"), QStringLiteral("x/y"), QStringLiteral("E")})),
               std::nullopt);
     QStringList rows;
     for (const store::Row& r : db->query(QStringLiteral("SELECT キー FROM コード WHERE 区分 = 'メール' ORDER BY ID")))

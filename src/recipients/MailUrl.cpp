@@ -1,8 +1,8 @@
-#include "mainwin/MailUrl.h"
+#include "recipients/MailUrl.h"
 
 #include <QUrl>
 
-namespace mainwin {
+namespace recipients {
 namespace {
 
 QString recipient(const SelectionEntry& e, bool addressOnly) {
@@ -44,4 +44,4 @@ QString mailUrl(const std::vector<SelectionEntry>& entries, RecipientField field
     return QStringLiteral("mailto:?") + QLatin1String(fieldName(field)) + u'=' + QString::fromLatin1(value);
 }
 
-}  // namespace mainwin
+}  // namespace recipients

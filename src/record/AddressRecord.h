@@ -13,7 +13,7 @@ namespace store {
 class Database;
 }
 
-namespace editor {
+namespace record {
 
 /// The editor offers ten folder slots; an address is filed in at most ten folders.
 inline constexpr int kSlotCount = 10;
@@ -80,4 +80,4 @@ std::int64_t addAddress(store::Database& db, const AddressFields& fields);
 /// Deletes the address row and nothing else.
 void deleteAddress(store::Database& db, std::int64_t id);
 
-}  // namespace editor
+}  // namespace record

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "mainwin/AddressQueries.h"
+#include "recipients/AddressQueries.h"
 #include "support/TempDataDir.h"
 #include "support/Text.h"
 
@@ -40,7 +40,7 @@ class AddressList : public ::testing::Test {
 
     QStringList names(const QString& filter, const QString& search) {
         QStringList out;
-        for (const store::Row& r : mainwin::listRows(*db, filter, search)) out.append(r[1].toText());
+        for (const store::Row& r : recipients::listRows(*db, filter, search)) out.append(r[1].toText());
         return out;
     }
 
@@ -64,14 +64,14 @@ TEST_F(AddressList, EmptyFilterListsEverythingButTheSelection) {
 }
 
 TEST_F(AddressList, UngroupedViewListsEverySetWithASpace) {
-    const QStringList ungrouped = names(mainwin::kUngroupedFilter, {});
+    const QStringList ungrouped = names(recipients::kUngroupedFilter, {});
     EXPECT_TRUE(ungrouped.contains(QStringLiteral("ungrouped")));
     EXPECT_TRUE(ungrouped.contains(QStringLiteral("spaced")));
     EXPECT_FALSE(ungrouped.contains(QStringLiteral("inA")));
 }
 
 TEST_F(AddressList, DuplicateViewIgnoresCaseSelectionAndSearch) {
-    EXPECT_EQ(names(mainwin::kDuplicateFilter, QStringLiteral("nothing like this")),
+    EXPECT_EQ(names(recipients::kDuplicateFilter, QStringLiteral("nothing like this")),
               (QStringList{QStringLiteral("selectedA"), QStringLiteral("dupTwin")}));
 }
 
@@ -88,10 +88,10 @@ TEST_F(AddressList, SearchMatchesNameAddressOrReadingLiterally) {
 }
 
 TEST_F(AddressList, NodeTextsWithAMeaning) {
-    EXPECT_EQ(mainwin::filterTextOfNode(QStringLiteral("ルート"), QStringLiteral("X\\ルート")), QString());
-    EXPECT_EQ(mainwin::filterTextOfNode(QStringLiteral("未グループリスト"), {}), mainwin::kUngroupedFilter);
-    EXPECT_EQ(mainwin::filterTextOfNode(QStringLiteral("重複チェック"), {}), mainwin::kDuplicateFilter);
-    EXPECT_EQ(mainwin::filterTextOfNode(QStringLiteral("B"), QStringLiteral("A\\B")), QStringLiteral("A\\B"));
+    EXPECT_EQ(recipients::filterTextOfNode(QStringLiteral("ルート"), QStringLiteral("X\\ルート")), QString());
+    EXPECT_EQ(recipients::filterTextOfNode(QStringLiteral("未グループリスト"), {}), recipients::kUngroupedFilter);
+    EXPECT_EQ(recipients::filterTextOfNode(QStringLiteral("重複チェック"), {}), recipients::kDuplicateFilter);
+    EXPECT_EQ(recipients::filterTextOfNode(QStringLiteral("B"), QStringLiteral("A\\B")), QStringLiteral("A\\B"));
 }
 
 }  // namespace

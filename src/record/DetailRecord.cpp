@@ -1,4 +1,4 @@
-#include "editor/DetailRecord.h"
+#include "record/DetailRecord.h"
 
 #include "store/Blank.h"
 #include "store/Database.h"
@@ -6,7 +6,7 @@
 #include "store/NewRow.h"
 #include "store/Transaction.h"
 
-namespace editor {
+namespace record {
 namespace {
 
 // The nine detail columns in box order, then the household flag and the ID.
@@ -134,4 +134,4 @@ store::Rows searchRoster(store::Database& db, const QString& text) {
     return db.query(kSearchRoster, {store::likeContains(text)});
 }
 
-}  // namespace editor
+}  // namespace record

@@ -3,7 +3,7 @@
 #include <QString>
 #include <vector>
 
-namespace mainwin {
+namespace recipients {
 
 /// One entry of the selection as the copy sees it: the name and address copied from the list
 /// when the address was moved.
@@ -40,4 +40,4 @@ QString entryText(const SelectionEntry& entry, bool addressOnly);
 /// standing only between two entries.
 CopyOutcome copyText(const std::vector<SelectionEntry>& entries, const QString& delimiter, bool addressOnly);
 
-}  // namespace mainwin
+}  // namespace recipients

@@ -1,6 +1,6 @@
-#include "mainwin/CopyText.h"
+#include "recipients/CopyText.h"
 
-namespace mainwin {
+namespace recipients {
 
 QString displayName(const QString& name) {
     static const QString kSpecials = QStringLiteral(",;\"()<>@:\\[]");
@@ -43,4 +43,4 @@ CopyOutcome copyText(const std::vector<SelectionEntry>& entries, const QString& 
     return {text, {}};
 }
 
-}  // namespace mainwin
+}  // namespace recipients

@@ -1,11 +1,11 @@
-#include "editor/AddressRecord.h"
+#include "record/AddressRecord.h"
 
 #include "store/Blank.h"
 #include "store/Database.h"
 #include "store/NewRow.h"
 #include "tree/FolderPath.h"
 
-namespace editor {
+namespace record {
 namespace {
 
 const QString kClearRenameLog = QStringLiteral("DELETE FROM コード WHERE 区分 = '変換' ;");
@@ -104,4 +104,4 @@ void deleteAddress(store::Database& db, std::int64_t id) {
     db.execute(kDeleteAddress, {id});
 }
 
-}  // namespace editor
+}  // namespace record

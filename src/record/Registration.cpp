@@ -1,8 +1,8 @@
-#include "editor/Registration.h"
+#include "record/Registration.h"
 
 #include "store/Transaction.h"
 
-namespace editor {
+namespace record {
 
 std::optional<Registered> registerAddress(store::Database& db, const Registration& r) {
     store::Transaction tx(db);
@@ -23,4 +23,4 @@ std::optional<Registered> registerAddress(store::Database& db, const Registratio
     return done;
 }
 
-}  // namespace editor
+}  // namespace record

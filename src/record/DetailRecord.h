@@ -11,7 +11,7 @@ namespace store {
 class Database;
 }
 
-namespace editor {
+namespace record {
 
 /// The editor's nine detail boxes, in box order: 姓, 名, 携帯電話, 備考 (kept in サークルネーム),
 /// 郵便番号, ＴＥＬ, ＦＡＸ, 住所１, 住所２.
@@ -77,4 +77,4 @@ inline constexpr std::array<int, kDetailCount> kPickColumns = {0, 1, 2, 8, 3, 6,
 /// ordered by reading: 姓, 名, 携帯電話, 郵便番号, 住所１, 住所２, ＴＥＬ, ＦＡＸ, サークルネーム, ID.
 store::Rows searchRoster(store::Database& db, const QString& text);
 
-}  // namespace editor
+}  // namespace record

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "mainwin/MailUrl.h"
+#include "recipients/MailUrl.h"
 
-using mainwin::mailUrl;
-using mainwin::RecipientField;
-using mainwin::SelectionEntry;
+using recipients::mailUrl;
+using recipients::RecipientField;
+using recipients::SelectionEntry;
 
 namespace {
 

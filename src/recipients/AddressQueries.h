@@ -12,7 +12,7 @@ class Cursor;
 class Database;
 }  // namespace store
 
-namespace mainwin {
+namespace recipients {
 
 /// The filter texts with a meaning of their own.
 inline const QString kUngroupedFilter = QStringLiteral("未グループ");
@@ -42,4 +42,4 @@ void forEachListRow(store::Database& db, const QString& filter, const QString& s
 /// Runs listStatement.
 store::Rows listRows(store::Database& db, const QString& filter, const QString& search);
 
-}  // namespace mainwin
+}  // namespace recipients

@@ -1,6 +1,6 @@
-#include "editor/ClipboardSplit.h"
+#include "record/ClipboardSplit.h"
 
-namespace editor {
+namespace record {
 namespace {
 
 struct BracketPair {
@@ -72,4 +72,4 @@ ClipboardSplit splitClipboardText(const QString& text) {
     return result;
 }
 
-}  // namespace editor
+}  // namespace record

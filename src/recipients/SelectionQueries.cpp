@@ -1,9 +1,9 @@
-#include "mainwin/SelectionQueries.h"
+#include "recipients/SelectionQueries.h"
 
 #include "store/Database.h"
 #include "store/Transaction.h"
 
-namespace mainwin {
+namespace recipients {
 namespace {
 const QString kSelectNames = QStringLiteral("SELECT 名前,ID2 FROM クローン ORDER BY ID ;");
 const QString kSelectEntries = QStringLiteral("SELECT 名前,アドレス FROM クローン ORDER BY ID ;");
@@ -40,4 +40,4 @@ void clearSelection(store::Database& db) {
     db.execute(kDeleteAll);
 }
 
-}  // namespace mainwin
+}  // namespace recipients

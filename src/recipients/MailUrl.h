@@ -3,9 +3,9 @@
 #include <QString>
 #include <vector>
 
-#include "mainwin/CopyText.h"
+#include "recipients/CopyText.h"
 
-namespace mainwin {
+namespace recipients {
 
 /// The header the selection's recipients go into.
 enum class RecipientField { To, Cc, Bcc };
@@ -24,4 +24,4 @@ inline const QString kNoMailProgram =
 /// when the name is blank), joined by commas, UTF-8 and percent-encoded as a header value.
 QString mailUrl(const std::vector<SelectionEntry>& entries, RecipientField field, bool addressOnly);
 
-}  // namespace mainwin
+}  // namespace recipients

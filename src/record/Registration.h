@@ -4,15 +4,15 @@
 #include <cstdint>
 #include <optional>
 
-#include "editor/AddressRecord.h"
-#include "editor/DetailRecord.h"
+#include "record/AddressRecord.h"
+#include "record/DetailRecord.h"
 #include "tree/FolderRewrite.h"
 
 namespace store {
 class Database;
 }
 
-namespace editor {
+namespace record {
 
 /// Everything one "登録" writes, read from the editor before anything is written.
 struct Registration {
@@ -42,4 +42,4 @@ struct Registered {
 /// holds "/" gives nullopt and writes nothing; callers check that first.
 std::optional<Registered> registerAddress(store::Database& db, const Registration& r);
 
-}  // namespace editor
+}  // namespace record

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <optional>
 
-namespace editor {
+namespace record {
 
 /// What a text pasted into the editor yields: the pieces in the order they were taken out (the
 /// bracketed parts pass by pass, then the trimmed remainder), and the texts for the name box and
@@ -26,4 +26,4 @@ inline constexpr int kPlacedPieces = 10;
 /// one.
 ClipboardSplit splitClipboardText(const QString& text);
 
-}  // namespace editor
+}  // namespace record

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "editor/DetailRecord.h"
+#include "record/DetailRecord.h"
 #include "store/Error.h"
 #include "support/TempDataDir.h"
 #include "support/Text.h"
 
 using namespace testing_support;
-using editor::DetailFields;
-using editor::DetailLink;
-using editor::DetailSave;
+using record::DetailFields;
+using record::DetailLink;
+using record::DetailSave;
 
 namespace {
 
@@ -96,23 +96,23 @@ TEST_F(DetailSaveTable, EachRowOfTheDecisionWritesWhatItSays) {
         db->execute(u("DELETE FROM sqlite_sequence WHERE name = '名簿'"));
         db->execute(u("UPDATE メール SET 予備１ = ? WHERE ID = ?"), {c.linkBefore, addressId});
         addRoster(c.mail, c.mobileMail);
-        const DetailFields stored = editor::withBlankMarkers(c.boxes);
-        EXPECT_EQ(editor::detailSaveAction(c.link, editor::detailsPresent(stored)), c.action);
-        editor::saveDetail(*db, c.link, QString::number(addressId), stored);
+        const DetailFields stored = record::withBlankMarkers(c.boxes);
+        EXPECT_EQ(record::detailSaveAction(c.link, record::detailsPresent(stored)), c.action);
+        record::saveDetail(*db, c.link, QString::number(addressId), stored);
         EXPECT_EQ(state(), c.after);
     }
 }
 
 TEST(DetailSaveDecision, ALinkedRowWinsOverAReference) {
-    EXPECT_EQ(editor::detailSaveAction({u("5"), u("7")}, true), DetailSave::WriteLinked);
-    EXPECT_EQ(editor::detailSaveAction({u("5"), u("7")}, false), DetailSave::Unlink);
+    EXPECT_EQ(record::detailSaveAction({u("5"), u("7")}, true), DetailSave::WriteLinked);
+    EXPECT_EQ(record::detailSaveAction({u("5"), u("7")}, false), DetailSave::Unlink);
 }
 
 // The new roster row and the address's link to it are one change: a failed link leaves no
 // roster row behind that nothing names.
 TEST_F(DetailSaveTable, ANewRowIsNotKeptWhenItsLinkCannotBeWritten) {
     db->execute(u("CREATE TRIGGER refuse BEFORE UPDATE OF 予備１ ON メール BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-    EXPECT_THROW(editor::saveDetail(*db, {}, QString::number(addressId), editor::withBlankMarkers(kPartial)),
+    EXPECT_THROW(record::saveDetail(*db, {}, QString::number(addressId), record::withBlankMarkers(kPartial)),
                  store::Error);
     EXPECT_EQ(scalar(*db, u("SELECT count(*) FROM 名簿")), u("0"));
     EXPECT_EQ(state(), QStringList{u("予備１=NULL")});
@@ -144,18 +144,18 @@ TEST_F(DetailLoad, TheOwnLinkComesFirstThenAReferencingRow) {
         const char* name;
         std::int64_t address;
         const char* link;
-        std::optional<editor::LoadedDetail> expected;
+        std::optional<record::LoadedDetail> expected;
     };
     const Case cases[] = {
-        {"own link; the spouse flag is not looked at", 1, "5", editor::LoadedDetail{yamada, {u("5"), {}}, false}},
-        {"through メール, a spouse's: household boxes locked", 2, "", editor::LoadedDetail{yamada, {{}, u("5")}, true}},
-        {"through 携帯メール, no flag", 3, "", editor::LoadedDetail{kawaguchi, {{}, u("7")}, false}},
+        {"own link; the spouse flag is not looked at", 1, "5", record::LoadedDetail{yamada, {u("5"), {}}, false}},
+        {"through メール, a spouse's: household boxes locked", 2, "", record::LoadedDetail{yamada, {{}, u("5")}, true}},
+        {"through 携帯メール, no flag", 3, "", record::LoadedDetail{kawaguchi, {{}, u("7")}, false}},
         {"own link to a missing row: nothing, references are not tried", 2, "99", std::nullopt},
         {"neither", 4, "", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::optional<editor::LoadedDetail> d = editor::loadDetail(*db, c.address, u(c.link));
+        const std::optional<record::LoadedDetail> d = record::loadDetail(*db, c.address, u(c.link));
         ASSERT_EQ(d.has_value(), c.expected.has_value());
         if (!d) continue;
         EXPECT_EQ(d->fields, c.expected->fields);
@@ -170,8 +170,8 @@ TEST(RosterRowWriters, ANewRecordLeavesNoPlaceholderAndHoldsEveryBox) {
     auto db = dir.createDb();
     const DetailFields f{u("姓"),   u("名"),       u("携帯"),  u("備考"), u("〒"),
                          u("電話"), u("ファクス"), u("住所1"), u("住所2")};
-    const QString first = editor::insertRosterRecord(*db, f);
-    const QString second = editor::insertRosterRecord(*db, f);
+    const QString first = record::insertRosterRecord(*db, f);
+    const QString second = record::insertRosterRecord(*db, f);
     EXPECT_NE(first, second);
     EXPECT_EQ(scalar(*db, u("SELECT count(*) FROM 名簿 WHERE 姓 = '++++++++++++++++++++'")), u("0"));
     const store::Row row = db->queryFirst(
@@ -202,7 +202,7 @@ class RosterSearch : public ::testing::Test {
 
     QStringList ids(const char* text) {
         QStringList out;
-        for (const store::Row& r : editor::searchRoster(*db, u(text))) out.append(r[editor::kSearchIdColumn].toText());
+        for (const store::Row& r : record::searchRoster(*db, u(text))) out.append(r[record::kSearchIdColumn].toText());
         return out;
     }
 
@@ -219,7 +219,7 @@ TEST_F(RosterSearch, AnyDetailColumnContainsTheTextLiterallyOrderedByReading) {
 }
 
 TEST_F(RosterSearch, HitsListTheColumnsInGridOrder) {
-    const store::Rows hits = editor::searchRoster(*db, u("住所2"));
+    const store::Rows hits = record::searchRoster(*db, u("住所2"));
     ASSERT_EQ(hits.size(), 1u);
     QStringList cells;
     for (const store::Value& v : hits[0]) cells.append(v.toText());

@@ -4,14 +4,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "mainwin/CopyText.h"
+#include "recipients/CopyText.h"
 #include "store/Value.h"
 
 namespace store {
 class Database;
 }
 
-namespace mainwin {
+namespace recipients {
 
 /// An address as the list shows it, to become a selection entry.
 struct ListedAddress {
@@ -31,4 +31,4 @@ void removeFromSelection(store::Database& db, const std::vector<std::int64_t>& a
 /// Empties the selection.
 void clearSelection(store::Database& db);
 
-}  // namespace mainwin
+}  // namespace recipients
