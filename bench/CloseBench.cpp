@@ -7,7 +7,7 @@
 #include "SyntheticData.h"
 #include "app/DataFiles.h"
 #include "app/MainWindow.h"
-#include "app/StoredSettings.h"
+#include "book/Addresses.h"
 #include "controls/MessageBox.h"
 #include "store/Database.h"
 #include "store/Settings.h"
@@ -19,7 +19,7 @@ constexpr int kMillion = 1000000;
 void BM_AnyAddressCheck(benchmark::State& state) {
     const QString dir = bench::dataDirWithAddresses(static_cast<int>(state.range(0)));
     auto db = store::Database::open(app::dataFilePath(dir), store::databaseKey(dir));
-    for (auto _ : state) benchmark::DoNotOptimize(app::anyAddressExists(*db));
+    for (auto _ : state) benchmark::DoNotOptimize(book::anyAddressExists(*db));
 }
 BENCHMARK(BM_AnyAddressCheck)->Arg(kMillion)->Unit(benchmark::kMillisecond);
 

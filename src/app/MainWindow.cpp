@@ -17,6 +17,9 @@
 #include "app/SettingsWindow.h"
 #include "app/StoredPassword.h"
 #include "app/StoredSettings.h"
+#include "book/Addresses.h"
+#include "book/Selection.h"
+#include "book/Settings.h"
 #include "controls/ChildWindow.h"
 #include "controls/Grid.h"
 #include "controls/Guard.h"
@@ -29,7 +32,6 @@
 #include "index/AddressIndex.h"
 #include "mainwin/AddressListPanel.h"
 #include "mainwin/SelectionPanel.h"
-#include "mainwin/SelectionQueries.h"
 #include "store/Database.h"
 #include "store/Error.h"
 #include "store/Settings.h"
@@ -270,10 +272,10 @@ MainWindow::LoadResult MainWindow::load() {
     // start-up step writes, with the window where it was.
     try {
         if (passwordRowDamaged()) return LoadResult::Quit;
-        if (passwordIsSet(*db_)) {
-            askForPassword(
-                {readLeft(*db_).value_or(kDefaultWindowPosition), readTop(*db_).value_or(kDefaultWindowPosition)},
-                [this](const QString& typed) { return unlockOlderFile(typed); });
+        if (book::passwordIsSet(*db_)) {
+            askForPassword({book::readLeft(*db_).value_or(kDefaultWindowPosition),
+                            book::readTop(*db_).value_or(kDefaultWindowPosition)},
+                           [this](const QString& typed) { return unlockOlderFile(typed); });
             return LoadResult::Hidden;
         }
     } catch (const std::exception& e) {
@@ -337,7 +339,7 @@ void MainWindow::startUp() {
     restorePosition();
     restoreDelimiterAndFlag();
     tree::buildMainFolderTree(*db_, *folderTree);
-    mainwin::clearSelection(*db_);
+    book::clearSelection(*db_);
     list_->refreshList();
     list_->markRow(1);
     selection_->markSelectionRow(0);
@@ -463,11 +465,11 @@ void MainWindow::openEditor(editor::EditorMode mode) {
 
 void MainWindow::restoreDelimiterAndFlag() {
     auto* delimiterBox = selection_->delimiterBox;
-    if (std::optional<QString> d = readDelimiter(*db_))
+    if (std::optional<QString> d = book::readDelimiter(*db_))
         delimiterBox->setEditText(*d);
     else
         delimiterBox->setEditText(QString());
-    selection_->addressOnlyBox->setChecked(readAddressOnly(*db_));
+    selection_->addressOnlyBox->setChecked(book::readAddressOnly(*db_));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -515,14 +517,15 @@ void MainWindow::unload() {
     }
     bool anyAddress = false;
     try {
-        anyAddress = anyAddressExists(*db_);
+        anyAddress = book::anyAddressExists(*db_);
         store::Transaction tx(*db_);
         // A minimised window keeps both saved coordinates.
         if (!isMinimized()) {
-            saveLeft(*db_, controls::leftTwips(this));
-            saveTop(*db_, controls::topTwips(this));
+            book::saveLeft(*db_, controls::leftTwips(this));
+            book::saveTop(*db_, controls::topTwips(this));
         }
-        saveDelimiterAndFlag(*db_, selection_->delimiterBox->currentText(), selection_->addressOnlyBox->isChecked());
+        book::saveDelimiterAndFlag(*db_, selection_->delimiterBox->currentText(),
+                                   selection_->addressOnlyBox->isChecked());
         tx.commit();
     } catch (const store::Error& e) {
         qWarning("pellund: saving the settings at exit failed: %s (SQLite code %d)", e.what(), e.code());

@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "app/ProtectedFile.h"
 #include "app/StoredPassword.h"
+#include "book/Settings.h"
 #include "controls/ChildWindow.h"
 #include "store/Database.h"
 
@@ -29,7 +30,7 @@ PasswordPrompt::Unlock MainWindow::unlockFile(const QString& typed) {
         // without one no password protects the file and its marker is stale.
         try {
             if (passwordRowDamaged()) return PasswordPrompt::Unlock::Failed;
-            if (passwordIsSet(*db_)) {
+            if (book::passwordIsSet(*db_)) {
                 const PasswordPrompt::Unlock result = unlockOlderFile(typed);
                 if (result == PasswordPrompt::Unlock::Wrong) db_.reset();
                 return result;
@@ -42,7 +43,7 @@ PasswordPrompt::Unlock MainWindow::unlockFile(const QString& typed) {
     } else if (!readOnly_) {
         // An upgrade killed between the re-key and the removal of the digest row left the row.
         try {
-            if (passwordIsSet(*db_)) storePassword(*db_, QString());
+            if (book::passwordIsSet(*db_)) storePassword(*db_, QString());
         } catch (const std::exception& e) {
             qWarning("pellund: removing the old password row failed: %s", e.what());
         }

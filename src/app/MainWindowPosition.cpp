@@ -8,6 +8,7 @@
 
 #include "app/MainWindow.h"
 #include "app/StoredSettings.h"
+#include "book/Settings.h"
 #include "controls/Layout.h"
 #include "controls/Twips.h"
 
@@ -39,10 +40,10 @@ std::optional<QRectF> nearestScreenArea(QPointF saved) {
 }  // namespace
 
 void MainWindow::restorePosition() {
-    std::optional<double> left = readLeft(*db_);
-    std::optional<double> top = readTop(*db_);
-    if (!left) repairLeft(*db_, kDefaultWindowPosition);
-    if (!top) repairTop(*db_, kDefaultWindowPosition);
+    std::optional<double> left = book::readLeft(*db_);
+    std::optional<double> top = book::readTop(*db_);
+    if (!left) book::repairLeft(*db_, kDefaultWindowPosition);
+    if (!top) book::repairTop(*db_, kDefaultWindowPosition);
     keepOnScreen(this, {left.value_or(kDefaultWindowPosition), top.value_or(kDefaultWindowPosition)});
 }
 

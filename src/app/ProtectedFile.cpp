@@ -5,6 +5,7 @@
 
 #include "app/DataFiles.h"
 #include "app/StoredPassword.h"
+#include "book/Settings.h"
 #include "store/CipherKey.h"
 #include "store/Database.h"
 #include "store/Settings.h"
@@ -60,7 +61,7 @@ PasswordOpen openWithPassword(const QString& dir, const QString& typed, bool rea
 }
 
 bool startupPasswordIsSet(store::Database& db, const QString& dir) {
-    return dataFileMarker(dir).state != KeyMarker::State::Missing || passwordIsSet(db);
+    return dataFileMarker(dir).state != KeyMarker::State::Missing || book::passwordIsSet(db);
 }
 
 void changeStartupPassword(store::Database& db, const QString& dir, const QString& password) {
@@ -82,7 +83,7 @@ void changeStartupPassword(store::Database& db, const QString& dir, const QStrin
             throw std::runtime_error("cannot write the key marker: " + error.toStdString());
         db.rekey(keyText.bytes);
     }
-    if (passwordIsSet(db)) storePassword(db, QString());
+    if (book::passwordIsSet(db)) storePassword(db, QString());
 }
 
 }  // namespace app

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "book/DetailRecords.h"
 #include "controls/Grid.h"
 #include "controls/Guard.h"
 #include "controls/Layout.h"
@@ -12,6 +13,10 @@
 namespace editor {
 namespace {
 
+using book::kPickColumns;
+using book::kSearchColumnCount;
+using book::kSearchIdColumn;
+using book::searchRoster;
 using controls::ControlSpec;
 using controls::Kind;
 

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QUrl>
 
+#include "book/Selection.h"
 #include "controls/Grid.h"
 #include "controls/Guard.h"
 #include "controls/HiddenWhile.h"
@@ -18,7 +19,6 @@
 #include "mainwin/CopiedPopup.h"
 #include "mainwin/CopyText.h"
 #include "mainwin/MailUrl.h"
-#include "mainwin/SelectionQueries.h"
 
 namespace mainwin {
 
@@ -78,7 +78,7 @@ void SelectionPanel::buildMailMenu() {
 }
 
 void SelectionPanel::refreshSelection() {
-    const store::Rows rows = selectionNames(db_);
+    const store::Rows rows = book::selectionNames(db_);
     {
         controls::HiddenWhile hidden(selectionList);
         selectionList->clear();
@@ -106,7 +106,7 @@ void SelectionPanel::markSelectionRow(int row) {
 // ID and becomes no entry.
 void SelectionPanel::moveListRows(int top, int bottom) {
     controls::Grid* grid = list_.addressList;
-    std::vector<ListedAddress> moved;
+    std::vector<book::ListedAddress> moved;
     {
         controls::HiddenWhile hidden(grid);
         for (int r = std::max(top, grid->fixedRows()); r <= bottom; ++r) {
@@ -114,7 +114,7 @@ void SelectionPanel::moveListRows(int top, int bottom) {
             if (id.isEmpty()) continue;
             moved.push_back({id.toLongLong(), grid->textMatrix(r, 0), grid->textMatrix(r, 1)});
         }
-        addToSelection(db_, moved);
+        book::addToSelection(db_, moved);
     }
 }
 
@@ -162,7 +162,7 @@ void SelectionPanel::removeMarked() {
             const QString id = selectionList->textMatrix(r, 1);
             if (!id.isEmpty()) removed.push_back(id.toLongLong());
         }
-        removeFromSelection(db_, removed);
+        book::removeFromSelection(db_, removed);
     }
     int listReturnRow = list_.addressList->row();
     followMove([&] {
@@ -174,7 +174,7 @@ void SelectionPanel::removeMarked() {
 }
 
 void SelectionPanel::removeAll() {
-    clearSelection(db_);
+    book::clearSelection(db_);
     followMove([&] {
         refreshSelection();
         list_.refreshList();
@@ -184,7 +184,7 @@ void SelectionPanel::removeAll() {
 
 void SelectionPanel::copyToClipboard() {
     const CopyOutcome outcome =
-        copyText(selectionEntries(db_), delimiterBox->currentText(), addressOnlyBox->isChecked());
+        copyText(book::selectionEntries(db_), delimiterBox->currentText(), addressOnlyBox->isChecked());
     if (!outcome.copied()) {
         controls::msgOk(window_, outcome.message, controls::MessageIcon::Warning);
         return;
@@ -198,7 +198,7 @@ void SelectionPanel::copyToClipboard() {
 }
 
 void SelectionPanel::writeMail(RecipientField field) {
-    const std::vector<SelectionEntry> entries = selectionEntries(db_);
+    const std::vector<SelectionEntry> entries = book::selectionEntries(db_);
     if (entries.empty()) {
         controls::msgOk(window_, kNothingSelected);
         return;

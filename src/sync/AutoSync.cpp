@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "book/SyncState.h"
 #include "controls/ChildWindow.h"
 #include "store/Error.h"
 #include "sync/LocalState.h"
@@ -28,9 +29,9 @@ AutoSync::~AutoSync() {
 }
 
 void AutoSync::prepare() {
-    url_ = syncValue(db_, QStringLiteral("URL"));
-    user_ = syncValue(db_, QStringLiteral("ユーザー"));
-    enabled_ = syncValue(db_, QStringLiteral("自動")) == QStringLiteral("1") && !url_.isEmpty();
+    url_ = book::syncValue(db_, book::kSyncServer);
+    user_ = book::syncValue(db_, book::kSyncUser);
+    enabled_ = book::syncValue(db_, book::kSyncAtStartAndExit) == QStringLiteral("1") && !url_.isEmpty();
 }
 
 void AutoSync::atStartUp() {

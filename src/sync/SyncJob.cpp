@@ -1,5 +1,6 @@
 #include "sync/SyncJob.h"
 
+#include "book/SyncState.h"
 #include "store/Error.h"
 #include "sync/LocalState.h"
 
@@ -72,7 +73,7 @@ void SyncJob::roundDone() {
     if (error_) {
         if (error_->kind() == DavError::Kind::PreconditionFailed) {
             try {
-                setSyncValue(db_, QStringLiteral("トークン"), QString());
+                book::setSyncValue(db_, book::kSyncToken, QString());
             } catch (const store::Error&) {
                 // the next sync then trusts the old token, which still reports the change
             }

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 
+#include "book/SyncState.h"
 #include "store/Error.h"
 #include "sync/DavError.h"
 #include "sync/LocalState.h"
@@ -55,7 +56,7 @@ namespace {
 
 void forgetToken(store::Database& db) {
     try {
-        setSyncValue(db, QStringLiteral("トークン"), QString());
+        book::setSyncValue(db, book::kSyncToken, QString());
     } catch (const store::Error&) {
         // Without the token the next sync only costs more; with it, it finds the change all the same
         // once the server reports it.
@@ -91,8 +92,8 @@ SyncOutcome syncNow(store::Database& db, const Account& account, int timeoutMill
 }
 
 void recordOutcome(store::Database& db, const SyncOutcome& outcome) {
-    setSyncValue(db, QStringLiteral("最終同期"), QDateTime::currentDateTime().toString(Qt::ISODate));
-    setSyncValue(db, QStringLiteral("結果"), outcome.message);
+    book::setSyncValue(db, book::kSyncLastTime, QDateTime::currentDateTime().toString(Qt::ISODate));
+    book::setSyncValue(db, book::kSyncLastResult, outcome.message);
 }
 
 }  // namespace carddav

@@ -2,6 +2,7 @@
 
 #include "app/PasswordDigest.h"
 #include "app/StoredPassword.h"
+#include "book/Settings.h"
 #include "support/TempDataDir.h"
 #include "support/Text.h"
 
@@ -112,7 +113,7 @@ class StoredPasswordTest : public ::testing::Test {
 };
 
 TEST_F(StoredPasswordTest, SettingReplacesTheRowAndEmptyRemovesIt) {
-    EXPECT_FALSE(app::passwordIsSet(*db));
+    EXPECT_FALSE(book::passwordIsSet(*db));
     app::storePassword(*db, kPassword);
     const QString first = row();
     app::storePassword(*db, kPassword);
@@ -125,7 +126,7 @@ TEST_F(StoredPasswordTest, SettingReplacesTheRowAndEmptyRemovesIt) {
 
     app::storePassword(*db, QString());
     EXPECT_EQ(rowCount(), 0);
-    EXPECT_FALSE(app::passwordIsSet(*db));
+    EXPECT_FALSE(book::passwordIsSet(*db));
 }
 
 TEST_F(StoredPasswordTest, ClearValueOpensAndIsReplacedByADigest) {

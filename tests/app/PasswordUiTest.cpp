@@ -18,6 +18,7 @@
 #include "app/ProtectedFile.h"
 #include "app/SettingsWindow.h"
 #include "app/StoredPassword.h"
+#include "book/Settings.h"
 #include "controls/Grid.h"
 #include "controls/Layout.h"
 #include "controls/Twips.h"
@@ -239,14 +240,14 @@ TEST_F(PasswordWindows, SettingsWindowLayoutTabsAndCancel) {
     QTest::mouseClick(settings->cancelButton, Qt::LeftButton);
     EXPECT_FALSE(settings->isVisible());
     EXPECT_TRUE(mainWindow->isEnabled());
-    EXPECT_FALSE(app::passwordIsSet(mainWindow->db()));
+    EXPECT_FALSE(book::passwordIsSet(mainWindow->db()));
 
     // The close box is the same as "キャンセル".
     settings = openSettings(*mainWindow);
     typeText(settings->passwordBox, QStringLiteral("typed"));
     settings->close();
     EXPECT_TRUE(mainWindow->isEnabled());
-    EXPECT_FALSE(app::passwordIsSet(mainWindow->db()));
+    EXPECT_FALSE(book::passwordIsSet(mainWindow->db()));
 }
 
 TEST_F(PasswordWindows, PasswordWindowLayout) {
@@ -297,7 +298,7 @@ TEST_F(PasswordWindows, OlderFileIsUpgradedOnceAndStillOpens) {
         EXPECT_TRUE(opensWithSettingsKey(caseDir.dataFile())) << c.what;  // a wrong password changes nothing
         typeAndPressOk(passwordPrompt, QStringLiteral("old"));
         ASSERT_TRUE(mainWindow->isVisible()) << c.what;
-        EXPECT_FALSE(app::passwordIsSet(mainWindow->db())) << c.what;
+        EXPECT_FALSE(book::passwordIsSet(mainWindow->db())) << c.what;
         EXPECT_FALSE(opensWithSettingsKey(caseDir.dataFile())) << c.what;
         mainWindow->close();
 
@@ -307,7 +308,7 @@ TEST_F(PasswordWindows, OlderFileIsUpgradedOnceAndStillOpens) {
             mainWindow = startWith(caseDir, QStringLiteral("old"));
             ASSERT_TRUE(mainWindow->isVisible()) << c.what << start;
             EXPECT_EQ(mainWindow->list().addressList->rows(), 2) << c.what;
-            EXPECT_FALSE(app::passwordIsSet(mainWindow->db())) << c.what;
+            EXPECT_FALSE(book::passwordIsSet(mainWindow->db())) << c.what;
             mainWindow->close();
             EXPECT_EQ(fileBytes(app::keyMarkerPath(caseDir.dataFile())), marker) << c.what << start;
             EXPECT_FALSE(opensWithSettingsKey(caseDir.dataFile())) << c.what << start;
@@ -327,7 +328,7 @@ TEST_F(PasswordWindows, DigestRowLeftBesideTheKeyGoesAfterThePassword) {
     }
     auto mainWindow = startWith(dir, QStringLiteral("old"));
     ASSERT_TRUE(mainWindow->isVisible());
-    EXPECT_FALSE(app::passwordIsSet(mainWindow->db()));
+    EXPECT_FALSE(book::passwordIsSet(mainWindow->db()));
 }
 
 TEST_F(PasswordWindows, ChangeAndRemovalThroughTheSettingsWindow) {

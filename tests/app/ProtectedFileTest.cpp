@@ -5,7 +5,7 @@
 #include "app/DataFiles.h"
 #include "app/PasswordDigest.h"
 #include "app/ProtectedFile.h"
-#include "app/StoredPassword.h"
+#include "book/Settings.h"
 #include "store/CipherKey.h"
 #include "store/Settings.h"
 #include "support/TempDataDir.h"
@@ -60,7 +60,7 @@ TEST_F(ProtectedFile, PasswordIsTheKeyOfTheFileAndOfItsBackup) {
         auto db = openWith(QStringLiteral("Ab１x"));
         ASSERT_NE(db, nullptr);
         EXPECT_EQ(scalar(*db, kCount), QStringLiteral("1"));
-        EXPECT_FALSE(app::passwordIsSet(*db));  // the key proves the password: no digest row is kept
+        EXPECT_FALSE(book::passwordIsSet(*db));  // the key proves the password: no digest row is kept
     }
 
     ASSERT_TRUE(app::writeBackup(dir.path()));
