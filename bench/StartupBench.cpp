@@ -8,6 +8,7 @@
 
 #include "SyntheticData.h"
 #include "app/MainWindow.h"
+#include "book/Addresses.h"
 #include "controls/Grid.h"
 #include "controls/Locale.h"
 #include "controls/MessageBox.h"
@@ -64,9 +65,8 @@ BENCHMARK(BM_MainWindowStartup)->Unit(benchmark::kMillisecond);
 
 void insertThousand(store::Database& db) {
     for (int i = 0; i < 1000; ++i)
-        db.execute(QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー) VALUES(?,?,?,?)"),
-                   {QStringLiteral("名前"), QStringLiteral("a%1@example.jp").arg(i), QStringLiteral("なまえ"),
-                    QStringLiteral(" ")});
+        book::insertAddress(
+            db, {QStringLiteral("名前"), QStringLiteral("a%1@example.jp").arg(i), QStringLiteral("なまえ"), {}});
 }
 
 void BM_Insert1000OneStatementAtATime(benchmark::State& state) {

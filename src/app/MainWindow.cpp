@@ -11,6 +11,8 @@
 #include <QScreen>
 
 #include "app/SettingsWindow.h"
+#include "book/Selection.h"
+#include "book/Settings.h"
 #include "controls/ChildWindow.h"
 #include "controls/Grid.h"
 #include "controls/Guard.h"
@@ -23,7 +25,6 @@
 #include "index/AddressIndex.h"
 #include "mainwin/AddressListPanel.h"
 #include "mainwin/SelectionPanel.h"
-#include "mainwin/SelectionQueries.h"
 #include "session/StoredSettings.h"
 #include "store/Database.h"
 #include "store/Error.h"
@@ -203,7 +204,7 @@ void MainWindow::startUp() {
     restorePosition();
     restoreDelimiterAndFlag();
     tree::buildMainFolderTree(db(), *folderTree);
-    mainwin::clearSelection(db());
+    book::clearSelection(db());
     list_->refreshList();
     selection_->markSelectionRow(0);
     placeControls();
@@ -301,11 +302,11 @@ void MainWindow::openEditor(editor::EditorMode mode) {
 
 void MainWindow::restoreDelimiterAndFlag() {
     auto* delimiterBox = selection_->delimiterBox;
-    if (std::optional<QString> d = session::readDelimiter(db()))
+    if (std::optional<QString> d = book::readDelimiter(db()))
         delimiterBox->setEditText(*d);
     else
         delimiterBox->setEditText(QString());
-    selection_->addressOnlyBox->setChecked(session::readAddressOnly(db()));
+    selection_->addressOnlyBox->setChecked(book::readAddressOnly(db()));
 }
 
 // The shut-down runs before the window closes: a close while the exit sync runs is put off, and

@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "book/Addresses.h"
+#include "book/RenameLog.h"
 #include "controls/Grid.h"
 #include "controls/Guard.h"
 #include "controls/Layout.h"
@@ -138,7 +140,7 @@ void AddressEditor::load() {
     }
     tree::buildFolderTree(db_, *folderTree);
     nextNodeNumber = folderTree->count() + 1;
-    clearRenameLog(db_);
+    book::clearRenameLog(db_);
 }
 
 void AddressEditor::prepareSlots() {
@@ -311,7 +313,7 @@ void AddressEditor::deleteAddress() {
     if (!controls::msgYesNo(this, question)) return;
     const int row = list_.markedRow();
     // One statement: the address is deleted whole or not at all, and a failure leaves the editor open.
-    editor::deleteAddress(db_, addressId_.value_or(0));
+    book::deleteAddress(db_, addressId_.value_or(0));
     try {
         list_.refreshList();
         list_.markRow(row);

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <vector>
 
+#include "book/DetailRecords.h"
 #include "controls/Grid.h"
 #include "controls/Guard.h"
 #include "controls/Layout.h"
@@ -13,6 +14,10 @@
 namespace editor {
 namespace {
 
+using book::kPickColumns;
+using book::kSearchColumnCount;
+using book::kSearchIdColumn;
+using book::searchRoster;
 using controls::Kind;
 using Ui = RosterLinkControls;
 

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "book/Selection.h"
 #include "controls/Grid.h"
 #include "controls/Guard.h"
 #include "controls/Tree.h"
@@ -62,7 +63,7 @@ std::vector<std::uint32_t> AddressListPanel::listedRows() {
     const QString filter = filterBox->currentText();
     const QString search = searchBox->text();
     if (filter == kDuplicateFilter) return index_.duplicates();
-    const std::vector<std::int64_t> selected = selectedAddressIds(db_);
+    const std::vector<std::int64_t> selected = book::selectedAddressIds(db_);
     if (!search.isEmpty()) return index_.matching(search, selected);
     if (filter.isEmpty()) return index_.all(selected);
     if (filter == kUngroupedFilter) return index_.ungrouped(selected);

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QUrl>
 
+#include "book/Selection.h"
 #include "controls/Grid.h"
 #include "controls/Guard.h"
 #include "controls/MessageBox.h"
@@ -16,7 +17,6 @@
 #include "mainwin/CopiedPopup.h"
 #include "mainwin/CopyText.h"
 #include "mainwin/MailUrl.h"
-#include "mainwin/SelectionQueries.h"
 
 namespace mainwin {
 namespace {
@@ -74,7 +74,7 @@ void SelectionPanel::buildMailMenu() {
 }
 
 void SelectionPanel::refreshSelection() {
-    const store::Rows rows = selectionNames(db_);
+    const store::Rows rows = book::selectionNames(db_);
     std::vector<QStringList> texts;
     std::vector<QVariant> ids;
     texts.reserve(rows.size());
@@ -97,12 +97,12 @@ void SelectionPanel::markSelectionRow(int row) {
 // ID and becomes no entry.
 void SelectionPanel::moveListRows(int top, int bottom) {
     const controls::Grid* grid = list_.addressList;
-    std::vector<ListedAddress> moved;
+    std::vector<book::ListedAddress> moved;
     for (int r = std::max(top, 0); r <= bottom; ++r) {
         if (const std::optional<std::int64_t> id = list_.idOfRow(r))
             moved.push_back({*id, grid->text(r, 0), grid->text(r, 1)});
     }
-    addToSelection(db_, moved);
+    book::addToSelection(db_, moved);
 }
 
 // A move is written in one transaction before the lists are read again. When reading them fails,
@@ -145,19 +145,19 @@ void SelectionPanel::removeMarked() {
         const QVariant id = selectionList->id(r);
         if (id.isValid()) removed.push_back(id.toLongLong());
     }
-    removeFromSelection(db_, removed);
+    book::removeFromSelection(db_, removed);
     const int listReturnRow = list_.markedRow();
     followMove([&] { followMoveMarking(listReturnRow, selectionReturnRow); });
 }
 
 void SelectionPanel::removeAll() {
-    clearSelection(db_);
+    book::clearSelection(db_);
     followMove([&] { followMoveMarking(0, std::nullopt); });
 }
 
 void SelectionPanel::copyToClipboard() {
     const CopyOutcome outcome =
-        copyText(selectionEntries(db_), delimiterBox->currentText(), addressOnlyBox->isChecked());
+        copyText(book::selectionEntries(db_), delimiterBox->currentText(), addressOnlyBox->isChecked());
     if (!outcome.copied()) {
         controls::msgOk(window_, outcome.message, controls::MessageIcon::Warning);
         return;
@@ -171,7 +171,7 @@ void SelectionPanel::copyToClipboard() {
 }
 
 void SelectionPanel::writeMail(RecipientField field) {
-    const std::vector<SelectionEntry> entries = selectionEntries(db_);
+    const std::vector<SelectionEntry> entries = book::selectionEntries(db_);
     if (entries.empty()) {
         controls::msgOk(window_, kNothingSelected);
         return;

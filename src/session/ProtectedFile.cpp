@@ -3,6 +3,7 @@
 #include <QFile>
 #include <stdexcept>
 
+#include "book/Settings.h"
 #include "session/DataFiles.h"
 #include "session/StoredPassword.h"
 #include "store/CipherKey.h"
@@ -60,7 +61,7 @@ PasswordOpen openWithPassword(const QString& dir, const QString& typed, bool rea
 }
 
 bool startupPasswordIsSet(store::Database& db, const QString& dir) {
-    return dataFileMarker(dir).state != KeyMarker::State::Missing || passwordIsSet(db);
+    return dataFileMarker(dir).state != KeyMarker::State::Missing || book::passwordIsSet(db);
 }
 
 void changeStartupPassword(store::Database& db, const QString& dir, const QString& password) {
@@ -82,7 +83,7 @@ void changeStartupPassword(store::Database& db, const QString& dir, const QStrin
             throw std::runtime_error("cannot write the key marker: " + error.toStdString());
         db.rekey(keyText.bytes);
     }
-    if (passwordIsSet(db)) storePassword(db, QString());
+    if (book::passwordIsSet(db)) storePassword(db, QString());
 }
 
 }  // namespace session

@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QLockFile>
 
+#include "book/Addresses.h"
+#include "book/Settings.h"
 #include "session/DataFiles.h"
 #include "session/Dialogs.h"
 #include "session/EndAtOnce.h"
@@ -54,13 +56,13 @@ void Session::saveSettings() {
     enter(State::SavingSettings);
     const WindowSettings window = dialogs_.windowSettings();
     try {
-        anyAddress_ = anyAddressExists(*db_);
+        anyAddress_ = book::anyAddressExists(*db_);
         store::Transaction tx(*db_);
         if (window.position) {
-            saveLeft(*db_, window.position->x());
-            saveTop(*db_, window.position->y());
+            book::saveLeft(*db_, window.position->x());
+            book::saveTop(*db_, window.position->y());
         }
-        saveDelimiterAndFlag(*db_, window.delimiter, window.addressOnly);
+        book::saveDelimiterAndFlag(*db_, window.delimiter, window.addressOnly);
         tx.commit();
     } catch (const store::Error& e) {
         qWarning("pellund: saving the settings at exit failed: %s (SQLite code %d)", e.what(), e.code());

@@ -1,5 +1,6 @@
 #include "sync/SyncJob.h"
 
+#include "book/SyncState.h"
 #include "store/Error.h"
 #include "sync/LocalState.h"
 
@@ -16,7 +17,7 @@ QString progressText(int round, int received, int written) {
 // the server reports it.
 void forgetToken(store::Database& db) {
     try {
-        setSyncValue(db, QStringLiteral("トークン"), QString());
+        book::setSyncValue(db, book::kSyncToken, QString());
     } catch (const store::Error&) {
         // the next sync then trusts the old token, which still reports the change
     }

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "book/Settings.h"
 #include "session/DataFiles.h"
 #include "session/PasswordDigest.h"
 #include "session/ProtectedFile.h"
@@ -60,7 +61,7 @@ TEST_F(ProtectedFile, PasswordIsTheKeyOfTheFileAndOfItsBackup) {
         auto db = openWith(QStringLiteral("Ab１x"));
         ASSERT_NE(db, nullptr);
         EXPECT_EQ(scalar(*db, kCount), QStringLiteral("1"));
-        EXPECT_FALSE(session::passwordIsSet(*db));  // the key proves the password: no digest row is kept
+        EXPECT_FALSE(book::passwordIsSet(*db));  // the key proves the password: no digest row is kept
     }
 
     ASSERT_TRUE(session::writeBackup(dir.path()));

@@ -10,10 +10,10 @@
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
+#include "book/Selection.h"
 #include "controls/Grid.h"
 #include "mainwin/MailUrl.h"
 #include "mainwin/SelectionPanel.h"
-#include "mainwin/SelectionQueries.h"
 #include "support/GridCells.h"
 #include "support/UiClicks.h"
 #include "support/UiMainWindow.h"
@@ -109,7 +109,7 @@ TEST_F(Mail, ASelectionTooLongForAUrlIsOfferedToTheClipboard) {
     StubOpener opener;
     start();
     selectAll();
-    const QString url = mainwin::mailUrl(mainwin::selectionEntries(form->db()), mainwin::RecipientField::To, false);
+    const QString url = mainwin::mailUrl(book::selectionEntries(form->db()), mainwin::RecipientField::To, false);
     ASSERT_GT(url.size(), mainwin::kMailUrlLimit);
     find<QComboBox>(form.get(), "delimiterBox")->setEditText(QStringLiteral(","));
 
