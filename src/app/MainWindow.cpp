@@ -202,7 +202,7 @@ bool MainWindow::startWithOpenFile() {
 void MainWindow::startUp() {
     restorePosition();
     restoreDelimiterAndFlag();
-    tree::buildMainFolderTree(db(), *folderTree);
+    tree::buildMainFolderTree(db(), folderTree->nodes());
     mainwin::clearSelection(db());
     list_->refreshList();
     selection_->markSelectionRow(0);
@@ -253,7 +253,7 @@ void MainWindow::openSettings() {
 // A sync may have added, changed or deleted addresses and brought new folders.
 void MainWindow::showSyncedAddresses() {
     folderTree->clearNodes();
-    tree::buildMainFolderTree(db(), *folderTree);
+    tree::buildMainFolderTree(db(), folderTree->nodes());
     list_->refreshList();
 }
 

@@ -57,7 +57,7 @@ TEST(Tree, RemoveTakesTheWholeSubtreeAndFreesItsKeys) {
     EXPECT_EQ(t.parentKey(QStringLiteral("r0r1")), QStringLiteral("r0r4"));
     t.clearNodes();
     EXPECT_EQ(t.count(), 0);
-    EXPECT_EQ(t.topLevelItemCount(), 0);
+    EXPECT_EQ(t.nodes().rowCount(), 0);
 }
 
 TEST(Tree, SelectionAndHitTest) {
@@ -68,7 +68,7 @@ TEST(Tree, SelectionAndHitTest) {
     t.ensureVisible(QStringLiteral("r0r1r2"));
     t.setSelectedKey(QStringLiteral("r0r1r2"));
     EXPECT_EQ(t.selectedKey(), QStringLiteral("r0r1r2"));
-    const QRect r = t.visualItemRect(t.itemOf(QStringLiteral("r0r1r2")));
+    const QRect r = t.visualRect(t.indexOf(QStringLiteral("r0r1r2")));
     EXPECT_EQ(t.hitTest(r.center()), QStringLiteral("r0r1r2"));
     EXPECT_EQ(t.hitTest(QPoint(5, 290)), QString());
 }
