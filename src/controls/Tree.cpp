@@ -1,6 +1,5 @@
 #include "controls/Tree.h"
 
-#include <QApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QKeyEvent>
@@ -8,7 +7,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
-#include <stdexcept>
 
 namespace controls {
 namespace {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
 #include <stdexcept>
 
 #include "controls/Tree.h"
@@ -71,6 +74,28 @@ TEST(Tree, SelectionAndHitTest) {
     const QRect r = t.visualRect(t.indexOf(QStringLiteral("r0r1r2")));
     EXPECT_EQ(t.hitTest(r.center()), QStringLiteral("r0r1r2"));
     EXPECT_EQ(t.hitTest(QPoint(5, 290)), QString());
+}
+
+// The nodes are the folders' names, never edited in place: a double click and F2 open no editor.
+TEST(Tree, ClicksReportTheNodeAndOpenNoEditor) {
+    controls::Tree t;
+    buildSample(t);
+    t.resize(300, 300);
+    t.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&t));
+    QSignalSpy clicks(&t, &controls::Tree::nodeClick);
+    QSignalSpy doubles(&t, &controls::Tree::dblClick);
+    const QPoint root = t.visualRect(t.indexOf(QStringLiteral("r0"))).center();
+    QTest::mouseClick(t.viewport(), Qt::LeftButton, {}, root);
+    QTest::mouseDClick(t.viewport(), Qt::LeftButton, {}, root);
+    QTest::keyClick(&t, Qt::Key_F2);
+    ASSERT_FALSE(clicks.isEmpty());
+    EXPECT_EQ(clicks.first().first().toString(), QStringLiteral("r0"));
+    EXPECT_EQ(doubles.count(), 1);
+    EXPECT_TRUE(t.isExpanded(t.indexOf(QStringLiteral("r0"))));  // the double click opened it
+    EXPECT_EQ(t.findChild<QLineEdit*>(), nullptr);
+    QTest::keyClick(&t, Qt::Key_Down);
+    EXPECT_EQ(clicks.last().first().toString(), QStringLiteral("r0r1"));
 }
 
 }  // namespace
