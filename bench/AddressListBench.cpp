@@ -104,7 +104,7 @@ void BM_BuildFolderTree2000Rows(benchmark::State& state) {
     }
     for (auto _ : state) {
         controls::Tree tree;
-        tree::buildFolderTree(*db, tree);
+        tree::buildFolderTree(*db, tree.nodes());
         benchmark::DoNotOptimize(tree.count());
     }
 }

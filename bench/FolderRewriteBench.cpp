@@ -42,8 +42,8 @@ struct Editor {
         host.setAttribute(Qt::WA_DeleteOnClose, false);
         controls::buildControls(&host, ui, kFolderControls);
         tree = ui.folderTree;
-        tree::buildFolderTree(db, mainTree);
-        tree::buildFolderTree(db, *tree);
+        tree::buildFolderTree(db, mainTree.nodes());
+        tree::buildFolderTree(db, tree->nodes());
         nextNodeNumber = tree->count() + 1;
         book::clearRenameLog(db);
         panel = new editor::FolderEditPanel(&host, db, ui, nextNodeNumber);
@@ -51,11 +51,11 @@ struct Editor {
     // What a register does with the folder edits: carries them into the data, then refills the main tree.
     void carryEdits(store::Database& db) {
         const tree::CarriedEdits carried = tree::carryFolderEdits(db, panel->leafPaths());
-        tree::fillMainFolderTree(mainTree, carried.nodes);
+        tree::fillMainFolderTree(mainTree.nodes(), carried.nodes);
     }
     // The child of parent with that text.
     QString child(const QString& parent, const QString& text) const {
-        for (const tree::ChildNode& c : tree::childNodes(*tree, parent))
+        for (const tree::ChildNode& c : tree::childNodes(tree->nodes(), parent))
             if (c.text == text) return c.key;
         return {};
     }

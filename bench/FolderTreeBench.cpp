@@ -24,7 +24,7 @@ void BM_BuildFolderTreeSiblings(benchmark::State& state) {
     }
     for (auto _ : state) {
         controls::Tree tree;
-        tree::buildFolderTree(*db, tree);
+        tree::buildFolderTree(*db, tree.nodes());
         benchmark::DoNotOptimize(tree.count());
     }
 }

@@ -203,7 +203,7 @@ bool MainWindow::startWithOpenFile() {
 void MainWindow::startUp() {
     restorePosition();
     restoreDelimiterAndFlag();
-    tree::buildMainFolderTree(db(), *folderTree);
+    tree::buildMainFolderTree(db(), folderTree->nodes());
     book::clearSelection(db());
     list_->refreshList();
     selection_->markSelectionRow(0);
@@ -254,7 +254,7 @@ void MainWindow::openSettings() {
 // A sync may have added, changed or deleted addresses and brought new folders.
 void MainWindow::showSyncedAddresses() {
     folderTree->clearNodes();
-    tree::buildMainFolderTree(db(), *folderTree);
+    tree::buildMainFolderTree(db(), folderTree->nodes());
     list_->refreshList();
 }
 

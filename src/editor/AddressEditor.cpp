@@ -138,7 +138,7 @@ void AddressEditor::load() {
             showListedAddress();
             break;
     }
-    tree::buildFolderTree(db_, *folderTree);
+    tree::buildFolderTree(db_, folderTree->nodes());
     nextNodeNumber = folderTree->count() + 1;
     book::clearRenameLog(db_);
 }
@@ -178,7 +178,7 @@ void AddressEditor::setSlots(const FolderSlots& s) {
 
 void AddressEditor::pickFolder(const QString& key) {
     if (key == kRootKey) return;  // the root is no folder
-    pendingFolder_ = tree::nodePath(*folderTree, key);
+    pendingFolder_ = tree::nodePath(folderTree->nodes(), key);
 }
 
 void AddressEditor::addToSlots() {
@@ -298,7 +298,7 @@ void AddressEditor::showRegistered(const Registered& done) {
         if (box->text().isEmpty()) box->setText(store::kBlank);
     detail_->showSaved();
     droppedFolders_ = 0;
-    if (!done.folders.edits.empty()) tree::fillMainFolderTree(mainTree_, done.folders.nodes);
+    if (!done.folders.edits.empty()) tree::fillMainFolderTree(mainTree_.nodes(), done.folders.nodes);
     // A new address has no row to return to. The main list follows the folder edits, so its filter
     // names no folder that has gone; it is refilled once.
     list_.followRegister(mode_ == Mode::Edit ? std::optional<int>(list_.markedRow()) : std::nullopt,

@@ -103,7 +103,7 @@ void AddressListPanel::applyFilter() {
 }
 
 void AddressListPanel::filterByNode(const controls::Tree& tree, const QString& key) {
-    filterBox->setEditText(filterTextOfNode(tree.text(key), tree::nodePath(tree, key)));
+    filterBox->setEditText(filterTextOfNode(tree.text(key), tree::nodePath(tree.nodes(), key)));
     applyFilter();
 }
 
