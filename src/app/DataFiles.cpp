@@ -143,13 +143,13 @@ QString failureCause(const QString& dir, const store::Error& e) {
         case 14:  // SQLITE_CANTOPEN
             if (file.exists() && !file.isReadable()) return QStringLiteral("データファイルを読む許可がありません");
             if (!QFileInfo(dir).isWritable()) return QStringLiteral("フォルダに書き込む許可がありません");
-            return QStringLiteral("データファイルを開けません（%1）").arg(QString::fromUtf8(e.what()));
+            return QStringLiteral("データファイルを開けません（%1）").arg(store::errorText(e));
         case 11:  // SQLITE_CORRUPT
             return QStringLiteral("データファイルが壊れています");
         case 26:  // SQLITE_NOTADB
             return QStringLiteral("データベースのパスワードが違うか、ファイルが壊れています");
         default:
-            return QStringLiteral("ディスクの読み書きに失敗しました（%1）").arg(QString::fromUtf8(e.what()));
+            return QStringLiteral("ディスクの読み書きに失敗しました（%1）").arg(store::errorText(e));
     }
 }
 

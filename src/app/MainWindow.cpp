@@ -327,8 +327,7 @@ void MainWindow::startUpFailed(const std::exception& e) {
     if (db_) db_->close();
     unloaded_ = true;
     controls::msgOk(
-        this,
-        QStringLiteral("起動の途中で失敗しました（%1）。\nプログラムを終了します。").arg(QString::fromUtf8(e.what())),
+        this, QStringLiteral("起動の途中で失敗しました（%1）。\nプログラムを終了します。").arg(store::errorText(e)),
         controls::MessageIcon::Critical);
 }
 
@@ -530,7 +529,7 @@ void MainWindow::unload() {
         controls::msgOk(this,
                         QStringLiteral("終了時に設定を保存できませんでした（%1）。\n"
                                        "データファイルと前回のバックアップはそのまま残っています。")
-                            .arg(QString::fromStdString(e.what())),
+                            .arg(store::errorText(e)),
                         controls::MessageIcon::Critical);
         return;
     }

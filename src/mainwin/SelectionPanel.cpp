@@ -19,6 +19,7 @@
 #include "mainwin/CopyText.h"
 #include "mainwin/MailUrl.h"
 #include "mainwin/SelectionQueries.h"
+#include "store/Error.h"
 
 namespace mainwin {
 
@@ -127,7 +128,7 @@ void SelectionPanel::followMove(const std::function<void()>& refill) {
         qWarning("pellund: the lists could not follow a selection move: %s", e.what());
         controls::msgOk(window_,
                         QStringLiteral("選択アドレスの変更は保存されましたが、一覧を更新できませんでした。\n（%1）")
-                            .arg(QString::fromLocal8Bit(e.what())),
+                            .arg(store::errorText(e)),
                         controls::MessageIcon::Critical);
     }
 }

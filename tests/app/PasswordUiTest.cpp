@@ -321,7 +321,7 @@ TEST_F(PasswordWindows, DigestRowLeftBesideTheKeyGoesAfterThePassword) {
     {
         auto db = dir.createDb();
         app::storePassword(*db, QStringLiteral("old"));
-        ASSERT_TRUE(app::writeKeyMarker(dir.dataFile(), app::currentDigestCost()));
+        ASSERT_NO_THROW(app::writeKeyMarker(dir.dataFile(), app::currentDigestCost()));
         db->rekey(store::rawKeyText(app::derivePasswordKey(QStringLiteral("old"), *store::cipherSalt(dir.dataFile()),
                                                            app::currentDigestCost())));
     }

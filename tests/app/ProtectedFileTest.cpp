@@ -138,7 +138,7 @@ TEST_F(ProtectedFile, DamagedFirstPageIsToldApartFromAWrongPassword) {
 // A marker whose file never got the password's key (a set that did not finish, a marker copied
 // beside another file) only brings the prompt: the file opens with its pellund.ini key.
 TEST_F(ProtectedFile, MarkerBesideAFileWithItsPellundIniKey) {
-    ASSERT_TRUE(app::writeKeyMarker(dir.dataFile(), app::currentDigestCost()));
+    ASSERT_NO_THROW(app::writeKeyMarker(dir.dataFile(), app::currentDigestCost()));
     app::PasswordOpen opened = app::openWithPassword(dir.path(), QStringLiteral("anything"));
     ASSERT_NE(opened.db, nullptr);
     EXPECT_TRUE(opened.withSettingsKey);
@@ -148,7 +148,7 @@ TEST(KeyMarker, DamagedOrAbsurdMarkersAreNotRead) {
     TempDataDir dir;
     const QString marker = app::keyMarkerPath(dir.dataFile());
     EXPECT_EQ(app::readKeyMarker(dir.dataFile()).state, app::KeyMarker::State::Missing);
-    ASSERT_TRUE(app::writeKeyMarker(dir.dataFile(), {3, std::size_t{1} << 20}));
+    ASSERT_NO_THROW(app::writeKeyMarker(dir.dataFile(), {3, std::size_t{1} << 20}));
     const app::KeyMarker read = app::readKeyMarker(dir.dataFile());
     EXPECT_EQ(read.state, app::KeyMarker::State::Found);
     EXPECT_EQ(read.cost.passes, 3u);
