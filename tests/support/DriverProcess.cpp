@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QDeadlineTimer>
+#include <algorithm>
 #include <cerrno>
 
 namespace testing_support {
@@ -47,7 +48,8 @@ bool DriverProcess::start(const QString& program, const QStringList& args, const
     process_.setProcessEnvironment(environment);
     process_.start(program, args);
     if (!process_.waitForStarted(10000)) return false;
-    // Opened before anything waits on the process, so it cannot have been reaped yet.
+    // Opened before anything has waited on the process, so it is this one; the descriptor stays
+    // with it even once its ID is free for another.
     pidfd_ = openPidfd(process_.processId());
     if (!input.isEmpty()) process_.write(input);
     process_.closeWriteChannel();

@@ -68,7 +68,7 @@ TEST_F(SyncKillTest, AKilledSyncFinishesOnTheNextRun) {
         there->execute(QStringLiteral("UPDATE メール SET キー = '移動/' WHERE アドレス = ?"),
                        {QStringLiteral("p%1@example.jp").arg(i)});
     sync(*there);
-    killAtRandom(random, 4, 16);  // of 23: the read and 22 vCards written or deleted
+    killAtRandom(random, 4, 16);  // of 23, over two rounds of reads, writes and deletes
     sync(*here);
     sync(*there);
     EXPECT_EQ(addresses(*here), addresses(*there));
