@@ -10,6 +10,7 @@
 
 #include "SyntheticData.h"
 #include "app/MainWindow.h"
+#include "book/Folders.h"
 #include "controls/Grid.h"
 #include "controls/MessageBox.h"
 #include "controls/Tree.h"
@@ -52,28 +53,22 @@ void BM_RefreshList(benchmark::State& state) {
         form.list().refreshList();
         QCoreApplication::processEvents();
     }
-    state.counters["rows"] = form.list().addressList->rows() - 1;
+    state.counters["rows"] = form.list().addressList->rows().sourceRows();
 }
 
-// Today's SQL path as the list used it: the statement, each cell copied into a grid.
+// Today's SQL path as the list used it: the statement, each cell copied into rows the grid shows.
 void BM_SqlRefill(benchmark::State& state) {
     app::MainWindow& form = formFor(static_cast<int>(state.range(0)));
     mainwin::AddressListPanel& list = form.list();
     setView(list, static_cast<View>(state.range(1)));
     controls::Grid grid;
-    grid.setFixedRows(1);
-    grid.setCols(3);
     for (auto _ : state) {
-        std::vector<std::array<QString, 3>> rows;
+        std::vector<QStringList> rows;
         mainwin::forEachListRow(form.db(), list.filterBox->currentText(), list.searchBox->text(),
                                 [&](const store::Cursor& c) {
                                     rows.push_back({c.text(1), c.text(2), c.text(0)});
                                 });
-        grid.clear();
-        grid.setRows(static_cast<int>(rows.size()) + 1);
-        for (int r = 1; r <= static_cast<int>(rows.size()); ++r)
-            for (int c = 0; c < 3; ++c)
-                grid.setTextMatrix(r, c, rows[static_cast<size_t>(r - 1)][static_cast<size_t>(c)]);
+        grid.setRowSource(std::make_shared<controls::RowList>(std::move(rows)));
     }
 }
 
@@ -104,8 +99,7 @@ void BM_BuildFolderTree2000Rows(benchmark::State& state) {
         store::Transaction tx(*db);
         // 20 top-level folders with 10 subfolders of 10 leaves each.
         for (int i = 0; i < 2000; ++i)
-            db->execute(QStringLiteral("INSERT INTO コード (キー,区分) VALUES(?,'メール')"),
-                        {QStringLiteral("部門%1\\課%2\\係%3").arg(i / 100).arg(i / 10 % 10).arg(i % 10)});
+            book::addFolderRow(*db, QStringLiteral("部門%1\\課%2\\係%3").arg(i / 100).arg(i / 10 % 10).arg(i % 10));
         tx.commit();
     }
     for (auto _ : state) {

@@ -5,10 +5,11 @@
 #include <QFile>
 
 #include "SyntheticData.h"
-#include "app/DataFiles.h"
 #include "app/MainWindow.h"
-#include "app/StoredSettings.h"
+#include "book/Addresses.h"
 #include "controls/MessageBox.h"
+#include "session/DataFiles.h"
+#include "session/StoredSettings.h"
 #include "store/Database.h"
 #include "store/Settings.h"
 
@@ -18,8 +19,8 @@ constexpr int kMillion = 1000000;
 
 void BM_AnyAddressCheck(benchmark::State& state) {
     const QString dir = bench::dataDirWithAddresses(static_cast<int>(state.range(0)));
-    auto db = store::Database::open(app::dataFilePath(dir), store::databaseKey(dir));
-    for (auto _ : state) benchmark::DoNotOptimize(app::anyAddressExists(*db));
+    auto db = store::Database::open(session::dataFilePath(dir), store::databaseKey(dir));
+    for (auto _ : state) benchmark::DoNotOptimize(book::anyAddressExists(*db));
 }
 BENCHMARK(BM_AnyAddressCheck)->Arg(kMillion)->Unit(benchmark::kMillisecond);
 
@@ -36,7 +37,7 @@ void BM_MainWindowClose(benchmark::State& state) {
         form->close();
         state.PauseTiming();
         form.reset();
-        QFile::remove(app::backupFilePath(dir));
+        QFile::remove(session::backupFilePath(dir));
         state.ResumeTiming();
     }
 }

@@ -12,6 +12,7 @@
 
 #include "SyntheticData.h"
 #include "app/MainWindow.h"
+#include "book/Addresses.h"
 #include "controls/FileDialog.h"
 #include "controls/Grid.h"
 #include "controls/MessageBox.h"
@@ -108,7 +109,7 @@ void BM_ExportRawSelectAndWrite(benchmark::State& state) {
     auto db = store::Database::open(dataFileOf(bench::dataDirWithAddresses(kAddresses)), kKey);
     QTemporaryDir out;
     for (auto _ : state) {
-        const store::Rows rows = db->query(csv::kExportSelect);
+        const store::Rows rows = book::addressesForExport(*db);
         QString text;
         for (const store::Row& r : rows) {
             QString set = r[3].toText();
@@ -140,7 +141,7 @@ void BM_ImportRawDecodeAndInsert(benchmark::State& state) {
         store::Transaction tx(*db);
         for (QStringView line : QStringView(text).split(u"\r\n", Qt::SkipEmptyParts)) {
             const QList<QStringView> c = line.split(u',');
-            db->execute(csv::kAddressInsert, {c[0].toString(), c[1].toString(), c[2].toString(), c[3].toString()});
+            book::insertAddress(*db, {c[0].toString(), c[1].toString(), c[2].toString(), c[3].toString()});
         }
         tx.commit();
     }
@@ -239,7 +240,7 @@ void BM_ImportThroughTheWindows(benchmark::State& state) {
 
         state.PauseTiming();
         if (form.db().queryFirst(QStringLiteral("SELECT COUNT(*) FROM メール"))[0].toInt() != kAddresses ||
-            (wholeList && form.list().addressList->rows() != kAddresses + 1))
+            (wholeList && form.list().addressList->rows().sourceRows() != kAddresses))
             state.SkipWithError("the import or the refill did not happen");
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         form.db().close();  // no shut-down writes or backup between rounds

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 
 #include "SyntheticData.h"
+#include "book/Folders.h"
+#include "book/RenameLog.h"
 #include "controls/ChildWindow.h"
 #include "controls/Layout.h"
 #include "controls/Tree.h"
@@ -22,22 +24,29 @@ namespace {
 
 const QString kKey = QStringLiteral("Rk4Tp8Nw2Q");
 
+using Ui = editor::FolderEditControls;
+
+// clang-format off
+const controls::BoundSpec<Ui> kFolderControls[] = {
+    PELLUND_CONTROL(Ui, folderTree,         controls::Kind::Tree,   "", 0, 0, 2895, 2895),
+    PELLUND_CONTROL(Ui, renameFolderButton, controls::Kind::Button, "", 0, 0,   10,   10),
+    PELLUND_CONTROL(Ui, addFolderButton,    controls::Kind::Button, "", 0, 0,   10,   10),
+    PELLUND_CONTROL(Ui, deleteFolderButton, controls::Kind::Button, "", 0, 0,   10,   10),
+};
+// clang-format on
+
 // The editor's part that a register's folder edits come from: its tree and folder buttons, the panel, and the
 // main window's tree, over one connection.
 struct Editor {
     explicit Editor(store::Database& db) : host(nullptr) {
         host.setAttribute(Qt::WA_DeleteOnClose, false);
-        const controls::ControlSpec specs[] = {{"folderTree", controls::Kind::Tree, "", 0, 0, 2895, 2895},
-                                               {"renameFolderButton", controls::Kind::Button, "", 0, 0, 10, 10},
-                                               {"addFolderButton", controls::Kind::Button, "", 0, 0, 10, 10},
-                                               {"deleteFolderButton", controls::Kind::Button, "", 0, 0, 10, 10}};
-        controls::buildControls(&host, specs);
-        tree = controls::child<controls::Tree>(&host, QStringLiteral("folderTree"));
+        controls::buildControls(&host, ui, kFolderControls);
+        tree = ui.folderTree;
         tree::buildFolderTree(db, mainTree);
         tree::buildFolderTree(db, *tree);
         nextNodeNumber = tree->count() + 1;
-        editor::clearRenameLog(db);
-        panel = new editor::FolderEditPanel(&host, db, nextNodeNumber);
+        book::clearRenameLog(db);
+        panel = new editor::FolderEditPanel(&host, db, ui, nextNodeNumber);
     }
     // What a register does with the folder edits: carries them into the data, then refills the main tree.
     void carryEdits(store::Database& db) {
@@ -51,6 +60,7 @@ struct Editor {
         return {};
     }
     controls::ChildWindow host;
+    editor::FolderEditControls ui;
     controls::Tree mainTree;
     controls::Tree* tree = nullptr;
     int nextNodeNumber = 0;
@@ -63,7 +73,7 @@ struct Renamed {
     Renamed() {
         db =
             store::Database::open(QDir(bench::dataDirWithAddresses(100000)).filePath(QStringLiteral("data.mdb")), kKey);
-        db->execute(QStringLiteral("INSERT INTO コード (キー,区分) VALUES('対象','メール')"));
+        book::addFolderRow(*db, QStringLiteral("対象"));
         db->execute(
             QStringLiteral("UPDATE メール SET キー = CASE WHEN キー = ' ' THEN '対象/' ELSE キー || '対象/' END "
                            "WHERE ID % 25 < 3"));
@@ -91,7 +101,7 @@ void BM_SaveFolderEditsAfterRenamingAFolderOf12000(benchmark::State& state) {
     Renamed& r = renamed();
     for (auto _ : state) {
         state.PauseTiming();
-        editor::clearRenameLog(*r.db);
+        book::clearRenameLog(*r.db);
         r.name = otherName(r.name);
         r.editor->panel->renameFolder(r.key, r.name);
         state.ResumeTiming();

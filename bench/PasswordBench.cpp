@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
-#include "app/PasswordDigest.h"
+#include "session/PasswordDigest.h"
 
 namespace {
 
@@ -17,31 +17,31 @@ double peakResidentMiB() {
 
 // Argon2 fills exactly its memory cost. The peak resident size of the process only grows, so it
 // shows what a digest took when this benchmark runs alone (compare a run that matches nothing).
-void reportMemory(benchmark::State& state, const app::DigestCost& cost) {
+void reportMemory(benchmark::State& state, const session::DigestCost& cost) {
     state.counters["MiB"] = static_cast<double>(cost.memoryBytes) / (1 << 20);
     state.counters["passes"] = static_cast<double>(cost.passes);
     state.counters["peakRssMiB"] = peakResidentMiB();
 }
 
 void BM_PasswordDigest(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(app::digestPassword(kTyped, app::kProgramDigestCost));
-    reportMemory(state, app::kProgramDigestCost);
+    for (auto _ : state) benchmark::DoNotOptimize(session::digestPassword(kTyped, session::kProgramDigestCost));
+    reportMemory(state, session::kProgramDigestCost);
 }
 BENCHMARK(BM_PasswordDigest)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PasswordCheck(benchmark::State& state) {
-    const QString stored = app::digestPassword(kTyped, app::kProgramDigestCost);
-    for (auto _ : state) benchmark::DoNotOptimize(app::passwordMatches(stored, kTyped));
-    reportMemory(state, app::kProgramDigestCost);
+    const QString stored = session::digestPassword(kTyped, session::kProgramDigestCost);
+    for (auto _ : state) benchmark::DoNotOptimize(session::passwordMatches(stored, kTyped));
+    reportMemory(state, session::kProgramDigestCost);
 }
 BENCHMARK(BM_PasswordCheck)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Arguments: passes, MiB.
 void BM_PasswordCheckAtCost(benchmark::State& state) {
-    const app::DigestCost cost{static_cast<unsigned long long>(state.range(0)), static_cast<std::size_t>(state.range(1))
-                                                                                    << 20};
-    const QString stored = app::digestPassword(kTyped, cost);
-    for (auto _ : state) benchmark::DoNotOptimize(app::passwordMatches(stored, kTyped));
+    const session::DigestCost cost{static_cast<unsigned long long>(state.range(0)),
+                                   static_cast<std::size_t>(state.range(1)) << 20};
+    const QString stored = session::digestPassword(kTyped, cost);
+    for (auto _ : state) benchmark::DoNotOptimize(session::passwordMatches(stored, kTyped));
     reportMemory(state, cost);
 }
 BENCHMARK(BM_PasswordCheckAtCost)

@@ -5,7 +5,7 @@
 #include <QDir>
 
 #include "SyntheticData.h"
-#include "app/PasswordKey.h"
+#include "session/PasswordKey.h"
 #include "store/CipherKey.h"
 #include "store/Database.h"
 #include "store/Error.h"
@@ -38,12 +38,12 @@ void BM_OneGuessAgainstACopiedFile(benchmark::State& state) {
     const QString file = QDir(bench::dataDirWithAddresses(1000)).filePath(QStringLiteral("data.mdb"));
     const QByteArray salt = *store::cipherSalt(file);
     const QByteArray right =
-        store::rawKeyText(app::derivePasswordKey(QStringLiteral("right"), salt, app::kProgramDigestCost));
+        store::rawKeyText(session::derivePasswordKey(QStringLiteral("right"), salt, session::kProgramDigestCost));
     store::Database::open(file, QStringLiteral("Rk4Tp8Nw2Q"))->rekey(right);
     int guess = 0;
     for (auto _ : state) {
         const QByteArray key =
-            app::derivePasswordKey(QStringLiteral("guess%1").arg(guess++), salt, app::kProgramDigestCost);
+            session::derivePasswordKey(QStringLiteral("guess%1").arg(guess++), salt, session::kProgramDigestCost);
         try {
             store::Database::open(file, store::rawKeyText(key));
             state.SkipWithError("a wrong guess opened the file");

@@ -8,6 +8,7 @@
 
 #include "SyntheticData.h"
 #include "app/MainWindow.h"
+#include "book/Addresses.h"
 #include "controls/Grid.h"
 #include "controls/Locale.h"
 #include "controls/MessageBox.h"
@@ -22,21 +23,16 @@ constexpr int kAddresses = 100000;
 
 void BM_GridFill100k(benchmark::State& state) {
     controls::Grid grid;
-    grid.setFixedRows(1);
-    grid.setCols(3);
+    constexpr controls::Grid::Column kColumns[] = {{"名前", 1500}, {"メールアドレス", 3500}, {"ID", 500}};
+    grid.setColumns(kColumns, true);
     grid.resize(400, 300);
     grid.show();
     const QString name = QStringLiteral("佐藤 太郎"), address = QStringLiteral("user12345@example.jp");
     for (auto _ : state) {
-        grid.clear();
-        grid.setRows(kAddresses + 1);
-        grid.setVisible(false);
-        for (int r = 1; r <= kAddresses; ++r) {
-            grid.setTextMatrix(r, 0, name);
-            grid.setTextMatrix(r, 1, address);
-            grid.setTextMatrix(r, 2, QString::number(r));
-        }
-        grid.setVisible(true);
+        std::vector<QStringList> rows;
+        rows.reserve(kAddresses);
+        for (int r = 1; r <= kAddresses; ++r) rows.push_back({name, address, QString::number(r)});
+        grid.setRowSource(std::make_shared<controls::RowList>(std::move(rows)));
         QCoreApplication::processEvents();
     }
 }
@@ -69,9 +65,8 @@ BENCHMARK(BM_MainWindowStartup)->Unit(benchmark::kMillisecond);
 
 void insertThousand(store::Database& db) {
     for (int i = 0; i < 1000; ++i)
-        db.execute(QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー) VALUES(?,?,?,?)"),
-                   {QStringLiteral("名前"), QStringLiteral("a%1@example.jp").arg(i), QStringLiteral("なまえ"),
-                    QStringLiteral(" ")});
+        book::insertAddress(
+            db, {QStringLiteral("名前"), QStringLiteral("a%1@example.jp").arg(i), QStringLiteral("なまえ"), {}});
 }
 
 void BM_Insert1000OneStatementAtATime(benchmark::State& state) {

@@ -14,9 +14,9 @@
 #include "SyntheticData.h"
 #include "app/MainWindow.h"
 #include "app/PasswordPrompt.h"
-#include "app/ProtectedFile.h"
-#include "app/StoredPassword.h"
 #include "controls/MessageBox.h"
+#include "session/ProtectedFile.h"
+#include "session/StoredPassword.h"
 #include "store/Database.h"
 #include "store/Schema.h"
 
@@ -26,8 +26,8 @@ int make(const QStringList& args) {
     const QString dir = args[2];
     auto db = store::createDataFile(dir + QStringLiteral("/data.mdb"), QStringLiteral("Rk4Tp8Nw2Q"));
     bench::fillAddresses(*db, args[3].toInt());
-    if (args.size() == 6 && args[4] == QStringLiteral("key")) app::changeStartupPassword(*db, dir, args[5]);
-    if (args.size() == 6 && args[4] == QStringLiteral("digest")) app::storePassword(*db, args[5]);
+    if (args.size() == 6 && args[4] == QStringLiteral("key")) session::changeStartupPassword(*db, dir, args[5]);
+    if (args.size() == 6 && args[4] == QStringLiteral("digest")) session::storePassword(*db, args[5]);
     return 0;
 }
 

@@ -5,9 +5,11 @@
 #include <functional>
 #include <memory>
 
+#include "app/MainWindowControls.h"
 #include "app/PasswordPrompt.h"
+#include "session/Dialogs.h"
+#include "session/Session.h"
 
-class QLockFile;
 class QPushButton;
 
 namespace addrindex {
@@ -17,9 +19,8 @@ namespace carddav {
 class AutoSync;
 }
 namespace controls {
-class Tree;
 struct Position;
-}  // namespace controls
+}
 namespace editor {
 enum class EditorMode;
 }
@@ -34,8 +35,9 @@ class Error;
 
 namespace app {
 
-/// The main window: folder tree, address list, selection and the buttons that open the others.
-class MainWindow : public QWidget {
+/// The main window: folder tree, address list, selection and the buttons that open the others. It
+/// shows the session (the start-up, the shut-down) and answers the session's questions.
+class MainWindow : public QWidget, public MainWindowControls, private session::Dialogs {
     Q_OBJECT
   public:
     /// dataDir holds data.mdb, bkup.mdb and pellund.ini.
@@ -59,40 +61,40 @@ class MainWindow : public QWidget {
     /// already, or the start-up password has not been given.
     void saveForSessionEnd();
 
-    store::Database& db() { return *db_; }
+    session::Session& session() { return session_; }
+    store::Database& db() { return session_.db(); }
     mainwin::AddressListPanel& list() { return *list_; }
     mainwin::SelectionPanel& selection() { return *selection_; }
     const QString& dataDir() const { return dataDir_; }
-    bool readOnly() const { return readOnly_; }
-
-    controls::Tree* folderTree = nullptr;
-    QPushButton* newButton = nullptr;
-    QPushButton* importExportButton = nullptr;
-    QPushButton* settingsButton = nullptr;
+    bool readOnly() const { return session_.readOnly(); }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
-    bool lockDataDir();
-    bool restoreIfMissing();
-    bool openDataFile();
-    bool openOrOfferReadOnly(const std::function<void(bool readOnly)>& open);
-    bool refuseDataFile(const store::Error& e, const char* how);
-    /// Asks whether to open the file read-only; openReadOnly then opens it into db_.
-    bool offerReadOnly(const store::Error& why, const std::function<void()>& openReadOnly);
-    LoadResult quitLoad();
-    void askForPassword(controls::Position where, PasswordPrompt::UnlockFn unlock);
-    PasswordPrompt::Unlock unlockFile(const QString& typed);
-    PasswordPrompt::Unlock unlockOlderFile(const QString& typed);
+    // The session's questions and news, with this window's message boxes (MainWindowDialogs.cpp).
+    bool agreesToRestore() override;
+    bool agreesToReadOnly(const store::Error& why) override;
+    void askForPassword(QPointF where) override;
+    void tellAlreadyRunning() override;
+    void tellRestoreFailed() override;
+    void tellKeyMarkerDamaged() override;
+    void tellPasswordRowDamaged() override;
+    void tellSettingsFileError(const store::SettingsFileError& e) override;
+    void tellNotOpened(const store::Error& e) override;
+    void tellStartUpFailed(const std::exception& e) override;
+    void tellSettingsNotSaved(const store::Error& e) override;
+    void tellBackupNotWritten() override;
+    session::WindowSettings windowSettings() override;
+
+    PasswordPrompt::Unlock unlock(const QString& typed);
     bool startWithOpenFile();
-    void startUpFailed(const std::exception& e);
-    bool passwordRowDamaged();
     void startUp();
     void becomeReadOnly();
-    void prepareGrids();
     void allowResizing();
     /// Places the controls by the layout, grown by what the window has beyond its design size.
     void placeControls();
@@ -107,7 +109,10 @@ class MainWindow : public QWidget {
     void editCurrentRow();
     /// Enter on the list, Ctrl+F and the keys of the move and copy buttons (MainWindowKeys.cpp).
     void bindKeys();
-    void unload();
+    /// The shut-down begins: the start-up sync stops, and the window takes no more input.
+    void beginShutDown();
+    /// The shut-down has ended: the window closes.
+    void shutDownEnded();
     void openImportExport();
     void openSettings();
     /// The folder tree and the list after a sync.
@@ -115,14 +120,12 @@ class MainWindow : public QWidget {
     void startAutoSync();
 
     QString dataDir_;
-    std::unique_ptr<QLockFile> lock_;
-    std::unique_ptr<store::Database> db_;
-    std::unique_ptr<addrindex::AddressIndex> index_;  // after db_, so it goes first
+    session::Session session_;
+    std::unique_ptr<addrindex::AddressIndex> index_;  // after session_, whose file it reads, so it goes first
     mainwin::AddressListPanel* list_ = nullptr;
     mainwin::SelectionPanel* selection_ = nullptr;
-    bool unloaded_ = false;
-    bool shownOnce_ = false;  // the frame is known once the window shows; it is placed again then
-    bool readOnly_ = false;   // the file could not be written: nothing is saved, writing buttons are off
+    bool shownOnce_ = false;     // the frame is known once the window shows; it is placed again then
+    bool inCloseEvent_ = false;  // a shut-down ended inside closeEvent: that event closes the window
     QPointer<QWidget> passwordWindow_;
     QPointer<carddav::AutoSync> autoSync_;
 };

@@ -9,7 +9,6 @@
 #include "app/MainWindow.h"
 #include "controls/Grid.h"
 #include "controls/Guard.h"
-#include "controls/Layout.h"
 #include "mainwin/AddressListPanel.h"
 #include "mainwin/SelectionPanel.h"
 
@@ -25,15 +24,14 @@ void giveKey(QPushButton* button, const QKeySequence& key, const QString& tip) {
 
 void MainWindow::bindKeys() {
     for (const Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter}) {
-        auto* open = new QShortcut(QKeySequence(enter), list_->addressList, nullptr, nullptr, Qt::WidgetShortcut);
+        auto* open = new QShortcut(QKeySequence(enter), addressList, nullptr, nullptr, Qt::WidgetShortcut);
         connect(open, &QShortcut::activated, this, controls::guarded(this, &MainWindow::editCurrentRow));
     }
 
-    auto* searchBox = controls::child<QLineEdit>(this, QStringLiteral("searchBox"));
     searchBox->setToolTip(QStringLiteral("検索する文字を入力します（%1）")
                               .arg(QKeySequence(QKeySequence::Find).toString(QKeySequence::NativeText)));
     auto* find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
-    connect(find, &QShortcut::activated, searchBox, [searchBox] {
+    connect(find, &QShortcut::activated, searchBox, [this] {
         searchBox->setFocus(Qt::ShortcutFocusReason);
         searchBox->selectAll();
     });

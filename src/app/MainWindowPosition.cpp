@@ -7,9 +7,10 @@
 #include <optional>
 
 #include "app/MainWindow.h"
-#include "app/StoredSettings.h"
+#include "book/Settings.h"
 #include "controls/Layout.h"
 #include "controls/Twips.h"
+#include "session/StoredSettings.h"
 
 namespace app {
 namespace {
@@ -39,11 +40,11 @@ std::optional<QRectF> nearestScreenArea(QPointF saved) {
 }  // namespace
 
 void MainWindow::restorePosition() {
-    std::optional<double> left = readLeft(*db_);
-    std::optional<double> top = readTop(*db_);
-    if (!left) repairLeft(*db_, kDefaultWindowPosition);
-    if (!top) repairTop(*db_, kDefaultWindowPosition);
-    keepOnScreen(this, {left.value_or(kDefaultWindowPosition), top.value_or(kDefaultWindowPosition)});
+    std::optional<double> left = book::readLeft(db());
+    std::optional<double> top = book::readTop(db());
+    if (!left) book::repairLeft(db(), session::kDefaultWindowPosition);
+    if (!top) book::repairTop(db(), session::kDefaultWindowPosition);
+    keepOnScreen(this, {left.value_or(session::kDefaultWindowPosition), top.value_or(session::kDefaultWindowPosition)});
 }
 
 // A position saved on a screen that has gone, or a damaged one, would put the window out of sight:
@@ -52,7 +53,7 @@ void MainWindow::restorePosition() {
 void MainWindow::keepOnScreen(QWidget* window, QPointF at) {
     QPointF to = at;
     if (const std::optional<QRectF> area = nearestScreenArea(at))
-        to = placeOnArea(at, inTwips(framedGeometry(window)).size(), *area);
+        to = session::placeOnArea(at, inTwips(framedGeometry(window)).size(), *area);
     // A shown window is moved only when it must be: moving it to where it stands can shift it by
     // its frame on some platforms.
     if (window->isVisible() && QPoint(controls::twips(to.x()), controls::twips(to.y())) == window->pos()) return;

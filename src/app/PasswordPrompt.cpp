@@ -4,25 +4,25 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/EndAtOnce.h"
 #include "controls/Guard.h"
 #include "controls/Layout.h"
 #include "controls/MessageBox.h"
 #include "controls/PasswordBox.h"
+#include "session/EndAtOnce.h"
 
 namespace app {
 namespace {
 
-using controls::ControlSpec;
 using controls::Family;
 using controls::Kind;
+using Ui = PasswordPromptControls;
 
 // clang-format off
-const ControlSpec kControls[] = {
-    {"promptLabel",  Kind::Label,       "パスワードを入力してください。", 240,  120, 2055, 495, {Family::Gothic, 11.25, true}},
-    {"passwordBox",  Kind::PasswordBox, "",                               120,  720, 2295, 330, {Family::Gothic, 11.25, false}},
-    {"okButton",     Kind::Button,      "ＯＫ",                           120, 1200, 1095, 375},
-    {"cancelButton", Kind::Button,      "キャンセル",                    1320, 1200, 1095, 375},
+const controls::BoundSpec<Ui> kControls[] = {
+    PELLUND_CONTROL(Ui, promptLabel,  Kind::Label,       "パスワードを入力してください。", 240,  120, 2055, 495, {Family::Gothic, 11.25, true}),
+    PELLUND_CONTROL(Ui, passwordBox,  Kind::PasswordBox, "",                               120,  720, 2295, 330, {Family::Gothic, 11.25, false}),
+    PELLUND_CONTROL(Ui, okButton,     Kind::Button,      "ＯＫ",                           120, 1200, 1095, 375),
+    PELLUND_CONTROL(Ui, cancelButton, Kind::Button,      "キャンセル",                    1320, 1200, 1095, 375),
 };
 // clang-format on
 
@@ -31,11 +31,7 @@ const ControlSpec kControls[] = {
 PasswordPrompt::PasswordPrompt(QWidget* mainWindow, UnlockFn unlock)
     : controls::ChildWindow(nullptr), mainWindow_(mainWindow), unlock_(std::move(unlock)) {
     controls::setupWindow(this, "PasswordPrompt", QStringLiteral("パスワード"), 2535, 1695);
-    controls::buildControls(this, kControls);
-    promptLabel = controls::child<QLabel>(this, QStringLiteral("promptLabel"));
-    passwordBox = controls::child<QLineEdit>(this, QStringLiteral("passwordBox"));
-    okButton = controls::child<QPushButton>(this, QStringLiteral("okButton"));
-    cancelButton = controls::child<QPushButton>(this, QStringLiteral("cancelButton"));
+    controls::buildControls(this, *this, kControls);
 
     promptLabel->setWordWrap(true);
     QPalette red = promptLabel->palette();
@@ -76,7 +72,7 @@ void PasswordPrompt::unload() {
 }
 
 void PasswordPrompt::endUnlessShown() {
-    if (!mainWindow_ || !mainWindow_->isVisible()) endAtOnce();
+    if (!mainWindow_ || !mainWindow_->isVisible()) session::endAtOnce();
 }
 
 }  // namespace app

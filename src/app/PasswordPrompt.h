@@ -11,9 +11,17 @@ class QPushButton;
 
 namespace app {
 
+/// The controls of PasswordPrompt, built from its table.
+struct PasswordPromptControls {
+    QLabel* promptLabel = nullptr;
+    QLineEdit* passwordBox = nullptr;
+    QPushButton* okButton = nullptr;
+    QPushButton* cancelButton = nullptr;
+};
+
 /// "パスワード": asks for the start-up password while the main window stays hidden. The right
 /// password shows the main window; cancelling or closing the window ends the program at once.
-class PasswordPrompt : public controls::ChildWindow {
+class PasswordPrompt : public controls::ChildWindow, public PasswordPromptControls {
     Q_OBJECT
   public:
     /// What the main window made of a typed password: it opened the data file and started up, the
@@ -24,11 +32,6 @@ class PasswordPrompt : public controls::ChildWindow {
     /// mainWindow is shown after the right password; it is never disabled. unlock is handed every
     /// password typed and does the start-up.
     PasswordPrompt(QWidget* mainWindow, UnlockFn unlock);
-
-    QLabel* promptLabel = nullptr;
-    QLineEdit* passwordBox = nullptr;
-    QPushButton* okButton = nullptr;
-    QPushButton* cancelButton = nullptr;
 
   protected:
     void unload() override;

@@ -5,27 +5,27 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "app/ProtectedFile.h"
 #include "controls/Guard.h"
 #include "controls/Layout.h"
 #include "controls/PasswordBox.h"
 #include "controls/Twips.h"
+#include "session/ProtectedFile.h"
 #include "sync/SyncWindow.h"
 
 namespace app {
 namespace {
 
-using controls::ControlSpec;
 using controls::Family;
 using controls::Kind;
+using Ui = SettingsControls;
 
 // clang-format off
-const ControlSpec kControls[] = {
-    {"passwordLabel", Kind::Label,       "パスワード", 240,  720, 1095, 255, {Family::Gothic, 12, false}, Qt::AlignRight},
-    {"passwordBox",   Kind::PasswordBox, "",          1440,  690, 2295, 270},
-    {"syncButton",    Kind::Button,      "同期",        240, 2640, 1095, 375},
-    {"okButton",      Kind::Button,      "Ｏ Ｋ",     1560, 2640, 1095, 375},
-    {"cancelButton",  Kind::Button,      "キャンセル", 2760, 2640, 1095, 375},
+const controls::BoundSpec<Ui> kControls[] = {
+    PELLUND_CONTROL(Ui, passwordLabel, Kind::Label,       "パスワード", 240,  720, 1095, 255, {Family::Gothic, 12, false}, Qt::AlignRight),
+    PELLUND_CONTROL(Ui, passwordBox,   Kind::PasswordBox, "",          1440,  690, 2295, 270),
+    PELLUND_CONTROL(Ui, syncButton,    Kind::Button,      "同期",        240, 2640, 1095, 375),
+    PELLUND_CONTROL(Ui, okButton,      Kind::Button,      "Ｏ Ｋ",     1560, 2640, 1095, 375),
+    PELLUND_CONTROL(Ui, cancelButton,  Kind::Button,      "キャンセル", 2760, 2640, 1095, 375),
 };
 // clang-format on
 
@@ -41,18 +41,13 @@ SettingsWindow::SettingsWindow(QWidget* opener, store::Database& db, const QStri
     pageTabs = new QTabWidget(this);
     pageTabs->setObjectName(QStringLiteral("pageTabs"));
     pageTabs->setGeometry(controls::twipsRect(120, 120, 3735, 2415));
-    controls::buildControls(this, kControls);
-    passwordLabel = controls::child<QLabel>(this, QStringLiteral("passwordLabel"));
-    passwordBox = controls::child<QLineEdit>(this, QStringLiteral("passwordBox"));
-    okButton = controls::child<QPushButton>(this, QStringLiteral("okButton"));
-    cancelButton = controls::child<QPushButton>(this, QStringLiteral("cancelButton"));
+    controls::buildControls(this, *this, kControls);
     okButton->setDefault(true);
 
     connect(passwordBox, &QLineEdit::returnPressed, this,
             controls::guarded(this, &SettingsWindow::saveAndClose));  // Enter means "Ｏ Ｋ"
     connect(okButton, &QPushButton::clicked, this, controls::guarded(this, &SettingsWindow::saveAndClose));
     connect(cancelButton, &QPushButton::clicked, this, &SettingsWindow::close);
-    syncButton = controls::child<QPushButton>(this, QStringLiteral("syncButton"));
     connect(syncButton, &QPushButton::clicked, this, controls::guarded(this, &SettingsWindow::openSync));
     load();
 }
@@ -61,11 +56,11 @@ void SettingsWindow::load() {
     // Both pages are empty and the controls are not on them, so choosing a tab changes nothing.
     pageTabs->addTab(new QWidget, QStringLiteral("パスワード設定"));
     pageTabs->addTab(new QWidget, QString());
-    if (startupPasswordIsSet(db_, dataDir_)) passwordBox->setText(kSetPlaceholder);
+    if (session::startupPasswordIsSet(db_, dataDir_)) passwordBox->setText(kSetPlaceholder);
 }
 
 void SettingsWindow::saveAndClose() {
-    if (passwordBox->text() != kSetPlaceholder) changeStartupPassword(db_, dataDir_, passwordBox->text());
+    if (passwordBox->text() != kSetPlaceholder) session::changeStartupPassword(db_, dataDir_, passwordBox->text());
     close();
 }
 

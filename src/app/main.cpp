@@ -1,18 +1,18 @@
 #include <QGuiApplication>
 #include <cstdio>
 
-#include "app/CommandLine.h"
 #include "app/MainWindow.h"
 #include "app/SessionEnd.h"
 #include "controls/Application.h"
 #include "controls/Locale.h"
+#include "session/CommandLine.h"
 
 int main(int argc, char** argv) {
     // --help and --version are answered before the application object exists, so they need no
     // display and open no window.
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-    if (const std::optional<app::CommandLineAnswer> answer = app::answerCommandLine(arguments)) {
+    if (const std::optional<session::CommandLineAnswer> answer = session::answerCommandLine(arguments)) {
         std::fputs(answer->text.toUtf8().constData(), stdout);
         return answer->status;
     }

@@ -81,6 +81,10 @@ QWidget* buildControl(QWidget* form, const ControlSpec& s) {
     return w;
 }
 
+void failBuild(const char* name, const char* why) {
+    qFatal("pellund: the control %s of a window's table %s", name, why);
+}
+
 void buildControls(QWidget* form, std::span<const ControlSpec> specs) {
     for (const ControlSpec& s : specs) buildControl(form, s);
 }

@@ -2,7 +2,9 @@
 
 #include <QString>
 #include <QWidget>
+#include <cstddef>
 #include <span>
+#include <type_traits>
 
 namespace controls {
 
@@ -40,6 +42,58 @@ T* child(QWidget* form, const QString& name) {
     Q_ASSERT_X(w, "controls::child", qPrintable(name));
     return w;
 }
+
+/// A row of a window's table bound to the member of the window's control struct that keeps the
+/// control it builds. The struct holds nothing but the control pointers, all null at first; the
+/// window inherits it, so its handlers name the controls as plain members.
+template <class Controls>
+struct BoundSpec {
+    ControlSpec spec;
+    void (*keep)(Controls& controls, QWidget* built);
+};
+
+[[noreturn]] void failBuild(const char* name, const char* why);
+
+template <class Member>
+struct MemberTraits;
+template <class Controls, class Widget>
+struct MemberTraits<Widget * Controls::*> {
+    using Owner = Controls;
+    using Type = Widget;
+};
+
+/// Keeps built in the member; a control of another class than the member's, or a member that two
+/// rows name, ends the program at start in every build, before any handler can use a null pointer.
+template <auto Member>
+void keepControl(typename MemberTraits<decltype(Member)>::Owner& controls, QWidget* built) {
+    using Widget = typename MemberTraits<decltype(Member)>::Type;
+    auto* typed = qobject_cast<Widget*>(built);
+    if (!typed) failBuild(built->objectName().toUtf8().constData(), "is not of its member's class");
+    if (controls.*Member) failBuild(built->objectName().toUtf8().constData(), "is named by two rows");
+    controls.*Member = typed;
+}
+
+template <auto Member>
+constexpr BoundSpec<typename MemberTraits<decltype(Member)>::Owner> bind(ControlSpec spec) {
+    return {spec, &keepControl<Member>};
+}
+
+/// Builds every row of table as a child of form and keeps each control in its member of controls.
+/// A member without a row does not compile; with the checks of keepControl every member is set.
+template <class Controls, std::size_t N>
+void buildControls(QWidget* form, std::type_identity_t<Controls>& controls, const BoundSpec<Controls> (&table)[N]) {
+    static_assert(sizeof(Controls) == N * sizeof(QWidget*), "every member of the control struct needs one row");
+    for (const BoundSpec<Controls>& row : table) row.keep(controls, buildControl(form, row.spec));
+}
+
+}  // namespace controls
+
+/// One row of a window's table: PELLUND_CONTROL(Controls, member, kind, caption, left, top, width,
+/// height[, font[, align]]). The member's name is the control's objectName, so the two never differ.
+#define PELLUND_CONTROL(Controls, member, ...) \
+    ::controls::bind<&Controls::member>(::controls::ControlSpec{#member, __VA_ARGS__})
+
+namespace controls {
 
 /// Window position in twips (Left, Top), of the frame.
 double leftTwips(const QWidget* window);

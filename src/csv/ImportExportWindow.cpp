@@ -18,16 +18,16 @@
 namespace csv {
 namespace {
 
-using controls::ControlSpec;
 using controls::Family;
 using controls::Kind;
+using Ui = ImportExportControls;
 
 constexpr controls::FontSpec kBigButton{Family::Gothic, 15.75, true};
 
 // clang-format off
-const ControlSpec kControls[] = {
-    {"importButton", Kind::Button, "アドレスのインポート",   120,  120, 3375, 495, kBigButton},
-    {"exportButton", Kind::Button, "アドレスのエクスポート", 120,  720, 3375, 495, kBigButton},
+const controls::BoundSpec<Ui> kControls[] = {
+    PELLUND_CONTROL(Ui, importButton, Kind::Button, "アドレスのインポート",   120,  120, 3375, 495, kBigButton),
+    PELLUND_CONTROL(Ui, exportButton, Kind::Button, "アドレスのエクスポート", 120,  720, 3375, 495, kBigButton),
 };
 // clang-format on
 
@@ -39,9 +39,7 @@ ImportExportWindow::ImportExportWindow(QWidget* mainWindow, store::Database& db,
     : ChildWindow(mainWindow), db_(db), list_(list) {
     controls::setupWindow(this, "ImportExportWindow", QStringLiteral("インポート／エクスポート"), 3615, 1350);
     controls::makeFixedDialog(this, mainWindow);
-    controls::buildControls(this, kControls);
-    importButton = controls::child<QPushButton>(this, QStringLiteral("importButton"));
-    exportButton = controls::child<QPushButton>(this, QStringLiteral("exportButton"));
+    controls::buildControls(this, *this, kControls);
     connect(importButton, &QPushButton::clicked, this, controls::guarded(this, &ImportExportWindow::startImport));
     connect(exportButton, &QPushButton::clicked, this, controls::guarded(this, &ImportExportWindow::exportAll));
 }

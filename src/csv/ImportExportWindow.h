@@ -17,8 +17,14 @@ class Database;
 
 namespace csv {
 
+/// The controls of ImportExportWindow, built from its table.
+struct ImportExportControls {
+    QPushButton* importButton = nullptr;
+    QPushButton* exportButton = nullptr;
+};
+
 /// "インポート／エクスポート": the door to both directions of the CSV exchange.
-class ImportExportWindow : public controls::ChildWindow {
+class ImportExportWindow : public controls::ChildWindow, public ImportExportControls {
     Q_OBJECT
   public:
     /// mainWindow is the main window, disabled while this window is open; list is its address list,
@@ -27,9 +33,6 @@ class ImportExportWindow : public controls::ChildWindow {
 
     /// The file last picked for import; the mapping window reads it.
     const QString& importPath() const { return importPath_; }
-
-    QPushButton* importButton;
-    QPushButton* exportButton;
 
   private:
     /// "アドレスのインポート": picks a file and opens the column mapping on it.

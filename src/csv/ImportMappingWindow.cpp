@@ -210,8 +210,8 @@ void ImportMappingWindow::showRows(std::unique_ptr<RowSource> rows, const Mappin
     const ImportMapping picked = mapping();
     const bool keepPicks = std::any_of(picked.column.begin(), picked.column.end(), [](int c) { return c >= 0; });
     fillMappingBoxes(rows->rowCount() > 0 ? rows->cells(0) : QStringList(), rows->columnCount());
-    previewGrid->setSource(rows.get(), kPreviewColumnWidth);
-    rows_ = std::move(rows);  // the rows shown before go now, after the preview has let go of them
+    rows_ = std::move(rows);
+    previewGrid->setSource(rows_, kPreviewColumnWidth);
     fileRows_ = nullptr;
     lineCount_ = rows_->rowCount();
     if (keepPicks)

@@ -7,6 +7,7 @@
 #include "controls/ChildWindow.h"
 #include "csv/CsvText.h"
 #include "csv/PreviewTable.h"
+#include "csv/RowSource.h"
 
 class QCheckBox;
 class QComboBox;
@@ -26,7 +27,6 @@ class Database;
 namespace csv {
 
 class CsvFileRows;
-class RowSource;
 class ImportExportWindow;
 struct CsvFacts;
 struct CsvRead;
@@ -110,7 +110,7 @@ class ImportMappingWindow : public controls::ChildWindow {
     int lineCount_ = 0;
     /// The rows the preview shows and the import reads; when they are a CSV file's, that file's
     /// rows and the encoding they were read in.
-    std::unique_ptr<RowSource> rows_;
+    std::shared_ptr<RowSource> rows_;
     CsvFileRows* fileRows_ = nullptr;
     EncodingChoice choice_ = EncodingChoice::Auto;
     /// The reading or import under way, which closing the window stops.

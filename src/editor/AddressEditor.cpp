@@ -3,9 +3,12 @@
 #include <QClipboard>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "book/Addresses.h"
+#include "book/RenameLog.h"
 #include "controls/Grid.h"
 #include "controls/Guard.h"
 #include "controls/Layout.h"
@@ -25,50 +28,50 @@
 namespace editor {
 namespace {
 
-using controls::ControlSpec;
 using controls::Family;
 using controls::Kind;
+using Ui = AddressEditorControls;
 
 constexpr controls::FontSpec kCaption{Family::Gothic, 11.25, false};
 
 // clang-format off
-const ControlSpec kControls[] = {
-    {"folderCaption",            Kind::Label,   "フォルダリスト",  120,   90, 1815,  255, kCaption},
-    {"folderTree",               Kind::Tree,    "",                120,  360, 2895, 2895},
-    {"nameCaption",              Kind::Label,   "名前",           3240,  135,  900,  255, kCaption},
-    {"nameBox",                  Kind::TextBox, "",               4200,  120, 3135,  270},
-    {"addressCaption",           Kind::Label,   "アドレス",       3240,  465,  900,  255, kCaption},
-    {"addressBox",               Kind::TextBox, "",               4200,  450, 4095,  270},
-    {"readingCaption",           Kind::Label,   "ふりがな",       3240,  795,  900,  255, kCaption},
-    {"readingBox",               Kind::TextBox, "",               4200,  780, 2175,  270},
-    {"saveButton",               Kind::Button,  "登録",           7440,   30,  855,  375},
-    {"deleteButton",             Kind::Button,  "削除",           6480,  780,  855,  375},
-    {"pasteButton",              Kind::Button,  "ＣＢ貼付",       7440,  780,  855,  375},
-    {"fileInFolderButton",       Kind::Button,  "＞",             3240, 1200,  615,  375},
-    {"removeFromFolderButton",   Kind::Button,  "＜",             3240, 1680,  615,  375},
-    {"folderSlotList",           Kind::Grid,    "",               4200, 1200, 4095, 2175},
-    {"addFolderButton",          Kind::Button,  "追加",           3120, 2280,  975,  375},
-    {"renameFolderButton",       Kind::Button,  "名称変更",       3120, 2640,  975,  375},
-    {"deleteFolderButton",       Kind::Button,  "削除",           3120, 3000,  975,  375},
-    {"detailButton",             Kind::Button,  "詳細情報",        360, 3300, 1575,  255},
-    {"familyNameCaption",        Kind::Label,   "姓",              240, 3615,  345,  255, kCaption},
-    {"familyNameBox",            Kind::TextBox, "",                600, 3600,  735,  270},
-    {"givenNameCaption",         Kind::Label,   "名",             1440, 3615,  345,  255, kCaption},
-    {"givenNameBox",             Kind::TextBox, "",               1800, 3600,  735,  270},
-    {"mobileCaption",            Kind::Label,   "携帯電話",       2760, 3615, 1035,  255, kCaption},
-    {"mobileBox",                Kind::TextBox, "",               3840, 3600, 1335,  270},
-    {"noteCaption",              Kind::Label,   "備考",           5400, 3615,  555,  255, kCaption},
-    {"noteBox",                  Kind::TextBox, "",               6000, 3600, 2175,  270},
-    {"postalCodeCaption",        Kind::Label,   "郵便番号",        240, 3915,  915,  255, kCaption},
-    {"postalCodeBox",            Kind::TextBox, "",               1200, 3900, 1095,  270},
-    {"phoneCaption",             Kind::Label,   "ＴＥＬ",         4380, 3915,  615,  255, kCaption},
-    {"phoneBox",                 Kind::TextBox, "",               5040, 3900, 1215,  270},
-    {"faxCaption",               Kind::Label,   "ＦＡＸ",         6300, 3915,  615,  255, kCaption},
-    {"faxBox",                   Kind::TextBox, "",               6960, 3900, 1215,  270},
-    {"firstAddressLineCaption",  Kind::Label,   "住所１",          240, 4215,  675,  255, kCaption},
-    {"firstAddressLineBox",      Kind::TextBox, "",                960, 4200, 7215,  270},
-    {"secondAddressLineCaption", Kind::Label,   "住所２",          240, 4515,  675,  255, kCaption},
-    {"secondAddressLineBox",     Kind::TextBox, "",                960, 4500, 7215,  270},
+const controls::BoundSpec<Ui> kControls[] = {
+    PELLUND_CONTROL(Ui, folderCaption,            Kind::Label,   "フォルダリスト",  120,   90, 1815,  255, kCaption),
+    PELLUND_CONTROL(Ui, folderTree,               Kind::Tree,    "",                120,  360, 2895, 2895),
+    PELLUND_CONTROL(Ui, nameCaption,              Kind::Label,   "名前",           3240,  135,  900,  255, kCaption),
+    PELLUND_CONTROL(Ui, nameBox,                  Kind::TextBox, "",               4200,  120, 3135,  270),
+    PELLUND_CONTROL(Ui, addressCaption,           Kind::Label,   "アドレス",       3240,  465,  900,  255, kCaption),
+    PELLUND_CONTROL(Ui, addressBox,               Kind::TextBox, "",               4200,  450, 4095,  270),
+    PELLUND_CONTROL(Ui, readingCaption,           Kind::Label,   "ふりがな",       3240,  795,  900,  255, kCaption),
+    PELLUND_CONTROL(Ui, readingBox,               Kind::TextBox, "",               4200,  780, 2175,  270),
+    PELLUND_CONTROL(Ui, saveButton,               Kind::Button,  "登録",           7440,   30,  855,  375),
+    PELLUND_CONTROL(Ui, deleteButton,             Kind::Button,  "削除",           6480,  780,  855,  375),
+    PELLUND_CONTROL(Ui, pasteButton,              Kind::Button,  "ＣＢ貼付",       7440,  780,  855,  375),
+    PELLUND_CONTROL(Ui, fileInFolderButton,       Kind::Button,  "＞",             3240, 1200,  615,  375),
+    PELLUND_CONTROL(Ui, removeFromFolderButton,   Kind::Button,  "＜",             3240, 1680,  615,  375),
+    PELLUND_CONTROL(Ui, folderSlotList,           Kind::Grid,    "",               4200, 1200, 4095, 2175),
+    PELLUND_CONTROL(Ui, addFolderButton,          Kind::Button,  "追加",           3120, 2280,  975,  375),
+    PELLUND_CONTROL(Ui, renameFolderButton,       Kind::Button,  "名称変更",       3120, 2640,  975,  375),
+    PELLUND_CONTROL(Ui, deleteFolderButton,       Kind::Button,  "削除",           3120, 3000,  975,  375),
+    PELLUND_CONTROL(Ui, detailButton,             Kind::Button,  "詳細情報",        360, 3300, 1575,  255),
+    PELLUND_CONTROL(Ui, familyNameCaption,        Kind::Label,   "姓",              240, 3615,  345,  255, kCaption),
+    PELLUND_CONTROL(Ui, familyNameBox,            Kind::TextBox, "",                600, 3600,  735,  270),
+    PELLUND_CONTROL(Ui, givenNameCaption,         Kind::Label,   "名",             1440, 3615,  345,  255, kCaption),
+    PELLUND_CONTROL(Ui, givenNameBox,             Kind::TextBox, "",               1800, 3600,  735,  270),
+    PELLUND_CONTROL(Ui, mobileCaption,            Kind::Label,   "携帯電話",       2760, 3615, 1035,  255, kCaption),
+    PELLUND_CONTROL(Ui, mobileBox,                Kind::TextBox, "",               3840, 3600, 1335,  270),
+    PELLUND_CONTROL(Ui, noteCaption,              Kind::Label,   "備考",           5400, 3615,  555,  255, kCaption),
+    PELLUND_CONTROL(Ui, noteBox,                  Kind::TextBox, "",               6000, 3600, 2175,  270),
+    PELLUND_CONTROL(Ui, postalCodeCaption,        Kind::Label,   "郵便番号",        240, 3915,  915,  255, kCaption),
+    PELLUND_CONTROL(Ui, postalCodeBox,            Kind::TextBox, "",               1200, 3900, 1095,  270),
+    PELLUND_CONTROL(Ui, phoneCaption,             Kind::Label,   "ＴＥＬ",         4380, 3915,  615,  255, kCaption),
+    PELLUND_CONTROL(Ui, phoneBox,                 Kind::TextBox, "",               5040, 3900, 1215,  270),
+    PELLUND_CONTROL(Ui, faxCaption,               Kind::Label,   "ＦＡＸ",         6300, 3915,  615,  255, kCaption),
+    PELLUND_CONTROL(Ui, faxBox,                   Kind::TextBox, "",               6960, 3900, 1215,  270),
+    PELLUND_CONTROL(Ui, firstAddressLineCaption,  Kind::Label,   "住所１",          240, 4215,  675,  255, kCaption),
+    PELLUND_CONTROL(Ui, firstAddressLineBox,      Kind::TextBox, "",                960, 4200, 7215,  270),
+    PELLUND_CONTROL(Ui, secondAddressLineCaption, Kind::Label,   "住所２",          240, 4515,  675,  255, kCaption),
+    PELLUND_CONTROL(Ui, secondAddressLineBox,     Kind::TextBox, "",                960, 4500, 7215,  270),
 };
 // clang-format on
 
@@ -84,11 +87,10 @@ AddressEditor::AddressEditor(QWidget* opener, store::Database& db, mainwin::Addr
     : controls::ChildWindow(opener), db_(db), list_(list), mainTree_(mainTree), mode_(mode) {
     controls::setupWindow(this, "AddressEditor", QStringLiteral("アドレス追加／編集"), 8415, 5055);
     drawDetailFrame();  // first, so the button on its edge is drawn over it
-    controls::buildControls(this, kControls);
-    findControls();
-    folderSlotList->setFixedRows(1);
-    folderSlotList->setCols(1);
-    folderSlotList->setRows(kSlotCount + 1);
+    controls::buildControls(this, *this, kControls);
+    static constexpr controls::Grid::Column kSlotColumn[] = {{"フォルダ設定", 5000}};
+    folderSlotList->setColumns(kSlotColumn, true, true);
+    setSlots({});
     connect(folderTree, &controls::Tree::nodeClick, this, controls::guarded(this, &AddressEditor::pickFolder));
     connect(saveButton, &QPushButton::clicked, this, controls::guarded(this, &AddressEditor::save));
     // Enter in any of the text boxes, the address's or the detail's, is "登録".
@@ -99,44 +101,9 @@ AddressEditor::AddressEditor(QWidget* opener, store::Database& db, mainwin::Addr
     connect(fileInFolderButton, &QPushButton::clicked, this, controls::guarded(this, &AddressEditor::addToSlots));
     connect(removeFromFolderButton, &QPushButton::clicked, this,
             controls::guarded(this, &AddressEditor::removeCurrentSlot));
-    detail_ = new DetailPanel(this, db_);
-    folders_ = new FolderEditPanel(this, db_, nextNodeNumber);
-}
-
-void AddressEditor::findControls() {
-    struct Box {
-        QLineEdit** member;
-        const char* name;
-    };
-    const Box boxes[] = {{&nameBox, "nameBox"},
-                         {&addressBox, "addressBox"},
-                         {&readingBox, "readingBox"},
-                         {&familyNameBox, "familyNameBox"},
-                         {&givenNameBox, "givenNameBox"},
-                         {&mobileBox, "mobileBox"},
-                         {&noteBox, "noteBox"},
-                         {&postalCodeBox, "postalCodeBox"},
-                         {&phoneBox, "phoneBox"},
-                         {&faxBox, "faxBox"},
-                         {&firstAddressLineBox, "firstAddressLineBox"},
-                         {&secondAddressLineBox, "secondAddressLineBox"}};
-    for (const Box& b : boxes) *b.member = controls::child<QLineEdit>(this, QString::fromUtf8(b.name));
-    struct Button {
-        QPushButton** member;
-        const char* name;
-    };
-    const Button buttons[] = {{&saveButton, "saveButton"},
-                              {&deleteButton, "deleteButton"},
-                              {&pasteButton, "pasteButton"},
-                              {&fileInFolderButton, "fileInFolderButton"},
-                              {&removeFromFolderButton, "removeFromFolderButton"},
-                              {&renameFolderButton, "renameFolderButton"},
-                              {&addFolderButton, "addFolderButton"},
-                              {&deleteFolderButton, "deleteFolderButton"},
-                              {&detailButton, "detailButton"}};
-    for (const Button& b : buttons) *b.member = controls::child<QPushButton>(this, QString::fromUtf8(b.name));
-    folderSlotList = controls::child<controls::Grid>(this, QStringLiteral("folderSlotList"));
-    folderTree = controls::child<controls::Tree>(this, QStringLiteral("folderTree"));
+    detail_ = new DetailPanel(*this, db_);
+    folders_ = new FolderEditPanel(this, db_, {folderTree, addFolderButton, renameFolderButton, deleteFolderButton},
+                                   nextNodeNumber);
 }
 
 void AddressEditor::drawDetailFrame() {
@@ -174,26 +141,16 @@ void AddressEditor::load() {
     }
     tree::buildFolderTree(db_, *folderTree);
     nextNodeNumber = folderTree->count() + 1;
-    clearRenameLog(db_);
+    book::clearRenameLog(db_);
 }
 
 void AddressEditor::prepareSlots() {
-    folderSlotList->setRow(0);
-    folderSlotList->setCol(0);
-    folderSlotList->setText(QStringLiteral("フォルダ設定"));
-    folderSlotList->setCellFontBold(true);
-    folderSlotList->setColWidth(0, 5000);
-    for (int r = 0; r <= kSlotCount; ++r) {
-        folderSlotList->setRow(r);
-        folderSlotList->setCellAlignment(1);
-    }
-    folderSlotList->setRow(1);
+    folderSlotList->markRow(0);
 }
 
 void AddressEditor::showListedAddress() {
-    controls::Grid* list = list_.addressList;
-    list->setCol(2);
-    const std::optional<StoredAddress> a = loadAddress(db_, list->text());
+    const std::optional<std::int64_t> id = list_.idOfRow(list_.markedRow());
+    const std::optional<StoredAddress> a = loadAddress(db_, id ? QString::number(*id) : QString());
     if (!a) return;
     nameBox->setText(a->fields.name);
     addressBox->setText(a->fields.address);
@@ -209,12 +166,15 @@ void AddressEditor::showListedAddress() {
 
 FolderSlots AddressEditor::slots() const {
     FolderSlots s;
-    for (int i = 0; i < kSlotCount; ++i) s[static_cast<size_t>(i)] = folderSlotList->textMatrix(i + 1, 0);
+    for (int i = 0; i < kSlotCount; ++i) s[static_cast<size_t>(i)] = folderSlotList->text(i, 0);
     return s;
 }
 
 void AddressEditor::setSlots(const FolderSlots& s) {
-    for (int i = 0; i < kSlotCount; ++i) folderSlotList->setTextMatrix(i + 1, 0, s[static_cast<size_t>(i)]);
+    std::vector<QStringList> rows;
+    for (const QString& folder : s) rows.push_back({folder});
+    // The slots keep their number, so the row marked stays marked.
+    folderSlotList->rows().replaceTexts(std::make_shared<controls::RowList>(std::move(rows)));
 }
 
 void AddressEditor::pickFolder(const QString& key) {
@@ -233,10 +193,10 @@ void AddressEditor::addToSlots() {
 }
 
 void AddressEditor::removeCurrentSlot() {
-    const int r = folderSlotList->row();
-    if (r < 1) return;
+    const int r = folderSlotList->markStart();
+    if (r < 0) return;
     FolderSlots s = slots();
-    removeSlot(s, r - 1);
+    removeSlot(s, r);
     setSlots(s);
 }
 
@@ -338,14 +298,10 @@ void AddressEditor::showRegistered(const Registered& done) {
     detail_->showSaved();
     droppedFolders_ = 0;
     if (!done.folders.edits.empty()) tree::fillMainFolderTree(mainTree_, done.folders.nodes);
-    int row = list_.addressList->row();
-    list_.refreshList();
-    // A new address has no row to return to; the list marks its first row by itself.
-    if (mode_ == Mode::Edit) list_.markRow(row);
-    // The filter box has no entries, so choosing its current entry again only runs its click handler.
-    list_.applyFilter();
-    // The main list follows the folder edits, so its filter names no folder that has gone.
-    if (!done.folders.edits.empty()) list_.followFolderEdits(done.folders.edits);
+    // A new address has no row to return to. The main list follows the folder edits, so its filter
+    // names no folder that has gone; it is refilled once.
+    list_.followRegister(mode_ == Mode::Edit ? std::optional<int>(list_.markedRow()) : std::nullopt,
+                         done.folders.edits);
 }
 
 // ---- deleting and pasting ----
@@ -354,9 +310,9 @@ void AddressEditor::deleteAddress() {
     const QString question = nameBox->text() + QStringLiteral(" <") + addressBox->text() + QStringLiteral(">") +
                              QChar(10) + QStringLiteral("データを１件削除します。よろしいですか。");
     if (!controls::msgYesNo(this, question)) return;
-    int row = list_.addressList->row();
+    const int row = list_.markedRow();
     // One statement: the address is deleted whole or not at all, and a failure leaves the editor open.
-    editor::deleteAddress(db_, addressId_.value_or(0));
+    book::deleteAddress(db_, addressId_.value_or(0));
     try {
         list_.refreshList();
         list_.markRow(row);

@@ -8,6 +8,7 @@
 #include "editor/AddressRecord.h"
 #include "editor/Registration.h"
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -30,9 +31,50 @@ class FolderEditPanel;
 /// Add makes a new address ("新規"); Edit changes the one in the main list's current row.
 enum class EditorMode { Add, Edit };
 
+/// The controls of AddressEditor, built from its table in this order.
+struct AddressEditorControls {
+    QLabel* folderCaption = nullptr;
+    controls::Tree* folderTree = nullptr;
+    QLabel* nameCaption = nullptr;
+    QLineEdit* nameBox = nullptr;
+    QLabel* addressCaption = nullptr;
+    QLineEdit* addressBox = nullptr;
+    QLabel* readingCaption = nullptr;
+    QLineEdit* readingBox = nullptr;
+    QPushButton* saveButton = nullptr;
+    QPushButton* deleteButton = nullptr;
+    QPushButton* pasteButton = nullptr;
+    QPushButton* fileInFolderButton = nullptr;
+    QPushButton* removeFromFolderButton = nullptr;
+    controls::Grid* folderSlotList = nullptr;
+    QPushButton* addFolderButton = nullptr;
+    QPushButton* renameFolderButton = nullptr;
+    QPushButton* deleteFolderButton = nullptr;
+    QPushButton* detailButton = nullptr;
+    // The detail boxes with their captions; DetailPanel reads and fills the boxes.
+    QLabel* familyNameCaption = nullptr;
+    QLineEdit* familyNameBox = nullptr;
+    QLabel* givenNameCaption = nullptr;
+    QLineEdit* givenNameBox = nullptr;
+    QLabel* mobileCaption = nullptr;
+    QLineEdit* mobileBox = nullptr;
+    QLabel* noteCaption = nullptr;
+    QLineEdit* noteBox = nullptr;
+    QLabel* postalCodeCaption = nullptr;
+    QLineEdit* postalCodeBox = nullptr;
+    QLabel* phoneCaption = nullptr;
+    QLineEdit* phoneBox = nullptr;
+    QLabel* faxCaption = nullptr;
+    QLineEdit* faxBox = nullptr;
+    QLabel* firstAddressLineCaption = nullptr;
+    QLineEdit* firstAddressLineBox = nullptr;
+    QLabel* secondAddressLineCaption = nullptr;
+    QLineEdit* secondAddressLineBox = nullptr;
+};
+
 /// "アドレス追加／編集": adds, edits, files into folders and deletes one address. It is handed the
 /// main window's address list (current row, refill) and folder tree, and refills them.
-class AddressEditor : public controls::ChildWindow {
+class AddressEditor : public controls::ChildWindow, public AddressEditorControls {
     Q_OBJECT
   public:
     using Mode = EditorMode;
@@ -57,31 +99,6 @@ class AddressEditor : public controls::ChildWindow {
     const QString& pendingFolder() const { return pendingFolder_; }
     DetailPanel& detail() const { return *detail_; }
 
-    QLineEdit* nameBox = nullptr;
-    QLineEdit* addressBox = nullptr;
-    QLineEdit* readingBox = nullptr;
-    // The detail boxes; DetailPanel reads and fills them.
-    QLineEdit* familyNameBox = nullptr;
-    QLineEdit* givenNameBox = nullptr;
-    QLineEdit* mobileBox = nullptr;
-    QLineEdit* noteBox = nullptr;
-    QLineEdit* postalCodeBox = nullptr;
-    QLineEdit* phoneBox = nullptr;
-    QLineEdit* faxBox = nullptr;
-    QLineEdit* firstAddressLineBox = nullptr;
-    QLineEdit* secondAddressLineBox = nullptr;
-    QPushButton* saveButton = nullptr;
-    QPushButton* deleteButton = nullptr;
-    QPushButton* pasteButton = nullptr;
-    QPushButton* fileInFolderButton = nullptr;
-    QPushButton* removeFromFolderButton = nullptr;
-    QPushButton* renameFolderButton = nullptr;
-    QPushButton* addFolderButton = nullptr;
-    QPushButton* deleteFolderButton = nullptr;
-    QPushButton* detailButton = nullptr;
-    controls::Grid* folderSlotList = nullptr;
-    controls::Tree* folderTree = nullptr;
-
     /// The next number for a key made in this window's tree.
     int nextNodeNumber = 0;
 
@@ -89,7 +106,6 @@ class AddressEditor : public controls::ChildWindow {
     void unload() override;
 
   private:
-    void findControls();
     void drawDetailFrame();
     void prepareSlots();
     void pickFolder(const QString& key);

@@ -5,25 +5,20 @@
 
 #include "controls/ChildWindow.h"
 #include "controls/Guard.h"
-#include "controls/Layout.h"
+#include "editor/AddressEditor.h"
 #include "editor/RosterLinkWindow.h"
 
 namespace editor {
-namespace {
 
-// The editor's objectNames of the boxes, in box order.
-const char* const kBoxNames[kDetailCount] = {"familyNameBox", "givenNameBox",        "mobileBox",
-                                             "noteBox",       "postalCodeBox",       "phoneBox",
-                                             "faxBox",        "firstAddressLineBox", "secondAddressLineBox"};
-
-}  // namespace
-
-DetailPanel::DetailPanel(controls::ChildWindow* addressEditor, store::Database& db)
-    : QObject(addressEditor), editor_(addressEditor), db_(db) {
-    for (int i = 0; i < kDetailCount; ++i)
-        boxes_[static_cast<size_t>(i)] = controls::child<QLineEdit>(addressEditor, QString::fromUtf8(kBoxNames[i]));
-    auto* detailButton = controls::child<QPushButton>(addressEditor, QStringLiteral("detailButton"));
-    connect(detailButton, &QPushButton::clicked, this, controls::guarded(this, &DetailPanel::openLinkWindow));
+DetailPanel::DetailPanel(AddressEditor& addressEditor, store::Database& db)
+    : QObject(&addressEditor),
+      editor_(&addressEditor),
+      db_(db),
+      boxes_{addressEditor.familyNameBox, addressEditor.givenNameBox,        addressEditor.mobileBox,
+             addressEditor.noteBox,       addressEditor.postalCodeBox,       addressEditor.phoneBox,
+             addressEditor.faxBox,        addressEditor.firstAddressLineBox, addressEditor.secondAddressLineBox} {
+    connect(addressEditor.detailButton, &QPushButton::clicked, this,
+            controls::guarded(this, &DetailPanel::openLinkWindow));
 }
 
 DetailFields DetailPanel::fields() const {

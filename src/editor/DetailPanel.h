@@ -18,14 +18,15 @@ class Database;
 
 namespace editor {
 
+class AddressEditor;
 class RosterLinkWindow;
 
 /// The editor's detail section: the nine detail boxes, the roster row the address is tied to, and
-/// the button "詳細情報". It takes its controls from the editor by name.
+/// the button "詳細情報". Its controls are the editor's members.
 class DetailPanel : public QObject {
     Q_OBJECT
   public:
-    DetailPanel(controls::ChildWindow* addressEditor, store::Database& db);
+    DetailPanel(AddressEditor& addressEditor, store::Database& db);
 
     /// The detail load: fills the boxes and the link from the address's roster row.
     void load(std::int64_t addressId, const QString& rosterLink);

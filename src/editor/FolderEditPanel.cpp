@@ -8,7 +8,6 @@
 
 #include "controls/ChildWindow.h"
 #include "controls/Guard.h"
-#include "controls/Layout.h"
 #include "controls/MessageBox.h"
 #include "controls/Tree.h"
 #include "editor/FolderNameDialog.h"
@@ -23,21 +22,14 @@ using tree::kRootKey;
 
 }  // namespace
 
-FolderEditPanel::FolderEditPanel(controls::ChildWindow* addressEditor, store::Database& db, int& nextNodeNumber)
-    : QObject(addressEditor),
-      editor_(addressEditor),
-      db_(db),
-      tree_(*controls::child<controls::Tree>(addressEditor, QStringLiteral("folderTree"))),
-      nextNodeNumber_(nextNodeNumber) {
+FolderEditPanel::FolderEditPanel(controls::ChildWindow* addressEditor, store::Database& db,
+                                 const FolderEditControls& ui, int& nextNodeNumber)
+    : QObject(addressEditor), editor_(addressEditor), db_(db), tree_(*ui.folderTree), nextNodeNumber_(nextNodeNumber) {
     setObjectName(QStringLiteral("FolderEditPanel"));
-    auto button = [addressEditor](const char* name) {
-        return controls::child<QPushButton>(addressEditor, QString::fromUtf8(name));
-    };
-    connect(button("addFolderButton"), &QPushButton::clicked, this,
-            controls::guarded(this, &FolderEditPanel::newFolder));
-    connect(button("renameFolderButton"), &QPushButton::clicked, this,
+    connect(ui.addFolderButton, &QPushButton::clicked, this, controls::guarded(this, &FolderEditPanel::newFolder));
+    connect(ui.renameFolderButton, &QPushButton::clicked, this,
             controls::guarded(this, &FolderEditPanel::renameSelected));
-    connect(button("deleteFolderButton"), &QPushButton::clicked, this,
+    connect(ui.deleteFolderButton, &QPushButton::clicked, this,
             controls::guarded(this, &FolderEditPanel::deleteSelected));
     connect(&tree_, &controls::Tree::mouseDown, this, controls::guarded(this, &FolderEditPanel::pickDragSource));
     connect(&tree_, &controls::Tree::mouseMove, this, controls::guarded(this, &FolderEditPanel::startDragging));

@@ -10,6 +10,8 @@
 #include "tree/FolderEdits.h"
 #include "tree/FolderRewrite.h"
 
+class QPushButton;
+
 namespace controls {
 class ChildWindow;
 class Tree;
@@ -20,6 +22,14 @@ class Database;
 
 namespace editor {
 
+/// The editor's controls that FolderEditPanel handles.
+struct FolderEditControls {
+    controls::Tree* folderTree = nullptr;
+    QPushButton* addFolderButton = nullptr;
+    QPushButton* renameFolderButton = nullptr;
+    QPushButton* deleteFolderButton = nullptr;
+};
+
 /// The folder editing of the address editor: "追加", "名称変更", the lower "削除", and dragging a
 /// folder onto another one in its folder tree. Every edit writes the node mirror and one rename log
 /// row in one transaction, and changes the editor's tree once they are written; the editor's
@@ -28,10 +38,11 @@ namespace editor {
 class FolderEditPanel : public QObject {
     Q_OBJECT
   public:
-    /// addressEditor is the editor, whose folderTree, addFolderButton, renameFolderButton and
-    /// deleteFolderButton are taken by name; its opener is the main window, at whose position
-    /// FolderNameDialog opens. nextNodeNumber is the editor's counter for new keys.
-    FolderEditPanel(controls::ChildWindow* addressEditor, store::Database& db, int& nextNodeNumber);
+    /// addressEditor is the editor, which holds the tree and the buttons of ui; its opener is
+    /// the main window, at whose position FolderNameDialog opens. nextNodeNumber is the editor's
+    /// counter for new keys.
+    FolderEditPanel(controls::ChildWindow* addressEditor, store::Database& db, const FolderEditControls& ui,
+                    int& nextNodeNumber);
 
     // The tree's mouse and drag events.
     /// A left press remembers the folder under it as the one a drag would move.

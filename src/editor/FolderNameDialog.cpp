@@ -13,14 +13,14 @@
 namespace editor {
 namespace {
 
-using controls::ControlSpec;
 using controls::Kind;
+using Ui = FolderNameControls;
 
 // clang-format off
-const ControlSpec kControls[] = {
-    {"promptLabel",    Kind::Label,      "",     120,  120, 2895, 615, {controls::Family::Gothic, 12, false}},
-    {"nameBox",        Kind::TextBox,    "",     120,  840, 2895, 270},
-    {"registerButton", Kind::Button,     "登録", 2160, 1200,  855, 375},
+const controls::BoundSpec<Ui> kControls[] = {
+    PELLUND_CONTROL(Ui, promptLabel,    Kind::Label,      "",     120,  120, 2895, 615, {controls::Family::Gothic, 12, false}),
+    PELLUND_CONTROL(Ui, nameBox,        Kind::TextBox,    "",     120,  840, 2895, 270),
+    PELLUND_CONTROL(Ui, registerButton, Kind::Button,     "登録", 2160, 1200,  855, 375),
 };
 // clang-format on
 
@@ -29,10 +29,7 @@ const ControlSpec kControls[] = {
 FolderNameDialog::FolderNameDialog(QWidget* opener, Mode mode, std::function<void(Mode, const QString&)> onRegister)
     : controls::ChildWindow(opener), mode_(mode), onRegister_(std::move(onRegister)) {
     controls::setupWindow(this, "FolderNameDialog", QStringLiteral("フォルダ追加／変更"), 3165, 1695);
-    controls::buildControls(this, kControls);
-    promptLabel = controls::child<QLabel>(this, QStringLiteral("promptLabel"));
-    nameBox = controls::child<QLineEdit>(this, QStringLiteral("nameBox"));
-    registerButton = controls::child<QPushButton>(this, QStringLiteral("registerButton"));
+    controls::buildControls(this, *this, kControls);
     promptLabel->setWordWrap(true);
     connect(registerButton, &QPushButton::clicked, this, controls::guarded(this, &FolderNameDialog::registerName));
 }

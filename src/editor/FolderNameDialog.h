@@ -12,9 +12,16 @@ class QPushButton;
 
 namespace editor {
 
+/// The controls of FolderNameDialog, built from its table.
+struct FolderNameControls {
+    QLabel* promptLabel = nullptr;
+    QLineEdit* nameBox = nullptr;
+    QPushButton* registerButton = nullptr;
+};
+
 /// "フォルダ追加／変更": asks for the name of a folder to add or the new name of a folder. It has
 /// no cancel button; its close box, like Escape, changes nothing. Enter is "登録".
-class FolderNameDialog : public controls::ChildWindow {
+class FolderNameDialog : public controls::ChildWindow, public FolderNameControls {
     Q_OBJECT
   public:
     /// What the name is for: a new folder, or the new name of the folder being renamed.
@@ -28,10 +35,6 @@ class FolderNameDialog : public controls::ChildWindow {
 
     /// Puts name into the box, selected, so typing replaces it and the arrow keys edit it.
     void startWith(const QString& name);
-
-    QLabel* promptLabel = nullptr;
-    QLineEdit* nameBox = nullptr;
-    QPushButton* registerButton = nullptr;
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;

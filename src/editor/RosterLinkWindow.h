@@ -18,9 +18,17 @@ namespace editor {
 
 class DetailPanel;
 
+/// The controls of RosterLinkWindow, built from its table.
+struct RosterLinkControls {
+    QLineEdit* searchBox = nullptr;
+    QPushButton* searchButton = nullptr;
+    QPushButton* pickButton = nullptr;
+    controls::Grid* resultList = nullptr;
+};
+
 /// "詳細情報関連付け": searches the roster and ties the edited address to the picked row by
 /// filling the editor's detail boxes and its link.
-class RosterLinkWindow : public controls::ChildWindow {
+class RosterLinkWindow : public controls::ChildWindow, public RosterLinkControls {
     Q_OBJECT
   public:
     /// addressEditor is the editor, disabled while this window is open; detail is its detail section.
@@ -28,13 +36,8 @@ class RosterLinkWindow : public controls::ChildWindow {
 
     /// Prepares the result grid's header. Call before open().
     void load();
-    /// Marks data row i across every column; i is clamped to the last row.
+    /// Marks row i (from 0, the first hit) across every column; i is clamped to the last row.
     void markRow(int i);
-
-    QLineEdit* searchBox = nullptr;
-    QPushButton* searchButton = nullptr;
-    QPushButton* pickButton = nullptr;
-    controls::Grid* resultList = nullptr;
 
   private:
     /// "検索": fills the result list with the roster rows that contain the search text.

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class QComboBox;
@@ -26,27 +27,40 @@ struct FolderChange;
 
 namespace mainwin {
 
+/// The controls of the address list, handed over by the window that built them.
+struct AddressListControls {
+    controls::Grid* addressList = nullptr;
+    QComboBox* filterBox = nullptr;
+    QLineEdit* searchBox = nullptr;
+    QPushButton* searchButton = nullptr;
+    QLabel* countLabel = nullptr;
+};
+
 /// The main window's address list with its filter box, search box, count label and the flag that a
-/// search just ran. It takes its controls from the window by name. The rows come from the address
-/// index, which reads what was written to the file before each refill.
-class AddressListPanel : public QObject {
+/// search just ran. The rows come from the address index, which reads what was written to the file
+/// before each refill; a row's ID is the model's controls::IdRole.
+class AddressListPanel : public QObject, public AddressListControls {
     Q_OBJECT
   public:
-    AddressListPanel(QWidget* window, store::Database& db, addrindex::AddressIndex& index);
+    AddressListPanel(QWidget* window, const AddressListControls& controls, store::Database& db,
+                     addrindex::AddressIndex& index);
 
-    /// Refills the list and the count label from the filter and search boxes.
+    /// Refills the list and the count label from the filter and search boxes, and marks its first row.
     void refreshList();
-    /// Writes the header row and makes row 1 current.
-    void format();
-    /// Selects data row i across the three columns; i is clamped to the last row.
-    void markRow(int& i);
-    void markRow(int&& i) { markRow(i); }
+    /// Marks row i (from 0, the first below the header) across the columns, clamped to the last row.
+    void markRow(int i);
+    /// The row the marking started from: where a refill returns to.
+    int markedRow() const;
+    /// The ID of the address in row i; nullopt for the empty row of an empty list.
+    std::optional<std::int64_t> idOfRow(int i) const;
     /// The filter box's click handler: clears the search and refills, unless a search just ran.
     void applyFilter();
-    /// After the folder edits of the log were carried into the folder sets: a folder in the filter
-    /// box that was renamed or moved is replaced by its new path, one that was deleted by the root
-    /// (the empty filter), and the list is refilled, since the sets it was filled from changed.
-    void followFolderEdits(const std::vector<tree::FolderChange>& log);
+    /// The list after the editor registered an address: one refill. Unless a search just ran, the
+    /// search is cleared and the first row marked; after a search, returnRow (the edited address's
+    /// row) is marked again. With folder edits (already carried into the folder sets), a folder in
+    /// the filter box that was renamed or moved is replaced by its new path, one that was deleted
+    /// by the root (the empty filter), and then the first row is marked.
+    void followRegister(std::optional<int> returnRow, const std::vector<tree::FolderChange>& log);
     /// "検索".
     void search();
     /// A click on a node of the main window's tree: the node becomes the filter text.
@@ -55,14 +69,10 @@ class AddressListPanel : public QObject {
     bool searchJustRan() const { return searchJustRan_; }
     const addrindex::AddressIndex& index() const { return index_; }
 
-    controls::Grid* addressList;
-    QComboBox* filterBox;
-    QLineEdit* searchBox;
-    QPushButton* searchButton;
-    QLabel* countLabel;
-
   private:
     std::vector<std::uint32_t> listedRows();
+    /// Replaces the folder of the filter box by where the edits took it; false when it is gone.
+    bool followFilter(const std::vector<tree::FolderChange>& log);
 
     store::Database& db_;
     addrindex::AddressIndex& index_;

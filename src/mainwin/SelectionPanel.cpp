@@ -9,34 +9,30 @@
 #include <QPushButton>
 #include <QUrl>
 
+#include "book/Selection.h"
 #include "controls/Grid.h"
 #include "controls/Guard.h"
-#include "controls/HiddenWhile.h"
-#include "controls/Layout.h"
 #include "controls/MessageBox.h"
 #include "mainwin/AddressListPanel.h"
 #include "mainwin/CopiedPopup.h"
 #include "mainwin/CopyText.h"
 #include "mainwin/MailUrl.h"
-#include "mainwin/SelectionQueries.h"
 #include "store/Error.h"
 
 namespace mainwin {
+namespace {
 
-SelectionPanel::SelectionPanel(QWidget* window, store::Database& db, AddressListPanel& list)
-    : QObject(window),
-      selectionList(controls::child<controls::Grid>(window, QStringLiteral("selectionList"))),
-      copyButton(controls::child<QPushButton>(window, QStringLiteral("copyButton"))),
-      mailButton(controls::child<QPushButton>(window, QStringLiteral("mailButton"))),
-      addMarkedButton(controls::child<QPushButton>(window, QStringLiteral("addMarkedButton"))),
-      addAllButton(controls::child<QPushButton>(window, QStringLiteral("addAllButton"))),
-      removeMarkedButton(controls::child<QPushButton>(window, QStringLiteral("removeMarkedButton"))),
-      removeAllButton(controls::child<QPushButton>(window, QStringLiteral("removeAllButton"))),
-      delimiterBox(controls::child<QComboBox>(window, QStringLiteral("delimiterBox"))),
-      addressOnlyBox(controls::child<QCheckBox>(window, QStringLiteral("addressOnlyBox"))),
-      window_(window),
-      db_(db),
-      list_(list) {
+// The name, and the address's ID beyond the grid's right edge.
+constexpr controls::Grid::Column kColumns[] = {{"", 2000}, {"", 960}};
+
+}  // namespace
+
+SelectionPanel::SelectionPanel(QWidget* window, const SelectionControls& controls, store::Database& db,
+                               AddressListPanel& list)
+    : QObject(window), SelectionControls(controls), window_(window), db_(db), list_(list) {
+    selectionList->setColumns(kColumns, false);
+    selectionList->rows().setKeepsOneRow(true);
+    selectionList->markRow(0);
     selectionList->setSelectByRow(true);
     // Marked entries are drawn in the colour of an active title bar.
     selectionList->setMarkColor(QColor(0x0a, 0x24, 0x6a));
@@ -79,44 +75,35 @@ void SelectionPanel::buildMailMenu() {
 }
 
 void SelectionPanel::refreshSelection() {
-    const store::Rows rows = selectionNames(db_);
-    {
-        controls::HiddenWhile hidden(selectionList);
-        selectionList->clear();
-        if (rows.empty()) {
-            selectionList->setRows(1);
-        } else {
-            selectionList->setRows(static_cast<int>(rows.size()));
-            for (int k = 0; k < static_cast<int>(rows.size()); ++k) {
-                selectionList->setTextMatrix(k, 0, rows[static_cast<size_t>(k)][0].toText());
-                selectionList->setTextMatrix(k, 1, rows[static_cast<size_t>(k)][1].toText());
-            }
-        }
+    const store::Rows rows = book::selectionNames(db_);
+    std::vector<QStringList> texts;
+    std::vector<QVariant> ids;
+    texts.reserve(rows.size());
+    ids.reserve(rows.size());
+    for (const store::Row& row : rows) {
+        const QString id = row[1].toText();
+        texts.push_back({row[0].toText(), id});
+        // A row whose ID2 is no number stands for no address of the list.
+        ids.push_back(id.isEmpty() ? QVariant() : QVariant(id.toLongLong()));
     }
-    markSelectionRow(selectionList->rows());
+    selectionList->setRowSource(std::make_shared<controls::RowList>(std::move(texts), std::move(ids)));
+    markSelectionRow(selectionList->rowCount() - 1);
 }
 
 void SelectionPanel::markSelectionRow(int row) {
-    if (row >= selectionList->rows()) row = selectionList->rows() - 1;
-    selectionList->setRow(row);
-    selectionList->setCol(0);
-    selectionList->setColSel(1);
+    selectionList->markRow(row);
 }
 
 // Adds an entry for each list row from top to bottom. The one empty row of an empty list has no
 // ID and becomes no entry.
 void SelectionPanel::moveListRows(int top, int bottom) {
-    controls::Grid* grid = list_.addressList;
-    std::vector<ListedAddress> moved;
-    {
-        controls::HiddenWhile hidden(grid);
-        for (int r = std::max(top, grid->fixedRows()); r <= bottom; ++r) {
-            const QString id = grid->textMatrix(r, 2);
-            if (id.isEmpty()) continue;
-            moved.push_back({id.toLongLong(), grid->textMatrix(r, 0), grid->textMatrix(r, 1)});
-        }
-        addToSelection(db_, moved);
+    const controls::Grid* grid = list_.addressList;
+    std::vector<book::ListedAddress> moved;
+    for (int r = std::max(top, 0); r <= bottom; ++r) {
+        if (const std::optional<std::int64_t> id = list_.idOfRow(r))
+            moved.push_back({*id, grid->text(r, 0), grid->text(r, 1)});
     }
+    book::addToSelection(db_, moved);
 }
 
 // A move is written in one transaction before the lists are read again. When reading them fails,
@@ -133,59 +120,45 @@ void SelectionPanel::followMove(const std::function<void()>& refill) {
     }
 }
 
+void SelectionPanel::followMoveMarking(int listRow, std::optional<int> selectionRow) {
+    refreshSelection();
+    list_.refreshList();
+    list_.markRow(listRow);
+    if (selectionRow) markSelectionRow(*selectionRow);
+}
+
 void SelectionPanel::addMarked() {
-    controls::Grid* grid = list_.addressList;
-    int listReturnRow = grid->row();
+    const controls::Grid* grid = list_.addressList;
+    const int listReturnRow = list_.markedRow();
     moveListRows(grid->markedTop(), grid->markedBottom());
-    followMove([&] {
-        refreshSelection();
-        list_.refreshList();
-        list_.markRow(listReturnRow);
-    });
+    followMove([&] { followMoveMarking(listReturnRow, std::nullopt); });
 }
 
 void SelectionPanel::addAll() {
-    moveListRows(1, list_.addressList->rows() - 1);
-    followMove([&] {
-        refreshSelection();
-        list_.refreshList();
-        list_.markRow(1);
-        markSelectionRow(0);
-    });
+    moveListRows(0, list_.addressList->rowCount() - 1);
+    followMove([&] { followMoveMarking(0, 0); });
 }
 
 void SelectionPanel::removeMarked() {
-    const int selectionReturnRow = selectionList->row();
+    const int selectionReturnRow = std::max(selectionList->markStart(), 0);
     std::vector<std::int64_t> removed;
-    {
-        controls::HiddenWhile hidden(selectionList);
-        for (int r = selectionList->markedTop(); r <= selectionList->markedBottom(); ++r) {
-            const QString id = selectionList->textMatrix(r, 1);
-            if (!id.isEmpty()) removed.push_back(id.toLongLong());
-        }
-        removeFromSelection(db_, removed);
+    for (int r = std::max(selectionList->markedTop(), 0); r <= selectionList->markedBottom(); ++r) {
+        const QVariant id = selectionList->id(r);
+        if (id.isValid()) removed.push_back(id.toLongLong());
     }
-    int listReturnRow = list_.addressList->row();
-    followMove([&] {
-        refreshSelection();
-        list_.refreshList();
-        list_.markRow(listReturnRow);
-        markSelectionRow(selectionReturnRow);
-    });
+    book::removeFromSelection(db_, removed);
+    const int listReturnRow = list_.markedRow();
+    followMove([&] { followMoveMarking(listReturnRow, selectionReturnRow); });
 }
 
 void SelectionPanel::removeAll() {
-    clearSelection(db_);
-    followMove([&] {
-        refreshSelection();
-        list_.refreshList();
-        list_.markRow(1);
-    });
+    book::clearSelection(db_);
+    followMove([&] { followMoveMarking(0, std::nullopt); });
 }
 
 void SelectionPanel::copyToClipboard() {
     const CopyOutcome outcome =
-        copyText(selectionEntries(db_), delimiterBox->currentText(), addressOnlyBox->isChecked());
+        copyText(book::selectionEntries(db_), delimiterBox->currentText(), addressOnlyBox->isChecked());
     if (!outcome.copied()) {
         controls::msgOk(window_, outcome.message, controls::MessageIcon::Warning);
         return;
@@ -199,7 +172,7 @@ void SelectionPanel::copyToClipboard() {
 }
 
 void SelectionPanel::writeMail(RecipientField field) {
-    const std::vector<SelectionEntry> entries = selectionEntries(db_);
+    const std::vector<SelectionEntry> entries = book::selectionEntries(db_);
     if (entries.empty()) {
         controls::msgOk(window_, kNothingSelected);
         return;

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -21,12 +22,26 @@ namespace mainwin {
 class AddressListPanel;
 enum class RecipientField;
 
+/// The controls of the selection, handed over by the window that built them.
+struct SelectionControls {
+    controls::Grid* selectionList = nullptr;
+    QPushButton* copyButton = nullptr;
+    /// Offers the three choices of mailToAction, mailCcAction and mailBccAction.
+    QPushButton* mailButton = nullptr;
+    QPushButton* addMarkedButton = nullptr;
+    QPushButton* addAllButton = nullptr;
+    QPushButton* removeMarkedButton = nullptr;
+    QPushButton* removeAllButton = nullptr;
+    QComboBox* delimiterBox = nullptr;
+    QCheckBox* addressOnlyBox = nullptr;
+};
+
 /// The selection grid with its move buttons, the delimiter box, the address-only box and the copy
-/// button. It takes its controls from the window by name.
-class SelectionPanel : public QObject {
+/// button. A selection row's ID (the address's) is the model's controls::IdRole.
+class SelectionPanel : public QObject, public SelectionControls {
     Q_OBJECT
   public:
-    SelectionPanel(QWidget* window, store::Database& db, AddressListPanel& list);
+    SelectionPanel(QWidget* window, const SelectionControls& controls, store::Database& db, AddressListPanel& list);
 
     /// Rebuilds the selection grid from the selection table and makes its last row current.
     void refreshSelection();
@@ -47,23 +62,15 @@ class SelectionPanel : public QObject {
     /// "＜＜": the whole selection.
     void removeAll();
 
-    controls::Grid* selectionList;
-    QPushButton* copyButton;
-    /// Offers the three choices of mailToAction, mailCcAction and mailBccAction.
-    QPushButton* mailButton;
-    QAction* mailToAction;
-    QAction* mailCcAction;
-    QAction* mailBccAction;
-    QPushButton* addMarkedButton;
-    QPushButton* addAllButton;
-    QPushButton* removeMarkedButton;
-    QPushButton* removeAllButton;
-    QComboBox* delimiterBox;
-    QCheckBox* addressOnlyBox;
+    QAction* mailToAction = nullptr;
+    QAction* mailCcAction = nullptr;
+    QAction* mailBccAction = nullptr;
 
   private:
     void buildMailMenu();
     void moveListRows(int top, int bottom);
+    /// Marks the rows again after a move: the list's row and the selection's (nullopt: its last).
+    void followMoveMarking(int listRow, std::optional<int> selectionRow);
     /// Runs refill, which reads both lists again after a move was written; a failure is told as
     /// such (the move itself is saved).
     void followMove(const std::function<void()>& refill);

@@ -1,10 +1,9 @@
 #include "sync/AutoSync.h"
 
-#include <QEventLoop>
 #include <QLabel>
-#include <QTimer>
 #include <QWidget>
 
+#include "book/SyncState.h"
 #include "controls/ChildWindow.h"
 #include "store/Error.h"
 #include "sync/LocalState.h"
@@ -13,14 +12,6 @@
 #include "sync/SyncWindow.h"
 
 namespace carddav {
-namespace {
-
-constexpr int kExitTimeoutMillis = 15000;
-constexpr int kExitDeadlineMillis = 30000;
-constexpr int kSecretWaitMillis = 5000;
-
-}  // namespace
-
 AutoSync::AutoSync(QWidget* window, store::Database& db) : QObject(window), window_(window), db_(db) {}
 
 AutoSync::~AutoSync() {
@@ -28,9 +19,9 @@ AutoSync::~AutoSync() {
 }
 
 void AutoSync::prepare() {
-    url_ = syncValue(db_, QStringLiteral("URL"));
-    user_ = syncValue(db_, QStringLiteral("ユーザー"));
-    enabled_ = syncValue(db_, QStringLiteral("自動")) == QStringLiteral("1") && !url_.isEmpty();
+    url_ = book::syncValue(db_, book::kSyncServer);
+    user_ = book::syncValue(db_, book::kSyncUser);
+    enabled_ = book::syncValue(db_, book::kSyncAtStartAndExit) == QStringLiteral("1") && !url_.isEmpty();
 }
 
 void AutoSync::atStartUp() {
@@ -66,29 +57,8 @@ void AutoSync::startWith(const QString& password) {
     job_->start();
 }
 
-void AutoSync::atExit() {
-    delete job_;  // a start-up sync still running: its round is cut, nothing of it is written
-    prepare();    // the sync window may have changed the settings since the start
-    if (!enabled_) return;
-    const QString key = secretKey(url_, user_);
-    std::optional<QString> password = passwordForThisRun(key);
-    if (!password) {
-        // The secret store answers through the event loop; the wait is bounded.
-        QEventLoop loop;
-        bool answered = false;
-        secrets().read(key, [&](std::optional<QString> stored, bool) {
-            password = stored;
-            answered = true;
-            loop.quit();
-        });
-        if (!answered) {
-            QTimer::singleShot(kSecretWaitMillis, &loop, &QEventLoop::quit);
-            loop.exec();
-        }
-    }
-    if (!password) return;
-    recordOutcome(db_, syncNow(db_, Account{QUrl(url_), Credentials{user_, *password}}, kExitTimeoutMillis,
-                               QDeadlineTimer(kExitDeadlineMillis)));
+void AutoSync::stop() {
+    delete job_;
 }
 
 }  // namespace carddav

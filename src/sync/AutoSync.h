@@ -13,9 +13,9 @@ namespace carddav {
 
 class SyncJob;
 
-/// The syncs at start-up and at exit, when the user ticked "起動時と終了時に同期する". The password
-/// comes from the secret store (or from this run, when it was typed); without one, the start-up
-/// opens the sync window to ask for it, and the exit sync is left out.
+/// The sync at start-up, when the user ticked "起動時と終了時に同期する". The password comes from the
+/// secret store; without one, the start-up opens the sync window to ask for it. (The exit sync is
+/// the session's.)
 class AutoSync : public QObject {
     Q_OBJECT
   public:
@@ -29,10 +29,8 @@ class AutoSync : public QObject {
     /// Starts the start-up sync beside the window; synced() when it has ended. Reads nothing from
     /// the data file until the sync itself.
     void atStartUp();
-    /// Stops a start-up sync still running and syncs once more, waiting for it (at most half a
-    /// minute, as the exit has to end; a sync cut there writes nothing and finishes next time);
-    /// does nothing when not ticked.
-    void atExit();
+    /// Stops a start-up sync still running: its round is cut, and nothing of it is written.
+    void stop();
 
   Q_SIGNALS:
     void synced();

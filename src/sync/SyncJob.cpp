@@ -1,5 +1,6 @@
 #include "sync/SyncJob.h"
 
+#include "book/SyncState.h"
 #include "store/Error.h"
 #include "sync/LocalState.h"
 
@@ -12,10 +13,27 @@ QString progressText(int round, int received, int written) {
     return head + QStringLiteral(" 受信 %1 件、送信 %2 件").arg(received).arg(written);
 }
 
+// Without the token the next sync only costs more; with it, it finds the change all the same once
+// the server reports it.
+void forgetToken(store::Database& db) {
+    try {
+        book::setSyncValue(db, book::kSyncToken, QString());
+    } catch (const store::Error&) {
+        // the next sync then trusts the old token, which still reports the change
+    }
+}
+
 }  // namespace
 
-SyncJob::SyncJob(store::Database& db, Account account, QObject* parent)
-    : QObject(parent), db_(db), account_(std::move(account)) {}
+SyncOutcome syncNow(store::Database& db, const Account& account, int timeoutMillis, QDeadlineTimer deadline) {
+    SyncJob job(db, account, nullptr, timeoutMillis, deadline);
+    job.start();
+    job.waitForEnd();
+    return job.outcome();
+}
+
+SyncJob::SyncJob(store::Database& db, Account account, QObject* parent, int timeoutMillis, QDeadlineTimer deadline)
+    : QObject(parent), db_(db), account_(std::move(account)), timeoutMillis_(timeoutMillis), deadline_(deadline) {}
 
 SyncJob::~SyncJob() {
     if (worker_) {
@@ -46,7 +64,8 @@ void SyncJob::startRound() {
         return;
     }
     worker_ = QThread::create([this, snapshot = std::move(snapshot)] {
-        DavClient client(account_.credentials);
+        DavClient client(account_.credentials, timeoutMillis_);
+        client.setDeadline(deadline_);
         try {
             QPointer<SyncJob> self(this);
             const int round = round_;
@@ -61,22 +80,29 @@ void SyncJob::startRound() {
         }
         requests_ = client.requestCount();
     });
-    connect(worker_, &QThread::finished, this, &SyncJob::roundDone);
+    const int ended = roundsEnded_;
+    connect(worker_, &QThread::finished, this, [this, ended] {
+        if (ended == roundsEnded_) roundDone();
+    });
     worker_->start();
 }
 
+void SyncJob::waitForEnd() {
+    while (running_ && worker_) {
+        worker_->wait();
+        roundDone();
+    }
+}
+
 void SyncJob::roundDone() {
-    worker_->deleteLater();
-    worker_ = nullptr;
+    ++roundsEnded_;
+    worker_->wait();  // finished() is sent just before the thread's end
+    delete worker_;
     outcome_.requests += requests_;
     if (error_) {
-        if (error_->kind() == DavError::Kind::PreconditionFailed) {
-            try {
-                setSyncValue(db_, QStringLiteral("トークン"), QString());
-            } catch (const store::Error&) {
-                // the next sync then trusts the old token, which still reports the change
-            }
-        }
+        // The server holds a version this side has not seen although its token said nothing
+        // changed: the next sync compares every ETag instead of trusting the token.
+        if (error_->kind() == DavError::Kind::PreconditionFailed) forgetToken(db_);
         finish(false, messageFor(*error_));
         return;
     }

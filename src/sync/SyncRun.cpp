@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 
+#include "book/SyncState.h"
 #include "store/Error.h"
 #include "sync/DavError.h"
 #include "sync/LocalState.h"
@@ -51,48 +52,9 @@ void addCounts(RoundResult& totals, const RoundResult& r) {
     totals.conflicts += r.conflicts;
 }
 
-namespace {
-
-void forgetToken(store::Database& db) {
-    try {
-        setSyncValue(db, QStringLiteral("トークン"), QString());
-    } catch (const store::Error&) {
-        // Without the token the next sync only costs more; with it, it finds the change all the same
-        // once the server reports it.
-    }
-}
-
-}  // namespace
-
-SyncOutcome syncNow(store::Database& db, const Account& account, int timeoutMillis, QDeadlineTimer deadline) {
-    SyncOutcome outcome;
-    DavClient client(account.credentials, timeoutMillis);
-    client.setDeadline(deadline);
-    try {
-        for (int round = 0; round < kMaxRounds; ++round) {
-            const RoundResult r = runRound(client, account.url, readSnapshot(db));
-            applyChanges(db, r.changes, r.book, r.token);
-            addCounts(outcome.totals, r);
-            if (!r.again) break;
-        }
-        outcome.ok = true;
-        outcome.message = summaryOf(outcome.totals);
-    } catch (const DavError& e) {
-        outcome.message = messageFor(e);
-        // The server holds a version this side has not seen although its token said nothing
-        // changed: the next sync compares every ETag instead of trusting the token.
-        if (e.kind() == DavError::Kind::PreconditionFailed) forgetToken(db);
-    } catch (const store::Error& e) {
-        outcome.message =
-            QStringLiteral("データファイルに書き込めませんでした（%1）。").arg(QString::fromUtf8(e.what()));
-    }
-    outcome.requests = client.requestCount();
-    return outcome;
-}
-
 void recordOutcome(store::Database& db, const SyncOutcome& outcome) {
-    setSyncValue(db, QStringLiteral("最終同期"), QDateTime::currentDateTime().toString(Qt::ISODate));
-    setSyncValue(db, QStringLiteral("結果"), outcome.message);
+    book::setSyncValue(db, book::kSyncLastTime, QDateTime::currentDateTime().toString(Qt::ISODate));
+    book::setSyncValue(db, book::kSyncLastResult, outcome.message);
 }
 
 }  // namespace carddav

@@ -27,9 +27,8 @@ struct SyncOutcome {
     int requests = 0;
 };
 
-/// A whole sync in the calling thread (the rounds, each applied in one transaction); waits for
-/// the server. For the tests, the measurements and the program's exit; the window runs the same
-/// steps with the network in a worker thread (SyncJob). A failure leaves every address as it was
+/// A whole sync that returns when it has ended: SyncJob's rounds, each applied in one transaction,
+/// waited for here. For the tests and the measurements. A failure leaves every address as it was
 /// and is told in message.
 /// A deadline, when given, bounds the whole sync; a round cut by it writes nothing here.
 SyncOutcome syncNow(store::Database& db, const Account& account, int timeoutMillis = 30000,

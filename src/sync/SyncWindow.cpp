@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include "book/SyncState.h"
 #include "controls/Guard.h"
 #include "controls/Layout.h"
 #include "controls/MessageBox.h"
@@ -20,22 +21,22 @@
 namespace carddav {
 namespace {
 
-using controls::ControlSpec;
 using controls::Kind;
+using Ui = SyncControls;
 
 // clang-format off
-const ControlSpec kControls[] = {
-    {"urlLabel",      Kind::Label,       "サーバーの URL", 120,  180, 1440,  255},
-    {"urlBox",        Kind::TextBox,     "",              1680,  150, 3600,  270},
-    {"userLabel",     Kind::Label,       "ユーザー名",     120,  600, 1440,  255},
-    {"userBox",       Kind::TextBox,     "",              1680,  570, 2295,  270},
-    {"passwordLabel", Kind::Label,       "パスワード",     120, 1020, 1440,  255},
-    {"passwordBox",   Kind::PasswordBox, "",              1680,  990, 2295,  270},
-    {"autoBox",       Kind::CheckBox,    "起動時と終了時に同期する", 1680, 1410, 3600, 255},
-    {"syncButton",    Kind::Button,      "今すぐ同期",    1680, 1860, 1500,  375},
-    {"statusLabel",   Kind::Label,       "",               120, 2760, 5160,  495},
-    {"lastSyncLabel", Kind::Label,       "",               120, 3300, 5160,  495},
-    {"closeButton",   Kind::Button,      "閉じる",        3960, 3900, 1320,  375},
+const controls::BoundSpec<Ui> kControls[] = {
+    PELLUND_CONTROL(Ui, urlLabel,      Kind::Label,       "サーバーの URL", 120,  180, 1440,  255),
+    PELLUND_CONTROL(Ui, urlBox,        Kind::TextBox,     "",              1680,  150, 3600,  270),
+    PELLUND_CONTROL(Ui, userLabel,     Kind::Label,       "ユーザー名",     120,  600, 1440,  255),
+    PELLUND_CONTROL(Ui, userBox,       Kind::TextBox,     "",              1680,  570, 2295,  270),
+    PELLUND_CONTROL(Ui, passwordLabel, Kind::Label,       "パスワード",     120, 1020, 1440,  255),
+    PELLUND_CONTROL(Ui, passwordBox,   Kind::PasswordBox, "",              1680,  990, 2295,  270),
+    PELLUND_CONTROL(Ui, autoBox,       Kind::CheckBox,    "起動時と終了時に同期する", 1680, 1410, 3600, 255),
+    PELLUND_CONTROL(Ui, syncButton,    Kind::Button,      "今すぐ同期",    1680, 1860, 1500,  375),
+    PELLUND_CONTROL(Ui, statusLabel,   Kind::Label,       "",               120, 2760, 5160,  495),
+    PELLUND_CONTROL(Ui, lastSyncLabel, Kind::Label,       "",               120, 3300, 5160,  495),
+    PELLUND_CONTROL(Ui, closeButton,   Kind::Button,      "閉じる",        3960, 3900, 1320,  375),
 };
 // clang-format on
 
@@ -43,15 +44,7 @@ const ControlSpec kControls[] = {
 
 SyncWindow::SyncWindow(QWidget* opener, store::Database& db) : controls::ChildWindow(opener), db_(db) {
     controls::setupWindow(this, "SyncWindow", QStringLiteral("同期"), 5400, 4395);
-    controls::buildControls(this, kControls);
-    urlBox = controls::child<QLineEdit>(this, QStringLiteral("urlBox"));
-    userBox = controls::child<QLineEdit>(this, QStringLiteral("userBox"));
-    passwordBox = controls::child<QLineEdit>(this, QStringLiteral("passwordBox"));
-    autoBox = controls::child<QCheckBox>(this, QStringLiteral("autoBox"));
-    syncButton = controls::child<QPushButton>(this, QStringLiteral("syncButton"));
-    closeButton = controls::child<QPushButton>(this, QStringLiteral("closeButton"));
-    statusLabel = controls::child<QLabel>(this, QStringLiteral("statusLabel"));
-    lastSyncLabel = controls::child<QLabel>(this, QStringLiteral("lastSyncLabel"));
+    controls::buildControls(this, *this, kControls);
     for (QLabel* l : {statusLabel, lastSyncLabel}) l->setWordWrap(true);
     urlBox->setPlaceholderText(QStringLiteral("https://example.com/dav/"));
     // A busy bar while the sync runs: how long the server takes is not known beforehand.
@@ -64,7 +57,7 @@ SyncWindow::SyncWindow(QWidget* opener, store::Database& db) : controls::ChildWi
     connect(syncButton, &QPushButton::clicked, this, controls::guarded(this, &SyncWindow::startSync));
     connect(closeButton, &QPushButton::clicked, this, &SyncWindow::close);
     connect(autoBox, &QCheckBox::toggled, this, controls::guarded([this](bool on) {
-                setSyncValue(db_, QStringLiteral("自動"), on ? QStringLiteral("1") : QStringLiteral("0"));
+                book::setSyncValue(db_, book::kSyncAtStartAndExit, on ? QStringLiteral("1") : QStringLiteral("0"));
             }));
     load();
 }
@@ -74,11 +67,11 @@ bool SyncWindow::syncing() const {
 }
 
 void SyncWindow::load() {
-    urlBox->setText(syncValue(db_, QStringLiteral("URL")));
-    userBox->setText(syncValue(db_, QStringLiteral("ユーザー")));
+    urlBox->setText(book::syncValue(db_, book::kSyncServer));
+    userBox->setText(book::syncValue(db_, book::kSyncUser));
     {
         const QSignalBlocker quiet(autoBox);
-        autoBox->setChecked(syncValue(db_, QStringLiteral("自動")) == QStringLiteral("1"));
+        autoBox->setChecked(book::syncValue(db_, book::kSyncAtStartAndExit) == QStringLiteral("1"));
     }
     showLastSync();
     if (urlBox->text().isEmpty()) return;
@@ -95,13 +88,14 @@ void SyncWindow::load() {
 }
 
 void SyncWindow::showLastSync() {
-    const QString when = syncValue(db_, QStringLiteral("最終同期"));
+    const QString when = book::syncValue(db_, book::kSyncLastTime);
     if (when.isEmpty()) {
         lastSyncLabel->setText(QStringLiteral("前回の同期: まだ同期していません"));
         return;
     }
     const QString shown = QDateTime::fromString(when, Qt::ISODate).toString(QStringLiteral("yyyy/MM/dd HH:mm"));
-    lastSyncLabel->setText(QStringLiteral("前回の同期: %1  %2").arg(shown, syncValue(db_, QStringLiteral("結果"))));
+    lastSyncLabel->setText(
+        QStringLiteral("前回の同期: %1  %2").arg(shown, book::syncValue(db_, book::kSyncLastResult)));
 }
 
 void SyncWindow::startSync() {

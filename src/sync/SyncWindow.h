@@ -19,23 +19,30 @@ namespace carddav {
 
 class SyncJob;
 
+/// The controls of SyncWindow, built from its table.
+struct SyncControls {
+    QLabel* urlLabel = nullptr;
+    QLineEdit* urlBox = nullptr;
+    QLabel* userLabel = nullptr;
+    QLineEdit* userBox = nullptr;
+    QLabel* passwordLabel = nullptr;
+    QLineEdit* passwordBox = nullptr;
+    QCheckBox* autoBox = nullptr;
+    QPushButton* syncButton = nullptr;
+    QLabel* statusLabel = nullptr;
+    QLabel* lastSyncLabel = nullptr;
+    QPushButton* closeButton = nullptr;
+};
+
 /// "同期": the CardDAV server, the user and the password, 今すぐ同期, the last sync's time and
 /// result. The sync runs without blocking this window; synced() tells the opener to refresh what
 /// it shows of the addresses.
-class SyncWindow : public controls::ChildWindow {
+class SyncWindow : public controls::ChildWindow, public SyncControls {
     Q_OBJECT
   public:
     SyncWindow(QWidget* opener, store::Database& db);
 
-    QLineEdit* urlBox = nullptr;
-    QLineEdit* userBox = nullptr;
-    QLineEdit* passwordBox = nullptr;
-    QCheckBox* autoBox = nullptr;
-    QPushButton* syncButton = nullptr;
-    QPushButton* closeButton = nullptr;
-    QProgressBar* progressBar = nullptr;
-    QLabel* statusLabel = nullptr;
-    QLabel* lastSyncLabel = nullptr;
+    QProgressBar* progressBar = nullptr;  // shown while a sync runs
 
     bool syncing() const;
 

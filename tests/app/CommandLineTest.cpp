@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/CommandLine.h"
+#include "session/CommandLine.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ TEST(CommandLine, HelpAndVersionAreAnsweredEverythingElseStartsTheWindow) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(u' ').toStdString());
-        const std::optional<app::CommandLineAnswer> answer = app::answerCommandLine(c.arguments);
+        const std::optional<session::CommandLineAnswer> answer = session::answerCommandLine(c.arguments);
         ASSERT_EQ(answer.has_value(), c.startsWith != nullptr);
         if (!answer) continue;
         EXPECT_TRUE(answer->text.startsWith(QString::fromUtf8(c.startsWith))) << answer->text.toStdString();

@@ -3,7 +3,7 @@
 #include <QFile>
 #include <random>
 
-#include "app/DataFiles.h"
+#include "session/DataFiles.h"
 #include "store/Error.h"
 #include "support/TempDataDir.h"
 #include "support/Text.h"
@@ -32,7 +32,7 @@ QByteArray goodDataFile(const TempDataDir& dir) {
 
 void expectRefusedAndUntouched(const TempDataDir& dir, const QByteArray& content, const std::string& what) {
     writeFile(dir.dataFile(), content);
-    EXPECT_THROW(app::openOrCreateDataFile(dir.path()), store::Error) << what;
+    EXPECT_THROW(session::openOrCreateDataFile(dir.path()), store::Error) << what;
     EXPECT_EQ(fileBytes(dir.dataFile()), content) << what;
     EXPECT_FALSE(QFile::exists(dir.dataFile() + QStringLiteral("-journal"))) << what;
 }
@@ -57,7 +57,7 @@ TEST(DamagedDataFile, AnyFlippedByteIsFoundAtOpen) {
         expectRefusedAndUntouched(dir, bad, "byte " + std::to_string(at));
     }
     writeFile(dir.dataFile(), good);
-    EXPECT_NO_THROW(app::openOrCreateDataFile(dir.path()));
+    EXPECT_NO_THROW(session::openOrCreateDataFile(dir.path()));
 }
 
 TEST(DamagedDataFile, ForeignFilesAreRefusedUntouched) {

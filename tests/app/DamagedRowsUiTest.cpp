@@ -9,14 +9,15 @@
 #include <QScreen>
 #include <functional>
 
-#include "app/EndAtOnce.h"
-#include "app/PasswordDigest.h"
 #include "app/PasswordPrompt.h"
 #include "controls/Grid.h"
 #include "controls/Layout.h"
 #include "controls/Twips.h"
 #include "editor/AddressEditor.h"
 #include "editor/DetailPanel.h"
+#include "session/EndAtOnce.h"
+#include "session/PasswordDigest.h"
+#include "support/GridCells.h"
 #include "support/Text.h"
 #include "support/UiClicks.h"
 #include "support/UiMainWindow.h"
@@ -26,12 +27,12 @@ using namespace testing_support;
 
 namespace {
 
-constexpr app::DigestCost kCheap{1, 8192};
+constexpr session::DigestCost kCheap{1, 8192};
 const QString kPassword = u("あいことば");
 
 // A sound digest of kPassword with its text changed: from, to.
 QString digestWith(const char* from, const char* to) {
-    QString d = app::digestPassword(kPassword, kCheap);
+    QString d = session::digestPassword(kPassword, kCheap);
     EXPECT_TRUE(d.contains(u(from)));
     return d.replace(u(from), u(to));
 }
@@ -62,8 +63,8 @@ const PasswordRow kPasswordRows[] = {
     {"negativeMemory", [] { return store::Value(digestWith("m=8,", "m=-8,")); }, true},
     {"twoLanes", [] { return store::Value(digestWith("p=1$", "p=2$")); }, true},
     {"noVersion", [] { return store::Value(digestWith("v=19$", "")); }, true},
-    {"lineBreakAfter", [] { return store::Value(app::digestPassword(kPassword, kCheap) + u("\n")); }, true},
-    {"soundDigest", [] { return store::Value(app::digestPassword(kPassword, kCheap)); }, false},
+    {"lineBreakAfter", [] { return store::Value(session::digestPassword(kPassword, kCheap) + u("\n")); }, true},
+    {"soundDigest", [] { return store::Value(session::digestPassword(kPassword, kCheap)); }, false},
     {"clearFormOfEarlierVersions", [] { return store::Value(kPassword); }, false},
 };
 
@@ -71,9 +72,9 @@ class DamagedPasswordRow : public ::testing::TestWithParam<PasswordRow> {
   protected:
     TempDataDir dir;
     controls::MessageBoxHook messages;
-    app::ScopedDigestCost cheap{kCheap};
+    session::ScopedDigestCost cheap{kCheap};
     int ended = 0;
-    app::EndAtOnceHook endHook{[this] { ++ended; }};
+    session::EndAtOnceHook endHook{[this] { ++ended; }};
 };
 
 // A damaged row is a setting nobody can pass: the program says so and ends before it writes
@@ -123,7 +124,7 @@ TEST_F(DamagedPasswordRow, PromptRefusesADigestDamagedWhileItIsOpen) {
     {
         auto db = dir.createDb();
         db->execute(u("INSERT INTO パラメータ (コード,値) VALUES('パスワード',?)"),
-                    {app::digestPassword(kPassword, kCheap)});
+                    {session::digestPassword(kPassword, kCheap)});
     }
     auto form = std::make_unique<app::MainWindow>(dir.path());
     ASSERT_EQ(form->load(), app::MainWindow::LoadResult::Hidden);
@@ -205,13 +206,13 @@ TEST(NullAddressRow, OpensAsEmptyBoxesAndIsSaved) {
     }
     auto form = startMainWindow(dir);
     auto* list = find<controls::Grid>(form.get(), "addressList");
-    ASSERT_EQ(list->textMatrix(1, 2), QString::number(id));
+    ASSERT_EQ(shownId(list, 1), QString::number(id));
     doubleClickRow(list, 1);
     auto* e = openWindow<editor::AddressEditor>("AddressEditor");
     ASSERT_TRUE(e) << "the row opens";
     for (QLineEdit* box : {e->nameBox, e->addressBox, e->readingBox}) EXPECT_TRUE(box->text().isEmpty());
     for (QLineEdit* box : e->detail().boxes()) EXPECT_TRUE(box->text().isEmpty());
-    for (int slot = 1; slot <= 10; ++slot) EXPECT_TRUE(e->folderSlotList->textMatrix(slot, 0).isEmpty());
+    for (int slot = 1; slot <= 10; ++slot) EXPECT_TRUE(shownText(e->folderSlotList, slot, 0).isEmpty());
     EXPECT_TRUE(e->deleteButton->isVisible());
     EXPECT_TRUE(messages.shown().isEmpty());
 

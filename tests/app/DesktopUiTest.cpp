@@ -45,7 +45,7 @@ TEST_F(Desktop, TheListAndTheSelectionGrowWithTheWindowAndItNeverShrinksBelowIts
 
     auto* list = find<controls::Grid>(form.get(), "addressList");
     auto* selection = find<controls::Grid>(form.get(), "selectionList");
-    auto* tree = find<controls::Tree>(form.get(), "folderTree");
+    auto* tree = form->folderTree;
     auto* copy = find<QPushButton>(form.get(), "copyButton");
     const QRect listBefore = list->geometry(), selectionBefore = selection->geometry();
     const QRect treeBefore = tree->geometry();

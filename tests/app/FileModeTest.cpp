@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "app/DataFiles.h"
+#include "session/DataFiles.h"
 #include "store/Transaction.h"
 #include "support/TempDataDir.h"
 
@@ -40,7 +40,7 @@ class FileModes : public ::testing::Test {
 TEST_F(FileModes, ANewDataFileItsJournalAndTheBackupAreTheUsersAlone) {
     makeFile(dir.file(QStringLiteral("notes.txt")), 0644);
     {
-        auto db = app::openOrCreateDataFile(dir.path());
+        auto db = session::openOrCreateDataFile(dir.path());
         EXPECT_EQ(modeOf(dir.dataFile()), 0600u);
         store::Transaction tx(*db);
         insertAddress(*db, QStringLiteral("a"), QStringLiteral("a@example.jp"));
@@ -49,7 +49,7 @@ TEST_F(FileModes, ANewDataFileItsJournalAndTheBackupAreTheUsersAlone) {
         tx.commit();
     }
     makeFile(dir.file(QStringLiteral("bkup.mdb")), 0644);  // an old backup open to all
-    ASSERT_TRUE(app::writeBackup(dir.path()));
+    ASSERT_TRUE(session::writeBackup(dir.path()));
     EXPECT_EQ(modeOf(dir.file(QStringLiteral("bkup.mdb"))), 0600u);
     EXPECT_EQ(modeOf(dir.file(QStringLiteral("notes.txt"))), 0644u);
     for (const QString& name : QDir(dir.path()).entryList(QDir::Files))
@@ -60,7 +60,7 @@ TEST_F(FileModes, ADataFileRestoredFromTheBackupIsTheUsersAlone) {
     dir.createDb()->close();
     ASSERT_TRUE(QFile::rename(dir.dataFile(), dir.file(QStringLiteral("bkup.mdb"))));
     ASSERT_EQ(::chmod(QFile::encodeName(dir.file(QStringLiteral("bkup.mdb"))).constData(), 0644), 0);
-    ASSERT_TRUE(app::restoreFromBackup(dir.path()));
+    ASSERT_TRUE(session::restoreFromBackup(dir.path()));
     EXPECT_EQ(modeOf(dir.dataFile()), 0600u);
 }
 
@@ -71,7 +71,7 @@ TEST_F(FileModes, AnOlderDataFileIsClosedToOthersAndKeepsItsOwnersBits) {
         TempDataDir caseDir;
         caseDir.createDb()->close();
         ASSERT_EQ(::chmod(QFile::encodeName(caseDir.dataFile()).constData(), before), 0);
-        app::openOrCreateDataFile(caseDir.path())->close();
+        session::openOrCreateDataFile(caseDir.path())->close();
         EXPECT_EQ(modeOf(caseDir.dataFile()), after) << std::oct << before;
     }
 }

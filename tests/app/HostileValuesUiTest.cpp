@@ -18,6 +18,7 @@
 #include "editor/FolderNameDialog.h"
 #include "editor/RosterLinkWindow.h"
 #include "mainwin/CopyText.h"
+#include "support/GridCells.h"
 #include "support/Text.h"
 #include "support/UiClicks.h"
 #include "support/UiMainWindow.h"
@@ -141,25 +142,25 @@ class Hostiles : public ::testing::Test {
         form = startMainWindow(dir);
         ASSERT_TRUE(form->isVisible());
         list = find<controls::Grid>(form.get(), "addressList");
-        tree = find<controls::Tree>(form.get(), "folderTree");
+        tree = form->folderTree;
     }
 
     // The IDs in the address list, top to bottom.
     QStringList listedIds() const {
         QStringList ids;
-        for (int r = 1; r < list->rows(); ++r)
-            if (!list->textMatrix(r, 2).isEmpty()) ids.append(list->textMatrix(r, 2));
+        for (int r = 1; r < shownRows(list); ++r)
+            if (!shownId(list, r).isEmpty()) ids.append(shownId(list, r));
         return ids;
     }
 
     int listRowOf(const QString& id) const {
-        for (int r = 1; r < list->rows(); ++r)
-            if (list->textMatrix(r, 2) == id) return r;
+        for (int r = 1; r < shownRows(list); ++r)
+            if (shownId(list, r) == id) return r;
         return -1;
     }
 
     editor::AddressEditor* clickNew() {
-        click(find<QPushButton>(form.get(), "newButton"));
+        click(form->newButton);
         return openWindow<editor::AddressEditor>("AddressEditor");
     }
 
@@ -224,8 +225,8 @@ TEST_P(HostileValue, EditorStoresItExactlyTheSearchFindsOnlyItAndTheCopyKeepsIt)
               (store::Row{hex, hex, hex}));
     const int row = listRowOf(id);
     ASSERT_GT(row, 0);
-    EXPECT_EQ(list->textMatrix(row, 0), h.stored);
-    EXPECT_EQ(list->textMatrix(row, 1), h.stored);
+    EXPECT_EQ(shownText(list, row, 0), h.stored);
+    EXPECT_EQ(shownText(list, row, 1), h.stored);
 
     search(h.text, h.pasted);
     EXPECT_EQ(listedIds(), QStringList{id}) << "the decoys are not found";
@@ -272,7 +273,7 @@ TEST_P(HostileFolderName, ListsExactlyTheAddressesFiledInIt) {
     ASSERT_FALSE(editorKey.isEmpty());
     clickNode(e->folderTree, editorKey);
     click(e->fileInFolderButton);  // "＞"
-    EXPECT_EQ(e->folderSlotList->textMatrix(1, 0), h.stored);
+    EXPECT_EQ(shownText(e->folderSlotList, 1, 0), h.stored);
     click(e->saveButton);
     ASSERT_TRUE(e->lastSavedId());
     const QString id = QString::number(*e->lastSavedId());
@@ -363,9 +364,9 @@ TEST_P(HostileValue, DetailBoxesRoundTripThroughTheRosterAndTheLinkWindowFindsOn
     ASSERT_TRUE(f);
     enter(f->searchBox, h.text, h.pasted);
     click(f->searchButton);
-    ASSERT_EQ(f->resultList->rows(), 2) << "one hit, the decoys are not found";
-    EXPECT_EQ(f->resultList->textMatrix(1, 9), rosterId);
-    EXPECT_EQ(f->resultList->textMatrix(1, 0), h.stored);
+    ASSERT_EQ(shownRows(f->resultList), 2) << "one hit, the decoys are not found";
+    EXPECT_EQ(shownId(f->resultList, 1), rosterId);
+    EXPECT_EQ(shownText(f->resultList, 1, 0), h.stored);
 }
 
 std::vector<Hostile> hostileFolderNames() {
@@ -443,7 +444,7 @@ TEST_F(Hostiles, StoredLongValuesStayWholeThroughAnUnchangedRegisterAndTheExit) 
     ASSERT_TRUE(e);
     for (QLineEdit* box : {e->nameBox, e->addressBox, e->readingBox}) expectWhole(box->text(), longer, "address box");
     for (QLineEdit* box : e->detail().boxes()) expectWhole(box->text(), longer, "detail box");
-    expectWhole(e->folderSlotList->textMatrix(1, 0), longer, "folder slot");
+    expectWhole(shownText(e->folderSlotList, 1, 0), longer, "folder slot");
     click(e->saveButton);
     settle();
     ASSERT_FALSE(openWindow<editor::AddressEditor>("AddressEditor"));

@@ -13,6 +13,7 @@
 #include "editor/AddressEditor.h"
 #include "mainwin/AddressListPanel.h"
 #include "mainwin/SelectionPanel.h"
+#include "support/GridCells.h"
 #include "support/Text.h"
 #include "support/UiClicks.h"
 #include "support/UiMainWindow.h"
@@ -81,7 +82,7 @@ class Keyboard : public ::testing::Test {
     }
     QStringList listedNames() const {
         QStringList names;
-        for (int r = 1; r < list->rows(); ++r) names << list->textMatrix(r, 0);
+        for (int r = 1; r < shownRows(list); ++r) names << shownText(list, r, 0);
         return names;
     }
 
@@ -157,20 +158,22 @@ TEST_F(Keyboard, TabVisitsEveryControlOfTheEditorOnceInReadingOrder) {
 TEST_F(Keyboard, TabVisitsTheControlsOfTheSmallerWindows) {
     start();
     struct Case {
-        const char* button;  // of the main window
+        QPushButton* app::MainWindow::*button;
         const char* window;
         QStringList order;
     };
     const Case cases[] = {
-        {"settingsButton", "SettingsWindow", {"pageTabs", "passwordBox", "syncButton", "okButton", "cancelButton"}},
-        {"importExportButton", "ImportExportWindow", {"importButton", "exportButton"}},
+        {&app::MainWindow::settingsButton,
+         "SettingsWindow",
+         {"pageTabs", "passwordBox", "syncButton", "okButton", "cancelButton"}},
+        {&app::MainWindow::importExportButton, "ImportExportWindow", {"importButton", "exportButton"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.window);
-        click(find<QPushButton>(form.get(), c.button));
+        click(form.get()->*c.button);
         QWidget* w = openWindow(c.window);
         ASSERT_TRUE(w);
-        const QStringList round = focusRound(w, w->findChild<QWidget*>(c.order.first()));
+        const QStringList round = focusRound(w, find<QWidget>(w, c.order.first()));
         EXPECT_EQ(round, c.order);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         settle();
@@ -199,7 +202,7 @@ TEST_F(Keyboard, EnterInAnEditorBoxRegistersAndEscapeClosesWithoutSaving) {
     ASSERT_TRUE(e);
     QApplication::setActiveWindow(e);
     e->nameBox->setText(u("加藤"));
-    auto* phone = find<QLineEdit>(e, "phoneBox");
+    auto* phone = e->phoneBox;
     phone->setFocus();
     QTest::keyClick(phone, Qt::Key_Return);
     settle();

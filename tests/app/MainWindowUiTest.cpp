@@ -9,14 +9,15 @@
 #include <QPushButton>
 #include <QtTest/QTest>
 
-#include "app/PasswordDigest.h"
-#include "app/StoredPassword.h"
 #include "controls/FileDialog.h"
 #include "controls/Grid.h"
 #include "controls/Layout.h"
 #include "controls/Tree.h"
 #include "controls/Twips.h"
 #include "mainwin/AddressListPanel.h"
+#include "session/PasswordDigest.h"
+#include "session/StoredPassword.h"
+#include "support/GridCells.h"
 #include "support/Text.h"
 #include "support/UiClicks.h"
 #include "support/UiMainWindow.h"
@@ -48,8 +49,8 @@ TEST_F(MainWindowStart, FirstStartMakesAnEncryptedDataFileAndTheWholeWindow) {
     EXPECT_EQ(find<QLabel>(form.get(), "countLabel")->text(), QStringLiteral("0件"));
     EXPECT_FALSE(form->list().searchJustRan());
     auto* list = find<controls::Grid>(form.get(), "addressList");
-    EXPECT_EQ(list->rows(), 2);
-    EXPECT_EQ(list->textMatrix(0, 1), QStringLiteral("メールアドレス"));
+    EXPECT_EQ(shownRows(list), 2);
+    EXPECT_EQ(shownText(list, 0, 1), QStringLiteral("メールアドレス"));
     EXPECT_EQ(list->geometry(), controls::twipsRect(3120, 1050, 4935, 3855));
     EXPECT_EQ(find<QPushButton>(form.get(), "copyButton")->text(), QStringLiteral("クリップボードへコピー"));
     EXPECT_EQ(find<QLabel>(form.get(), "delimiterCaption")->font().family(), QStringLiteral("ＭＳ Ｐゴシック"));
@@ -58,7 +59,7 @@ TEST_F(MainWindowStart, FirstStartMakesAnEncryptedDataFileAndTheWholeWindow) {
 
 TEST_F(MainWindowStart, WindowsWithAChildOpenRefuseToClose) {
     auto form = startMainWindow(dir);
-    QTest::mouseClick(find<QPushButton>(form.get(), "importExportButton"), Qt::LeftButton);
+    QTest::mouseClick(form->importExportButton, Qt::LeftButton);
     QWidget* importExport = openWindow("ImportExportWindow");
     ASSERT_NE(importExport, nullptr);
     EXPECT_FALSE(form->isEnabled());
@@ -103,14 +104,14 @@ TEST_F(MainWindowStart, DestroyingTheMainWindowDeletesEveryWindowOpenOverIt) {
         {"the copied popup", false, {{"MainWindow", "addAllButton"}, {"MainWindow", "copyButton"}}, {"CopiedPopup"}},
         {"the password window", true, {}, {"PasswordPrompt"}},
     };
-    app::ScopedDigestCost cheap{{1, 8192}};
+    session::ScopedDigestCost cheap{{1, 8192}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDataDir caseDir;
         {
             auto db = caseDir.createDb();
             insertAddress(*db, QStringLiteral("山田"), QStringLiteral("y@example.jp"));
-            if (c.passwordSet) app::storePassword(*db, QStringLiteral("pw"));
+            if (c.passwordSet) session::storePassword(*db, QStringLiteral("pw"));
         }
         QFile csv(caseDir.file(QStringLiteral("import.csv")));
         ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
@@ -205,11 +206,11 @@ TEST_F(MainWindowStart, SelectionIsEmptiedAndItsAddressesListedAgain) {
     auto form = startMainWindow(dir);
     EXPECT_EQ(scalar(form->db(), QStringLiteral("SELECT count(*) FROM クローン")), QStringLiteral("0"));
     auto* list = find<controls::Grid>(form.get(), "addressList");
-    EXPECT_EQ(list->textMatrix(1, 1), QStringLiteral("y@example.jp"));
+    EXPECT_EQ(shownText(list, 1, 1), QStringLiteral("y@example.jp"));
     EXPECT_EQ(find<QLabel>(form.get(), "countLabel")->text(), QStringLiteral("1件"));
     auto* sel = find<controls::Grid>(form.get(), "selectionList");
-    EXPECT_EQ(sel->rows(), 1);
-    EXPECT_EQ(sel->textMatrix(0, 0), QString());
+    EXPECT_EQ(shownRows(sel), 1);
+    EXPECT_EQ(shownText(sel, 0, 0), QString());
 }
 
 TEST_F(MainWindowStart, UnreadableDataFileIsReportedAndLeftAsItWas) {

@@ -12,19 +12,21 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "app/EndAtOnce.h"
-#include "app/PasswordDigest.h"
 #include "app/PasswordPrompt.h"
-#include "app/ProtectedFile.h"
 #include "app/SettingsWindow.h"
-#include "app/StoredPassword.h"
+#include "book/Settings.h"
 #include "controls/Grid.h"
 #include "controls/Layout.h"
 #include "controls/Twips.h"
 #include "mainwin/AddressListPanel.h"
+#include "session/EndAtOnce.h"
+#include "session/PasswordDigest.h"
+#include "session/ProtectedFile.h"
+#include "session/StoredPassword.h"
 #include "store/CipherKey.h"
 #include "store/Error.h"
 #include "store/Settings.h"
+#include "support/GridCells.h"
 #include "support/Text.h"
 #include "support/UiMainWindow.h"
 #include "support/UiWindows.h"
@@ -44,9 +46,9 @@ class PasswordWindows : public ::testing::Test {
   protected:
     TempDataDir dir;
     controls::MessageBoxHook messages;
-    app::ScopedDigestCost cheap{{1, 8192}};
+    session::ScopedDigestCost cheap{{1, 8192}};
     int ended = 0;
-    app::EndAtOnceHook endHook{[this] { ++ended; }};
+    session::EndAtOnceHook endHook{[this] { ++ended; }};
 
     app::SettingsWindow* openSettings(app::MainWindow& mainWindow) {
         QTest::mouseClick(mainWindow.settingsButton, Qt::LeftButton);
@@ -145,16 +147,16 @@ TEST_F(PasswordWindows, SetPasswordGatesTheNextStart) {
     EXPECT_EQ(ended, 0);
     EXPECT_NEAR(controls::leftTwips(mainWindow.get()), 600, 15);
     EXPECT_NEAR(controls::topTwips(mainWindow.get()), 1500, 15);
-    EXPECT_EQ(mainWindow->list().addressList->rows(), 2);  // the header and 山田
+    EXPECT_EQ(shownRows(mainWindow->list().addressList), 2);  // the header and 山田
     mainWindow->close();
 
     // The backup is restored with its marker and opens with the same password.
     ASSERT_TRUE(QFile::remove(dir.dataFile()));
-    ASSERT_TRUE(QFile::remove(app::keyMarkerPath(dir.dataFile())));
+    ASSERT_TRUE(QFile::remove(session::keyMarkerPath(dir.dataFile())));
     messages.queueAnswer(true);  // restore the backup
     mainWindow = startWith(dir, QStringLiteral("Ab１x"));
     EXPECT_TRUE(mainWindow->isVisible());
-    EXPECT_EQ(mainWindow->list().addressList->rows(), 2);
+    EXPECT_EQ(shownRows(mainWindow->list().addressList), 2);
 }
 
 TEST_F(PasswordWindows, EmptyingTheBoxRemovesThePassword) {
@@ -187,9 +189,9 @@ TEST_F(PasswordWindows, EightAsterisksKeepWhatIsStored) {
         TempDataDir caseDir;
         {
             auto db = caseDir.createDb();
-            if (c.passwordSet) app::changeStartupPassword(*db, caseDir.path(), QStringLiteral("keep"));
+            if (c.passwordSet) session::changeStartupPassword(*db, caseDir.path(), QStringLiteral("keep"));
         }
-        const QByteArray marker = fileBytes(app::keyMarkerPath(caseDir.dataFile()));
+        const QByteArray marker = fileBytes(session::keyMarkerPath(caseDir.dataFile()));
         auto mainWindow = startWith(caseDir, QStringLiteral("keep"));
         ASSERT_TRUE(mainWindow->isVisible()) << c.what;
         app::SettingsWindow* settings = openSettings(*mainWindow);
@@ -202,10 +204,10 @@ TEST_F(PasswordWindows, EightAsterisksKeepWhatIsStored) {
         QTest::mouseClick(settings->okButton, Qt::LeftButton);
         mainWindow->db().close();
         // Not re-keyed, no marker written or removed.
-        EXPECT_EQ(fileBytes(app::keyMarkerPath(caseDir.dataFile())), marker) << c.what;
+        EXPECT_EQ(fileBytes(session::keyMarkerPath(caseDir.dataFile())), marker) << c.what;
         EXPECT_EQ(opensWithSettingsKey(caseDir.dataFile()), !c.passwordSet) << c.what;
         if (c.passwordSet) {
-            app::PasswordOpen opened = app::openWithPassword(caseDir.path(), QStringLiteral("keep"));
+            session::PasswordOpen opened = session::openWithPassword(caseDir.path(), QStringLiteral("keep"));
             EXPECT_TRUE(opened.db && !opened.withSettingsKey) << c.what;
         }
     }
@@ -239,20 +241,20 @@ TEST_F(PasswordWindows, SettingsWindowLayoutTabsAndCancel) {
     QTest::mouseClick(settings->cancelButton, Qt::LeftButton);
     EXPECT_FALSE(settings->isVisible());
     EXPECT_TRUE(mainWindow->isEnabled());
-    EXPECT_FALSE(app::passwordIsSet(mainWindow->db()));
+    EXPECT_FALSE(book::passwordIsSet(mainWindow->db()));
 
     // The close box is the same as "キャンセル".
     settings = openSettings(*mainWindow);
     typeText(settings->passwordBox, QStringLiteral("typed"));
     settings->close();
     EXPECT_TRUE(mainWindow->isEnabled());
-    EXPECT_FALSE(app::passwordIsSet(mainWindow->db()));
+    EXPECT_FALSE(book::passwordIsSet(mainWindow->db()));
 }
 
 TEST_F(PasswordWindows, PasswordWindowLayout) {
     {
         auto db = dir.createDb();
-        app::storePassword(*db, QStringLiteral("pw"));
+        session::storePassword(*db, QStringLiteral("pw"));
     }
     auto mainWindow = std::make_unique<app::MainWindow>(dir.path());
     mainWindow->load();
@@ -286,7 +288,7 @@ TEST_F(PasswordWindows, OlderFileIsUpgradedOnceAndStillOpens) {
             if (c.clear)
                 db->execute(QStringLiteral("INSERT INTO パラメータ (コード,値) VALUES('パスワード','old')"));
             else
-                app::storePassword(*db, QStringLiteral("old"));
+                session::storePassword(*db, QStringLiteral("old"));
         }
         auto mainWindow = std::make_unique<app::MainWindow>(caseDir.path());
         ASSERT_EQ(mainWindow->load(), app::MainWindow::LoadResult::Hidden) << c.what;
@@ -297,19 +299,19 @@ TEST_F(PasswordWindows, OlderFileIsUpgradedOnceAndStillOpens) {
         EXPECT_TRUE(opensWithSettingsKey(caseDir.dataFile())) << c.what;  // a wrong password changes nothing
         typeAndPressOk(passwordPrompt, QStringLiteral("old"));
         ASSERT_TRUE(mainWindow->isVisible()) << c.what;
-        EXPECT_FALSE(app::passwordIsSet(mainWindow->db())) << c.what;
+        EXPECT_FALSE(book::passwordIsSet(mainWindow->db())) << c.what;
         EXPECT_FALSE(opensWithSettingsKey(caseDir.dataFile())) << c.what;
         mainWindow->close();
 
-        const QByteArray marker = fileBytes(app::keyMarkerPath(caseDir.dataFile()));
+        const QByteArray marker = fileBytes(session::keyMarkerPath(caseDir.dataFile()));
         ASSERT_FALSE(marker.isEmpty());
         for (int start = 0; start < 2; ++start) {
             mainWindow = startWith(caseDir, QStringLiteral("old"));
             ASSERT_TRUE(mainWindow->isVisible()) << c.what << start;
-            EXPECT_EQ(mainWindow->list().addressList->rows(), 2) << c.what;
-            EXPECT_FALSE(app::passwordIsSet(mainWindow->db())) << c.what;
+            EXPECT_EQ(shownRows(mainWindow->list().addressList), 2) << c.what;
+            EXPECT_FALSE(book::passwordIsSet(mainWindow->db())) << c.what;
             mainWindow->close();
-            EXPECT_EQ(fileBytes(app::keyMarkerPath(caseDir.dataFile())), marker) << c.what << start;
+            EXPECT_EQ(fileBytes(session::keyMarkerPath(caseDir.dataFile())), marker) << c.what << start;
             EXPECT_FALSE(opensWithSettingsKey(caseDir.dataFile())) << c.what << start;
         }
     }
@@ -320,14 +322,14 @@ TEST_F(PasswordWindows, OlderFileIsUpgradedOnceAndStillOpens) {
 TEST_F(PasswordWindows, DigestRowLeftBesideTheKeyGoesAfterThePassword) {
     {
         auto db = dir.createDb();
-        app::storePassword(*db, QStringLiteral("old"));
-        ASSERT_NO_THROW(app::writeKeyMarker(dir.dataFile(), app::currentDigestCost()));
-        db->rekey(store::rawKeyText(app::derivePasswordKey(QStringLiteral("old"), *store::cipherSalt(dir.dataFile()),
-                                                           app::currentDigestCost())));
+        session::storePassword(*db, QStringLiteral("old"));
+        ASSERT_NO_THROW(session::writeKeyMarker(dir.dataFile(), session::currentDigestCost()));
+        db->rekey(store::rawKeyText(session::derivePasswordKey(
+            QStringLiteral("old"), *store::cipherSalt(dir.dataFile()), session::currentDigestCost())));
     }
     auto mainWindow = startWith(dir, QStringLiteral("old"));
     ASSERT_TRUE(mainWindow->isVisible());
-    EXPECT_FALSE(app::passwordIsSet(mainWindow->db()));
+    EXPECT_FALSE(book::passwordIsSet(mainWindow->db()));
 }
 
 TEST_F(PasswordWindows, ChangeAndRemovalThroughTheSettingsWindow) {
@@ -350,7 +352,7 @@ TEST_F(PasswordWindows, ChangeAndRemovalThroughTheSettingsWindow) {
     mainWindow->close();
     EXPECT_TRUE(opensWithSettingsKey(dir.dataFile()));
     EXPECT_TRUE(opensWithSettingsKey(dir.file(QStringLiteral("bkup.mdb"))));
-    EXPECT_EQ(app::dataFileMarker(dir.path()).state, app::KeyMarker::State::Missing);
+    EXPECT_EQ(session::dataFileMarker(dir.path()).state, session::KeyMarker::State::Missing);
 }
 
 // The right password on a file whose first page is damaged brings the damaged-file message and
@@ -358,7 +360,7 @@ TEST_F(PasswordWindows, ChangeAndRemovalThroughTheSettingsWindow) {
 TEST_F(PasswordWindows, DamagedFileIsNotAWrongPassword) {
     {
         auto db = dir.createDb();
-        app::changeStartupPassword(*db, dir.path(), QStringLiteral("pw"));
+        session::changeStartupPassword(*db, dir.path(), QStringLiteral("pw"));
     }
     {
         QFile f(dir.dataFile());
@@ -397,9 +399,9 @@ TEST_F(PasswordWindows, CancelEndsAtOnceSavingNothingAndWritingNoBackup) {
                 // No "chk" row and a selection row: start-up steps that write, when they run.
                 db->execute(QStringLiteral("INSERT INTO クローン (ID2,名前,アドレス) VALUES(1,'山田','y@example.jp')"));
                 if (olderFile)
-                    app::storePassword(*db, QStringLiteral("pw"));
+                    session::storePassword(*db, QStringLiteral("pw"));
                 else
-                    app::changeStartupPassword(*db, caseDir.path(), QStringLiteral("pw"));
+                    session::changeStartupPassword(*db, caseDir.path(), QStringLiteral("pw"));
             }
             writeSettingsFile(caseDir, "[database]\npassword=Rk4Tp8Nw2Q\n");
             QFile backup(caseDir.file(QStringLiteral("bkup.mdb")));

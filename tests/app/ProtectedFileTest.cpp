@@ -2,10 +2,11 @@
 
 #include <QFile>
 
-#include "app/DataFiles.h"
-#include "app/PasswordDigest.h"
-#include "app/ProtectedFile.h"
-#include "app/StoredPassword.h"
+#include "book/Settings.h"
+#include "session/DataFiles.h"
+#include "session/PasswordDigest.h"
+#include "session/ProtectedFile.h"
+#include "session/StoredPassword.h"
 #include "store/CipherKey.h"
 #include "store/Settings.h"
 #include "support/TempDataDir.h"
@@ -18,7 +19,7 @@ const QString kCount = QStringLiteral("SELECT count(*) FROM メール");
 
 class ProtectedFile : public ::testing::Test {
   protected:
-    app::ScopedDigestCost cheap{{1, 8192}};
+    session::ScopedDigestCost cheap{{1, 8192}};
     TempDataDir dir;
 
     void SetUp() override {
@@ -26,15 +27,15 @@ class ProtectedFile : public ::testing::Test {
         insertAddress(*db, QStringLiteral("山田"), QStringLiteral("y@example.jp"));
     }
     void change(const QString& password) {
-        auto db = app::openOrCreateDataFile(dir.path());  // the pellund.ini key, for a start
+        auto db = session::openOrCreateDataFile(dir.path());  // the pellund.ini key, for a start
         changeTo(*db, password);
     }
     void changeTo(store::Database& db, const QString& password) {
-        app::changeStartupPassword(db, dir.path(), password);
+        session::changeStartupPassword(db, dir.path(), password);
     }
     // The file opened with typed, as the password window does: empty when the password is wrong.
     std::unique_ptr<store::Database> openWith(const QString& typed) {
-        app::PasswordOpen opened = app::openWithPassword(dir.path(), typed);
+        session::PasswordOpen opened = session::openWithPassword(dir.path(), typed);
         EXPECT_FALSE(opened.withSettingsKey);
         return std::move(opened.db);
     }
@@ -52,7 +53,7 @@ class ProtectedFile : public ::testing::Test {
 TEST_F(ProtectedFile, PasswordIsTheKeyOfTheFileAndOfItsBackup) {
     change(QStringLiteral("Ab１x"));
     EXPECT_FALSE(opensWithSettingsKey(dir.dataFile()));
-    EXPECT_EQ(app::dataFileMarker(dir.path()).state, app::KeyMarker::State::Found);
+    EXPECT_EQ(session::dataFileMarker(dir.path()).state, session::KeyMarker::State::Found);
     // Case and width count, as they do for the digest.
     for (const QString& wrong : {QStringLiteral("ab１x"), QStringLiteral("Ab1x"), QStringLiteral("")})
         EXPECT_EQ(openWith(wrong), nullptr) << wrong.toStdString();
@@ -60,14 +61,14 @@ TEST_F(ProtectedFile, PasswordIsTheKeyOfTheFileAndOfItsBackup) {
         auto db = openWith(QStringLiteral("Ab１x"));
         ASSERT_NE(db, nullptr);
         EXPECT_EQ(scalar(*db, kCount), QStringLiteral("1"));
-        EXPECT_FALSE(app::passwordIsSet(*db));  // the key proves the password: no digest row is kept
+        EXPECT_FALSE(book::passwordIsSet(*db));  // the key proves the password: no digest row is kept
     }
 
-    ASSERT_TRUE(app::writeBackup(dir.path()));
+    ASSERT_TRUE(session::writeBackup(dir.path()));
     EXPECT_FALSE(opensWithSettingsKey(dir.file(QStringLiteral("bkup.mdb"))));
     ASSERT_TRUE(QFile::remove(dir.dataFile()));
-    ASSERT_TRUE(QFile::remove(app::keyMarkerPath(dir.dataFile())));
-    ASSERT_TRUE(app::restoreFromBackup(dir.path()));
+    ASSERT_TRUE(QFile::remove(session::keyMarkerPath(dir.dataFile())));
+    ASSERT_TRUE(session::restoreFromBackup(dir.path()));
     EXPECT_EQ(openWith(QStringLiteral("wrong")), nullptr);
     auto restored = openWith(QStringLiteral("Ab１x"));
     ASSERT_NE(restored, nullptr);
@@ -76,7 +77,7 @@ TEST_F(ProtectedFile, PasswordIsTheKeyOfTheFileAndOfItsBackup) {
 
 TEST_F(ProtectedFile, ChangeAndRemovalReKey) {
     change(QStringLiteral("first"));
-    const QByteArray marker = fileBytes(app::keyMarkerPath(dir.dataFile()));
+    const QByteArray marker = fileBytes(session::keyMarkerPath(dir.dataFile()));
     const QByteArray salt = *store::cipherSalt(dir.dataFile());
     {
         auto db = openWith(QStringLiteral("first"));
@@ -86,24 +87,24 @@ TEST_F(ProtectedFile, ChangeAndRemovalReKey) {
     }
     EXPECT_EQ(openWith(QStringLiteral("first")), nullptr);
     EXPECT_FALSE(opensWithSettingsKey(dir.dataFile()));
-    EXPECT_EQ(fileBytes(app::keyMarkerPath(dir.dataFile())), marker);
+    EXPECT_EQ(fileBytes(session::keyMarkerPath(dir.dataFile())), marker);
     EXPECT_EQ(*store::cipherSalt(dir.dataFile()), salt);
     {
         auto db = openWith(QStringLiteral("second"));
         ASSERT_NE(db, nullptr);
         changeTo(*db, QString());
     }
-    EXPECT_EQ(app::dataFileMarker(dir.path()).state, app::KeyMarker::State::Missing);
+    EXPECT_EQ(session::dataFileMarker(dir.path()).state, session::KeyMarker::State::Missing);
     ASSERT_TRUE(opensWithSettingsKey(dir.dataFile()));
-    ASSERT_TRUE(app::writeBackup(dir.path()));
+    ASSERT_TRUE(session::writeBackup(dir.path()));
     EXPECT_TRUE(opensWithSettingsKey(dir.file(QStringLiteral("bkup.mdb"))));
-    EXPECT_FALSE(QFile::exists(app::keyMarkerPath(dir.file(QStringLiteral("bkup.mdb")))));
+    EXPECT_FALSE(QFile::exists(session::keyMarkerPath(dir.file(QStringLiteral("bkup.mdb")))));
 }
 
 // A pellund.ini key of its own is the key a removed password gives back.
 TEST_F(ProtectedFile, RemovalGivesBackThePellundIniKey) {
     {
-        auto db = app::openOrCreateDataFile(dir.path());
+        auto db = session::openOrCreateDataFile(dir.path());
         db->rekey("own key");
     }
     writeSettingsFile(dir, "[database]\npassword=own key\n");
@@ -127,7 +128,7 @@ TEST_F(ProtectedFile, DamagedFirstPageIsToldApartFromAWrongPassword) {
         f.write(QByteArray(64, '\x5a'));
     }
     try {
-        app::openWithPassword(dir.path(), QStringLiteral("pw"));
+        session::openWithPassword(dir.path(), QStringLiteral("pw"));
         ADD_FAILURE() << "a damaged file opened";
     } catch (const store::Error& e) {
         EXPECT_EQ(e.code(), 11);  // SQLITE_CORRUPT: the damaged-file message
@@ -138,19 +139,19 @@ TEST_F(ProtectedFile, DamagedFirstPageIsToldApartFromAWrongPassword) {
 // A marker whose file never got the password's key (a set that did not finish, a marker copied
 // beside another file) only brings the prompt: the file opens with its pellund.ini key.
 TEST_F(ProtectedFile, MarkerBesideAFileWithItsPellundIniKey) {
-    ASSERT_NO_THROW(app::writeKeyMarker(dir.dataFile(), app::currentDigestCost()));
-    app::PasswordOpen opened = app::openWithPassword(dir.path(), QStringLiteral("anything"));
+    ASSERT_NO_THROW(session::writeKeyMarker(dir.dataFile(), session::currentDigestCost()));
+    session::PasswordOpen opened = session::openWithPassword(dir.path(), QStringLiteral("anything"));
     ASSERT_NE(opened.db, nullptr);
     EXPECT_TRUE(opened.withSettingsKey);
 }
 
 TEST(KeyMarker, DamagedOrAbsurdMarkersAreNotRead) {
     TempDataDir dir;
-    const QString marker = app::keyMarkerPath(dir.dataFile());
-    EXPECT_EQ(app::readKeyMarker(dir.dataFile()).state, app::KeyMarker::State::Missing);
-    ASSERT_NO_THROW(app::writeKeyMarker(dir.dataFile(), {3, std::size_t{1} << 20}));
-    const app::KeyMarker read = app::readKeyMarker(dir.dataFile());
-    EXPECT_EQ(read.state, app::KeyMarker::State::Found);
+    const QString marker = session::keyMarkerPath(dir.dataFile());
+    EXPECT_EQ(session::readKeyMarker(dir.dataFile()).state, session::KeyMarker::State::Missing);
+    ASSERT_NO_THROW(session::writeKeyMarker(dir.dataFile(), {3, std::size_t{1} << 20}));
+    const session::KeyMarker read = session::readKeyMarker(dir.dataFile());
+    EXPECT_EQ(read.state, session::KeyMarker::State::Found);
     EXPECT_EQ(read.cost.passes, 3u);
     EXPECT_EQ(read.cost.memoryBytes, std::size_t{1} << 20);
     EXPECT_EQ(QFile::permissions(marker) & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
@@ -169,20 +170,21 @@ TEST(KeyMarker, DamagedOrAbsurdMarkersAreNotRead) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(text);
         f.close();
-        EXPECT_EQ(app::readKeyMarker(dir.dataFile()).state, app::KeyMarker::State::Damaged) << text.toStdString();
+        EXPECT_EQ(session::readKeyMarker(dir.dataFile()).state, session::KeyMarker::State::Damaged)
+            << text.toStdString();
     }
 }
 
 TEST(PasswordKey, DependsOnPasswordSaltAndCost) {
     const QByteArray salt(16, 'a'), otherSalt(16, 'b');
-    const app::DigestCost cost{1, 8192}, otherCost{2, 8192};
-    const QByteArray key = app::derivePasswordKey(QStringLiteral("pw"), salt, cost);
+    const session::DigestCost cost{1, 8192}, otherCost{2, 8192};
+    const QByteArray key = session::derivePasswordKey(QStringLiteral("pw"), salt, cost);
     EXPECT_EQ(key.size(), 32);
-    EXPECT_EQ(app::derivePasswordKey(QStringLiteral("pw"), salt, cost), key);
-    EXPECT_NE(app::derivePasswordKey(QStringLiteral("pW"), salt, cost), key);
-    EXPECT_NE(app::derivePasswordKey(QStringLiteral("pw"), otherSalt, cost), key);
-    EXPECT_NE(app::derivePasswordKey(QStringLiteral("pw"), salt, otherCost), key);
-    EXPECT_THROW(app::derivePasswordKey(QStringLiteral("pw"), QByteArray(15, 'a'), cost), std::runtime_error);
+    EXPECT_EQ(session::derivePasswordKey(QStringLiteral("pw"), salt, cost), key);
+    EXPECT_NE(session::derivePasswordKey(QStringLiteral("pW"), salt, cost), key);
+    EXPECT_NE(session::derivePasswordKey(QStringLiteral("pw"), otherSalt, cost), key);
+    EXPECT_NE(session::derivePasswordKey(QStringLiteral("pw"), salt, otherCost), key);
+    EXPECT_THROW(session::derivePasswordKey(QStringLiteral("pw"), QByteArray(15, 'a'), cost), std::runtime_error);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "mainwin/AddressListPanel.h"
 #include "mainwin/SelectionPanel.h"
 #include "store/FaultVfs.h"
+#include "support/GridCells.h"
 #include "support/Text.h"
 #include "support/UiMainWindow.h"
 
@@ -45,10 +46,10 @@ TEST_F(ReadOnlyStart, AFileLockedElsewhereOpensReadOnlyOnYes) {
     EXPECT_FALSE(form->newButton->isEnabled());
     EXPECT_FALSE(form->importExportButton->isEnabled());
     EXPECT_FALSE(form->settingsButton->isEnabled());
-    EXPECT_EQ(form->list().addressList->textMatrix(1, 1), QStringLiteral("yamada@example.jp"));
+    EXPECT_EQ(shownText(form->list().addressList, 1, 1), QStringLiteral("yamada@example.jp"));
     // The selection is kept in memory: "＞＞" moves the address over.
     find<QPushButton>(form.get(), "addAllButton")->click();
-    EXPECT_EQ(form->selection().selectionList->textMatrix(0, 0), QStringLiteral("山田"));
+    EXPECT_EQ(shownText(form->selection().selectionList, 0, 0), QStringLiteral("山田"));
     EXPECT_TRUE(messages.shown().size() == 1) << messages.shown().join(QStringLiteral(" | ")).toStdString();
     form->close();
     form.reset();

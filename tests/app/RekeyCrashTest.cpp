@@ -4,9 +4,9 @@
 #include <QFile>
 #include <random>
 
-#include "app/DataFiles.h"
-#include "app/PasswordDigest.h"
-#include "app/ProtectedFile.h"
+#include "session/DataFiles.h"
+#include "session/PasswordDigest.h"
+#include "session/ProtectedFile.h"
 #include "store/Settings.h"
 #include "store/Transaction.h"
 #include "support/DriverProcess.h"
@@ -52,12 +52,12 @@ qint64 runAndKill(const QStringList& args, qint64 delayUs) {
 bool opensWithEveryAddress(const QString& dir, int run) {
     std::unique_ptr<store::Database> db;
     bool withPassword = false;
-    if (app::dataFileMarker(dir).state == app::KeyMarker::State::Found) {
-        app::PasswordOpen opened = app::openWithPassword(dir, kPassword);
+    if (session::dataFileMarker(dir).state == session::KeyMarker::State::Found) {
+        session::PasswordOpen opened = session::openWithPassword(dir, kPassword);
         withPassword = !opened.withSettingsKey;
         db = std::move(opened.db);
     } else {
-        db = app::openDataFileWithKey(dir, store::databaseKey(dir));
+        db = session::openDataFileWithKey(dir, store::databaseKey(dir));
     }
     EXPECT_TRUE(db) << "run " << run;
     if (!db) return false;
@@ -84,7 +84,7 @@ class RekeyKill : public ::testing::TestWithParam<Direction> {};
 // marker is written before a file first gets a password and removed after it has lost it: a kill
 // at any moment leaves a file that opens with the old key or the new one and has every address.
 TEST_P(RekeyKill, KilledDuringTheReKeyLeavesTheOldOrTheNewKey) {
-    const app::ScopedDigestCost cheap{{1, 8192}};
+    const session::ScopedDigestCost cheap{{1, 8192}};
     TempDataDir fixture;
     {
         auto db = fixture.createDb();
@@ -93,13 +93,13 @@ TEST_P(RekeyKill, KilledDuringTheReKeyLeavesTheOldOrTheNewKey) {
             insertAddress(*db, QStringLiteral("名前%1").arg(i), QStringLiteral("user%1@example.jp").arg(i),
                           QStringLiteral("なまえ%1").arg(i), QStringLiteral("仕事\\営業/"));
         tx.commit();
-        if (GetParam().startsWithPassword) app::changeStartupPassword(*db, fixture.path(), kPassword);
+        if (GetParam().startsWithPassword) session::changeStartupPassword(*db, fixture.path(), kPassword);
     }
     const QString action = GetParam().startsWithPassword ? QStringLiteral("remove") : QStringLiteral("set");
     TempDataDir run;
     const auto reset = [&] {
         copyFile(fixture.dataFile(), run.dataFile());
-        copyFile(app::keyMarkerPath(fixture.dataFile()), app::keyMarkerPath(run.dataFile()));
+        copyFile(session::keyMarkerPath(fixture.dataFile()), session::keyMarkerPath(run.dataFile()));
         QFile::remove(run.dataFile() + QStringLiteral("-journal"));
     };
     reset();

@@ -9,9 +9,9 @@
 #include <QCoreApplication>
 #include <cstdio>
 
-#include "app/DataFiles.h"
-#include "app/PasswordDigest.h"
-#include "app/ProtectedFile.h"
+#include "session/DataFiles.h"
+#include "session/PasswordDigest.h"
+#include "session/ProtectedFile.h"
 #include "store/Database.h"
 
 int main(int argc, char** argv) {
@@ -21,14 +21,14 @@ int main(int argc, char** argv) {
         std::fputs("usage: pellund_rekey_driver set|remove DIR PASSWORD\n", stderr);
         return 64;
     }
-    const app::ScopedDigestCost cheap{{1, 8192}};
+    const session::ScopedDigestCost cheap{{1, 8192}};
     const bool set = args[1] == QStringLiteral("set");
     std::unique_ptr<store::Database> db =
-        set ? app::openOrCreateDataFile(args[2]) : app::openWithPassword(args[2], args[3]).db;
+        set ? session::openOrCreateDataFile(args[2]) : session::openWithPassword(args[2], args[3]).db;
     if (!db) return 2;
     std::puts("ready");
     std::fflush(stdout);
-    app::changeStartupPassword(*db, args[2], set ? args[3] : QString());
+    session::changeStartupPassword(*db, args[2], set ? args[3] : QString());
     std::puts("done");
     return 0;
 }

@@ -4,7 +4,7 @@
 #include <QFile>
 
 #include "app/SessionEnd.h"
-#include "app/StoredPassword.h"
+#include "session/StoredPassword.h"
 #include "support/Text.h"
 #include "support/UiMainWindow.h"
 
@@ -46,7 +46,7 @@ TEST_F(SessionEnd, SavesTheSettingsAndTheBackupOnce) {
 
 // Behind the start-up password the user has not been let in: nothing is saved, as on its キャンセル.
 TEST_F(SessionEnd, BehindThePasswordNothingIsSaved) {
-    app::storePassword(*dir.openDb(), QStringLiteral("pw"));
+    session::storePassword(*dir.openDb(), QStringLiteral("pw"));
     auto form = std::make_unique<app::MainWindow>(dir.path());
     ASSERT_EQ(form->load(), app::MainWindow::LoadResult::Hidden);
     app::saveAtSessionEnd(*form);

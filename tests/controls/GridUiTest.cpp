@@ -1,160 +1,144 @@
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
+#include <QSignalSpy>
 #include <QtTest/QTest>
 
 #include "controls/Grid.h"
+#include "controls/Twips.h"
 #include "support/Text.h"
 
 namespace {
 
-TEST(Grid, ResizingKeepsTextsAndNewCellsAreEmpty) {
-    controls::Grid g;
-    g.setCols(3);
-    g.setRows(3);
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) g.setTextMatrix(r, c, QStringLiteral("%1,%2").arg(r).arg(c));
-    g.setRows(5);
-    g.setCols(2);
-    EXPECT_EQ(g.textMatrix(2, 1), QStringLiteral("2,1"));
-    EXPECT_EQ(g.textMatrix(4, 0), QString());
-    g.setCols(4);
-    EXPECT_EQ(g.textMatrix(1, 1), QStringLiteral("1,1"));
-    EXPECT_EQ(g.textMatrix(1, 2), QString());
-    g.setRows(1);
-    EXPECT_EQ(g.rows(), 1);
-    EXPECT_EQ(g.textMatrix(0, 0), QStringLiteral("0,0"));
-    EXPECT_EQ(g.textMatrix(1, 0), QString());
+using controls::Grid;
+using controls::RowList;
+
+constexpr Grid::Column kColumns[] = {{"名前", 1500}, {"メールアドレス", 3500}, {"ID", 500}};
+
+std::shared_ptr<RowList> rowsOf(int n) {
+    std::vector<QStringList> rows;
+    std::vector<QVariant> ids;
+    for (int r = 0; r < n; ++r) {
+        rows.push_back({QStringLiteral("名前%1").arg(r), QStringLiteral("a%1@x.jp").arg(r)});
+        ids.push_back(QVariant(qlonglong(100 + r)));
+    }
+    return std::make_shared<RowList>(std::move(rows), std::move(ids));
 }
 
-// Rows drawn from elsewhere: read through the grid and the view, never written into; the header
-// stays the grid's own; setting the rows or clearing returns to cells of its own, of the same count.
-TEST(Grid, ARowSourceShowsItsRowsBelowTheHeader) {
-    struct Squares : controls::GridRowSource {
-        int rowCount() const override { return 1000; }
-        QString text(int row, int col) const override { return QString::number(row * row + col); }
-    };
-    controls::Grid g;
-    g.setFixedRows(1);
-    g.setCols(2);
-    g.setTextMatrix(0, 0, QStringLiteral("head"));
-    g.setRowSource(std::make_shared<Squares>());
-    EXPECT_EQ(g.rows(), 1001);
-    EXPECT_EQ(g.textMatrix(0, 0), QStringLiteral("head"));
-    EXPECT_EQ(g.textMatrix(3, 1), QStringLiteral("5"));
-    EXPECT_EQ(g.model()->data(g.model()->index(2, 0)).toString(), QStringLiteral("4"));
-    g.setTextMatrix(3, 1, QStringLiteral("x"));
-    EXPECT_EQ(g.textMatrix(3, 1), QStringLiteral("5"));
-    g.setRow(1000);
-    EXPECT_EQ(g.row(), 1000);
-    g.clear();
-    EXPECT_EQ(g.rows(), 1001);
-    EXPECT_EQ(g.textMatrix(3, 1), QString());
-    g.setTextMatrix(0, 0, QStringLiteral("head"));
-    g.setRowSource(std::make_shared<Squares>());
-    g.setRows(2);
-    EXPECT_EQ(g.rows(), 2);
-    EXPECT_EQ(g.textMatrix(1, 0), QString());
-    g.setTextMatrix(1, 0, QStringLiteral("own"));
-    EXPECT_EQ(g.textMatrix(1, 0), QStringLiteral("own"));
-    EXPECT_EQ(g.textMatrix(0, 0), QStringLiteral("head"));
+// The texts come from the source, the IDs by their role, the header from the columns; a row that
+// reaches fewer cells than the header shows empty ones.
+TEST(Grid, ShowsTheSourcesTextsAndIdsBelowTheHeader) {
+    Grid g;
+    g.setColumns(kColumns, true);
+    g.setRowSource(rowsOf(3));
+    const QAbstractItemModel* m = g.model();
+    EXPECT_EQ(m->rowCount(), 3);
+    EXPECT_EQ(m->columnCount(), 3);
+    EXPECT_EQ(m->headerData(1, Qt::Horizontal).toString(), QStringLiteral("メールアドレス"));
+    EXPECT_FALSE(g.horizontalHeader()->isHidden());
+    EXPECT_EQ(m->index(2, 1).data().toString(), QStringLiteral("a2@x.jp"));
+    EXPECT_EQ(m->index(2, 2).data().toString(), QString());
+    EXPECT_EQ(m->index(2, 0).data(controls::IdRole).toLongLong(), 102);
+    EXPECT_EQ(m->index(1, 0).data(Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignLeft | Qt::AlignVCenter);
+    EXPECT_EQ(m->headerData(0, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>(),
+              Qt::AlignLeft | Qt::AlignVCenter);
 }
 
-TEST(Grid, ClearEmptiesTextsAndKeepsTheSize) {
-    controls::Grid g;
-    g.setCols(2);
-    g.setRows(3);
-    g.setTextMatrix(2, 1, QStringLiteral("x"));
-    g.clear();
-    EXPECT_EQ(g.textMatrix(2, 1), QString());
-    EXPECT_EQ(g.rows(), 3);
-    EXPECT_EQ(g.cols(), 2);
+TEST(Grid, WithoutAHeaderRowTheHeaderIsHidden) {
+    Grid g;
+    constexpr Grid::Column kTwo[] = {{"", 2000}, {"", 960}};
+    g.setColumns(kTwo, false);
+    EXPECT_TRUE(g.horizontalHeader()->isHidden());
+    EXPECT_FALSE(g.rows().hasHeader());
 }
 
-TEST(Grid, RowAndColCollapseTheMarkingAndRowSelMarksEitherWay) {
-    controls::Grid g;
-    g.setCols(3);
-    g.setRows(10);
-    g.setRow(5);
-    g.setRowSel(3);
-    EXPECT_EQ(g.row(), 5);
-    EXPECT_EQ(g.markedTop(), 3);
-    EXPECT_EQ(g.markedBottom(), 5);
-    g.setRowSel(8);
-    EXPECT_EQ(g.markedTop(), 5);
-    EXPECT_EQ(g.markedBottom(), 8);
-    g.setCol(0);
-    g.setColSel(2);
-    EXPECT_EQ(g.rowSel(), 5);
-    EXPECT_EQ(g.colSel(), 2);
-    g.setRow(2);
-    EXPECT_EQ(g.rowSel(), 2);
-    EXPECT_EQ(g.colSel(), g.col());
-    g.setText(QStringLiteral("current"));
-    EXPECT_EQ(g.textMatrix(2, 0), QStringLiteral("current"));
+// An empty table keeps one row to mark, and that row stands for nothing.
+TEST(Grid, AnEmptyTableKeepsOneRowWithoutAnId) {
+    Grid g;
+    g.setColumns(kColumns, true);
+    g.rows().setKeepsOneRow(true);
+    g.setRowSource(rowsOf(0));
+    EXPECT_EQ(g.model()->rowCount(), 1);
+    EXPECT_EQ(g.rows().sourceRows(), 0);
+    EXPECT_FALSE(g.model()->index(0, 0).data(controls::IdRole).isValid());
+    EXPECT_EQ(g.text(0, 0), QString());
 }
 
-TEST(Grid, ShrinkingClampsTheCurrentCell) {
-    controls::Grid g;
-    g.setCols(2);
-    g.setRows(10);
-    g.setRow(9);
-    g.setRows(4);
-    EXPECT_EQ(g.row(), 3);
-    EXPECT_EQ(g.rowSel(), 3);
-}
-
-// The user marks rows by pressing on one row and shift-clicking another: Row is where the
-// marking began, RowSel where it ended, also when marking upward.
-TEST(Grid, MarkingWithTheMouseUpwardKeepsRowWhereItStarted) {
-    controls::Grid g;
-    g.setFixedRows(1);
-    g.setCols(3);
-    g.setRows(8);
-    g.setSelectByRow(true);
-    g.resize(400, 400);
-    g.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
-    auto centre = [&](int gridRow) { return g.visualRect(g.model()->index(gridRow - 1, 1)).center(); };
-    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, centre(5));
-    QTest::mouseClick(g.viewport(), Qt::LeftButton, Qt::ShiftModifier, centre(3));
-    EXPECT_EQ(g.row(), 5);
-    EXPECT_EQ(g.rowSel(), 3);
-    EXPECT_EQ(g.markedTop(), 3);
-    EXPECT_EQ(g.markedBottom(), 5);
-}
-
-TEST(Grid, DoubleClickMakesTheCellCurrentFirst) {
-    controls::Grid g;
-    g.setFixedRows(1);
-    g.setCols(2);
-    g.setRows(4);
-    g.resize(300, 300);
-    g.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
-    int rowAtClick = -1;
-    QObject::connect(&g, &controls::Grid::dblClick, [&] { rowAtClick = g.row(); });
-    QTest::mouseDClick(g.viewport(), Qt::LeftButton, {}, g.visualRect(g.model()->index(2, 0)).center());
-    EXPECT_EQ(rowAtClick, 3);
-}
-
-TEST(Grid, FixedRowIsTheHeader) {
-    controls::Grid g;
-    g.setFixedRows(1);
-    g.setCols(2);
-    g.setRows(3);
-    g.setTextMatrix(0, 1, QStringLiteral("メールアドレス"));
-    EXPECT_EQ(g.model()->rowCount(), 2);
-    EXPECT_EQ(g.model()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("メールアドレス"));
-}
-
-TEST(Grid, ColumnWidthZeroHidesTheColumn) {
-    controls::Grid g;
-    g.setCols(3);
+// A refill is one reset, and the columns keep their widths in twips through it; 0 hides one.
+TEST(Grid, ARefillIsOneResetAndKeepsTheColumnWidths) {
+    Grid g;
+    g.setColumns(kColumns, true);
     g.setColWidth(2, 0);
+    QSignalSpy resets(g.model(), &QAbstractItemModel::modelReset);
+    g.setRowSource(rowsOf(5));
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(g.columnWidth(0), controls::twips(1500));
+    EXPECT_EQ(g.columnWidth(1), controls::twips(3500));
     EXPECT_TRUE(g.isColumnHidden(2));
     g.setColWidth(2, 1500);
     EXPECT_FALSE(g.isColumnHidden(2));
     EXPECT_EQ(g.columnWidth(2), 100);  // 1500 twips at 96 DPI
+}
+
+// Marking goes through the selection model: one row, whole, clamped to the last.
+TEST(Grid, MarkRowMarksOneWholeRowClampedToTheLast) {
+    Grid g;
+    g.setColumns(kColumns, true);
+    g.setRowSource(rowsOf(4));
+    g.markRow(9);
+    EXPECT_EQ(g.selectionModel()->currentIndex(), g.model()->index(3, 0));
+    EXPECT_TRUE(g.selectionModel()->isRowSelected(3));
+    EXPECT_EQ(g.selectionModel()->selectedIndexes().size(), 3);
+    EXPECT_EQ(g.markedTop(), 3);
+    EXPECT_EQ(g.markedBottom(), 3);
+    EXPECT_EQ(g.markStart(), 3);
+    g.setRowSource(rowsOf(0));
+    EXPECT_EQ(g.markStart(), -1) << "a refill leaves nothing marked";
+}
+
+// New texts of the same rows leave the marking where it was.
+TEST(Grid, ReplacingTheTextsKeepsTheMarking) {
+    Grid g;
+    g.setColumns(kColumns, true);
+    g.setRowSource(rowsOf(4));
+    g.markRow(2);
+    QSignalSpy resets(g.model(), &QAbstractItemModel::modelReset);
+    std::vector<QStringList> other(4, QStringList{QStringLiteral("別"), QStringLiteral("b@x.jp")});
+    g.rows().replaceTexts(std::make_shared<RowList>(std::move(other)));
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(g.text(2, 0), QStringLiteral("別"));
+    EXPECT_EQ(g.markStart(), 2);
+}
+
+// The user marks rows by pressing on one row and shift-clicking another: the marking starts at the
+// first, also when marking upward.
+TEST(Grid, MarkingWithTheMouseUpwardKeepsWhereItStarted) {
+    Grid g;
+    g.setColumns(kColumns, true);
+    g.setRowSource(rowsOf(7));
+    g.setSelectByRow(true);
+    g.resize(400, 400);
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    auto centre = [&](int row) { return g.visualRect(g.model()->index(row, 1)).center(); };
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, centre(4));
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, Qt::ShiftModifier, centre(2));
+    EXPECT_EQ(g.markStart(), 4);
+    EXPECT_EQ(g.markedTop(), 2);
+    EXPECT_EQ(g.markedBottom(), 4);
+}
+
+TEST(Grid, DoubleClickMakesTheRowCurrentFirst) {
+    Grid g;
+    g.setColumns(kColumns, true);
+    g.setRowSource(rowsOf(3));
+    g.resize(300, 300);
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    int rowAtClick = -1;
+    QObject::connect(&g, &Grid::dblClick, [&] { rowAtClick = g.markStart(); });
+    QTest::mouseDClick(g.viewport(), Qt::LeftButton, {}, g.visualRect(g.model()->index(2, 0)).center());
+    EXPECT_EQ(rowAtClick, 2);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "store/Error.h"
 #include "store/FaultVfs.h"
 #include "support/FaultOps.h"
+#include "support/GridCells.h"
 #include "support/MirrorRows.h"
 #include "support/Text.h"
 #include "support/TreeText.h"
@@ -36,9 +37,9 @@ struct Session {
             insertAddress(*db, u("青木"), u("aoki@x.jp"), {}, u("A\\B/D\\F/"));
         }
         form = startMainWindow(dir);
-        click(form->findChild<QPushButton*>(u("newButton")));
+        click(form->newButton);
         e = openWindow<editor::AddressEditor>("AddressEditor");
-        if (e) panel = e->findChild<editor::FolderEditPanel*>(u("FolderEditPanel"));
+        if (e) panel = find<editor::FolderEditPanel>(e, "FolderEditPanel");
     }
     store::Database& db() { return form->db(); }
     QStringList editorTree() { return describe(*e->folderTree, u("r0")); }
@@ -95,7 +96,7 @@ TEST_P(ActionFaults, ARegisterIsSavedWholeOrNotAtAllAndTheMessageSaysWhich) {
     s.panel->renameFolder(u("r0r5"), u("G"));  // D\F becomes G\F; the save carries it into 青木
     s.e->addressBox->setText(u("new@x.jp"));
     s.e->familyNameBox->setText(u("新田"));
-    s.e->folderSlotList->setTextMatrix(1, 0, u("新"));
+    replaceShownText(s.e->folderSlotList, 1, 0, u("新"));
     const QString before = s.everything();
     const QStringList mainTreeBefore = s.mainTree();
     const QStringList editorTreeBefore = s.editorTree();
@@ -215,9 +216,8 @@ TEST_P(ActionFaults, ASelectionMoveIsWholeOrNotAtAllAndTheListsShowTheData) {
     mainwin::SelectionPanel& selection = form->selection();
     auto idsIn = [](const controls::Grid* grid, int firstRow) {
         QStringList ids;
-        for (int r = firstRow; r < grid->rows(); ++r)
-            if (!grid->textMatrix(r, firstRow == 0 ? 1 : 2).isEmpty())
-                ids.append(grid->textMatrix(r, firstRow == 0 ? 1 : 2));
+        for (int r = firstRow; r < shownRows(grid); ++r)
+            if (!shownId(grid, r).isEmpty()) ids.append(shownId(grid, r));
         ids.sort();
         return ids;
     };
@@ -238,7 +238,7 @@ TEST_P(ActionFaults, ASelectionMoveIsWholeOrNotAtAllAndTheListsShowTheData) {
             const QString count = scalar(form->db(), u("SELECT count(*) FROM クローン"));
             EXPECT_TRUE(count == u("0") || count == u("30")) << "failure " << n << ": " << count.toStdString();
             const bool listsFollow = idsIn(selection.selectionList, 0) == sortedRows("SELECT ID2 FROM クローン") &&
-                                     idsIn(form->findChild<controls::Grid*>(u("addressList")), 1) ==
+                                     idsIn(find<controls::Grid>(form.get(), "addressList"), 1) ==
                                          sortedRows("SELECT ID FROM メール WHERE ID NOT IN (SELECT ID2 FROM クローン)");
             const bool saidSaved = messages.shown().size() == 1 && messages.shown()[0].contains(u("保存されました"));
             if (count != before && fired) {
@@ -271,7 +271,7 @@ TEST_P(ActionFaults, ADeleteIsWholeOrNotAtAllAndTheEditorClosesOnlyAfterIt) {
     }
     controls::MessageBoxHook messages;
     auto form = startMainWindow(dir);
-    auto* list = form->findChild<controls::Grid*>(u("addressList"));
+    auto* list = find<controls::Grid>(form.get(), "addressList");
     doubleClickRow(list, 1);
     auto* e = openWindow<editor::AddressEditor>("AddressEditor");
     ASSERT_TRUE(e);
@@ -292,7 +292,7 @@ TEST_P(ActionFaults, ADeleteIsWholeOrNotAtAllAndTheEditorClosesOnlyAfterIt) {
         EXPECT_EQ(open, !gone) << "failure " << n;
         if (!gone) continue;
         bool listed = false;
-        for (int r = 1; r < list->rows(); ++r) listed = listed || list->textMatrix(r, 2) == QString::number(id);
+        for (int r = 1; r < shownRows(list); ++r) listed = listed || shownId(list, r) == QString::number(id);
         const bool saidDeleted = messages.shown().size() > 1 && messages.shown()[1].startsWith(u("削除しましたが"));
         if (saidDeleted) {
             EXPECT_TRUE(fired) << "failure " << n;

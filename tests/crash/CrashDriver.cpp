@@ -16,9 +16,11 @@
 #include <QCoreApplication>
 #include <cstdio>
 
-#include "app/DataFiles.h"
+#include "book/Addresses.h"
+#include "book/RenameLog.h"
 #include "csv/CsvImport.h"
 #include "editor/Registration.h"
+#include "session/DataFiles.h"
 #include "store/Database.h"
 #include "tree/FolderEdits.h"
 #include "tree/NodeMirror.h"
@@ -31,10 +33,10 @@ void say(const char* line) {
 }
 
 int backup(const QString& dir) {
-    auto db = app::openOrCreateDataFile(dir);
+    auto db = session::openOrCreateDataFile(dir);
     say("ready");
     db->close();
-    if (!app::writeBackup(dir)) return 2;
+    if (!session::writeBackup(dir)) return 2;
     say("done");
     return 0;
 }
@@ -42,7 +44,7 @@ int backup(const QString& dir) {
 int import(const QString& dir, const QString& file) {
     const csv::CsvRead read = csv::readCsvFile(file);
     if (read.error != csv::CsvReadError::None) return 3;
-    auto db = app::openOrCreateDataFile(dir);
+    auto db = session::openOrCreateDataFile(dir);
     csv::ImportMapping mapping;
     for (int box = 0; box < 4; ++box) mapping.column[static_cast<size_t>(box)] = box;
     const auto& lines = read.file.lines;
@@ -58,12 +60,12 @@ int import(const QString& dir, const QString& file) {
 
 // Each visit of the editor starts by emptying the rename log and mirroring the folder list.
 void openEditor(store::Database& db) {
-    editor::clearRenameLog(db);
+    book::clearRenameLog(db);
     tree::mirrorFolderList(db);
 }
 
 int registerNew(const QString& dir, int count) {
-    auto db = app::openOrCreateDataFile(dir);
+    auto db = session::openOrCreateDataFile(dir);
     say("ready");
     for (int i = 0; i < count; ++i) {
         openEditor(*db);
@@ -78,7 +80,7 @@ int registerNew(const QString& dir, int count) {
 }
 
 int renameThenRegister(const QString& dir, int count) {
-    auto db = app::openOrCreateDataFile(dir);
+    auto db = session::openOrCreateDataFile(dir);
     const store::Row first = db->queryFirst(QStringLiteral("SELECT min(ID), (SELECT min(ID) FROM 名簿) FROM メール"));
     say("ready");
     for (int i = 1; i <= count; ++i) {
@@ -100,10 +102,10 @@ int renameThenRegister(const QString& dir, int count) {
 }
 
 int deleteAll(const QString& dir) {
-    auto db = app::openOrCreateDataFile(dir);
+    auto db = session::openOrCreateDataFile(dir);
     const store::Rows ids = db->query(QStringLiteral("SELECT ID FROM メール ORDER BY ID"));
     say("ready");
-    for (const store::Row& id : ids) editor::deleteAddress(*db, id[0].toInt());
+    for (const store::Row& id : ids) book::deleteAddress(*db, id[0].toInt());
     say("done");
     return 0;
 }

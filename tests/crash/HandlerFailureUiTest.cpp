@@ -45,7 +45,7 @@ TEST(HandlerFailure, AFailedSaveIsReportedAndTheProgramGoesOn) {
     form->db().execute(QStringLiteral("INSERT INTO コード (予備１,予備２,区分) VALUES('A','B','変換')"));
 
     FaultVfs::failFrom(FaultVfs::Op::Write, 1);
-    QTest::mouseClick(e->findChild<QPushButton*>(QStringLiteral("saveButton")), Qt::LeftButton);
+    QTest::mouseClick(e->saveButton, Qt::LeftButton);
     FaultVfs::disarm();
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_TRUE(messages.shown()[0].startsWith(QStringLiteral("登録できませんでした。何も保存されていません。")));
@@ -53,7 +53,7 @@ TEST(HandlerFailure, AFailedSaveIsReportedAndTheProgramGoesOn) {
     EXPECT_EQ(scalar(form->db(), QStringLiteral("SELECT 名前 || '|' || キー FROM メール")), QStringLiteral("山田|A/"));
 
     // The program goes on: with the disk back, the same button saves.
-    QTest::mouseClick(e->findChild<QPushButton*>(QStringLiteral("saveButton")), Qt::LeftButton);
+    QTest::mouseClick(e->saveButton, Qt::LeftButton);
     EXPECT_FALSE(openEditor());
     EXPECT_EQ(scalar(form->db(), QStringLiteral("SELECT 名前 || '|' || キー FROM メール")),
               QStringLiteral("山田 太郎|B/"));

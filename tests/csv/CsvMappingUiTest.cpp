@@ -145,19 +145,19 @@ TEST_F(MappingWindow, TheEncodingBoxShowsWhatWasDetectedAndReadsTheFileAgainWhen
     EXPECT_EQ(box->currentText(), u("自動判定（シフトJIS）"));
     EXPECT_EQ(box->itemText(1), u("シフトJIS"));
     EXPECT_EQ(box->itemText(2), u("UTF-8"));
-    EXPECT_EQ(window->previewGrid->textMatrix(1, 1), u("ﾐｷ"));
+    EXPECT_EQ(window->previewGrid->rows().text(1, 1), u("ﾐｷ"));
     EXPECT_EQ(window->readingBox->currentText(), u("Furigana"));
 
     // The user changes a pick, then the encoding: the preview is read again, the pick stays.
     window->nameBox->setCurrentIndex(2);
     box->setCurrentIndex(2);
-    EXPECT_EQ(window->previewGrid->textMatrix(1, 1), u("з"));
+    EXPECT_EQ(window->previewGrid->rows().text(1, 1), u("з"));
     EXPECT_EQ(window->nameBox->currentIndex(), 2);
     EXPECT_TRUE(window->headerBox->isChecked());
     EXPECT_EQ(window->lineCountLabel->text(), u("全3件"));
     box->setCurrentIndex(0);
     EXPECT_EQ(box->currentText(), u("自動判定（シフトJIS）"));
-    EXPECT_EQ(window->previewGrid->textMatrix(3, 1), u("ﾏｲ"));
+    EXPECT_EQ(window->previewGrid->rows().text(3, 1), u("ﾏｲ"));
     QTest::mouseClick(window->okButton, Qt::LeftButton);
     EXPECT_EQ(scalar(mainWindow->db(), u("SELECT group_concat(ふりがな, '|') FROM メール WHERE ID > 1")),
               u("ﾐｷ|ﾅｵ|ﾏｲ"));
@@ -167,7 +167,7 @@ TEST_F(MappingWindow, TheEncodingBoxShowsWhatWasDetectedAndReadsTheFileAgainWhen
 TEST_F(MappingWindow, ReadingAFileInTheWrongEncodingWarnsAboutTheLinesItCannotRead) {
     csv::ImportMappingWindow* window = openMappingWindow(writeFile("cards.csv", csvTestData("cards_cp932.csv")));
     ASSERT_TRUE(window);
-    EXPECT_EQ(window->previewGrid->textMatrix(1, 0), u("山田 太郎"));
+    EXPECT_EQ(window->previewGrid->rows().text(1, 0), u("山田 太郎"));
     EXPECT_TRUE(messages.shown().isEmpty());
     window->encodingBox->setCurrentIndex(2);
     ASSERT_EQ(messages.shown().size(), 1);
@@ -180,7 +180,7 @@ TEST_F(MappingWindow, ReadingAFileInTheWrongEncodingWarnsAboutTheLinesItCannotRe
     other = openMappingWindow(writeFile("tb.csv", csvTestData("thunderbird_utf8.csv")));
     ASSERT_TRUE(other);
     EXPECT_EQ(other->encodingBox->currentText(), u("自動判定（UTF-8）"));
-    EXPECT_EQ(other->previewGrid->textMatrix(2, 2), u("Anna Müller"));
+    EXPECT_EQ(other->previewGrid->rows().text(2, 2), u("Anna Müller"));
 }
 
 // ---- export encodings ----

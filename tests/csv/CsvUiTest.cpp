@@ -113,9 +113,9 @@ TEST_F(CsvWindows, PreviewCountsTheLinesWithAndWithoutTheHeader) {
     EXPECT_FALSE(showsText(mappingWindow, mappingWindow->filePath()));
     importExport->close();  // the close box of the disabled window does nothing
     EXPECT_TRUE(importExport->isVisible());
-    EXPECT_EQ(mappingWindow->previewGrid->rows(), 12);
-    EXPECT_EQ(mappingWindow->previewGrid->cols(), 3);
-    EXPECT_EQ(mappingWindow->previewGrid->textMatrix(11, 1), u("p11@x.jp"));
+    EXPECT_EQ(mappingWindow->previewGrid->rows().rowCount(), 12);
+    EXPECT_EQ(mappingWindow->previewGrid->rows().columnCount(), 3);
+    EXPECT_EQ(mappingWindow->previewGrid->rows().text(11, 1), u("p11@x.jp"));
     for (QComboBox* box : mappingWindow->mappingBoxes()) {
         EXPECT_EQ(box->count(), 3);
         EXPECT_EQ(box->itemText(1), u("連絡先"));
@@ -186,8 +186,8 @@ TEST_F(CsvWindows, LinesWiderThanTheFirstGetColumnsAndMappingItems) {
     csv::ImportMappingWindow* mappingWindow =
         openMappingWindow(writeFile("wide.csv", cp932(u("a,b,c,\r\nd,e,f,G1,G2\r\n"))));
     ASSERT_TRUE(mappingWindow);
-    EXPECT_EQ(mappingWindow->previewGrid->cols(), 5);
-    EXPECT_EQ(mappingWindow->previewGrid->textMatrix(1, 4), u("G2"));
+    EXPECT_EQ(mappingWindow->previewGrid->rows().columnCount(), 5);
+    EXPECT_EQ(mappingWindow->previewGrid->rows().text(1, 4), u("G2"));
     EXPECT_EQ(mappingWindow->groupColumnBoxes[1]->itemText(4), u("（5列目）"));
     mappingWindow->nameBox->setCurrentIndex(0);
     mappingWindow->groupColumnBoxes[0]->setCurrentIndex(3);
@@ -216,7 +216,7 @@ TEST_F(CsvWindows, UndecodableBytesAreReportedBeforeThePreviewOpens) {
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_TRUE(messages.shown()[0].contains(u("2行"))) << messages.shown()[0].toStdString();
     EXPECT_TRUE(messages.shown()[0].contains(u("3行目")));
-    EXPECT_EQ(mappingWindow->previewGrid->textMatrix(2, 0), u("\uFFFD"));
+    EXPECT_EQ(mappingWindow->previewGrid->rows().text(2, 0), u("\uFFFD"));
 }
 
 TEST_F(CsvWindows, CancelAndTheCloseBoxLeaveTheDatabaseAlone) {
@@ -245,10 +245,10 @@ TEST_F(CsvWindows, AnUnclosedQuoteIsReportedWithItsLine) {
     ASSERT_TRUE(mappingWindow);
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_TRUE(messages.shown()[0].startsWith(u("2行目"))) << messages.shown()[0].toStdString();
-    EXPECT_EQ(mappingWindow->previewGrid->rows(), 3);
-    EXPECT_EQ(mappingWindow->previewGrid->textMatrix(0, 0), u("山田, 太郎"));
-    EXPECT_EQ(mappingWindow->previewGrid->textMatrix(1, 0), u("\"佐藤"));
-    EXPECT_EQ(mappingWindow->previewGrid->textMatrix(2, 1), u("a"));
+    EXPECT_EQ(mappingWindow->previewGrid->rows().rowCount(), 3);
+    EXPECT_EQ(mappingWindow->previewGrid->rows().text(0, 0), u("山田, 太郎"));
+    EXPECT_EQ(mappingWindow->previewGrid->rows().text(1, 0), u("\"佐藤"));
+    EXPECT_EQ(mappingWindow->previewGrid->rows().text(2, 1), u("a"));
 }
 
 }  // namespace

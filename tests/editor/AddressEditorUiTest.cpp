@@ -7,12 +7,14 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QtTest/QTest>
 
 #include "controls/Grid.h"
 #include "controls/Tree.h"
 #include "controls/Twips.h"
 #include "editor/AddressEditor.h"
+#include "support/GridCells.h"
 #include "support/Text.h"
 #include "support/UiClicks.h"
 #include "support/UiMainWindow.h"
@@ -41,7 +43,7 @@ class Editor : public ::testing::Test {
     static editor::AddressEditor* openEditor() { return openWindow<editor::AddressEditor>("AddressEditor"); }
 
     editor::AddressEditor* clickNew() {
-        click(find<QPushButton>(form.get(), "newButton"));
+        click(form->newButton);
         return openEditor();
     }
 
@@ -59,7 +61,7 @@ class Editor : public ::testing::Test {
 
     static QStringList slots(editor::AddressEditor* e) {
         QStringList s;
-        for (int r = 1; r <= 10; ++r) s.append(e->folderSlotList->textMatrix(r, 0));
+        for (int r = 1; r <= 10; ++r) s.append(shownText(e->folderSlotList, r, 0));
         while (!s.isEmpty() && s.last().isEmpty()) s.removeLast();
         return s;
     }
@@ -92,17 +94,17 @@ TEST_F(Editor, WindowHasEveryControlInPlace) {
     EXPECT_EQ(e->firstAddressLineBox->geometry(), controls::twipsRect(960, 4200, 7215, 270));
     EXPECT_EQ(e->detailButton->text(), u("詳細情報"));
     EXPECT_EQ(e->renameFolderButton->text(), u("名称変更"));
-    EXPECT_EQ(find<QLabel>(e, "noteCaption")->text(), u("備考"));
-    EXPECT_EQ(find<QLabel>(e, "nameCaption")->font().family(), u("ＭＳ Ｐゴシック"));
-    EXPECT_DOUBLE_EQ(find<QLabel>(e, "nameCaption")->font().pointSizeF(), 11.25);
+    EXPECT_EQ(e->noteCaption->text(), u("備考"));
+    EXPECT_EQ(e->nameCaption->font().family(), u("ＭＳ Ｐゴシック"));
+    EXPECT_DOUBLE_EQ(e->nameCaption->font().pointSizeF(), 11.25);
     const QRect top = find<QFrame>(e, "detailFrameTop")->geometry(),
                 left = find<QFrame>(e, "detailFrameLeft")->geometry();
     EXPECT_EQ(top.topLeft(), QPoint(controls::twips(120), controls::twips(3450)));
     EXPECT_EQ(left.bottom(), controls::twips(4920));
     EXPECT_EQ(find<QFrame>(e, "detailFrameRight")->geometry().left(), controls::twips(8280));
-    EXPECT_EQ(e->folderSlotList->rows(), 11);
-    EXPECT_EQ(e->folderSlotList->textMatrix(0, 0), u("フォルダ設定"));
-    EXPECT_EQ(e->folderSlotList->row(), 1);
+    EXPECT_EQ(shownRows(e->folderSlotList), 11);
+    EXPECT_EQ(shownText(e->folderSlotList, 0, 0), u("フォルダ設定"));
+    EXPECT_EQ(markedShownRow(e->folderSlotList), 1);
     EXPECT_EQ(e->folderTree->text(u("r0r1r2")), u("営業"));
     EXPECT_EQ(e->nextNodeNumber, e->folderTree->count() + 1);
 }
@@ -169,7 +171,7 @@ TEST_F(Editor, AtTheLargestIdANewAddressIsRefusedWithTheReasonAndNothingIsSaved)
         ASSERT_TRUE(e);
         QTest::keyClicks(e->addressBox, u("new@x.jp"));
         e->familyNameBox->setText(u("新田"));
-        e->folderSlotList->setTextMatrix(1, 0, u("新しいフォルダ"));
+        replaceShownText(e->folderSlotList, 1, 0, u("新しいフォルダ"));
         click(e->saveButton);
         EXPECT_EQ(messages.shown(), QStringList{u(c.message)});
         EXPECT_FALSE(e->lastSavedId());
@@ -214,7 +216,35 @@ TEST_F(Editor, FolderSetWithoutClosingSlashLoadsAsOneSlotAndIsSavedWithIt) {
     EXPECT_FALSE(openEditor());
     EXPECT_TRUE(form->isEnabled());
     EXPECT_EQ(addressRow(id), (store::Row{u("井上 花子"), u("inoue@x.jp"), u("いのうえ"), u("家族/")}));
-    EXPECT_EQ(list->textMatrix(2, 0), u("井上 花子"));
+    EXPECT_EQ(shownText(list, 2, 0), u("井上 花子"));
+}
+
+// One "登録" refills the main list once. After a search the list keeps it and marks the edited row
+// again; without one the search is cleared and the first row marked.
+TEST_F(Editor, ARegisterRefillsTheListOnceAndMarksByTheSearch) {
+    const struct {
+        const char* search;
+        int editedRow;
+        int markedAfter;
+        const char* searchAfter;
+    } cases[] = {
+        {"", 2, 1, ""}, {"x.jp", 2, 2, "x.jp"},  // every address
+    };
+    for (const auto& c : cases) {
+        auto* searchBox = find<QLineEdit>(form.get(), "searchBox");
+        searchBox->setText(u(c.search));
+        if (*c.search) click(find<QPushButton>(form.get(), "searchButton"));
+        ASSERT_EQ(shownRows(list), 4) << c.search;
+        editor::AddressEditor* e = editRow(c.editedRow);
+        ASSERT_TRUE(e);
+        QSignalSpy resets(list->model(), &QAbstractItemModel::modelReset);
+        click(e->saveButton);
+        EXPECT_EQ(resets.count(), 1) << c.search;
+        EXPECT_EQ(markedShownRow(list), c.markedAfter) << c.search;
+        EXPECT_EQ(searchBox->text(), u(c.searchAfter));
+        e->close();
+        settle();
+    }
 }
 
 TEST_F(Editor, TreeClickAndArrowFileTheAddressOnce) {
@@ -247,7 +277,7 @@ TEST_F(Editor, BackArrowRemovesTheCurrentSlotAndClosesTheGap) {
     clickSlot(e, 1);
     click(e->removeFromFolderButton);
     EXPECT_EQ(slots(e), (QStringList{u("B"), u("C")}));
-    EXPECT_EQ(e->folderSlotList->textMatrix(3, 0), QString());
+    EXPECT_EQ(shownText(e->folderSlotList, 3, 0), QString());
     click(e->saveButton);
     EXPECT_EQ(addressRow(abcId)[3], store::Value(u("B/C/")));
     // Folders the address brought along get their folder list rows on the save.
@@ -291,8 +321,8 @@ TEST_F(Editor, DeleteAsksWithTheBoxesAsTheyStandAndNoKeepsEverything) {
     EXPECT_FALSE(openEditor());
     EXPECT_TRUE(form->isEnabled());
     EXPECT_TRUE(addressRow(abcId).empty());
-    EXPECT_EQ(list->textMatrix(1, 0), u("井上"));
-    EXPECT_EQ(list->row(), 1);
+    EXPECT_EQ(shownText(list, 1, 0), u("井上"));
+    EXPECT_EQ(markedShownRow(list), 1);
 }
 
 TEST_F(Editor, CloseBoxSavesNothingAndEnablesTheMainWindow) {
@@ -309,7 +339,7 @@ TEST_F(Editor, CloseBoxSavesNothingAndEnablesTheMainWindow) {
 TEST_F(Editor, DoubleClickOnTheEmptyRowOfAnEmptyListOpensNothing) {
     find<QLineEdit>(form.get(), "searchBox")->setText(u("該当なし"));
     click(find<QPushButton>(form.get(), "searchButton"));
-    ASSERT_EQ(list->rows(), 2);
+    ASSERT_EQ(shownRows(list), 2);
     EXPECT_FALSE(editRow(1));
     EXPECT_TRUE(form->isEnabled());
 }

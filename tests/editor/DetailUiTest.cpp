@@ -12,6 +12,7 @@
 #include "editor/AddressEditor.h"
 #include "editor/DetailPanel.h"
 #include "editor/RosterLinkWindow.h"
+#include "support/GridCells.h"
 #include "support/Text.h"
 #include "support/UiClicks.h"
 #include "support/UiMainWindow.h"
@@ -110,14 +111,14 @@ TEST_F(Detail, LinkWindowOpensOverTheMainWindowWithItsEmptyGrid) {
     EXPECT_EQ(f->pickButton->geometry(), controls::twipsRect(4440, 120, 855, 375));
     controls::Grid* g = f->resultList;
     EXPECT_EQ(g->geometry(), controls::twipsRect(120, 600, 5175, 4335));
-    EXPECT_EQ(g->rows(), 2);
-    EXPECT_EQ(g->cols(), 10);
+    EXPECT_EQ(shownRows(g), 2);
+    EXPECT_EQ(g->model()->columnCount(), 9) << "the row's ID is no column";
     QStringList headers;
-    for (int c = 0; c < 10; ++c) headers.append(g->textMatrix(0, c));
+    for (int c = 0; c < 9; ++c) headers.append(shownText(g, 0, c));
     EXPECT_EQ(headers, (QStringList{u("姓"), u("名"), u("携帯電話"), u("郵便番号"), u("住所１"), u("住所２"),
-                                    u("ＴＥＬ"), u("ＦＡＸ"), u("備考"), QString()}));
+                                    u("ＴＥＬ"), u("ＦＡＸ"), u("備考")}));
     EXPECT_EQ(g->columnWidth(4), controls::twips(4000));
-    EXPECT_TRUE(g->isColumnHidden(9));
+    EXPECT_EQ(shownId(g, 1), QString()) << "the empty row has no ID";
 }
 
 TEST_F(Detail, SearchAndPickFillTheBoxesByThePickMapAndRegisterLinksTheRow) {
@@ -128,10 +129,10 @@ TEST_F(Detail, SearchAndPickFillTheBoxesByThePickMapAndRegisterLinksTheRow) {
     f->searchBox->setText(u("市"));
     click(f->searchButton);
     controls::Grid* g = f->resultList;
-    ASSERT_EQ(g->rows(), 3);  // 井上's record before 佐藤's, by reading
-    EXPECT_EQ(g->textMatrix(1, 9), u("7"));
-    EXPECT_EQ(g->row(), 1);
-    EXPECT_EQ(g->colSel(), 9);
+    ASSERT_EQ(shownRows(g), 3);  // 井上's record before 佐藤's, by reading
+    EXPECT_EQ(shownId(g, 1), u("7"));
+    EXPECT_EQ(markedShownRow(g), 1);
+    EXPECT_TRUE(g->selectionModel()->isRowSelected(0)) << "the first hit is marked across every column";
     clickRow(g, 2);
     click(f->pickButton);
     settle();
@@ -207,7 +208,7 @@ TEST_F(Detail, LinkToAMissingRecordLoadsNothingAndRegisterMakesAndLinksANewOne) 
 }
 
 TEST_F(Detail, NewAddressWithADetailGetsANewLinkedRecord) {
-    QTest::mouseClick(find<QPushButton>(form.get(), "newButton"), Qt::LeftButton);
+    QTest::mouseClick(form->newButton, Qt::LeftButton);
     editor::AddressEditor* e = openWindow<editor::AddressEditor>("AddressEditor");
     ASSERT_TRUE(e);
     QTest::keyClicks(e->addressBox, u("new@x.jp"));
@@ -235,9 +236,9 @@ TEST_F(Detail, SearchWithoutHitsAndTheCloseBoxKeepTheLinkThatEmptiedBoxesRemove)
     ASSERT_TRUE(f);
     f->searchBox->setText(u("該当なし"));
     click(f->searchButton);
-    EXPECT_EQ(f->resultList->rows(), 2);
-    EXPECT_EQ(f->resultList->row(), 0);
-    EXPECT_EQ(f->resultList->textMatrix(1, 0), QString());
+    EXPECT_EQ(shownRows(f->resultList), 2);
+    EXPECT_EQ(markedShownRow(f->resultList), 0);
+    EXPECT_EQ(shownText(f->resultList, 1, 0), QString());
     f->close();
     settle();
     EXPECT_TRUE(e->isEnabled());

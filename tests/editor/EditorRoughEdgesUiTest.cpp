@@ -14,6 +14,7 @@
 #include "editor/AddressEditor.h"
 #include "editor/FolderNameDialog.h"
 #include "mainwin/AddressListPanel.h"
+#include "support/GridCells.h"
 #include "support/UiMainWindow.h"
 #include "tree/FolderTree.h"
 
@@ -76,7 +77,7 @@ class EditorRoughEdges : public ::testing::Test {
 
     // Opens the editor with "新規".
     editor::AddressEditor* openEditor() {
-        click(find<QPushButton>(form.get(), "newButton"));
+        click(form->newButton);
         e = qobject_cast<editor::AddressEditor*>(topLevel("AddressEditor"));
         return e;
     }
@@ -139,7 +140,7 @@ class EditorRoughEdges : public ::testing::Test {
     QString setOf(std::int64_t id) { return scalar(form->db(), u("SELECT キー FROM メール WHERE ID = ?"), {id}); }
     QStringList slotTexts() {
         QStringList out;
-        for (int r = 1; r <= editor::kSlotCount; ++r) out.append(e->folderSlotList->textMatrix(r, 0));
+        for (int r = 1; r <= editor::kSlotCount; ++r) out.append(shownText(e->folderSlotList, r, 0));
         while (!out.isEmpty() && out.last().isEmpty()) out.removeLast();
         return out;
     }
@@ -237,9 +238,9 @@ TEST_F(EditorRoughEdges, EscapeClosesTheNameWindowAndEnterKeepsItsChecks) {
 
 QStringList listedNames(const app::MainWindow& w) {
     QStringList names;
-    const controls::Grid* list = w.findChild<controls::Grid*>(QStringLiteral("addressList"));
-    for (int r = 1; r < list->rows(); ++r)
-        if (!list->textMatrix(r, 2).isEmpty()) names.append(list->textMatrix(r, 0));
+    const controls::Grid* list = find<controls::Grid>(&w, "addressList");
+    for (int r = 1; r < shownRows(list); ++r)
+        if (!shownId(list, r).isEmpty()) names.append(shownText(list, r, 0));
     names.sort();
     return names;
 }

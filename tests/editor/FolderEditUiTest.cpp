@@ -43,9 +43,9 @@ class FolderEdit : public ::testing::Test {
 
     // Opens the editor with "新規".
     editor::AddressEditor* openEditor() {
-        click(find<QPushButton>(form.get(), "newButton"));
+        click(form->newButton);
         e = openWindow<editor::AddressEditor>("AddressEditor");
-        if (e) panel = e->findChild<editor::FolderEditPanel*>(u("FolderEditPanel"));
+        if (e) panel = find<editor::FolderEditPanel>(e, "FolderEditPanel");
         return e;
     }
 

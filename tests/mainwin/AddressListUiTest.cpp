@@ -9,6 +9,7 @@
 #include "controls/Grid.h"
 #include "controls/Tree.h"
 #include "mainwin/AddressListPanel.h"
+#include "support/GridCells.h"
 #include "support/Text.h"
 #include "support/UiClicks.h"
 #include "support/UiMainWindow.h"
@@ -33,14 +34,14 @@ class MainList : public ::testing::Test {
         }
         form = startMainWindow(dir);
         grid = find<controls::Grid>(form.get(), "addressList");
-        tree = find<controls::Tree>(form.get(), "folderTree");
+        tree = form->folderTree;
     }
 
     void clickNode(const QString& key) { testing_support::clickNode(tree, key); }
 
     QStringList listed() const {
         QStringList out;
-        for (int r = 1; r < grid->rows(); ++r) out.append(grid->textMatrix(r, 0));
+        for (int r = 1; r < shownRows(grid); ++r) out.append(shownText(grid, r, 0));
         return out;
     }
 
@@ -60,7 +61,7 @@ TEST_F(MainList, SearchFoldsKanaAndWidthAndTheListFollowsANewAddress) {
     searchBox->setText(QStringLiteral("ｶｿﾞｸ"));
     QTest::mouseClick(find<QPushButton>(form.get(), "searchButton"), Qt::LeftButton);
     EXPECT_EQ(listed(), QStringList{QStringLiteral("家族 花子")});
-    EXPECT_EQ(grid->textMatrix(1, 1), QStringLiteral("kazoku@x.jp"));
+    EXPECT_EQ(shownText(grid, 1, 1), QStringLiteral("kazoku@x.jp"));
     insertAddress(form->db(), QStringLiteral("青木"), QStringLiteral("aoki@x.jp"), QStringLiteral("アオキ"));
     searchBox->clear();
     clickNode(QStringLiteral("r0"));
@@ -77,12 +78,12 @@ TEST_F(MainList, TreeShowsTheFoldersAndAClickFilters) {
     clickNode(QStringLiteral("r0r1r2"));
     EXPECT_EQ(find<QComboBox>(form.get(), "filterBox")->currentText(), QStringLiteral("仕事\\営業"));
     EXPECT_EQ(listed(), QStringList{QStringLiteral("営業 一郎")});
-    EXPECT_EQ(grid->textMatrix(1, 2).toInt(), 1);
+    EXPECT_EQ(shownId(grid, 1).toInt(), 1);
     clickNode(QStringLiteral("r0r1"));
     EXPECT_EQ(count(), QStringLiteral("0件"));
-    EXPECT_EQ(grid->rows(), 2);
-    EXPECT_EQ(grid->textMatrix(1, 0), QString());
-    EXPECT_EQ(grid->row(), 1);
+    EXPECT_EQ(shownRows(grid), 2);
+    EXPECT_EQ(shownText(grid, 1, 0), QString());
+    EXPECT_EQ(markedShownRow(grid), 1);
     clickNode(QStringLiteral("rr0"));
     EXPECT_EQ(listed(), QStringList{QStringLiteral("無所属")});
     clickNode(QStringLiteral("r0"));

@@ -11,10 +11,11 @@
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
+#include "book/Selection.h"
 #include "controls/Grid.h"
 #include "mainwin/MailUrl.h"
 #include "mainwin/SelectionPanel.h"
-#include "mainwin/SelectionQueries.h"
+#include "support/GridCells.h"
 #include "support/UiClicks.h"
 #include "support/UiMainWindow.h"
 #include "support/UiWindows.h"
@@ -105,7 +106,7 @@ TEST_F(Mail, TheChosenHeaderGetsTheSelectionAndTheSelectionStays) {
                            "example.com%3E",
                            "mailto:?bcc=taro@example.jp,sato@example.com"}));
     EXPECT_TRUE(messages.shown().isEmpty());
-    EXPECT_EQ(panel->selectionList->rows(), 2) << "the selection is kept for another send or a copy";
+    EXPECT_EQ(shownRows(panel->selectionList), 2) << "the selection is kept for another send or a copy";
 }
 
 TEST_F(Mail, NothingSelectedIsSaidAndNothingOpens) {
@@ -125,14 +126,14 @@ TEST_F(Mail, ASelectionTooLongForAUrlIsOfferedToTheClipboard) {
     UrlCatcher caught;
     start();
     selectAll();
-    const QString url = mainwin::mailUrl(mainwin::selectionEntries(form->db()), mainwin::RecipientField::To, false);
+    const QString url = mainwin::mailUrl(book::selectionEntries(form->db()), mainwin::RecipientField::To, false);
     ASSERT_GT(url.size(), mainwin::kMailUrlLimit);
     find<QComboBox>(form.get(), "delimiterBox")->setEditText(QStringLiteral(","));
 
     messages.queueAnswer(false);
     panel->mailToAction->trigger();
     EXPECT_EQ(messages.shown(), QStringList{mainwin::mailUrlTooLong(url.size())});
-    EXPECT_EQ(panel->selectionList->rows(), 80) << "No leaves the selection alone";
+    EXPECT_EQ(shownRows(panel->selectionList), 80) << "No leaves the selection alone";
 
     messages.clear();
     messages.queueAnswer(true);

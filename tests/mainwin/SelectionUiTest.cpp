@@ -16,6 +16,7 @@
 #include "controls/Twips.h"
 #include "mainwin/AddressListPanel.h"
 #include "mainwin/CopiedPopup.h"
+#include "support/GridCells.h"
 #include "support/Text.h"
 #include "support/UiClicks.h"
 #include "support/UiMainWindow.h"
@@ -90,7 +91,7 @@ class Selection : public ::testing::Test {
     }
     QStringList column(controls::Grid* g, int c) const {
         QStringList texts;
-        for (int r = g->fixedRows(); r < g->rows(); ++r) texts << g->textMatrix(r, c);
+        for (int r = headerRows(g); r < shownRows(g); ++r) texts << shownText(g, r, c);
         return texts;
     }
     QStringList selectedIds() {
@@ -137,15 +138,15 @@ TEST_F(Selection, MarkedRowsMoveTheSameAddressesEitherWayAndTheListKeepsTheStart
         start(caseDir);
         clickRow(list, c.from);
         clickRow(list, c.to, Qt::ShiftModifier);
-        ASSERT_EQ(list->row(), c.from);
+        ASSERT_EQ(markedShownRow(list), c.from);
         press("addMarkedButton");
 
         EXPECT_EQ(selectedIds(), ids.mid(2, 3));
         EXPECT_EQ(column(sel, 0), (QStringList{"C", "D", "E"}));
         EXPECT_EQ(column(sel, 1), ids.mid(2, 3));
-        EXPECT_EQ(sel->row(), 2) << "the last new entry is current";
+        EXPECT_EQ(markedShownRow(sel), 2) << "the last new entry is current";
         EXPECT_EQ(column(list, 0).join(""), QStringLiteral("ABFGH").left(c.addresses - 3));
-        EXPECT_EQ(list->row(), c.currentAfter);
+        EXPECT_EQ(markedShownRow(list), c.currentAfter);
         EXPECT_EQ(list->markedTop(), list->markedBottom());
         form.reset();
     }
@@ -167,16 +168,16 @@ TEST_F(Selection, MoveAllUnderAFolderFilterTakesOnlyTheListedAddressesAndNeverTh
 
     EXPECT_EQ(selectedIds(), work);
     EXPECT_EQ(column(sel, 0), (QStringList{"伊藤", "佐藤"}));
-    EXPECT_EQ(sel->row(), 0) << "the first entry is current after a move of all";
+    EXPECT_EQ(markedShownRow(sel), 0) << "the first entry is current after a move of all";
     EXPECT_EQ(find<QLabel>(form.get(), "countLabel")->text(), QStringLiteral("0件"));
-    ASSERT_EQ(list->rows(), 2);
+    ASSERT_EQ(shownRows(list), 2);
 
     // The list now shows its one empty row; neither button makes an entry of it.
     press("addAllButton");
     clickRow(list, 1);
     press("addMarkedButton");
     EXPECT_EQ(selectedIds(), work);
-    EXPECT_EQ(sel->rows(), 2);
+    EXPECT_EQ(shownRows(sel), 2);
 
     filter(QString());
     EXPECT_EQ(column(list, 0), (QStringList{"加藤", "田中"}));
@@ -205,8 +206,8 @@ TEST_F(Selection, AnAddressMovedTwiceFromTheDuplicateViewIsCopiedTwiceAndOneRemo
     clickRow(sel, 1);
     press("removeMarkedButton");
     EXPECT_TRUE(selectedIds().isEmpty());
-    EXPECT_EQ(sel->rows(), 1);
-    EXPECT_EQ(sel->textMatrix(0, 0), QString());
+    EXPECT_EQ(shownRows(sel), 1);
+    EXPECT_EQ(shownText(sel, 0, 0), QString());
 
     clickRow(list, 1);
     press("addMarkedButton");
@@ -227,7 +228,7 @@ TEST_F(Selection, RemoveTakesTheMarkedEntriesBackAndSkipsTheEmptyRow) {
     start();
     clickRow(sel, 0);
     press("removeMarkedButton");
-    EXPECT_EQ(sel->rows(), 1);
+    EXPECT_EQ(shownRows(sel), 1);
     EXPECT_EQ(column(list, 0).join(""), QStringLiteral("ABCDE"));
 
     press("addAllButton");
@@ -237,16 +238,16 @@ TEST_F(Selection, RemoveTakesTheMarkedEntriesBackAndSkipsTheEmptyRow) {
     press("removeMarkedButton");
     EXPECT_EQ(selectedIds(), (QStringList{ids[0], ids[4]}));
     EXPECT_EQ(column(sel, 0), (QStringList{"A", "E"}));
-    EXPECT_EQ(sel->row(), 1) << "the row where the marking started, clamped to the last";
+    EXPECT_EQ(markedShownRow(sel), 1) << "the row where the marking started, clamped to the last";
     // Marking a whole row does not scroll the names out of sight.
     EXPECT_EQ(sel->horizontalScrollBar()->value(), 0);
     EXPECT_EQ(list->horizontalScrollBar()->value(), 0);
     EXPECT_EQ(column(list, 0).join(""), QStringLiteral("BCD"));
-    EXPECT_EQ(list->row(), 1);
+    EXPECT_EQ(markedShownRow(list), 1);
 
     press("removeAllButton");
     EXPECT_TRUE(selectedIds().isEmpty());
-    EXPECT_EQ(sel->rows(), 1);
+    EXPECT_EQ(shownRows(sel), 1);
     EXPECT_EQ(column(list, 0).join(""), QStringLiteral("ABCDE"));
 }
 
@@ -267,12 +268,12 @@ TEST_F(Selection, CopyPutsTheLineOnTheClipboardShowsThePopupAndEmptiesTheSelecti
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
               QStringLiteral("  <noname@example.jp> ; 山田 <yamada@example.jp> ; 渡辺 <watanabe@example.jp> "));
     EXPECT_TRUE(messages.shown().isEmpty());
-    EXPECT_EQ(sel->rows(), 1);
-    EXPECT_EQ(sel->textMatrix(0, 0), QString());
-    EXPECT_EQ(sel->row(), 0);
+    EXPECT_EQ(shownRows(sel), 1);
+    EXPECT_EQ(shownText(sel, 0, 0), QString());
+    EXPECT_EQ(markedShownRow(sel), 0);
     EXPECT_TRUE(selectedIds().isEmpty());
     EXPECT_EQ(find<QLabel>(form.get(), "countLabel")->text(), QStringLiteral("3件"));
-    EXPECT_EQ(list->row(), 1);
+    EXPECT_EQ(markedShownRow(list), 1);
 
     QPointer<mainwin::CopiedPopup> popup = openPopup();
     ASSERT_TRUE(popup);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/DataFiles.h"
+#include "session/DataFiles.h"
 #include "store/Database.h"
 #include "support/TempDataDir.h"
 
@@ -27,7 +27,7 @@ TEST(SyncTables, AreAddedToAnOlderFileAtStartUp) {
     }
     QString name;
     {
-        auto db = app::openOrCreateDataFile(dir.path());
+        auto db = session::openOrCreateDataFile(dir.path());
         QStringList after;
         for (const char* t : six) after << tableSql(*db, t);
         EXPECT_EQ(before, after);
@@ -36,7 +36,7 @@ TEST(SyncTables, AreAddedToAnOlderFileAtStartUp) {
         name = scalar(*db, QStringLiteral("SELECT 値 FROM 同期情報 WHERE コード = '端末'"));
         EXPECT_EQ(36, name.size());
     }
-    auto db = app::openOrCreateDataFile(dir.path());
+    auto db = session::openOrCreateDataFile(dir.path());
     EXPECT_EQ(name, scalar(*db, QStringLiteral("SELECT 値 FROM 同期情報 WHERE コード = '端末'")));
 }
 

@@ -9,6 +9,7 @@
 
 #include "controls/Grid.h"
 #include "controls/Tree.h"
+#include "support/GridCells.h"
 
 namespace testing_support {
 
@@ -16,10 +17,10 @@ inline void click(QAbstractButton* button) {
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
-/// Where the first cell of a row (counted with the fixed rows, as textMatrix counts) shows: a cell
+/// Where the first cell of a row (counted with the header row, as the user sees them) shows: a cell
 /// wider than the grid is cut to the part in sight.
 inline QRect visibleRowRect(const controls::Grid* grid, int row) {
-    const QModelIndex index = grid->model()->index(row - grid->fixedRows(), 0);
+    const QModelIndex index = grid->model()->index(row - headerRows(grid), 0);
     return grid->visualRect(index).intersected(grid->viewport()->rect());
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/MainWindow.h"
 #include "controls/MessageBox.h"
+#include "support/FindControl.h"
 #include "support/TempDataDir.h"
 
 namespace testing_support {
@@ -11,11 +12,5 @@ namespace testing_support {
 /// Builds the main window on dir and runs its start-up; the window is shown offscreen when the
 /// start-up succeeds. Message boxes go to the hook, which must be installed by the caller.
 std::unique_ptr<app::MainWindow> startMainWindow(const TempDataDir& dir);
-
-/// The child widget of w with that objectName (the test fails when it is missing).
-template <class T>
-T* find(QWidget* w, const char* name) {
-    return w->findChild<T*>(QString::fromUtf8(name));
-}
 
 }  // namespace testing_support

@@ -7,7 +7,7 @@
 #include <QTextStream>
 #include <cstdio>
 
-#include "app/DataFiles.h"
+#include "session/DataFiles.h"
 #include "store/Database.h"
 #include "sync/SyncJob.h"
 
@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     }
     QTextStream in(stdin);
     const QString password = in.readLine();
-    auto db = app::openOrCreateDataFile(args[1]);
+    auto db = session::openOrCreateDataFile(args[1]);
     std::puts("ready");
     std::fflush(stdout);
     carddav::SyncJob job(*db, carddav::Account{QUrl(args[2]), carddav::Credentials{args[3], password}});

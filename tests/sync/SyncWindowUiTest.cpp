@@ -8,11 +8,13 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "app/PasswordDigest.h"
 #include "app/PasswordPrompt.h"
-#include "app/StoredPassword.h"
+#include "app/SettingsWindow.h"
 #include "controls/Grid.h"
 #include "mainwin/AddressListPanel.h"
+#include "session/PasswordDigest.h"
+#include "session/StoredPassword.h"
+#include "support/GridCells.h"
 #include "support/RadicaleServer.h"
 #include "support/TempDataDir.h"
 #include "support/UiMainWindow.h"
@@ -81,10 +83,10 @@ class SyncWindowUiTest : public ::testing::Test {
 
     carddav::SyncWindow* openSyncWindow() {
         QTest::mouseClick(form->settingsButton, Qt::LeftButton);
-        QWidget* settings = openWindow("SettingsWindow");
+        auto* settings = openWindow<app::SettingsWindow>("SettingsWindow");
         EXPECT_TRUE(settings);
         if (!settings) return nullptr;
-        QTest::mouseClick(find<QPushButton>(settings, "syncButton"), Qt::LeftButton);
+        QTest::mouseClick(settings->syncButton, Qt::LeftButton);
         return openWindow<carddav::SyncWindow>("SyncWindow");
     }
     // Fills the boxes, presses 今すぐ同期 and waits for the end of the sync, with the window
@@ -105,7 +107,7 @@ class SyncWindowUiTest : public ::testing::Test {
     QStringList listedNames() {
         QStringList names;
         controls::Grid* list = form->list().addressList;
-        for (int r = 1; r < list->rows(); ++r) names << list->textMatrix(r, 0);
+        for (int r = 1; r < shownRows(list); ++r) names << shownText(list, r, 0);
         names.sort();
         return names;
     }
@@ -170,7 +172,12 @@ TEST_F(SyncWindowUiTest, SyncsAtStartUpAndAtExitWhenTicked) {
     QTRY_COMPARE_WITH_TIMEOUT(listedNames(), QStringList({QStringLiteral("ここの人"), QStringLiteral("遠くの人")}),
                               20000);
     insertAddress(form->db(), QStringLiteral("後から"), QStringLiteral("later@example.jp"));
+    // The exit sync runs before the window closes, beside the event loop; the window closes once
+    // the shut-down after it is done.
     form->close();
+    EXPECT_EQ(form->session().state(), session::Session::State::ExitSync);
+    QTRY_VERIFY_WITH_TIMEOUT(!form->isVisible(), 30000);
+    EXPECT_EQ(form->session().state(), session::Session::State::Ended);
     EXPECT_EQ(3, server.cardHrefs(QStringLiteral("book")).size());
     auto db = dir.openDb();
     EXPECT_TRUE(scalar(*db, QStringLiteral("SELECT 値 FROM 同期情報 WHERE コード = '結果'"))
@@ -198,8 +205,8 @@ TEST_F(SyncWindowUiTest, WithoutAPasswordTheStartUpAsks) {
 TEST_F(SyncWindowUiTest, BehindTheStartUpPasswordTheSyncWaitsForIt) {
     tickAutoSync();
     fake.stored.insert(carddav::secretKey(server.url(), RadicaleServer::user()), RadicaleServer::password());
-    app::ScopedDigestCost cheap{{1, 8192}};
-    app::storePassword(*dir.openDb(), QStringLiteral("pw"));
+    session::ScopedDigestCost cheap{{1, 8192}};
+    session::storePassword(*dir.openDb(), QStringLiteral("pw"));
     form = std::make_unique<app::MainWindow>(dir.path());
     ASSERT_EQ(app::MainWindow::LoadResult::Hidden, form->load());
     auto* prompt = openWindow<app::PasswordPrompt>("PasswordPrompt");

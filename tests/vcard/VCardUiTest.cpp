@@ -12,6 +12,7 @@
 #include "csv/ImportExportWindow.h"
 #include "csv/ImportMappingWindow.h"
 #include "mainwin/AddressListPanel.h"
+#include "support/GridCells.h"
 #include "support/Text.h"
 #include "support/UiCsvWindows.h"
 #include "support/UiMainWindow.h"
@@ -29,7 +30,7 @@ QByteArray sample(const char* name) {
 
 QStringList listedNames(mainwin::AddressListPanel& list) {
     QStringList names;
-    for (int r = 0; r < list.addressList->rows(); ++r) names.append(list.addressList->textMatrix(r, 0));
+    for (int r = 0; r < shownRows(list.addressList); ++r) names.append(shownText(list.addressList, r, 0));
     return names;
 }
 
@@ -37,10 +38,10 @@ TEST_F(VCardWindows, ImportShowsOneRowPerAddressMappedAndImportsOnOk) {
     csv::ImportMappingWindow* window = openMappingWindow(writeFile("contacts.vcf", sample("google.vcf")));
     ASSERT_TRUE(window);
     EXPECT_EQ(dialogs.filters(), QStringList{u("ＣＳＶファイル(*.csv);;vCardファイル(*.vcf)")});
-    EXPECT_EQ(window->findChild<QLabel*>(u("previewLabel"))->text(), u("vCardプレビュー"));
+    EXPECT_EQ(find<QLabel>(window, "previewLabel")->text(), u("vCardプレビュー"));
     EXPECT_TRUE(window->headerBox->isChecked());
     EXPECT_EQ(window->lineCountLabel->text(), u("全3件"));
-    EXPECT_EQ(window->previewGrid->textMatrix(2, 0), u("1件目（アドレス2/2）"));
+    EXPECT_EQ(window->previewGrid->rows().text(2, 0), u("1件目（アドレス2/2）"));
     EXPECT_EQ(window->nameBox->currentText(), u("名前"));
     EXPECT_EQ(window->addressBox->currentText(), u("アドレス"));
     EXPECT_EQ(window->readingBox->currentText(), u("ふりがな"));
@@ -65,10 +66,10 @@ TEST_F(VCardWindows, FeaturePhoneFileByContentAndTheEncodingBox) {
     csv::ImportMappingWindow* window = openMappingWindow(writeFile("phone.txt", sample("phone_sjis_21.vcf")));
     ASSERT_TRUE(window);
     EXPECT_EQ(window->encodingBox->currentText(), u("自動判定（シフトJIS）"));
-    EXPECT_EQ(window->previewGrid->textMatrix(1, 1), u("高橋 健"));
-    EXPECT_EQ(window->previewGrid->textMatrix(1, 3), u("ﾀｶﾊｼ ｹﾝ"));
+    EXPECT_EQ(window->previewGrid->rows().text(1, 1), u("高橋 健"));
+    EXPECT_EQ(window->previewGrid->rows().text(1, 3), u("ﾀｶﾊｼ ｹﾝ"));
     window->encodingBox->setCurrentIndex(2);  // UTF-8; every name line of the file names its CHARSET
-    EXPECT_EQ(window->previewGrid->textMatrix(3, 1), u("伊藤 順子"));
+    EXPECT_EQ(window->previewGrid->rows().text(3, 1), u("伊藤 順子"));
     EXPECT_EQ(window->lineCountLabel->text(), u("全3件"));
 }
 

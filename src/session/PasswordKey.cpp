@@ -1,4 +1,4 @@
-#include "app/PasswordKey.h"
+#include "session/PasswordKey.h"
 
 #include <sodium.h>
 
@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <stdexcept>
 
-namespace app {
+namespace session {
 namespace {
 
 const QByteArray kFirstLine = "Pellund start-up password key 1";
@@ -83,4 +83,4 @@ bool removeKeyMarker(const QString& dataFile) {
     return !QFile::exists(path) || QFile::remove(path);
 }
 
-}  // namespace app
+}  // namespace session

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QPointF>
-#include <QRectF>
 #include <QString>
 #include <optional>
 
@@ -9,13 +7,12 @@ namespace store {
 class Database;
 }
 
-namespace app {
+namespace book {
 
-/// Where a window goes when its saved position is missing or unreadable: an inch from the corner.
-inline constexpr double kDefaultWindowPosition = 1440;
-
-// The main window's settings kept as rows of パラメータ: the position, the delimiter and the
-// address-only copy flag.
+// The settings (table パラメータ): a value (値) for each code (コード). The main window keeps its
+// position ("ＴＯＰx", "ＴＯＰy"), the copy's delimiter ("char") and the address-only flag ("chk")
+// here, and the start-up password its row "パスワード", which exists exactly while a password is
+// set and is only ever deleted and inserted anew.
 
 /// The saved Left ("ＴＯＰx") or Top ("ＴＯＰy") in twips; nothing when the row is missing or
 /// its value does not read as a finite number.
@@ -24,11 +21,6 @@ std::optional<double> readTop(store::Database& db);
 /// Puts a usable value back into a missing or unreadable position row, so the next start finds one.
 void repairLeft(store::Database& db, double twips);
 void repairTop(store::Database& db, double twips);
-
-/// Where a window of size goes when it was saved at (left, top): the nearest place on area (the
-/// free part of a screen) that holds the whole window, or area's top-left corner when the window is
-/// larger. All in twips.
-QPointF placeOnArea(QPointF saved, QSizeF size, const QRectF& area);
 
 /// The saved delimiter; nothing when there is no "char" row.
 std::optional<QString> readDelimiter(store::Database& db);
@@ -42,6 +34,16 @@ QString positionText(double twips);
 void saveLeft(store::Database& db, double twips);  // only when twips > 0
 void saveTop(store::Database& db, double twips);   // only when twips > 0
 void saveDelimiterAndFlag(store::Database& db, const QString& delimiter, bool addressOnly);
-bool anyAddressExists(store::Database& db);
 
-}  // namespace app
+/// Whether a start-up password is set.
+bool passwordIsSet(store::Database& db);
+/// The password row's value as text; nothing when no password is set.
+std::optional<QString> storedPassword(store::Database& db);
+/// The password row's value as the hexadecimal form of its stored bytes, which the text would hide
+/// when they are no UTF-8; nothing when no password is set.
+std::optional<QString> storedPasswordHex(store::Database& db);
+/// Deletes the password row and, when value is not empty, inserts it anew with value, in one
+/// transaction: a failure between the two must not leave the program unprotected.
+void replaceStoredPassword(store::Database& db, const QString& value);
+
+}  // namespace book

@@ -4,7 +4,7 @@
 #include <QString>
 #include <cstddef>
 
-namespace app {
+namespace session {
 
 // The start-up password is kept as an Argon2id digest in libsodium's text form
 // ("$argon2id$v=19$m=...,t=...,p=1$salt$digest"). Values that do not begin with the marker were
@@ -72,4 +72,4 @@ bool needsFreshDigest(const QString& stored, DigestCost cost = currentDigestCost
 void wipe(QByteArray& bytes);
 void wipe(QString& text);
 
-}  // namespace app
+}  // namespace session

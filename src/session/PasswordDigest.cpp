@@ -1,4 +1,4 @@
-#include "app/PasswordDigest.h"
+#include "session/PasswordDigest.h"
 
 #include <sodium.h>
 
@@ -6,7 +6,7 @@
 #include <array>
 #include <stdexcept>
 
-namespace app {
+namespace session {
 namespace {
 
 DigestCost activeCost = kProgramDigestCost;
@@ -127,4 +127,4 @@ void wipe(QString& text) {
     text.clear();
 }
 
-}  // namespace app
+}  // namespace session

@@ -1,16 +1,16 @@
-#include "app/DataFiles.h"
+#include "session/DataFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include "app/PasswordKey.h"
+#include "session/PasswordKey.h"
 #include "store/Database.h"
 #include "store/Schema.h"
 #include "store/Settings.h"
 
-namespace app {
+namespace session {
 namespace {
 
 constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
@@ -169,4 +169,4 @@ QString settingsFileMessage(const store::SettingsFileError& e) {
     return text + QStringLiteral("\nプログラムを終了します。");
 }
 
-}  // namespace app
+}  // namespace session

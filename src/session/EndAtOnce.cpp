@@ -1,8 +1,8 @@
-#include "app/EndAtOnce.h"
+#include "session/EndAtOnce.h"
 
 #include <QCoreApplication>
 
-namespace app {
+namespace session {
 namespace {
 
 // QCoreApplication::quit() would not do: it asks every visible window to close first.
@@ -21,4 +21,4 @@ EndAtOnceHook::~EndAtOnceHook() {
     action = std::move(previous_);
 }
 
-}  // namespace app
+}  // namespace session

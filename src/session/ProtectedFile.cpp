@@ -1,15 +1,16 @@
-#include "app/ProtectedFile.h"
+#include "session/ProtectedFile.h"
 
 #include <QFile>
 #include <stdexcept>
 
-#include "app/DataFiles.h"
-#include "app/StoredPassword.h"
+#include "book/Settings.h"
+#include "session/DataFiles.h"
+#include "session/StoredPassword.h"
 #include "store/CipherKey.h"
 #include "store/Database.h"
 #include "store/Settings.h"
 
-namespace app {
+namespace session {
 namespace {
 
 constexpr int kCorrupt = 11;  // SQLITE_CORRUPT
@@ -60,7 +61,7 @@ PasswordOpen openWithPassword(const QString& dir, const QString& typed, bool rea
 }
 
 bool startupPasswordIsSet(store::Database& db, const QString& dir) {
-    return dataFileMarker(dir).state != KeyMarker::State::Missing || passwordIsSet(db);
+    return dataFileMarker(dir).state != KeyMarker::State::Missing || book::passwordIsSet(db);
 }
 
 void changeStartupPassword(store::Database& db, const QString& dir, const QString& password) {
@@ -80,7 +81,7 @@ void changeStartupPassword(store::Database& db, const QString& dir, const QStrin
         if (marker.state != KeyMarker::State::Found) writeKeyMarker(path, cost);
         db.rekey(keyText.bytes);
     }
-    if (passwordIsSet(db)) storePassword(db, QString());
+    if (book::passwordIsSet(db)) storePassword(db, QString());
 }
 
-}  // namespace app
+}  // namespace session

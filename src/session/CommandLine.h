@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <optional>
 
-namespace app {
+namespace session {
 
 inline const QString kVersion = QStringLiteral("1.11");
 
@@ -18,4 +18,4 @@ struct CommandLineAnswer {
 /// so the program starts as it always has. arguments[0] is the program's own name.
 std::optional<CommandLineAnswer> answerCommandLine(const QStringList& arguments);
 
-}  // namespace app
+}  // namespace session

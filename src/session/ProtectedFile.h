@@ -3,13 +3,13 @@
 #include <QString>
 #include <memory>
 
-#include "app/PasswordKey.h"
+#include "session/PasswordKey.h"
 
 namespace store {
 class Database;
 }
 
-namespace app {
+namespace session {
 
 /// What the key marker beside data.mdb of dir says: Missing means the file opens with the
 /// pellund.ini key, Found that the start-up password comes first.
@@ -40,4 +40,4 @@ bool startupPasswordIsSet(store::Database& db, const QString& dir);
 /// (store::Error, std::runtime_error), leaving a file that opens with the old key.
 void changeStartupPassword(store::Database& db, const QString& dir, const QString& password);
 
-}  // namespace app
+}  // namespace session

@@ -10,7 +10,7 @@ class Database;
 class SettingsFileError;
 }  // namespace store
 
-namespace app {
+namespace session {
 
 QString dataFilePath(const QString& dir);
 QString backupFilePath(const QString& dir);
@@ -59,4 +59,4 @@ QString failureCause(const QString& dir, const store::Error& e);
 /// backup whole. Returns false on failure; error, when given, then says why.
 bool writeBackup(const QString& dir, QString* error = nullptr);
 
-}  // namespace app
+}  // namespace session

@@ -1,6 +1,6 @@
-#include "app/CommandLine.h"
+#include "session/CommandLine.h"
 
-namespace app {
+namespace session {
 
 std::optional<CommandLineAnswer> answerCommandLine(const QStringList& arguments) {
     for (qsizetype i = 1; i < arguments.size(); ++i) {
@@ -20,4 +20,4 @@ std::optional<CommandLineAnswer> answerCommandLine(const QStringList& arguments)
     return std::nullopt;
 }
 
-}  // namespace app
+}  // namespace session

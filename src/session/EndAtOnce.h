@@ -2,7 +2,7 @@
 
 #include <functional>
 
-namespace app {
+namespace session {
 
 /// Ends the program at once from inside an event handler: no other window's unload handler runs,
 /// so nothing is saved and no backup is written. By default it leaves the event loop without
@@ -22,4 +22,4 @@ class EndAtOnceHook {
     std::function<void()> previous_;
 };
 
-}  // namespace app
+}  // namespace session

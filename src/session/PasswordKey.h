@@ -3,9 +3,9 @@
 #include <QByteArray>
 #include <QString>
 
-#include "app/PasswordDigest.h"
+#include "session/PasswordDigest.h"
 
-namespace app {
+namespace session {
 
 // A start-up password is the data file's key: the pages are encrypted with a raw 256-bit key that
 // Argon2id derives from the password and the file's salt, so a copy of the file or its backup
@@ -46,4 +46,4 @@ void writeKeyMarker(const QString& dataFile, DigestCost cost);
 /// Removes the marker; true when there is none afterwards.
 bool removeKeyMarker(const QString& dataFile);
 
-}  // namespace app
+}  // namespace session

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QStringList>
+#include <QVariant>
+#include <vector>
+
+namespace controls {
+
+/// The role under which a table's model gives a row's ID (the address's, the roster row's): code
+/// reads a row's ID here, never from the texts the row shows.
+inline constexpr int IdRole = Qt::UserRole + 1;
+
+/// Rows of text cells kept elsewhere, read as a view asks for them: the address list over the
+/// index, the selection, the roster hits, the mapping window's preview and the import over a file.
+/// A row may hold fewer cells than columnCount(); the cells it does not reach are empty.
+class RowSource {
+  public:
+    virtual ~RowSource() = default;
+    virtual int rowCount() const = 0;
+    /// The cells of the widest row.
+    virtual int columnCount() const = 0;
+    /// The cells of row r (0 <= r < rowCount()).
+    virtual QStringList cells(int r) const = 0;
+    /// The ID of row r; invalid for rows that stand for nothing stored.
+    virtual QVariant id(int /*r*/) const { return {}; }
+};
+
+/// Rows held in memory, for a source that is small or already read whole; the IDs, when given,
+/// are one a row.
+class RowList : public RowSource {
+  public:
+    RowList() = default;
+    explicit RowList(std::vector<QStringList> rows, std::vector<QVariant> ids = {})
+        : rows_(std::move(rows)), ids_(std::move(ids)) {
+        for (const QStringList& row : rows_) columns_ = std::max(columns_, static_cast<int>(row.size()));
+    }
+    int rowCount() const override { return static_cast<int>(rows_.size()); }
+    int columnCount() const override { return columns_; }
+    QStringList cells(int r) const override { return rows_[static_cast<size_t>(r)]; }
+    QVariant id(int r) const override {
+        return static_cast<size_t>(r) < ids_.size() ? ids_[static_cast<size_t>(r)] : QVariant();
+    }
+
+  private:
+    std::vector<QStringList> rows_;
+    std::vector<QVariant> ids_;
+    int columns_ = 0;
+};
+
+}  // namespace controls
