@@ -63,16 +63,22 @@ QByteArray DriverProcess::nextLine(int timeoutMs) {
         process_.waitForReadyRead(static_cast<int>(deadline.remainingTime()));
     }
     const QByteArray line = process_.readLine();
-    output_ += line;
+    printed_ += line;
     return line;
 }
 
 bool DriverProcess::waitForLine(const QByteArray& line, int timeoutMs) {
+    return !waitForLineOf({line}, timeoutMs).isEmpty();
+}
+
+QByteArray DriverProcess::waitForLineOf(const QByteArrayList& lines, int timeoutMs) {
     const QDeadlineTimer deadline(timeoutMs);
     for (;;) {
-        const QByteArray next = nextLine(static_cast<int>(deadline.remainingTime()));
-        if (next.isEmpty()) return false;
-        if (line.isEmpty() || next.trimmed() == line) return true;
+        const QByteArray next = nextLine(static_cast<int>(deadline.remainingTime())).trimmed();
+        if (next.isEmpty() && !process_.canReadLine() &&
+            (process_.state() == QProcess::NotRunning || deadline.hasExpired()))
+            return {};
+        if (lines.contains(next)) return next;
     }
 }
 
@@ -109,10 +115,14 @@ bool DriverProcess::endedWell() const {
            process_.exitCode() == 0;
 }
 
+QByteArray DriverProcess::printed() {
+    printed_ += process_.readAllStandardOutput();
+    return printed_;
+}
+
 QByteArray DriverProcess::output() {
-    output_ += process_.readAllStandardOutput();
-    output_ += process_.readAllStandardError();
-    return output_;
+    errors_ += process_.readAllStandardError();
+    return printed() + errors_;
 }
 
 }  // namespace testing_support

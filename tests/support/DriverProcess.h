@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QProcess>
 #include <QStringList>
 #include <chrono>
@@ -20,9 +21,11 @@ class DriverProcess {
     /// Starts program with args, writes input to its stdin and closes it. Returns whether it started.
     bool start(const QString& program, const QStringList& args, const QByteArray& input = {},
                const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
-    /// Waits until the driver prints the line `line` (the next one, when it is empty) or ends, at most
-    /// timeoutMs. Returns whether the line came. The lines before it are read and dropped.
+    /// Waits until the driver prints the line `line` or ends, at most timeoutMs. Returns whether the
+    /// line came. The lines before it are read and passed over.
     bool waitForLine(const QByteArray& line, int timeoutMs = 60000);
+    /// The same for the first of several lines; returns the one that came, or nothing.
+    QByteArray waitForLineOf(const QByteArrayList& lines, int timeoutMs = 60000);
     /// Waits at most `timeout` for the process to end, to the microsecond. Returns whether it ended.
     bool waitForEnd(std::chrono::microseconds timeout);
     /// Kills the process without warning (SIGKILL) and waits for its end. Returns whether it was
@@ -32,6 +35,8 @@ class DriverProcess {
     bool signalAndWait(int sig, int timeoutMs = 20000);
     /// Whether the process ended by itself with exit code 0.
     bool endedWell() const;
+    /// All it printed on stdout so far.
+    QByteArray printed();
     /// All it printed on stdout and stderr so far, for the failure messages.
     QByteArray output();
     QProcess& process() { return process_; }
@@ -41,7 +46,8 @@ class DriverProcess {
 
     QProcess process_;
     int pidfd_ = -1;  // refers to this very process even after its ID is reused
-    QByteArray output_;
+    QByteArray printed_;
+    QByteArray errors_;
 };
 
 }  // namespace testing_support
