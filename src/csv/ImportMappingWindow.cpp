@@ -324,7 +324,7 @@ bool ImportMappingWindow::runImport(const ImportMapping& m, int first, int last)
             return !fileChanged && progress.step(done);
         });
     } catch (const store::Error& e) {
-        tellImportFailed(QString::fromStdString(e.what()));
+        tellImportFailed(store::errorText(e));
         return false;
     }
     if (!counts.stopped) return true;

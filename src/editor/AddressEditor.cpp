@@ -20,6 +20,7 @@
 #include "editor/FolderEditPanel.h"
 #include "mainwin/AddressListPanel.h"
 #include "store/Blank.h"
+#include "store/Error.h"
 #include "store/NewRow.h"
 #include "tree/FolderRewrite.h"
 #include "tree/FolderTree.h"
@@ -229,10 +230,9 @@ void AddressEditor::closeAfterSavedChange(const char* change, const QString& sav
     qWarning("pellund: the windows could not follow %s: %s", change, e.what());
     QWidget* mainWindow = opener();
     close();
-    controls::msgOk(
-        mainWindow,
-        saved + QStringLiteral("が、画面を更新できませんでした。\n（%1）").arg(QString::fromLocal8Bit(e.what())),
-        controls::MessageIcon::Critical);
+    controls::msgOk(mainWindow,
+                    saved + QStringLiteral("が、画面を更新できませんでした。\n（%1）").arg(store::errorText(e)),
+                    controls::MessageIcon::Critical);
 }
 
 bool AddressEditor::checkAddressGiven() {
@@ -282,10 +282,9 @@ std::optional<Registered> AddressEditor::writeRegistration() {
             controls::MessageIcon::Critical);
     } catch (const store::Error& e) {
         qWarning("pellund: a register failed: %s (SQLite code %d)", e.what(), e.code());
-        controls::msgOk(this,
-                        QStringLiteral("登録できませんでした。何も保存されていません。\n（%1）")
-                            .arg(QString::fromLocal8Bit(e.what())),
-                        controls::MessageIcon::Critical);
+        controls::msgOk(
+            this, QStringLiteral("登録できませんでした。何も保存されていません。\n（%1）").arg(store::errorText(e)),
+            controls::MessageIcon::Critical);
     }
     return std::nullopt;
 }

@@ -17,6 +17,7 @@
 #include "mainwin/CopiedPopup.h"
 #include "mainwin/CopyText.h"
 #include "mainwin/MailUrl.h"
+#include "store/Error.h"
 
 namespace mainwin {
 namespace {
@@ -114,7 +115,7 @@ void SelectionPanel::followMove(const std::function<void()>& refill) {
         qWarning("pellund: the lists could not follow a selection move: %s", e.what());
         controls::msgOk(window_,
                         QStringLiteral("選択アドレスの変更は保存されましたが、一覧を更新できませんでした。\n（%1）")
-                            .arg(QString::fromLocal8Bit(e.what())),
+                            .arg(store::errorText(e)),
                         controls::MessageIcon::Critical);
     }
 }

@@ -78,9 +78,7 @@ void changeStartupPassword(store::Database& db, const QString& dir, const QStrin
         const DigestCost cost = marker.state == KeyMarker::State::Found ? marker.cost : currentDigestCost();
         WipedKey key{derivePasswordKey(password, fileSalt(dir), cost)};
         WipedKey keyText{store::rawKeyText(key.bytes)};
-        QString error;
-        if (marker.state != KeyMarker::State::Found && !writeKeyMarker(path, cost, &error))
-            throw std::runtime_error("cannot write the key marker: " + error.toStdString());
+        if (marker.state != KeyMarker::State::Found) writeKeyMarker(path, cost);
         db.rekey(keyText.bytes);
     }
     if (book::passwordIsSet(db)) storePassword(db, QString());

@@ -78,10 +78,12 @@ void Session::saveSettings() {
 void Session::writeBackupFile() {
     enter(State::WritingBackup);
     db_->close();
-    QString cause;
-    if (anyAddress_ && !writeBackup(dataDir_, &cause)) {
-        qWarning("pellund: writing the backup failed: %s", qUtf8Printable(cause));
-        dialogs_.tellBackupNotWritten();
+    if (anyAddress_) {
+        const CopyOutcome written = writeBackup(dataDir_);
+        if (!written) {
+            qWarning("pellund: writing the backup failed: %s", qUtf8Printable(written.failure));
+            dialogs_.tellBackupNotWritten();
+        }
     }
     releaseLock();
 }

@@ -61,9 +61,10 @@ bool Session::lockDataDir() {
 // restore failed (the user has been told).
 bool Session::restoreIfMissing() {
     if (dataFileState(dataDir_) != DataFileState::MissingWithBackup) return true;
-    QString cause;
-    if (dialogs_.agreesToRestore() && !restoreFromBackup(dataDir_, &cause)) {
-        qWarning("pellund: restoring the backup failed: %s", qUtf8Printable(cause));
+    if (!dialogs_.agreesToRestore()) return true;
+    const CopyOutcome restored = restoreFromBackup(dataDir_);
+    if (!restored) {
+        qWarning("pellund: restoring the backup failed: %s", qUtf8Printable(restored.failure));
         dialogs_.tellRestoreFailed();
         return false;
     }

@@ -60,7 +60,7 @@ void SyncJob::startRound() {
     try {
         snapshot = readSnapshot(db_);
     } catch (const store::Error& e) {
-        finish(false, QStringLiteral("データファイルを読めませんでした（%1）。").arg(QString::fromUtf8(e.what())));
+        finish(false, QStringLiteral("データファイルを読めませんでした（%1）。").arg(store::errorText(e)));
         return;
     }
     worker_ = QThread::create([this, snapshot = std::move(snapshot)] {
@@ -113,7 +113,7 @@ void SyncJob::roundDone() {
     try {
         applyChanges(db_, result_->changes, result_->book, result_->token);
     } catch (const store::Error& e) {
-        finish(false, QStringLiteral("データファイルに書き込めませんでした（%1）。").arg(QString::fromUtf8(e.what())));
+        finish(false, QStringLiteral("データファイルに書き込めませんでした（%1）。").arg(store::errorText(e)));
         return;
     }
     addCounts(outcome_.totals, *result_);
