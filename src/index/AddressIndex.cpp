@@ -194,7 +194,7 @@ void AddressIndex::rebuild() {
 // Reading the whole file filled the connection's page cache, which no list needs any more since
 // the lists come from here, and the parts' arenas left free memory in the heap: both go back.
 void AddressIndex::handBackBuildMemory() {
-    db_.execute(QStringLiteral("PRAGMA shrink_memory"));
+    db_.shrinkMemory();
     malloc_trim(0);
 }
 
