@@ -12,6 +12,7 @@
 #include "SyntheticData.h"
 #include "addrindex/AddressIndex.h"
 #include "app/MainWindow.h"
+#include "book/Addresses.h"
 #include "controls/MessageBox.h"
 #include "mainwin/AddressListPanel.h"
 #include "record/AddressRecord.h"
@@ -94,9 +95,9 @@ void BM_IndexAfterOneSave(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         const int id = static_cast<int>(rng() % static_cast<unsigned>(n)) + 1;
-        record::updateAddress(*db, id,
-                              {QStringLiteral("青木 健"), QStringLiteral("user%1@example.jp").arg(id),
-                               readings[id % readings.size()], QStringLiteral("仕事/")});
+        book::updateAddress(*db, id,
+                            {QStringLiteral("青木 健"), QStringLiteral("user%1@example.jp").arg(id),
+                             readings[id % readings.size()], QStringLiteral("仕事/")});
         state.ResumeTiming();
         index.catchUp();
     }

@@ -10,6 +10,7 @@
 
 #include "SyntheticData.h"
 #include "app/MainWindow.h"
+#include "book/Folders.h"
 #include "controls/Grid.h"
 #include "controls/MessageBox.h"
 #include "controls/Tree.h"
@@ -67,7 +68,7 @@ void BM_SqlRefill(benchmark::State& state) {
                                    [&](const store::Cursor& c) {
                                        rows.push_back({c.text(1), c.text(2), c.text(0)});
                                    });
-        grid.setRowSource(std::make_shared<rows::RowList>(std::move(rows)));
+        grid.setRowSource(std::make_shared<models::RowList>(std::move(rows)));
     }
 }
 
@@ -98,13 +99,12 @@ void BM_BuildFolderTree2000Rows(benchmark::State& state) {
         store::Transaction tx(*db);
         // 20 top-level folders with 10 subfolders of 10 leaves each.
         for (int i = 0; i < 2000; ++i)
-            db->execute(QStringLiteral("INSERT INTO コード (キー,区分) VALUES(?,'メール')"),
-                        {QStringLiteral("部門%1\\課%2\\係%3").arg(i / 100).arg(i / 10 % 10).arg(i % 10)});
+            book::addFolderRow(*db, QStringLiteral("部門%1\\課%2\\係%3").arg(i / 100).arg(i / 10 % 10).arg(i % 10));
         tx.commit();
     }
     for (auto _ : state) {
         controls::Tree tree;
-        tree::buildFolderTree(*db, tree);
+        tree::buildFolderTree(*db, tree.nodes());
         benchmark::DoNotOptimize(tree.count());
     }
 }

@@ -6,6 +6,7 @@
 
 #include "SyntheticData.h"
 #include "app/MainWindow.h"
+#include "book/Addresses.h"
 #include "controls/MessageBox.h"
 #include "session/DataFiles.h"
 #include "session/StoredSettings.h"
@@ -19,7 +20,7 @@ constexpr int kMillion = 1000000;
 void BM_AnyAddressCheck(benchmark::State& state) {
     const QString dir = bench::dataDirWithAddresses(static_cast<int>(state.range(0)));
     auto db = store::Database::open(session::dataFilePath(dir), store::databaseKey(dir));
-    for (auto _ : state) benchmark::DoNotOptimize(session::anyAddressExists(*db));
+    for (auto _ : state) benchmark::DoNotOptimize(book::anyAddressExists(*db));
 }
 BENCHMARK(BM_AnyAddressCheck)->Arg(kMillion)->Unit(benchmark::kMillisecond);
 

@@ -12,6 +12,7 @@
 
 #include "SyntheticData.h"
 #include "app/MainWindow.h"
+#include "book/Addresses.h"
 #include "controls/FileDialog.h"
 #include "controls/Grid.h"
 #include "controls/MessageBox.h"
@@ -108,7 +109,7 @@ void BM_ExportRawSelectAndWrite(benchmark::State& state) {
     auto db = store::Database::open(dataFileOf(bench::dataDirWithAddresses(kAddresses)), kKey);
     QTemporaryDir out;
     for (auto _ : state) {
-        const store::Rows rows = db->query(transfer::kExportSelect);
+        const store::Rows rows = book::addressesForExport(*db);
         QString text;
         for (const store::Row& r : rows) {
             QString set = r[3].toText();
@@ -140,7 +141,7 @@ void BM_ImportRawDecodeAndInsert(benchmark::State& state) {
         store::Transaction tx(*db);
         for (QStringView line : QStringView(text).split(u"\r\n", Qt::SkipEmptyParts)) {
             const QList<QStringView> c = line.split(u',');
-            db->execute(transfer::kAddressInsert, {c[0].toString(), c[1].toString(), c[2].toString(), c[3].toString()});
+            book::insertAddress(*db, {c[0].toString(), c[1].toString(), c[2].toString(), c[3].toString()});
         }
         tx.commit();
     }

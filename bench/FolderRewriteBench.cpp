@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 
 #include "SyntheticData.h"
+#include "book/Folders.h"
+#include "book/RenameLog.h"
 #include "controls/ChildWindow.h"
 #include "controls/Layout.h"
 #include "controls/Tree.h"
@@ -40,20 +42,20 @@ struct Editor {
         host.setAttribute(Qt::WA_DeleteOnClose, false);
         controls::buildControls(&host, ui, kFolderControls);
         tree = ui.folderTree;
-        tree::buildFolderTree(db, mainTree);
-        tree::buildFolderTree(db, *tree);
+        tree::buildFolderTree(db, mainTree.nodes());
+        tree::buildFolderTree(db, tree->nodes());
         nextNodeNumber = tree->count() + 1;
-        record::clearRenameLog(db);
+        book::clearRenameLog(db);
         panel = new editor::FolderEditPanel(&host, db, ui, nextNodeNumber);
     }
     // What a register does with the folder edits: carries them into the data, then refills the main tree.
     void carryEdits(store::Database& db) {
         const tree::CarriedEdits carried = tree::carryFolderEdits(db, panel->leafPaths());
-        tree::fillMainFolderTree(mainTree, carried.nodes);
+        tree::fillMainFolderTree(mainTree.nodes(), carried.nodes);
     }
     // The child of parent with that text.
     QString child(const QString& parent, const QString& text) const {
-        for (const tree::ChildNode& c : tree::childNodes(*tree, parent))
+        for (const tree::ChildNode& c : tree::childNodes(tree->nodes(), parent))
             if (c.text == text) return c.key;
         return {};
     }
@@ -71,7 +73,7 @@ struct Renamed {
     Renamed() {
         db =
             store::Database::open(QDir(bench::dataDirWithAddresses(100000)).filePath(QStringLiteral("data.mdb")), kKey);
-        db->execute(QStringLiteral("INSERT INTO コード (キー,区分) VALUES('対象','メール')"));
+        book::addFolderRow(*db, QStringLiteral("対象"));
         db->execute(
             QStringLiteral("UPDATE メール SET キー = CASE WHEN キー = ' ' THEN '対象/' ELSE キー || '対象/' END "
                            "WHERE ID % 25 < 3"));
@@ -99,7 +101,7 @@ void BM_SaveFolderEditsAfterRenamingAFolderOf12000(benchmark::State& state) {
     Renamed& r = renamed();
     for (auto _ : state) {
         state.PauseTiming();
-        record::clearRenameLog(*r.db);
+        book::clearRenameLog(*r.db);
         r.name = otherName(r.name);
         r.editor->panel->renameFolder(r.key, r.name);
         state.ResumeTiming();

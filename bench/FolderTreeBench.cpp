@@ -4,6 +4,7 @@
 
 #include <QTemporaryDir>
 
+#include "book/Folders.h"
 #include "controls/Tree.h"
 #include "store/Database.h"
 #include "store/Schema.h"
@@ -18,14 +19,12 @@ void BM_BuildFolderTreeSiblings(benchmark::State& state) {
     auto db = store::createDataFile(tmp.filePath(QStringLiteral("data.mdb")), QStringLiteral("k"));
     {
         store::Transaction tx(*db);
-        for (int i = 0; i < state.range(0); ++i)
-            db->execute(QStringLiteral("INSERT INTO コード (キー,区分) VALUES(?,'メール')"),
-                        {QStringLiteral("取引先%1").arg(i)});
+        for (int i = 0; i < state.range(0); ++i) book::addFolderRow(*db, QStringLiteral("取引先%1").arg(i));
         tx.commit();
     }
     for (auto _ : state) {
         controls::Tree tree;
-        tree::buildFolderTree(*db, tree);
+        tree::buildFolderTree(*db, tree.nodes());
         benchmark::DoNotOptimize(tree.count());
     }
 }

@@ -8,6 +8,7 @@
 
 #include "SyntheticData.h"
 #include "app/MainWindow.h"
+#include "book/Addresses.h"
 #include "controls/Grid.h"
 #include "controls/Locale.h"
 #include "controls/MessageBox.h"
@@ -31,7 +32,7 @@ void BM_GridFill100k(benchmark::State& state) {
         std::vector<QStringList> rows;
         rows.reserve(kAddresses);
         for (int r = 1; r <= kAddresses; ++r) rows.push_back({name, address, QString::number(r)});
-        grid.setRowSource(std::make_shared<rows::RowList>(std::move(rows)));
+        grid.setRowSource(std::make_shared<models::RowList>(std::move(rows)));
         QCoreApplication::processEvents();
     }
 }
@@ -64,9 +65,8 @@ BENCHMARK(BM_MainWindowStartup)->Unit(benchmark::kMillisecond);
 
 void insertThousand(store::Database& db) {
     for (int i = 0; i < 1000; ++i)
-        db.execute(QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー) VALUES(?,?,?,?)"),
-                   {QStringLiteral("名前"), QStringLiteral("a%1@example.jp").arg(i), QStringLiteral("なまえ"),
-                    QStringLiteral(" ")});
+        book::insertAddress(
+            db, {QStringLiteral("名前"), QStringLiteral("a%1@example.jp").arg(i), QStringLiteral("なまえ"), {}});
 }
 
 void BM_Insert1000OneStatementAtATime(benchmark::State& state) {

@@ -7,6 +7,8 @@
 #include <memory>
 #include <random>
 
+#include "book/Addresses.h"
+#include "book/Folders.h"
 #include "store/Database.h"
 #include "store/Schema.h"
 #include "store/Transaction.h"
@@ -27,8 +29,7 @@ const QStringList kFolders = {"仕事", "仕事\\営業", "仕事\\開発", "家
 void fillAddresses(store::Database& db, int n) {
     std::mt19937 rng(12345);
     store::Transaction tx(db);
-    for (const QString& f : kFolders)
-        db.execute(QStringLiteral("INSERT INTO コード (キー,区分) VALUES(?,'メール')"), {f});
+    for (const QString& f : kFolders) book::addFolderRow(db, f);
     for (int i = 0; i < n; ++i) {
         const int f = static_cast<int>(rng() % 10), g = static_cast<int>(rng() % 10);
         const QString name = kFamily[f] + u' ' + kGiven[g];
@@ -39,8 +40,7 @@ void fillAddresses(store::Database& db, int n) {
         QString set;
         for (int k = 0, folders = static_cast<int>(rng() % 3); k < folders; ++k)
             set += kFolders[static_cast<int>(rng() % kFolders.size())] + u'/';
-        db.execute(QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー) VALUES(?,?,?,?)"),
-                   {name, address, kana, set.isEmpty() ? QStringLiteral(" ") : set});
+        book::insertAddress(db, {name, address, kana, set});
     }
     tx.commit();
 }

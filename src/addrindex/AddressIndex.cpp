@@ -11,6 +11,7 @@
 #include "addrindex/ListOrder.h"
 #include "addrindex/Parallel.h"
 #include "addrindex/SearchForm.h"
+#include "book/Addresses.h"
 #include "store/Database.h"
 #include "store/RowChanges.h"
 
@@ -18,10 +19,6 @@ namespace addrindex {
 
 namespace {
 
-const QString kColumns = QStringLiteral("SELECT ID, 名前, アドレス, ふりがな, キー FROM メール");
-const QString kEveryRow = kColumns + QStringLiteral(" ORDER BY ID");
-const QString kRowsAfter = kColumns + QStringLiteral(" WHERE ID > ? ORDER BY ID");
-const QString kOneRow = kColumns + QStringLiteral(" WHERE ID = ?");
 constexpr char16_t kFieldEnd = 0xFFFF;
 
 // Above this many rows written again at once, reading the whole table is quicker than each row.
@@ -62,7 +59,7 @@ bool setHoldsPath(QStringView set, QStringView path) {
 
 AddressIndex::AddressIndex(store::Database& db)
     : db_(db),
-      changes_(std::make_unique<store::RowChanges>(db, QStringLiteral("メール"))),
+      changes_(std::make_unique<store::RowChanges>(db, book::kAddressTable)),
       collation_(std::make_unique<ListOrder>()) {}
 
 AddressIndex::~AddressIndex() = default;
@@ -146,7 +143,7 @@ void AddressIndex::rebuild() {
     keys_.clear();
     order_.clear();
     wastedTexts_ = 0;
-    db_.forEach(kEveryRow, {}, [this](const store::Cursor& c) {
+    book::forEachAddressInIdOrder(db_, [this](const store::Cursor& c) {
         Entry& e = entries_.emplace_back();
         e.id = c.value(0).toInt();
         e.live = false;
@@ -197,7 +194,7 @@ void AddressIndex::rebuild() {
 // Reading the whole file filled the connection's page cache, which no list needs any more since
 // the lists come from here, and the parts' arenas left free memory in the heap: both go back.
 void AddressIndex::handBackBuildMemory() {
-    db_.execute(QStringLiteral("PRAGMA shrink_memory"));
+    db_.shrinkMemory();
     malloc_trim(0);
 }
 
@@ -250,7 +247,7 @@ void AddressIndex::catchUp() {
         } else if (e.live) {
             leaving[static_cast<size_t>(at)] = 1;
         }
-        const store::Row row = db_.queryFirst(kOneRow, {*it});
+        const store::Row row = book::addressRow(db_, *it);
         if (row.empty()) {
             if (e.live) wastedTexts_ += e.nameLength + e.addressLength + e.readingLength + e.setLength;
             e.live = false;
@@ -260,7 +257,7 @@ void AddressIndex::catchUp() {
         moved.push_back(static_cast<EntryNo>(at));
     }
     if (firstNew != ids.end()) {
-        db_.forEach(kRowsAfter, {lastKnown}, [&](const store::Cursor& c) {
+        book::forEachAddressAfter(db_, lastKnown, [&](const store::Cursor& c) {
             Entry& e = entries_.emplace_back();
             e.id = c.value(0).toInt();
             e.live = false;

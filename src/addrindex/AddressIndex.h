@@ -20,7 +20,7 @@ using EntryNo = std::uint32_t;
 
 /// The addresses of the data file held in memory for the address list: the texts it shows, the
 /// forms they are searched in, their place in the list order and their folder sets. The file stays
-/// the one truth: the index follows every row of メール that the connection writes (it is told by
+/// the one truth: the index follows every address row that the connection writes (it is told by
 /// the store, so no writer has to remember it) and reads those rows again before the next view.
 ///
 /// Make it right after the file is opened and before anything writes to it; it must go before the

@@ -12,6 +12,8 @@
 
 #include "addrindex/AddressIndex.h"
 #include "app/SettingsWindow.h"
+#include "book/Selection.h"
+#include "book/Settings.h"
 #include "controls/ChildWindow.h"
 #include "controls/Grid.h"
 #include "controls/Guard.h"
@@ -23,7 +25,6 @@
 #include "importexport/ImportExportWindow.h"
 #include "mainwin/AddressListPanel.h"
 #include "mainwin/SelectionPanel.h"
-#include "recipients/SelectionQueries.h"
 #include "session/StoredSettings.h"
 #include "store/Database.h"
 #include "store/Error.h"
@@ -202,8 +203,8 @@ bool MainWindow::startWithOpenFile() {
 void MainWindow::startUp() {
     restorePosition();
     restoreDelimiterAndFlag();
-    tree::buildMainFolderTree(db(), *folderTree);
-    recipients::clearSelection(db());
+    tree::buildMainFolderTree(db(), folderTree->nodes());
+    book::clearSelection(db());
     list_->refreshList();
     selection_->markSelectionRow(0);
     placeControls();
@@ -253,7 +254,7 @@ void MainWindow::openSettings() {
 // A sync may have added, changed or deleted addresses and brought new folders.
 void MainWindow::showSyncedAddresses() {
     folderTree->clearNodes();
-    tree::buildMainFolderTree(db(), *folderTree);
+    tree::buildMainFolderTree(db(), folderTree->nodes());
     list_->refreshList();
 }
 
@@ -301,11 +302,11 @@ void MainWindow::openEditor(editor::EditorMode mode) {
 
 void MainWindow::restoreDelimiterAndFlag() {
     auto* delimiterBox = selection_->delimiterBox;
-    if (std::optional<QString> d = session::readDelimiter(db()))
+    if (std::optional<QString> d = book::readDelimiter(db()))
         delimiterBox->setEditText(*d);
     else
         delimiterBox->setEditText(QString());
-    selection_->addressOnlyBox->setChecked(session::readAddressOnly(db()));
+    selection_->addressOnlyBox->setChecked(book::readAddressOnly(db()));
 }
 
 // The shut-down runs before the window closes: a close while the exit sync runs is put off, and

@@ -77,8 +77,7 @@ void MainWindow::tellNotOpened(const store::Error& e) {
 
 void MainWindow::tellStartUpFailed(const std::exception& e) {
     controls::msgOk(
-        this,
-        QStringLiteral("起動の途中で失敗しました（%1）。\nプログラムを終了します。").arg(QString::fromUtf8(e.what())),
+        this, QStringLiteral("起動の途中で失敗しました（%1）。\nプログラムを終了します。").arg(store::errorText(e)),
         controls::MessageIcon::Critical);
 }
 
@@ -86,7 +85,7 @@ void MainWindow::tellSettingsNotSaved(const store::Error& e) {
     controls::msgOk(this,
                     QStringLiteral("終了時に設定を保存できませんでした（%1）。\n"
                                    "データファイルと前回のバックアップはそのまま残っています。")
-                        .arg(QString::fromStdString(e.what())),
+                        .arg(store::errorText(e)),
                     controls::MessageIcon::Critical);
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "app/MainWindow.h"
+#include "book/Settings.h"
 #include "controls/Layout.h"
 #include "controls/Twips.h"
 #include "session/StoredSettings.h"
@@ -39,10 +40,10 @@ std::optional<QRectF> nearestScreenArea(QPointF saved) {
 }  // namespace
 
 void MainWindow::restorePosition() {
-    std::optional<double> left = session::readLeft(db());
-    std::optional<double> top = session::readTop(db());
-    if (!left) session::repairLeft(db(), session::kDefaultWindowPosition);
-    if (!top) session::repairTop(db(), session::kDefaultWindowPosition);
+    std::optional<double> left = book::readLeft(db());
+    std::optional<double> top = book::readTop(db());
+    if (!left) book::repairLeft(db(), session::kDefaultWindowPosition);
+    if (!top) book::repairTop(db(), session::kDefaultWindowPosition);
     keepOnScreen(this, {left.value_or(session::kDefaultWindowPosition), top.value_or(session::kDefaultWindowPosition)});
 }
 

@@ -11,6 +11,7 @@
 
 #include "carddav/DavError.h"
 #include "carddav/DavXml.h"
+#include "store/Error.h"
 
 namespace carddav {
 namespace {
@@ -69,8 +70,7 @@ Multistatus multistatusOf(const DavClient::Reply& reply, const QString& what) {
     try {
         return parseMultistatus(reply.body);
     } catch (const std::runtime_error& e) {
-        throw DavError(DavError::Kind::BadReply, reply.status,
-                       what + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+        throw DavError(DavError::Kind::BadReply, reply.status, what + QStringLiteral(": ") + store::errorText(e));
     }
 }
 

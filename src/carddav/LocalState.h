@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "book/SyncState.h"
+
 namespace store {
 class Database;
 }
@@ -25,13 +27,7 @@ struct AddressData {
 QString digestOf(const AddressData& data);
 
 /// What the sync state says of one address that is on the server.
-struct SyncedItem {
-    std::int64_t id = 0;  // メール.ID
-    QString href;
-    QString etag;
-    QString uid;
-    QString digest;  // of the texts both sides last agreed on
-};
+using book::SyncedItem;
 
 /// The local side as a sync round starts: every address, the sync state and where it belongs.
 struct LocalSnapshot {
@@ -70,10 +66,8 @@ struct ApplyResult {
 ApplyResult applyChanges(store::Database& db, const QList<LocalChange>& changes, const QString& book,
                          const QString& token);
 
-/// The settings of the sync kept in the data file (server, user, the start-up and exit flag, the
-/// last result). The password is never kept here.
-QString syncValue(store::Database& db, const QString& code);
-void setSyncValue(store::Database& db, const QString& code, const QString& value);
+// The settings of the sync kept in the data file (server, user, the start-up and exit flag, the
+// last result) are book::syncValue's codes. The password is never kept there.
 
 /// Keeps the server and user, in one transaction. Another server or user than before starts
 /// afresh: the sync state of the old one is dropped (the addresses stay), so the first sync with

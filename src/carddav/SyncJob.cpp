@@ -1,5 +1,6 @@
 #include "carddav/SyncJob.h"
 
+#include "book/SyncState.h"
 #include "carddav/LocalState.h"
 #include "store/Error.h"
 
@@ -16,7 +17,7 @@ QString progressText(int round, int received, int written) {
 // the server reports it.
 void forgetToken(store::Database& db) {
     try {
-        setSyncValue(db, QStringLiteral("トークン"), QString());
+        book::setSyncValue(db, book::kSyncToken, QString());
     } catch (const store::Error&) {
         // the next sync then trusts the old token, which still reports the change
     }
@@ -59,7 +60,7 @@ void SyncJob::startRound() {
     try {
         snapshot = readSnapshot(db_);
     } catch (const store::Error& e) {
-        finish(false, QStringLiteral("データファイルを読めませんでした（%1）。").arg(QString::fromUtf8(e.what())));
+        finish(false, QStringLiteral("データファイルを読めませんでした（%1）。").arg(store::errorText(e)));
         return;
     }
     worker_ = QThread::create([this, snapshot = std::move(snapshot)] {
@@ -112,7 +113,7 @@ void SyncJob::roundDone() {
     try {
         applyChanges(db_, result_->changes, result_->book, result_->token);
     } catch (const store::Error& e) {
-        finish(false, QStringLiteral("データファイルに書き込めませんでした（%1）。").arg(QString::fromUtf8(e.what())));
+        finish(false, QStringLiteral("データファイルに書き込めませんでした（%1）。").arg(store::errorText(e)));
         return;
     }
     addCounts(outcome_.totals, *result_);

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 
+#include "book/SyncState.h"
 #include "carddav/DavError.h"
 #include "carddav/LocalState.h"
 #include "store/Error.h"
@@ -52,8 +53,8 @@ void addCounts(RoundResult& totals, const RoundResult& r) {
 }
 
 void recordOutcome(store::Database& db, const SyncOutcome& outcome) {
-    setSyncValue(db, QStringLiteral("最終同期"), QDateTime::currentDateTime().toString(Qt::ISODate));
-    setSyncValue(db, QStringLiteral("結果"), outcome.message);
+    book::setSyncValue(db, book::kSyncLastTime, QDateTime::currentDateTime().toString(Qt::ISODate));
+    book::setSyncValue(db, book::kSyncLastResult, outcome.message);
 }
 
 }  // namespace carddav

@@ -9,9 +9,11 @@ namespace controls {
 
 void reportFailure(const std::exception& e) {
     qWarning("pellund: an action failed: %s", e.what());
+    // Decoded as store::errorText decodes every other failure's text (UTF-8); the controls sit
+    // beside the store and see none of it.
     msgOk(QApplication::activeWindow(),
           QStringLiteral("データベースの処理に失敗しました。処理は完了していません。\n（%1）")
-              .arg(QString::fromLocal8Bit(e.what())),
+              .arg(QString::fromUtf8(e.what())),
           MessageIcon::Critical);
 }
 

@@ -35,14 +35,14 @@ void RowModel::setKeepsOneRow(bool keeps) {
     endResetModel();
 }
 
-void RowModel::setSource(std::shared_ptr<const rows::RowSource> source) {
+void RowModel::setSource(std::shared_ptr<const models::RowSource> source) {
     beginResetModel();
     source_ = std::move(source);
     rows_.clear();
     endResetModel();
 }
 
-void RowModel::replaceTexts(std::shared_ptr<const rows::RowSource> source) {
+void RowModel::replaceTexts(std::shared_ptr<const models::RowSource> source) {
     if (!source_ || !source || source->rowCount() != source_->rowCount() ||
         source->columnCount() != source_->columnCount()) {
         setSource(std::move(source));
@@ -93,7 +93,7 @@ QVariant RowModel::data(const QModelIndex& i, int role) const {
             return QVariant::fromValue(kCellAlignment);
         case Qt::BackgroundRole:
             return i.row() == 0 && firstRowBack_.isValid() ? QVariant(firstRowBack_) : QVariant();
-        case rows::IdRole:
+        case models::IdRole:
             return id(i.row());
         default:
             return {};

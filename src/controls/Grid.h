@@ -7,13 +7,13 @@
 #include <memory>
 #include <span>
 
-#include "rows/RowSource.h"
+#include "models/RowSource.h"
 
 namespace controls {
 
 /// A table's cells, read from a row source as the view asks for them: only the rows on the screen
 /// are read, and the last few hundred are kept until the next source. Every cell is drawn left
-/// and vertically centred; a row's ID is its rows::IdRole.
+/// and vertically centred; a row's ID is its models::IdRole.
 class RowModel : public QAbstractTableModel {
     Q_OBJECT
   public:
@@ -24,10 +24,10 @@ class RowModel : public QAbstractTableModel {
     /// A table that is never empty: without rows it shows one empty row that has no ID.
     void setKeepsOneRow(bool keeps);
     /// Shows the rows of source (null: none), in one reset.
-    void setSource(std::shared_ptr<const rows::RowSource> source);
+    void setSource(std::shared_ptr<const models::RowSource> source);
     /// Shows the texts of source in place of the rows of the same number shown now: the view draws
     /// them again and the marking stays. A source of another size is shown in a reset.
-    void replaceTexts(std::shared_ptr<const rows::RowSource> source);
+    void replaceTexts(std::shared_ptr<const models::RowSource> source);
     /// The background of the first row; invalid for the view's own.
     void setFirstRowBack(const QColor& back);
 
@@ -45,7 +45,7 @@ class RowModel : public QAbstractTableModel {
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
   private:
-    std::shared_ptr<const rows::RowSource> source_;
+    std::shared_ptr<const models::RowSource> source_;
     QStringList headers_;
     bool headerBold_ = false;
     int minimumColumns_ = 0;
@@ -81,7 +81,7 @@ class Grid : public QTableView {
     QString text(int r, int c) const { return model_.text(r, c); }
     QVariant id(int r) const { return model_.id(r); }
     /// Shows the rows of source, in one reset of the model.
-    void setRowSource(std::shared_ptr<const rows::RowSource> source) { model_.setSource(std::move(source)); }
+    void setRowSource(std::shared_ptr<const models::RowSource> source) { model_.setSource(std::move(source)); }
 
     /// Makes row r (clamped to the last row) current and marks it alone, across every column.
     void markRow(int r);

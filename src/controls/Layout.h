@@ -35,14 +35,6 @@ void setupWindow(QWidget* window, const char* name, const QString& caption, int 
 QWidget* buildControl(QWidget* form, const ControlSpec& spec);
 void buildControls(QWidget* form, std::span<const ControlSpec> specs);
 
-/// The child control with that objectName; never null for a name of the window's table.
-template <class T>
-T* child(QWidget* form, const QString& name) {
-    T* w = form->findChild<T*>(name, Qt::FindDirectChildrenOnly);
-    Q_ASSERT_X(w, "controls::child", qPrintable(name));
-    return w;
-}
-
 /// A row of a window's table bound to the member of the window's control struct that keeps the
 /// control it builds. The struct holds nothing but the control pointers, all null at first; the
 /// window inherits it, so its handlers name the controls as plain members.

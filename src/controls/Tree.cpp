@@ -1,6 +1,5 @@
 #include "controls/Tree.h"
 
-#include <QApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QKeyEvent>
@@ -8,12 +7,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
-#include <stdexcept>
 
 namespace controls {
 namespace {
 
-constexpr int kKeyRole = Qt::UserRole + 1;
 const QString kDragMime = QStringLiteral("application/x-pellund-tree-node");
 
 int buttonsOf(Qt::MouseButtons b) {
@@ -35,135 +32,43 @@ QIcon folderImage(const QStyle* style) {
 
 }  // namespace
 
-Tree::Tree(QWidget* parent) : QTreeWidget(parent) {
+Tree::Tree(QWidget* parent) : QTreeView(parent), nodes_(new models::TreeModel(this)) {
+    setModel(nodes_);
     setHeaderHidden(true);
-    setColumnCount(1);
     setRootIsDecorated(true);  // lines also join the top-level nodes
     setIconSize(QSize(16, 14));
     setDragDropMode(QAbstractItemView::NoDragDrop);
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
-    image_ = folderImage(style());
-    connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { Q_EMIT nodeClick(keyOf(item)); });
+    nodes_->setNodeIcon(folderImage(style()));
+    connect(nodes_, &models::TreeModel::revealRequested, this, &Tree::reveal);
+    connect(this, &QTreeView::clicked, this,
+            [this](const QModelIndex& index) { Q_EMIT nodeClick(models::TreeModel::keyOf(index)); });
 }
 
-QString Tree::keyOf(const QTreeWidgetItem* item) {
-    return item ? item->data(0, kKeyRole).toString() : QString();
-}
-
-QTreeWidgetItem* Tree::requireItem(const QString& key) const {
-    QTreeWidgetItem* item = items_.value(key);
-    if (!item) throw std::invalid_argument("no node with key " + key.toStdString());
-    return item;
-}
-
-void Tree::addNode(const QString& relativeKey, const QString& key, const QString& text) {
-    if (key.isEmpty() || items_.contains(key)) throw std::invalid_argument("key is not unique: " + key.toStdString());
-    QTreeWidgetItem* parent = relativeKey.isEmpty() ? nullptr : requireItem(relativeKey);
-    auto* item = new QTreeWidgetItem(QStringList{text});
-    item->setData(0, kKeyRole, key);
-    item->setIcon(0, image_);
-    if (parent)
-        parent->addChild(item);
-    else
-        addTopLevelItem(item);
-    items_.insert(key, item);
-}
-
-void Tree::forgetSubtree(QTreeWidgetItem* item) {
-    items_.remove(keyOf(item));
-    if (dropHighlight_ == keyOf(item)) dropHighlight_.clear();
-    for (int i = 0; i < item->childCount(); ++i) forgetSubtree(item->child(i));
-}
-
-void Tree::remove(const QString& key) {
-    QTreeWidgetItem* item = items_.value(key);
-    if (!item) return;
-    forgetSubtree(item);
-    delete item;  // detaches from its parent and deletes its children
-}
-
-void Tree::clearNodes() {
-    items_.clear();
-    dropHighlight_.clear();
-    QTreeWidget::clear();
-}
-
-QString Tree::text(const QString& key) const {
-    QTreeWidgetItem* item = items_.value(key);
-    return item ? item->text(0) : QString();
-}
-
-void Tree::setText(const QString& key, const QString& text) {
-    requireItem(key)->setText(0, text);
-}
-
-QString Tree::parentKey(const QString& key) const {
-    QTreeWidgetItem* item = items_.value(key);
-    return item ? keyOf(item->parent()) : QString();
-}
-
-QString Tree::childKey(const QString& key) const {
-    QTreeWidgetItem* item = items_.value(key);
-    return item && item->childCount() > 0 ? keyOf(item->child(0)) : QString();
-}
-
-QString Tree::nextKey(const QString& key) const {
-    QTreeWidgetItem* item = items_.value(key);
-    if (!item) return {};
-    if (QTreeWidgetItem* p = item->parent()) {
-        const int i = p->indexOfChild(item);
-        return i + 1 < p->childCount() ? keyOf(p->child(i + 1)) : QString();
-    }
-    const int i = indexOfTopLevelItem(item);
-    return i + 1 < topLevelItemCount() ? keyOf(topLevelItem(i + 1)) : QString();
-}
-
-QString Tree::lastSiblingKey(const QString& key) const {
-    QTreeWidgetItem* item = items_.value(key);
-    if (!item) return {};
-    if (QTreeWidgetItem* p = item->parent()) return keyOf(p->child(p->childCount() - 1));
-    return keyOf(topLevelItem(topLevelItemCount() - 1));
-}
-
-int Tree::children(const QString& key) const {
-    QTreeWidgetItem* item = items_.value(key);
-    return item ? item->childCount() : 0;
-}
-
-QStringList Tree::topLevelKeys() const {
-    QStringList keys;
-    for (int i = 0; i < topLevelItemCount(); ++i) keys.append(keyOf(topLevelItem(i)));
-    return keys;
+void Tree::reveal(const QModelIndex& index) {
+    for (QModelIndex p = index.parent(); p.isValid(); p = p.parent()) expand(p);
+    scrollTo(index);
 }
 
 void Tree::setSelectedKey(const QString& key) {
-    QTreeWidgetItem* item = items_.value(key);
-    if (!item) return;
-    setCurrentItem(item);
-    item->setSelected(true);
+    const QModelIndex index = nodes_->indexOf(key);
+    if (!index.isValid()) return;
+    setCurrentIndex(index);
+    selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 QString Tree::selectedKey() const {
-    const QList<QTreeWidgetItem*> sel = selectedItems();
-    return sel.isEmpty() ? keyOf(currentItem()) : keyOf(sel.first());
-}
-
-void Tree::ensureVisible(const QString& key) {
-    QTreeWidgetItem* item = items_.value(key);
-    if (!item) return;
-    for (QTreeWidgetItem* p = item->parent(); p; p = p->parent()) p->setExpanded(true);
-    scrollToItem(item);
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    return models::TreeModel::keyOf(selected.isEmpty() ? currentIndex() : selected.first());
 }
 
 QString Tree::hitTest(const QPoint& viewportPos) const {
-    return keyOf(itemAt(viewportPos));
+    return models::TreeModel::keyOf(indexAt(viewportPos));
 }
 
 void Tree::setDropHighlight(const QString& key) {
-    if (QTreeWidgetItem* old = items_.value(dropHighlight_)) old->setBackground(0, QBrush());
-    dropHighlight_ = items_.contains(key) ? key : QString();
-    if (QTreeWidgetItem* now = items_.value(dropHighlight_)) now->setBackground(0, palette().highlight());
+    nodes_->setDropHighlight(key, palette().highlight());
 }
 
 void Tree::drag() {
@@ -176,7 +81,7 @@ void Tree::drag() {
 }
 
 void Tree::mousePressEvent(QMouseEvent* event) {
-    QTreeWidget::mousePressEvent(event);
+    QTreeView::mousePressEvent(event);
     const QPoint p = event->position().toPoint();
     Q_EMIT mouseDown(buttonsOf(event->button()), shiftOf(event->modifiers()), p.x(), p.y());
 }
@@ -188,7 +93,7 @@ void Tree::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void Tree::mouseDoubleClickEvent(QMouseEvent* event) {
-    QTreeWidget::mouseDoubleClickEvent(event);
+    QTreeView::mouseDoubleClickEvent(event);
     Q_EMIT dblClick();
 }
 
@@ -216,10 +121,10 @@ void Tree::dropEvent(QDropEvent* event) {
 // Moving to a node with the arrow keys (or Home, End, Page Up and Down) does what a click on it
 // does, so the keyboard reaches every folder's addresses.
 void Tree::keyPressEvent(QKeyEvent* event) {
-    QTreeWidgetItem* before = currentItem();
-    QTreeWidget::keyPressEvent(event);
-    QTreeWidgetItem* after = currentItem();
-    if (after && after != before) Q_EMIT nodeClick(keyOf(after));
+    const QPersistentModelIndex before = currentIndex();
+    QTreeView::keyPressEvent(event);
+    const QModelIndex after = currentIndex();
+    if (after.isValid() && before != after) Q_EMIT nodeClick(models::TreeModel::keyOf(after));
 }
 
 }  // namespace controls

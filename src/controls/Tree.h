@@ -1,53 +1,51 @@
 #pragma once
 
-#include <QHash>
 #include <QPoint>
-#include <QTreeWidget>
+#include <QTreeView>
+
+#include "models/TreeModel.h"
 
 namespace controls {
 
-/// A tree of keyed nodes. Nodes are named by their keys, which are unique within the tree; the
-/// empty key stands for "no node". Every node shows the folder picture.
-class Tree : public QTreeWidget {
+/// A tree of keyed nodes, a view over a models::TreeModel that it owns. The node queries and edits of the
+/// model are passed through, so the handlers that work the tree name the nodes by their keys.
+class Tree : public QTreeView {
     Q_OBJECT
   public:
     explicit Tree(QWidget* parent = nullptr);
 
-    /// Appends a node as the last child of relativeKey, or as the last top-level node when
-    /// relativeKey is empty. Throws std::invalid_argument for a key that is taken or a relative
-    /// that does not exist.
-    void addNode(const QString& relativeKey, const QString& key, const QString& text);
-    bool contains(const QString& key) const { return items_.contains(key); }
-    int count() const { return static_cast<int>(items_.size()); }
-    /// Removes the node with its whole subtree.
-    void remove(const QString& key);
-    void clearNodes();
+    /// The nodes the tree shows; the tree build fills them.
+    models::TreeModel& nodes() { return *nodes_; }
+    const models::TreeModel& nodes() const { return *nodes_; }
 
-    QString text(const QString& key) const;
-    void setText(const QString& key, const QString& text);
-    /// Parent, first child, next sibling, last node of the same level; empty when there is none.
-    QString parentKey(const QString& key) const;
-    QString childKey(const QString& key) const;
-    QString nextKey(const QString& key) const;
-    QString lastSiblingKey(const QString& key) const;
-    int children(const QString& key) const;
-    /// The keys of the top-level nodes, in order.
-    QStringList topLevelKeys() const;
+    void addNode(const QString& relativeKey, const QString& key, const QString& text) {
+        nodes_->addNode(relativeKey, key, text);
+    }
+    bool contains(const QString& key) const { return nodes_->contains(key); }
+    int count() const { return nodes_->count(); }
+    void remove(const QString& key) { nodes_->remove(key); }
+    void clearNodes() { nodes_->clearNodes(); }
+    QString text(const QString& key) const { return nodes_->text(key); }
+    void setText(const QString& key, const QString& text) { nodes_->setText(key, text); }
+    QString parentKey(const QString& key) const { return nodes_->parentKey(key); }
+    QString childKey(const QString& key) const { return nodes_->childKey(key); }
+    QString nextKey(const QString& key) const { return nodes_->nextKey(key); }
+    QString lastSiblingKey(const QString& key) const { return nodes_->lastSiblingKey(key); }
+    int children(const QString& key) const { return nodes_->children(key); }
+    QStringList topLevelKeys() const { return nodes_->topLevelKeys(); }
+    QModelIndex indexOf(const QString& key) const { return nodes_->indexOf(key); }
 
     void setSelectedKey(const QString& key);
     QString selectedKey() const;
     /// Expands the node's ancestors and scrolls it into view.
-    void ensureVisible(const QString& key);
+    void ensureVisible(const QString& key) { nodes_->ensureVisible(key); }
 
     /// The node at a point of the viewport, or the empty key.
     QString hitTest(const QPoint& viewportPos) const;
-    QString dropHighlight() const { return dropHighlight_; }
+    QString dropHighlight() const { return nodes_->dropHighlight(); }
     void setDropHighlight(const QString& key);
     /// Begins dragging: DragOver follows while the pointer moves over the tree, DragDrop at the drop.
     void drag();
-
-    QTreeWidgetItem* itemOf(const QString& key) const { return items_.value(key); }
-    static QString keyOf(const QTreeWidgetItem* item);
 
   Q_SIGNALS:
     /// A click on a node, or a move to it with the keyboard.
@@ -71,12 +69,9 @@ class Tree : public QTreeWidget {
     void dropEvent(QDropEvent* event) override;
 
   private:
-    void forgetSubtree(QTreeWidgetItem* item);
-    QTreeWidgetItem* requireItem(const QString& key) const;
+    void reveal(const QModelIndex& index);
 
-    QHash<QString, QTreeWidgetItem*> items_;
-    QString dropHighlight_;
-    QIcon image_;
+    models::TreeModel* nodes_;
 };
 
 }  // namespace controls

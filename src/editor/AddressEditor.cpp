@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "book/Addresses.h"
+#include "book/RenameLog.h"
 #include "controls/Grid.h"
 #include "controls/Guard.h"
 #include "controls/Layout.h"
@@ -18,6 +20,7 @@
 #include "mainwin/AddressListPanel.h"
 #include "record/ClipboardSplit.h"
 #include "store/Blank.h"
+#include "store/Error.h"
 #include "store/NewRow.h"
 #include "tree/FolderRewrite.h"
 #include "tree/FolderTree.h"
@@ -136,9 +139,9 @@ void AddressEditor::load() {
             showListedAddress();
             break;
     }
-    tree::buildFolderTree(db_, *folderTree);
+    tree::buildFolderTree(db_, folderTree->nodes());
     nextNodeNumber = folderTree->count() + 1;
-    record::clearRenameLog(db_);
+    book::clearRenameLog(db_);
 }
 
 void AddressEditor::prepareSlots() {
@@ -171,12 +174,12 @@ void AddressEditor::setSlots(const record::FolderSlots& s) {
     std::vector<QStringList> rows;
     for (const QString& folder : s) rows.push_back({folder});
     // The slots keep their number, so the row marked stays marked.
-    folderSlotList->rows().replaceTexts(std::make_shared<rows::RowList>(std::move(rows)));
+    folderSlotList->rows().replaceTexts(std::make_shared<models::RowList>(std::move(rows)));
 }
 
 void AddressEditor::pickFolder(const QString& key) {
     if (key == kRootKey) return;  // the root is no folder
-    pendingFolder_ = tree::nodePath(*folderTree, key);
+    pendingFolder_ = tree::nodePath(folderTree->nodes(), key);
 }
 
 void AddressEditor::addToSlots() {
@@ -227,10 +230,9 @@ void AddressEditor::closeAfterSavedChange(const char* change, const QString& sav
     qWarning("pellund: the windows could not follow %s: %s", change, e.what());
     QWidget* mainWindow = opener();
     close();
-    controls::msgOk(
-        mainWindow,
-        saved + QStringLiteral("が、画面を更新できませんでした。\n（%1）").arg(QString::fromLocal8Bit(e.what())),
-        controls::MessageIcon::Critical);
+    controls::msgOk(mainWindow,
+                    saved + QStringLiteral("が、画面を更新できませんでした。\n（%1）").arg(store::errorText(e)),
+                    controls::MessageIcon::Critical);
 }
 
 bool AddressEditor::checkAddressGiven() {
@@ -280,10 +282,9 @@ std::optional<record::Registered> AddressEditor::writeRegistration() {
             controls::MessageIcon::Critical);
     } catch (const store::Error& e) {
         qWarning("pellund: a register failed: %s (SQLite code %d)", e.what(), e.code());
-        controls::msgOk(this,
-                        QStringLiteral("登録できませんでした。何も保存されていません。\n（%1）")
-                            .arg(QString::fromLocal8Bit(e.what())),
-                        controls::MessageIcon::Critical);
+        controls::msgOk(
+            this, QStringLiteral("登録できませんでした。何も保存されていません。\n（%1）").arg(store::errorText(e)),
+            controls::MessageIcon::Critical);
     }
     return std::nullopt;
 }
@@ -296,7 +297,7 @@ void AddressEditor::showRegistered(const record::Registered& done) {
         if (box->text().isEmpty()) box->setText(store::kBlank);
     detail_->showSaved();
     droppedFolders_ = 0;
-    if (!done.folders.edits.empty()) tree::fillMainFolderTree(mainTree_, done.folders.nodes);
+    if (!done.folders.edits.empty()) tree::fillMainFolderTree(mainTree_.nodes(), done.folders.nodes);
     // A new address has no row to return to. The main list follows the folder edits, so its filter
     // names no folder that has gone; it is refilled once.
     list_.followRegister(mode_ == Mode::Edit ? std::optional<int>(list_.markedRow()) : std::nullopt,
@@ -311,7 +312,7 @@ void AddressEditor::deleteAddress() {
     if (!controls::msgYesNo(this, question)) return;
     const int row = list_.markedRow();
     // One statement: the address is deleted whole or not at all, and a failure leaves the editor open.
-    record::deleteAddress(db_, addressId_.value_or(0));
+    book::deleteAddress(db_, addressId_.value_or(0));
     try {
         list_.refreshList();
         list_.markRow(row);

@@ -39,7 +39,7 @@ FolderEditPanel::FolderEditPanel(controls::ChildWindow* addressEditor, store::Da
 }
 
 QString FolderEditPanel::folderPathOf(const QString& key) const {
-    return tree::nodePath(tree_, key);
+    return tree::nodePath(tree_.nodes(), key);
 }
 
 bool FolderEditPanel::isFolder(const QString& key) const {

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <vector>
 
+#include "book/DetailRecords.h"
 #include "controls/Grid.h"
 #include "controls/Guard.h"
 #include "controls/Layout.h"
@@ -13,6 +14,10 @@
 namespace editor {
 namespace {
 
+using book::kPickColumns;
+using book::kSearchColumnCount;
+using book::kSearchIdColumn;
+using book::searchRoster;
 using controls::Kind;
 using Ui = RosterLinkControls;
 
@@ -25,12 +30,12 @@ const controls::BoundSpec<Ui> kControls[] = {
 };
 // clang-format on
 
-// In the order the search reads the roster; the row's ID, read last, is the model's rows::IdRole.
-constexpr controls::Grid::Column kColumns[record::kSearchIdColumn] = {
+// In the order the search reads the roster; the row's ID, read last, is the model's models::IdRole.
+constexpr controls::Grid::Column kColumns[kSearchIdColumn] = {
     {"姓", 750},      {"名", 750},      {"携帯電話", 1350}, {"郵便番号", 900}, {"住所１", 4000},
     {"住所２", 4000}, {"ＴＥＬ", 1350}, {"ＦＡＸ", 1350},   {"備考", 1500},
 };
-static_assert(record::kSearchIdColumn == record::kSearchColumnCount - 1);
+static_assert(kSearchIdColumn == kSearchColumnCount - 1);
 
 }  // namespace
 
@@ -55,7 +60,7 @@ void RosterLinkWindow::markRow(int i) {
 }
 
 void RosterLinkWindow::search() {
-    const store::Rows hits = record::searchRoster(db_, searchBox->text());
+    const store::Rows hits = searchRoster(db_, searchBox->text());
     std::vector<QStringList> rows;
     std::vector<QVariant> ids;
     rows.reserve(hits.size());
@@ -63,11 +68,11 @@ void RosterLinkWindow::search() {
     for (const store::Row& hit : hits) {
         // The blank marker shows as the single space it is; only a null leaves a cell empty.
         QStringList cells;
-        for (int j = 0; j < record::kSearchIdColumn; ++j) cells.append(hit[static_cast<size_t>(j)].toText());
+        for (int j = 0; j < kSearchIdColumn; ++j) cells.append(hit[static_cast<size_t>(j)].toText());
         rows.push_back(cells);
-        ids.push_back(hit[record::kSearchIdColumn].toText());
+        ids.push_back(hit[kSearchIdColumn].toText());
     }
-    resultList->setRowSource(std::make_shared<rows::RowList>(std::move(rows), std::move(ids)));
+    resultList->setRowSource(std::make_shared<models::RowList>(std::move(rows), std::move(ids)));
     if (!hits.empty()) markRow(0);
 }
 
@@ -78,7 +83,7 @@ void RosterLinkWindow::linkPickedRow() {
         if (r >= 0) {
             record::DetailFields picked;
             for (int i = 0; i < record::kDetailCount; ++i)
-                picked[static_cast<size_t>(i)] = resultList->text(r, record::kPickColumns[static_cast<size_t>(i)]);
+                picked[static_cast<size_t>(i)] = resultList->text(r, kPickColumns[static_cast<size_t>(i)]);
             detail_->setFields(picked);
         }
         detail_->setLink({resultList->id(r).toString(), QString()});

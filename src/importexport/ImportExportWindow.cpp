@@ -86,9 +86,8 @@ void ImportExportWindow::writeExport(const QString& path, const std::function<tr
     try {
         result = write();
     } catch (const store::Error& e) {
-        controls::msgOk(
-            this, QStringLiteral("アドレスデータを読み出せませんでした（%1）。").arg(QString::fromStdString(e.what())),
-            controls::MessageIcon::Critical);
+        controls::msgOk(this, QStringLiteral("アドレスデータを読み出せませんでした（%1）。").arg(store::errorText(e)),
+                        controls::MessageIcon::Critical);
         return;
     }
     if (!result.written) {

@@ -19,7 +19,7 @@
 #include "importexport/ImportExportWindow.h"
 #include "importexport/PreviewTable.h"
 #include "mainwin/AddressListPanel.h"
-#include "rows/RowSource.h"
+#include "models/RowSource.h"
 #include "store/Error.h"
 #include "transfer/CsvImport.h"
 #include "transfer/CsvRows.h"
@@ -28,49 +28,49 @@
 namespace importexport {
 namespace {
 
-using controls::ControlSpec;
 using controls::Family;
 using controls::Kind;
+using Ui = ImportMappingControls;
 
 constexpr controls::FontSpec kLabel{Family::Gothic, 9.75, false};
 constexpr controls::FontSpec kLabelBold{Family::Gothic, 9.75, true};
 constexpr Qt::Alignment kRight = Qt::AlignRight;
 
 // clang-format off
-const ControlSpec kControls[] = {
-    {"previewLabel",      Kind::Label,      "ＣＳＶプレビュー",  120,  120, 1455,  255, kLabelBold},
-    {"lineCountLabel",    Kind::Label,      "",                 2640,  120, 1455,  255, kLabelBold, kRight},
-    {"headerBox",         Kind::CheckBox,   "ヘッダ有り",       4440,  120, 1095,  255},
-    {"mappingLabel",      Kind::Label,      "データの関連付け",  120, 2070, 2655,  255, {Family::Gothic, 12, false}},
-    {"encodingBox",       Kind::ListCombo,  "",                 2880, 2040, 2655,  300},
-    {"nameLabel",         Kind::Label,      "名前",              120, 2400,  855,  255, kLabelBold, kRight},
-    {"addressLabel",      Kind::Label,      "アドレス",          120, 2760,  855,  255, kLabelBold, kRight},
-    {"readingLabel",      Kind::Label,      "ふりがな",          120, 3120,  855,  255, kLabelBold, kRight},
-    {"groupColumnLabel0", Kind::Label,      "グループ０",        120, 3480,  855,  255, kLabel, kRight},
-    {"groupColumnLabel1", Kind::Label,      "グループ１",        120, 3840,  855,  255, kLabel, kRight},
-    {"groupColumnLabel2", Kind::Label,      "グループ２",        120, 4200,  855,  255, kLabel, kRight},
-    {"groupColumnLabel3", Kind::Label,      "グループ３",        120, 4560,  855,  255, kLabel, kRight},
-    {"groupColumnLabel4", Kind::Label,      "グループ４",       2880, 2400,  855,  255, kLabel, kRight},
-    {"groupColumnLabel5", Kind::Label,      "グループ５",       2880, 2760,  855,  255, kLabel, kRight},
-    {"groupColumnLabel6", Kind::Label,      "グループ６",       2880, 3120,  855,  255, kLabel, kRight},
-    {"groupColumnLabel7", Kind::Label,      "グループ７",       2880, 3480,  855,  255, kLabel, kRight},
-    {"groupColumnLabel8", Kind::Label,      "グループ８",       2880, 3840,  855,  255, kLabel, kRight},
-    {"groupColumnLabel9", Kind::Label,      "グループ９",       2880, 4200,  855,  255, kLabel, kRight},
-    {"nameBox",           Kind::ListCombo,  "",                 1080, 2370, 1695,  300},
-    {"addressBox",        Kind::ListCombo,  "",                 1080, 2730, 1695,  300},
-    {"readingBox",        Kind::ListCombo,  "",                 1080, 3090, 1695,  300},
-    {"groupColumnBox0",   Kind::ListCombo,  "",                 1080, 3450, 1695,  300},
-    {"groupColumnBox1",   Kind::ListCombo,  "",                 1080, 3810, 1695,  300},
-    {"groupColumnBox2",   Kind::ListCombo,  "",                 1080, 4170, 1695,  300},
-    {"groupColumnBox3",   Kind::ListCombo,  "",                 1080, 4530, 1695,  300},
-    {"groupColumnBox4",   Kind::ListCombo,  "",                 3840, 2370, 1695,  300},
-    {"groupColumnBox5",   Kind::ListCombo,  "",                 3840, 2730, 1695,  300},
-    {"groupColumnBox6",   Kind::ListCombo,  "",                 3840, 3090, 1695,  300},
-    {"groupColumnBox7",   Kind::ListCombo,  "",                 3840, 3450, 1695,  300},
-    {"groupColumnBox8",   Kind::ListCombo,  "",                 3840, 3810, 1695,  300},
-    {"groupColumnBox9",   Kind::ListCombo,  "",                 3840, 4170, 1695,  300},
-    {"okButton",          Kind::Button,     "Ｏ　Ｋ",           3240, 4560, 1095,  375},
-    {"cancelButton",      Kind::Button,     "キャンセル",       4440, 4560, 1095,  375},
+const controls::BoundSpec<Ui> kControls[] = {
+    PELLUND_CONTROL(Ui, previewLabel,      Kind::Label,      "ＣＳＶプレビュー",  120,  120, 1455,  255, kLabelBold),
+    PELLUND_CONTROL(Ui, lineCountLabel,    Kind::Label,      "",                 2640,  120, 1455,  255, kLabelBold, kRight),
+    PELLUND_CONTROL(Ui, headerBox,         Kind::CheckBox,   "ヘッダ有り",       4440,  120, 1095,  255),
+    PELLUND_CONTROL(Ui, mappingLabel,      Kind::Label,      "データの関連付け",  120, 2070, 2655,  255, {Family::Gothic, 12, false}),
+    PELLUND_CONTROL(Ui, encodingBox,       Kind::ListCombo,  "",                 2880, 2040, 2655,  300),
+    PELLUND_CONTROL(Ui, nameLabel,         Kind::Label,      "名前",              120, 2400,  855,  255, kLabelBold, kRight),
+    PELLUND_CONTROL(Ui, addressLabel,      Kind::Label,      "アドレス",          120, 2760,  855,  255, kLabelBold, kRight),
+    PELLUND_CONTROL(Ui, readingLabel,      Kind::Label,      "ふりがな",          120, 3120,  855,  255, kLabelBold, kRight),
+    PELLUND_CONTROL(Ui, groupColumnLabel0, Kind::Label,      "グループ０",        120, 3480,  855,  255, kLabel, kRight),
+    PELLUND_CONTROL(Ui, groupColumnLabel1, Kind::Label,      "グループ１",        120, 3840,  855,  255, kLabel, kRight),
+    PELLUND_CONTROL(Ui, groupColumnLabel2, Kind::Label,      "グループ２",        120, 4200,  855,  255, kLabel, kRight),
+    PELLUND_CONTROL(Ui, groupColumnLabel3, Kind::Label,      "グループ３",        120, 4560,  855,  255, kLabel, kRight),
+    PELLUND_CONTROL(Ui, groupColumnLabel4, Kind::Label,      "グループ４",       2880, 2400,  855,  255, kLabel, kRight),
+    PELLUND_CONTROL(Ui, groupColumnLabel5, Kind::Label,      "グループ５",       2880, 2760,  855,  255, kLabel, kRight),
+    PELLUND_CONTROL(Ui, groupColumnLabel6, Kind::Label,      "グループ６",       2880, 3120,  855,  255, kLabel, kRight),
+    PELLUND_CONTROL(Ui, groupColumnLabel7, Kind::Label,      "グループ７",       2880, 3480,  855,  255, kLabel, kRight),
+    PELLUND_CONTROL(Ui, groupColumnLabel8, Kind::Label,      "グループ８",       2880, 3840,  855,  255, kLabel, kRight),
+    PELLUND_CONTROL(Ui, groupColumnLabel9, Kind::Label,      "グループ９",       2880, 4200,  855,  255, kLabel, kRight),
+    PELLUND_CONTROL(Ui, nameBox,           Kind::ListCombo,  "",                 1080, 2370, 1695,  300),
+    PELLUND_CONTROL(Ui, addressBox,        Kind::ListCombo,  "",                 1080, 2730, 1695,  300),
+    PELLUND_CONTROL(Ui, readingBox,        Kind::ListCombo,  "",                 1080, 3090, 1695,  300),
+    PELLUND_CONTROL(Ui, groupColumnBox0,   Kind::ListCombo,  "",                 1080, 3450, 1695,  300),
+    PELLUND_CONTROL(Ui, groupColumnBox1,   Kind::ListCombo,  "",                 1080, 3810, 1695,  300),
+    PELLUND_CONTROL(Ui, groupColumnBox2,   Kind::ListCombo,  "",                 1080, 4170, 1695,  300),
+    PELLUND_CONTROL(Ui, groupColumnBox3,   Kind::ListCombo,  "",                 1080, 4530, 1695,  300),
+    PELLUND_CONTROL(Ui, groupColumnBox4,   Kind::ListCombo,  "",                 3840, 2370, 1695,  300),
+    PELLUND_CONTROL(Ui, groupColumnBox5,   Kind::ListCombo,  "",                 3840, 2730, 1695,  300),
+    PELLUND_CONTROL(Ui, groupColumnBox6,   Kind::ListCombo,  "",                 3840, 3090, 1695,  300),
+    PELLUND_CONTROL(Ui, groupColumnBox7,   Kind::ListCombo,  "",                 3840, 3450, 1695,  300),
+    PELLUND_CONTROL(Ui, groupColumnBox8,   Kind::ListCombo,  "",                 3840, 3810, 1695,  300),
+    PELLUND_CONTROL(Ui, groupColumnBox9,   Kind::ListCombo,  "",                 3840, 4170, 1695,  300),
+    PELLUND_CONTROL(Ui, okButton,          Kind::Button,     "Ｏ　Ｋ",           3240, 4560, 1095,  375),
+    PELLUND_CONTROL(Ui, cancelButton,      Kind::Button,     "キャンセル",       4440, 4560, 1095,  375),
 };
 // clang-format on
 
@@ -113,27 +113,16 @@ ImportMappingWindow::ImportMappingWindow(ImportExportWindow& importExport, store
     : ChildWindow(&importExport), importExport_(importExport), db_(db), list_(list) {
     controls::setupWindow(this, "ImportMappingWindow", QStringLiteral("データの関連付け"), 5655, 5055);
     controls::makeFixedDialog(this, &importExport);
-    controls::buildControls(this, kControls);
-    lineCountLabel = controls::child<QLabel>(this, QStringLiteral("lineCountLabel"));
-    nameBox = controls::child<QComboBox>(this, QStringLiteral("nameBox"));
-    addressBox = controls::child<QComboBox>(this, QStringLiteral("addressBox"));
-    readingBox = controls::child<QComboBox>(this, QStringLiteral("readingBox"));
-    for (int i = 0; i < 10; ++i)
-        groupColumnBoxes[static_cast<size_t>(i)] =
-            controls::child<QComboBox>(this, QStringLiteral("groupColumnBox%1").arg(i));
-    headerBox = controls::child<QCheckBox>(this, QStringLiteral("headerBox"));
+    controls::buildControls(this, *this, kControls);
     previewGrid = new PreviewTable(this);
     previewGrid->setObjectName(QStringLiteral("previewGrid"));
     previewGrid->setGeometry(controls::twipsRect(120, 390, 5415, 1575));
     // The preview comes right after the header box in the tab order, as it stands on the screen.
     setTabOrder(headerBox, previewGrid);
-    encodingBox = controls::child<QComboBox>(this, QStringLiteral("encodingBox"));
     // In the order of EncodingChoice; the first item also names the encoding it found.
     encodingBox->addItems({QStringLiteral("自動判定"), encodingName(transfer::TextEncoding::Cp932),
                            encodingName(transfer::TextEncoding::Utf8)});
     encodingBox->setToolTip(QStringLiteral("ファイルの文字コード"));
-    okButton = controls::child<QPushButton>(this, QStringLiteral("okButton"));
-    cancelButton = controls::child<QPushButton>(this, QStringLiteral("cancelButton"));
     connect(headerBox, &QCheckBox::toggled, this, controls::guarded(this, &ImportMappingWindow::showHeader));
     connect(encodingBox, &QComboBox::currentIndexChanged, this,
             controls::guarded(this, &ImportMappingWindow::rereadInEncoding));
@@ -143,16 +132,22 @@ ImportMappingWindow::ImportMappingWindow(ImportExportWindow& importExport, store
 
 ImportMappingWindow::~ImportMappingWindow() = default;
 
+std::array<QComboBox*, 10> ImportMappingWindow::groupColumnBoxes() const {
+    return {groupColumnBox0, groupColumnBox1, groupColumnBox2, groupColumnBox3, groupColumnBox4,
+            groupColumnBox5, groupColumnBox6, groupColumnBox7, groupColumnBox8, groupColumnBox9};
+}
+
 std::array<QComboBox*, 13> ImportMappingWindow::mappingBoxes() const {
     static_assert(transfer::ImportMapping::kBoxes == 13 && transfer::ImportMapping::kFirstGroup == 3);
     std::array<QComboBox*, 13> boxes{nameBox, addressBox, readingBox};
-    std::copy(groupColumnBoxes.begin(), groupColumnBoxes.end(), boxes.begin() + transfer::ImportMapping::kFirstGroup);
+    const std::array<QComboBox*, 10> groups = groupColumnBoxes();
+    std::copy(groups.begin(), groups.end(), boxes.begin() + transfer::ImportMapping::kFirstGroup);
     return boxes;
 }
 
 void ImportMappingWindow::setRowReader(RowReader reader, const QString& previewTitle) {
     rowReader_ = std::move(reader);
-    controls::child<QLabel>(this, QStringLiteral("previewLabel"))->setText(previewTitle);
+    previewLabel->setText(previewTitle);
 }
 
 bool ImportMappingWindow::load() {
@@ -203,13 +198,13 @@ bool ImportMappingWindow::showReadRows(transfer::EncodingChoice choice, QWidget*
     choice_ = choice;
     showEncoding(choice, read.file.encoding);
     const transfer::MappingGuess guess = transfer::guessMapping(read.file);
-    showRows(std::make_unique<rows::RowList>(std::move(read.file.lines)), guess);
+    showRows(std::make_unique<models::RowList>(std::move(read.file.lines)), guess);
     return true;
 }
 
 // Picks the user made stay when the rows are read again (in another encoding); a first reading
 // starts from the guessed mapping.
-void ImportMappingWindow::showRows(std::unique_ptr<rows::RowSource> rows, const transfer::MappingGuess& guess) {
+void ImportMappingWindow::showRows(std::unique_ptr<models::RowSource> rows, const transfer::MappingGuess& guess) {
     const transfer::ImportMapping picked = mapping();
     const bool keepPicks = std::any_of(picked.column.begin(), picked.column.end(), [](int c) { return c >= 0; });
     fillMappingBoxes(rows->rowCount() > 0 ? rows->cells(0) : QStringList(), rows->columnCount());
@@ -332,7 +327,7 @@ bool ImportMappingWindow::runImport(const transfer::ImportMapping& m, int first,
             return !fileChanged && progress.step(done);
         });
     } catch (const store::Error& e) {
-        tellImportFailed(QString::fromStdString(e.what()));
+        tellImportFailed(store::errorText(e));
         return false;
     }
     if (!counts.stopped) return true;

@@ -6,7 +6,7 @@
 
 #include "controls/ChildWindow.h"
 #include "importexport/PreviewTable.h"
-#include "rows/RowSource.h"
+#include "models/RowSource.h"
 #include "transfer/CsvText.h"
 
 class QCheckBox;
@@ -35,9 +35,47 @@ namespace importexport {
 
 class ImportExportWindow;
 
+/// The controls of ImportMappingWindow, built from its table (the preview grid is built apart).
+struct ImportMappingControls {
+    QLabel* previewLabel = nullptr;
+    QLabel* lineCountLabel = nullptr;
+    QCheckBox* headerBox = nullptr;
+    QLabel* mappingLabel = nullptr;
+    /// "自動判定" (with the encoding it found), "シフトJIS", "UTF-8": the encoding the preview is read in.
+    QComboBox* encodingBox = nullptr;
+    QLabel* nameLabel = nullptr;
+    QLabel* addressLabel = nullptr;
+    QLabel* readingLabel = nullptr;
+    QLabel* groupColumnLabel0 = nullptr;
+    QLabel* groupColumnLabel1 = nullptr;
+    QLabel* groupColumnLabel2 = nullptr;
+    QLabel* groupColumnLabel3 = nullptr;
+    QLabel* groupColumnLabel4 = nullptr;
+    QLabel* groupColumnLabel5 = nullptr;
+    QLabel* groupColumnLabel6 = nullptr;
+    QLabel* groupColumnLabel7 = nullptr;
+    QLabel* groupColumnLabel8 = nullptr;
+    QLabel* groupColumnLabel9 = nullptr;
+    QComboBox* nameBox = nullptr;
+    QComboBox* addressBox = nullptr;
+    QComboBox* readingBox = nullptr;
+    QComboBox* groupColumnBox0 = nullptr;
+    QComboBox* groupColumnBox1 = nullptr;
+    QComboBox* groupColumnBox2 = nullptr;
+    QComboBox* groupColumnBox3 = nullptr;
+    QComboBox* groupColumnBox4 = nullptr;
+    QComboBox* groupColumnBox5 = nullptr;
+    QComboBox* groupColumnBox6 = nullptr;
+    QComboBox* groupColumnBox7 = nullptr;
+    QComboBox* groupColumnBox8 = nullptr;
+    QComboBox* groupColumnBox9 = nullptr;
+    QPushButton* okButton = nullptr;
+    QPushButton* cancelButton = nullptr;
+};
+
 /// "データの関連付け": the preview of a CSV file and the mapping of its columns to the fields of
 /// an address; "Ｏ　Ｋ" imports every line.
-class ImportMappingWindow : public controls::ChildWindow {
+class ImportMappingWindow : public controls::ChildWindow, public ImportMappingControls {
     Q_OBJECT
   public:
     /// Opened from importExport, which is disabled while this window is open; the file is the one
@@ -52,7 +90,7 @@ class ImportMappingWindow : public controls::ChildWindow {
 
     /// Shows rows that another reader made (rather than a CSV file) in the preview and the mapping
     /// boxes, the boxes picked as guess says; the import reads them from rows.
-    void showRows(std::unique_ptr<rows::RowSource> rows, const transfer::MappingGuess& guess);
+    void showRows(std::unique_ptr<models::RowSource> rows, const transfer::MappingGuess& guess);
 
     /// Reads the file's rows of cells with another reader (the cards of a vCard file) in place of
     /// the CSV reader, and names the kind of file in the preview's title. Call before load().
@@ -66,17 +104,10 @@ class ImportMappingWindow : public controls::ChildWindow {
     /// then the groups 0 to 9.
     std::array<QComboBox*, 13> mappingBoxes() const;
 
-    QLabel* lineCountLabel;
-    QCheckBox* headerBox = nullptr;
+    /// The ten group boxes, groupColumnBox0 to groupColumnBox9.
+    std::array<QComboBox*, 10> groupColumnBoxes() const;
+
     PreviewTable* previewGrid = nullptr;
-    QComboBox* nameBox;
-    QComboBox* addressBox;
-    QComboBox* readingBox;
-    /// "自動判定" (with the encoding it found), "シフトJIS", "UTF-8": the encoding the preview is read in.
-    QComboBox* encodingBox = nullptr;
-    std::array<QComboBox*, 10> groupColumnBoxes{};
-    QPushButton* okButton;
-    QPushButton* cancelButton;
 
   protected:
     void changeEvent(QEvent* event) override;
@@ -112,7 +143,7 @@ class ImportMappingWindow : public controls::ChildWindow {
     int lineCount_ = 0;
     /// The rows the preview shows and the import reads; when they are a CSV file's, that file's
     /// rows and the encoding they were read in.
-    std::shared_ptr<rows::RowSource> rows_;
+    std::shared_ptr<models::RowSource> rows_;
     transfer::CsvFileRows* fileRows_ = nullptr;
     transfer::EncodingChoice choice_ = transfer::EncodingChoice::Auto;
     /// The reading or import under way, which closing the window stops.

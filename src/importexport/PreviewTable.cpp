@@ -11,7 +11,7 @@ PreviewTable::PreviewTable(QWidget* parent) : QTableView(parent) {
     controls::setUpCellTable(this);
 }
 
-void PreviewTable::setSource(std::shared_ptr<const rows::RowSource> source, int colWidth) {
+void PreviewTable::setSource(std::shared_ptr<const models::RowSource> source, int colWidth) {
     model_.setSource(std::move(source));
     horizontalHeader()->setDefaultSectionSize(controls::twips(colWidth));
     for (int c = 0; c < model_.columnCount(); ++c) setColumnWidth(c, controls::twips(colWidth));

@@ -16,7 +16,7 @@ class PreviewTable : public QTableView {
     explicit PreviewTable(QWidget* parent = nullptr);
 
     /// Shows the rows of source, each column colWidth twips wide.
-    void setSource(std::shared_ptr<const rows::RowSource> source, int colWidth);
+    void setSource(std::shared_ptr<const models::RowSource> source, int colWidth);
     const controls::RowModel& rows() const { return model_; }
     void setFirstRowBack(const QColor& back) { model_.setFirstRowBack(back); }
 

@@ -3,7 +3,6 @@
 
 #include <QLabel>
 
-#include "controls/Layout.h"
 #include "importexport/ImportExportWindow.h"
 #include "importexport/ImportMappingWindow.h"
 #include "transfer/VCardExport.h"
@@ -13,9 +12,9 @@ namespace importexport {
 
 void readAsVCard(ImportMappingWindow& window) {
     window.setRowReader(transfer::readVCardRows, QStringLiteral("vCardプレビュー"));
-    window.findChild<QLabel*>(QStringLiteral("previewLabel"))
-        ->setToolTip(QStringLiteral("vCardのメールアドレスごとに1行です。"
-                                    "アドレスが複数あるvCardは、同じ名前・ふりがな・グループで複数行になります。"));
+    window.previewLabel->setToolTip(
+        QStringLiteral("vCardのメールアドレスごとに1行です。"
+                       "アドレスが複数あるvCardは、同じ名前・ふりがな・グループで複数行になります。"));
 }
 
 void ImportExportWindow::exportVCardFile(const QString& chosenPath, int filter) {

@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "addrindex/AddressIndex.h"
+#include "book/Selection.h"
 #include "controls/Grid.h"
 #include "controls/Guard.h"
 #include "controls/Tree.h"
@@ -21,7 +22,7 @@ namespace {
 constexpr controls::Grid::Column kColumns[] = {{"名前", 1500}, {"メールアドレス", 3500}, {"ID", 500}};
 
 // The list's three columns read from the index; the view holds the entry numbers of one refill.
-class ListedRows : public rows::RowSource {
+class ListedRows : public models::RowSource {
   public:
     ListedRows(const addrindex::AddressIndex& index, std::vector<addrindex::EntryNo> rows)
         : index_(index), rows_(std::move(rows)) {}
@@ -62,7 +63,7 @@ std::vector<std::uint32_t> AddressListPanel::listedRows() {
     const QString filter = filterBox->currentText();
     const QString search = searchBox->text();
     if (filter == recipients::kDuplicateFilter) return index_.duplicates();
-    const std::vector<std::int64_t> selected = recipients::selectedAddressIds(db_);
+    const std::vector<std::int64_t> selected = book::selectedAddressIds(db_);
     if (!search.isEmpty()) return index_.matching(search, selected);
     if (filter.isEmpty()) return index_.all(selected);
     if (filter == recipients::kUngroupedFilter) return index_.ungrouped(selected);
@@ -102,7 +103,7 @@ void AddressListPanel::applyFilter() {
 }
 
 void AddressListPanel::filterByNode(const controls::Tree& tree, const QString& key) {
-    filterBox->setEditText(recipients::filterTextOfNode(tree.text(key), tree::nodePath(tree, key)));
+    filterBox->setEditText(recipients::filterTextOfNode(tree.text(key), tree::nodePath(tree.nodes(), key)));
     applyFilter();
 }
 

@@ -38,7 +38,7 @@ struct AddressListControls {
 
 /// The main window's address list with its filter box, search box, count label and the flag that a
 /// search just ran. The rows come from the address index, which reads what was written to the file
-/// before each refill; a row's ID is the model's rows::IdRole.
+/// before each refill; a row's ID is the model's models::IdRole.
 class AddressListPanel : public QObject, public AddressListControls {
     Q_OBJECT
   public:

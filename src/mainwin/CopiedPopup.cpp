@@ -11,13 +11,13 @@
 namespace mainwin {
 namespace {
 
-using controls::ControlSpec;
 using controls::Family;
 using controls::Kind;
+using Ui = CopiedPopupControls;
 
 // clang-format off
-const ControlSpec kControls[] = {
-    {"messageLabel", Kind::Label, "クリップボードへコピーしました", 120, 240, 3495, 975, {Family::Gothic, 24, true}},
+const controls::BoundSpec<Ui> kControls[] = {
+    PELLUND_CONTROL(Ui, messageLabel, Kind::Label, "クリップボードへコピーしました", 120, 240, 3495, 975, {Family::Gothic, 24, true}),
 };
 // clang-format on
 
@@ -46,8 +46,7 @@ int shownMs = kShownMilliseconds;
 CopiedPopup::CopiedPopup(QWidget* mainWindow) : controls::ChildWindow(mainWindow) {
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     controls::setupWindow(this, "CopiedPopup", QStringLiteral("CopiedPopup"), 3735, 1455);
-    controls::buildControls(this, kControls);
-    messageLabel = controls::child<QLabel>(this, QStringLiteral("messageLabel"));
+    controls::buildControls(this, *this, kControls);
     // The text is wider than the label, so it breaks into lines as the label's width allows.
     messageLabel->setWordWrap(true);
     closeTimer = new QTimer(this);

@@ -7,9 +7,14 @@ class QTimer;
 
 namespace mainwin {
 
+/// The controls of CopiedPopup, built from its table.
+struct CopiedPopupControls {
+    QLabel* messageLabel = nullptr;
+};
+
 /// The popup that tells the user the selection is on the clipboard. It has no border and no task
 /// bar button, keeps the main window disabled while it is up and closes itself after a second.
-class CopiedPopup : public controls::ChildWindow {
+class CopiedPopup : public controls::ChildWindow, public CopiedPopupControls {
     Q_OBJECT
   public:
     /// mainWindow is the main window, disabled while the popup is up.
@@ -22,8 +27,7 @@ class CopiedPopup : public controls::ChildWindow {
     static int shownMilliseconds();
     static void setShownMilliseconds(int ms);
 
-    QLabel* messageLabel;
-    QTimer* closeTimer;
+    QTimer* closeTimer = nullptr;
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QUrl>
 
+#include "book/Selection.h"
 #include "controls/Grid.h"
 #include "controls/Guard.h"
 #include "controls/MessageBox.h"
@@ -16,7 +17,7 @@
 #include "mainwin/CopiedPopup.h"
 #include "recipients/CopyText.h"
 #include "recipients/MailUrl.h"
-#include "recipients/SelectionQueries.h"
+#include "store/Error.h"
 
 namespace mainwin {
 namespace {
@@ -74,7 +75,7 @@ void SelectionPanel::buildMailMenu() {
 }
 
 void SelectionPanel::refreshSelection() {
-    const store::Rows rows = recipients::selectionNames(db_);
+    const store::Rows rows = book::selectionNames(db_);
     std::vector<QStringList> texts;
     std::vector<QVariant> ids;
     texts.reserve(rows.size());
@@ -85,7 +86,7 @@ void SelectionPanel::refreshSelection() {
         // A row whose ID2 is no number stands for no address of the list.
         ids.push_back(id.isEmpty() ? QVariant() : QVariant(id.toLongLong()));
     }
-    selectionList->setRowSource(std::make_shared<rows::RowList>(std::move(texts), std::move(ids)));
+    selectionList->setRowSource(std::make_shared<models::RowList>(std::move(texts), std::move(ids)));
     markSelectionRow(selectionList->rowCount() - 1);
 }
 
@@ -97,12 +98,12 @@ void SelectionPanel::markSelectionRow(int row) {
 // ID and becomes no entry.
 void SelectionPanel::moveListRows(int top, int bottom) {
     const controls::Grid* grid = list_.addressList;
-    std::vector<recipients::ListedAddress> moved;
+    std::vector<book::ListedAddress> moved;
     for (int r = std::max(top, 0); r <= bottom; ++r) {
         if (const std::optional<std::int64_t> id = list_.idOfRow(r))
             moved.push_back({*id, grid->text(r, 0), grid->text(r, 1)});
     }
-    recipients::addToSelection(db_, moved);
+    book::addToSelection(db_, moved);
 }
 
 // A move is written in one transaction before the lists are read again. When reading them fails,
@@ -114,7 +115,7 @@ void SelectionPanel::followMove(const std::function<void()>& refill) {
         qWarning("pellund: the lists could not follow a selection move: %s", e.what());
         controls::msgOk(window_,
                         QStringLiteral("選択アドレスの変更は保存されましたが、一覧を更新できませんでした。\n（%1）")
-                            .arg(QString::fromLocal8Bit(e.what())),
+                            .arg(store::errorText(e)),
                         controls::MessageIcon::Critical);
     }
 }
@@ -145,19 +146,19 @@ void SelectionPanel::removeMarked() {
         const QVariant id = selectionList->id(r);
         if (id.isValid()) removed.push_back(id.toLongLong());
     }
-    recipients::removeFromSelection(db_, removed);
+    book::removeFromSelection(db_, removed);
     const int listReturnRow = list_.markedRow();
     followMove([&] { followMoveMarking(listReturnRow, selectionReturnRow); });
 }
 
 void SelectionPanel::removeAll() {
-    recipients::clearSelection(db_);
+    book::clearSelection(db_);
     followMove([&] { followMoveMarking(0, std::nullopt); });
 }
 
 void SelectionPanel::copyToClipboard() {
-    const recipients::CopyOutcome outcome = recipients::copyText(
-        recipients::selectionEntries(db_), delimiterBox->currentText(), addressOnlyBox->isChecked());
+    const recipients::CopyOutcome outcome =
+        recipients::copyText(book::selectionEntries(db_), delimiterBox->currentText(), addressOnlyBox->isChecked());
     if (!outcome.copied()) {
         controls::msgOk(window_, outcome.message, controls::MessageIcon::Warning);
         return;
@@ -171,7 +172,7 @@ void SelectionPanel::copyToClipboard() {
 }
 
 void SelectionPanel::writeMail(recipients::RecipientField field) {
-    const std::vector<recipients::SelectionEntry> entries = recipients::selectionEntries(db_);
+    const std::vector<recipients::SelectionEntry> entries = book::selectionEntries(db_);
     if (entries.empty()) {
         controls::msgOk(window_, recipients::kNothingSelected);
         return;

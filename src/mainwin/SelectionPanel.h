@@ -39,7 +39,7 @@ struct SelectionControls {
 };
 
 /// The selection grid with its move buttons, the delimiter box, the address-only box and the copy
-/// button. A selection row's ID (the address's) is the model's rows::IdRole.
+/// button. A selection row's ID (the address's) is the model's models::IdRole.
 class SelectionPanel : public QObject, public SelectionControls {
     Q_OBJECT
   public:

@@ -1,10 +1,9 @@
 #pragma once
 
 #include <QString>
-#include <cstdint>
 #include <functional>
-#include <vector>
 
+#include "book/Addresses.h"
 #include "store/Value.h"
 
 namespace store {
@@ -22,18 +21,9 @@ inline const QString kDuplicateFilter = QStringLiteral("重複チェック");
 /// folder named like one of them acts like it.
 QString filterTextOfNode(const QString& nodeText, const QString& folderPath);
 
-/// A statement with its bound values.
-struct Statement {
-    QString sql;
-    store::Params params;
-};
-
-/// The address list's statement for the filter box text and the search box text. Each row holds
-/// ID, 名前, アドレス, ふりがな, キー.
-Statement listStatement(const QString& filter, const QString& search);
-
-/// The IDs of the addresses in the selection, ascending, each once; the list leaves them out.
-std::vector<std::int64_t> selectedAddressIds(store::Database& db);
+/// The address list's statement for the filter box text and the search box text (book/Addresses.h
+/// has them). Each row holds the ID, the name, the address, the reading and the folder set.
+book::Statement listStatement(const QString& filter, const QString& search);
 
 /// Runs listStatement and hands each row to fn.
 void forEachListRow(store::Database& db, const QString& filter, const QString& search,

@@ -3,14 +3,13 @@
 #include <QString>
 #include <vector>
 
+#include "book/Selection.h"
+
 namespace recipients {
 
 /// One entry of the selection as the copy sees it: the name and address copied from the list
 /// when the address was moved.
-struct SelectionEntry {
-    QString name;
-    QString address;
-};
+using book::SelectionEntry;
 
 /// Shown when the copy button finds nothing selected.
 inline const QString kNothingSelected = QStringLiteral("メールアドレスが設定されていません。\n設定してください。");

@@ -1,24 +1,11 @@
 #include "record/AddressRecord.h"
 
+#include "book/Addresses.h"
+#include "book/Folders.h"
 #include "store/Blank.h"
-#include "store/Database.h"
-#include "store/NewRow.h"
 #include "tree/FolderPath.h"
 
 namespace record {
-namespace {
-
-const QString kClearRenameLog = QStringLiteral("DELETE FROM コード WHERE 区分 = '変換' ;");
-const QString kSelectAddress =
-    QStringLiteral("SELECT ID, 名前, アドレス, ふりがな, キー, 予備１ FROM メール WHERE ID = ?");
-const QString kFindFolderRow = QStringLiteral("SELECT ID FROM コード WHERE 区分 = 'メール' AND キー = ?");
-const QString kAddFolderRow = QStringLiteral("INSERT INTO コード (キー,区分) VALUES(?,'メール')");
-const QString kUpdateAddress =
-    QStringLiteral("UPDATE メール SET 名前 = ?, アドレス = ?, ふりがな = ?, キー = ? WHERE ID = ?");
-const QString kInsertAddress = QStringLiteral("INSERT INTO メール (名前, アドレス, ふりがな, キー) VALUES(?, ?, ?, ?)");
-const QString kDeleteAddress = QStringLiteral("DELETE FROM メール WHERE ID = ?");
-
-}  // namespace
 
 SlotFill folderSlotsOf(const QString& folderSet) {
     SlotFill fill;
@@ -64,12 +51,8 @@ bool anySlotHasSlash(const FolderSlots& slots) {
     return false;
 }
 
-void clearRenameLog(store::Database& db) {
-    db.execute(kClearRenameLog);
-}
-
 std::optional<StoredAddress> loadAddress(store::Database& db, const QString& id) {
-    const store::Row row = db.queryFirst(kSelectAddress, {id});
+    const store::Row row = book::addressWithRosterLink(db, id);
     if (row.empty()) return std::nullopt;
     StoredAddress a;
     a.id = row[0].toInt();
@@ -84,24 +67,9 @@ std::optional<QString> collectFolderSet(store::Database& db, const FolderSlots& 
         if (path.contains(u'/')) return std::nullopt;
         if (path.isEmpty()) continue;
         folderSet += path + u'/';
-        if (db.queryFirst(kFindFolderRow, {path}).empty()) db.execute(kAddFolderRow, {path});
+        book::listFolder(db, path);
     }
     return store::orBlank(folderSet);
-}
-
-void updateAddress(store::Database& db, std::int64_t id, const AddressFields& f) {
-    db.execute(kUpdateAddress, {store::orBlank(f.name), store::orBlank(f.address), store::orBlank(f.reading),
-                                store::orBlank(f.folderSet), id});
-}
-
-std::int64_t addAddress(store::Database& db, const AddressFields& f) {
-    return store::insertWithNewId(
-        db, store::IdTable::Mail, kInsertAddress,
-        {store::orBlank(f.name), store::orBlank(f.address), store::orBlank(f.reading), store::orBlank(f.folderSet)});
-}
-
-void deleteAddress(store::Database& db, std::int64_t id) {
-    db.execute(kDeleteAddress, {id});
 }
 
 }  // namespace record

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "book/Addresses.h"
 #include "tree/FolderRewrite.h"
 
 namespace store {
@@ -44,22 +45,14 @@ void removeSlot(FolderSlots& slots, int index);
 bool anySlotHasSlash(const FolderSlots& slots);
 
 /// The texts of one address as the editor stores them.
-struct AddressFields {
-    QString name;
-    QString address;
-    QString reading;
-    QString folderSet;
-};
+using book::AddressFields;
 
 /// The address as loaded into the editor: boxes empty for a null or blank value.
 struct StoredAddress {
     std::int64_t id = 0;
     AddressFields fields;  // folderSet as stored (may be null -> empty)
-    QString rosterLink;    // 予備１, empty for null or blank
+    QString rosterLink;    // the link to its detail record, empty for null or blank
 };
-
-/// Empties the rename log; every editor visit starts a new one.
-void clearRenameLog(store::Database& db);
 
 /// The address with this ID (given as the list's text), or nullopt when there is no such row.
 std::optional<StoredAddress> loadAddress(store::Database& db, const QString& id);
@@ -68,16 +61,5 @@ std::optional<StoredAddress> loadAddress(store::Database& db, const QString& id)
 /// list row for every path that no row lists yet. Stops at the first slot that contains "/" and
 /// returns nullopt; rows added for the slots before it stay. An empty set is the blank marker.
 std::optional<QString> collectFolderSet(store::Database& db, const FolderSlots& slots);
-
-/// Writes name, address, reading and folder set into the address row; empty texts become the
-/// blank marker.
-void updateAddress(store::Database& db, std::int64_t id, const AddressFields& fields);
-
-/// Inserts a new address row with the fields (empty texts become the blank marker; 予備１ stays
-/// null) and returns its ID. Throws store::IdsExhausted, writing nothing, when the IDs are used up.
-std::int64_t addAddress(store::Database& db, const AddressFields& fields);
-
-/// Deletes the address row and nothing else.
-void deleteAddress(store::Database& db, std::int64_t id);
 
 }  // namespace record

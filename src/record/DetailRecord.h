@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "store/Value.h"
+#include "book/DetailRecords.h"
 
 namespace store {
 class Database;
@@ -15,8 +15,8 @@ namespace record {
 
 /// The editor's nine detail boxes, in box order: 姓, 名, 携帯電話, 備考 (kept in サークルネーム),
 /// 郵便番号, ＴＥＬ, ＦＡＸ, 住所１, 住所２.
-inline constexpr int kDetailCount = 9;
-using DetailFields = std::array<QString, kDetailCount>;
+using book::DetailFields;
+using book::kDetailCount;
 
 /// Boxes 4 to 8 (postal code, phone, fax and both address lines) belong to the household; they
 /// are locked when the record is a spouse's.
@@ -25,8 +25,8 @@ inline constexpr int kFirstHouseholdBox = 4;
 /// Which roster row the edited address is tied to, as the editor keeps it (empty texts: none).
 /// At most one of the two is set.
 struct DetailLink {
-    QString linked;       // the row named by the address's 予備１, or picked in the link window
-    QString referencing;  // a row whose メール or 携帯メール names the address
+    QString linked;       // the record the address's own link names, or picked in the link window
+    QString referencing;  // a record that names the address by its ID
 };
 
 /// A detail record found for an address.
@@ -37,7 +37,7 @@ struct LoadedDetail {
 };
 
 /// The detail record of an address: the roster row its own link names (rosterLink, empty for
-/// none), else the first row whose メール or 携帯メール holds the address's ID. nullopt when the
+/// none), else the first record that names the address by its ID. nullopt when the
 /// link names a missing row, or when no row names the address.
 std::optional<LoadedDetail> loadDetail(store::Database& db, std::int64_t addressId, const QString& rosterLink);
 
@@ -48,7 +48,7 @@ DetailFields withBlankMarkers(const DetailFields& fields);
 
 /// What a register does with the detail record.
 enum class DetailSave {
-    Unlink,            // linked, boxes emptied: the address's 予備１ becomes the blank marker
+    Unlink,            // linked, boxes emptied: the address's link becomes the blank marker
     WriteLinked,       // linked: write the boxes into that row and link it
     ClearReference,    // referencing, boxes emptied: blank the roster column that names the address
     WriteReferencing,  // referencing: write the boxes into that row, the address's link unchanged
@@ -60,21 +60,5 @@ DetailSave detailSaveAction(const DetailLink& link, bool present);
 /// Saves the boxes for the address savedAddressId (as text) by detailSaveAction, in one
 /// transaction. fields are taken as given; pass them through withBlankMarkers first.
 void saveDetail(store::Database& db, const DetailLink& link, const QString& savedAddressId, const DetailFields& fields);
-
-/// Writes the nine boxes into the roster row with that ID.
-void writeRosterRecord(store::Database& db, const QString& rosterId, const DetailFields& fields);
-/// Makes a new roster row from the boxes; returns its ID as text. Throws store::IdsExhausted,
-/// writing nothing, when the roster's IDs are used up.
-QString insertRosterRecord(store::Database& db, const DetailFields& fields);
-
-/// Columns of a roster search hit, in the order searchRoster reads them.
-inline constexpr int kSearchColumnCount = 10;
-inline constexpr int kSearchIdColumn = 9;
-/// For each box, the search column it is filled from when a hit is picked.
-inline constexpr std::array<int, kDetailCount> kPickColumns = {0, 1, 2, 8, 3, 6, 7, 4, 5};
-
-/// Roster rows in which any of the nine detail columns contains text (matched literally),
-/// ordered by reading: 姓, 名, 携帯電話, 郵便番号, 住所１, 住所２, ＴＥＬ, ＦＡＸ, サークルネーム, ID.
-store::Rows searchRoster(store::Database& db, const QString& text);
 
 }  // namespace record

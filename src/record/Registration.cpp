@@ -1,5 +1,6 @@
 #include "record/Registration.h"
 
+#include "book/Addresses.h"
 #include "store/Transaction.h"
 
 namespace record {
@@ -13,9 +14,9 @@ std::optional<Registered> registerAddress(store::Database& db, const Registratio
     Registered done;
     if (r.editedId) {
         done.id = *r.editedId;
-        updateAddress(db, done.id, fields);
+        book::updateAddress(db, done.id, fields);
     } else {
-        done.id = addAddress(db, fields);
+        done.id = book::addAddress(db, fields);
     }
     saveDetail(db, r.detailLink, QString::number(done.id), withBlankMarkers(r.detail));
     done.folders = tree::carryFolderEdits(db, r.leafPaths);

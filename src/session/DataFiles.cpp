@@ -27,45 +27,47 @@ void keepToOwner(const QString& path) {
         qWarning("pellund: cannot make %s readable by its owner only", qUtf8Printable(path));
 }
 
-bool failWith(QString* error, const QString& path, const QString& cause) {
-    if (error) *error = QStringLiteral("%1: %2").arg(path, cause);
-    return false;
+CopyOutcome failWith(const QString& path, const QString& cause) {
+    return {QStringLiteral("%1: %2").arg(path, cause)};
 }
 
-bool copyFileSafely(const QString& from, const QString& to, QString* error) {
+CopyOutcome copyFileSafely(const QString& from, const QString& to) {
     QFile in(from);
-    if (!in.open(QIODevice::ReadOnly)) return failWith(error, from, in.errorString());
+    if (!in.open(QIODevice::ReadOnly)) return failWith(from, in.errorString());
     QSaveFile out(to);
-    if (!out.open(QIODevice::WriteOnly)) return failWith(error, to, out.errorString());
+    if (!out.open(QIODevice::WriteOnly)) return failWith(to, out.errorString());
     // The copy holds every address: only the user may read it, whatever the old file allowed.
-    if (!out.setPermissions(kOwnerOnly)) return failWith(error, to, out.errorString());
+    if (!out.setPermissions(kOwnerOnly)) return failWith(to, out.errorString());
     char buffer[1 << 16];
     for (;;) {
         const qint64 n = in.read(buffer, sizeof buffer);
         if (n < 0) {
             out.cancelWriting();
-            return failWith(error, from, in.errorString());
+            return failWith(from, in.errorString());
         }
         if (n == 0) break;
         if (out.write(buffer, n) != n) {
             const QString cause = out.errorString();
             out.cancelWriting();
-            return failWith(error, to, cause);
+            return failWith(to, cause);
         }
     }
-    if (!out.commit()) return failWith(error, to, out.errorString());
-    return true;
+    if (!out.commit()) return failWith(to, out.errorString());
+    return {};
 }
 
 // A copy of a data file takes its key marker along: a file that needs a password gets its marker
 // before the file itself, and a marker goes only after the file that no longer needs one.
-bool copyWithMarker(const QString& from, const QString& to, QString* error) {
+CopyOutcome copyWithMarker(const QString& from, const QString& to) {
     const bool needsPassword = QFile::exists(keyMarkerPath(from));
-    if (needsPassword && !copyFileSafely(keyMarkerPath(from), keyMarkerPath(to), error)) return false;
-    if (!copyFileSafely(from, to, error)) return false;
-    if (!needsPassword && !removeKeyMarker(to))
-        return failWith(error, keyMarkerPath(to), QStringLiteral("cannot remove"));
-    return true;
+    if (needsPassword) {
+        CopyOutcome marker = copyFileSafely(keyMarkerPath(from), keyMarkerPath(to));
+        if (!marker) return marker;
+    }
+    CopyOutcome file = copyFileSafely(from, to);
+    if (!file) return file;
+    if (!needsPassword && !removeKeyMarker(to)) return failWith(keyMarkerPath(to), QStringLiteral("cannot remove"));
+    return {};
 }
 
 }  // namespace
@@ -86,8 +88,8 @@ DataFileState dataFileState(const QString& dir) {
     return QFile::exists(backupFilePath(dir)) ? DataFileState::MissingWithBackup : DataFileState::Missing;
 }
 
-bool restoreFromBackup(const QString& dir, QString* error) {
-    return copyWithMarker(backupFilePath(dir), dataFilePath(dir), error);
+CopyOutcome restoreFromBackup(const QString& dir) {
+    return copyWithMarker(backupFilePath(dir), dataFilePath(dir));
 }
 
 std::unique_ptr<store::Database> openOrCreateDataFile(const QString& dir) {
@@ -143,18 +145,18 @@ QString failureCause(const QString& dir, const store::Error& e) {
         case 14:  // SQLITE_CANTOPEN
             if (file.exists() && !file.isReadable()) return QStringLiteral("データファイルを読む許可がありません");
             if (!QFileInfo(dir).isWritable()) return QStringLiteral("フォルダに書き込む許可がありません");
-            return QStringLiteral("データファイルを開けません（%1）").arg(QString::fromUtf8(e.what()));
+            return QStringLiteral("データファイルを開けません（%1）").arg(store::errorText(e));
         case 11:  // SQLITE_CORRUPT
             return QStringLiteral("データファイルが壊れています");
         case 26:  // SQLITE_NOTADB
             return QStringLiteral("データベースのパスワードが違うか、ファイルが壊れています");
         default:
-            return QStringLiteral("ディスクの読み書きに失敗しました（%1）").arg(QString::fromUtf8(e.what()));
+            return QStringLiteral("ディスクの読み書きに失敗しました（%1）").arg(store::errorText(e));
     }
 }
 
-bool writeBackup(const QString& dir, QString* error) {
-    return copyWithMarker(dataFilePath(dir), backupFilePath(dir), error);
+CopyOutcome writeBackup(const QString& dir) {
+    return copyWithMarker(dataFilePath(dir), backupFilePath(dir));
 }
 
 // What the user is told when pellund.ini gives no database password; the program does not guess one.

@@ -22,10 +22,16 @@ QString lockFilePath(const QString& dir);
 enum class DataFileState { Present, MissingWithBackup, Missing };
 DataFileState dataFileState(const QString& dir);
 
+/// How a copy of a data file ended. A failed copy is an outcome the caller goes on from (the exit
+/// without a new backup, the start-up without the restore), so it is returned, not thrown.
+struct [[nodiscard]] CopyOutcome {
+    QString failure;  // the file and the system's reason, for the log; empty when the copy worked
+    explicit operator bool() const { return failure.isEmpty(); }
+};
+
 /// Copies bkup.mdb to data.mdb (through a temporary file, so a failed copy leaves no data.mdb), with
 /// the key marker of a backup that needs a start-up password.
-/// Returns false when the copy fails; error, when given, then says why.
-bool restoreFromBackup(const QString& dir, QString* error = nullptr);
+CopyOutcome restoreFromBackup(const QString& dir);
 
 /// Opens data.mdb with the database password, or creates a new one when it is missing.
 /// Throws store::Error when the file cannot be opened, store::SettingsFileError when pellund.ini gives
@@ -56,7 +62,7 @@ QString failureCause(const QString& dir, const store::Error& e);
 /// Writes a byte copy of data.mdb over bkup.mdb, with the key marker of a file that needs a start-up
 /// password (a backup without one has no marker afterwards): each copy goes to a temporary file in the same
 /// directory, is flushed to disk and only then renamed over bkup.mdb, so a failure leaves the old
-/// backup whole. Returns false on failure; error, when given, then says why.
-bool writeBackup(const QString& dir, QString* error = nullptr);
+/// backup whole.
+CopyOutcome writeBackup(const QString& dir);
 
 }  // namespace session

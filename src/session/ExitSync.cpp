@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "book/SyncState.h"
 #include "carddav/LocalState.h"
 #include "carddav/Secrets.h"
 #include "carddav/SyncJob.h"
@@ -26,9 +27,9 @@ ExitSync::~ExitSync() {
 bool ExitSync::start(std::function<void()> done) {
     // The sync window may have changed the settings since the start.
     try {
-        url_ = carddav::syncValue(db_, QStringLiteral("URL"));
-        user_ = carddav::syncValue(db_, QStringLiteral("ユーザー"));
-        if (carddav::syncValue(db_, QStringLiteral("自動")) != QStringLiteral("1") || url_.isEmpty()) return false;
+        url_ = book::syncValue(db_, book::kSyncServer);
+        user_ = book::syncValue(db_, book::kSyncUser);
+        if (book::syncValue(db_, book::kSyncAtStartAndExit) != QStringLiteral("1") || url_.isEmpty()) return false;
     } catch (const store::Error& e) {
         qWarning("pellund: the exit sync failed: %s", e.what());
         return false;

@@ -66,15 +66,16 @@ KeyMarker readKeyMarker(const QString& dataFile) {
     return marker;
 }
 
-bool writeKeyMarker(const QString& dataFile, DigestCost cost, QString* error) {
+void writeKeyMarker(const QString& dataFile, DigestCost cost) {
     QSaveFile out(keyMarkerPath(dataFile));
     const QByteArray text = kFirstLine + "\nargon2id passes=" + QByteArray::number(cost.passes) +
                             " memory=" + QByteArray::number(static_cast<qulonglong>(cost.memoryBytes)) + "\n";
     const bool done = out.open(QIODevice::WriteOnly) &&
                       out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
                       out.write(text) == text.size() && out.commit();
-    if (!done && error) *error = QStringLiteral("%1: %2").arg(out.fileName(), out.errorString());
-    return done;
+    if (!done)
+        throw std::runtime_error("cannot write the key marker: " +
+                                 QStringLiteral("%1: %2").arg(out.fileName(), out.errorString()).toStdString());
 }
 
 bool removeKeyMarker(const QString& dataFile) {

@@ -39,9 +39,9 @@ struct KeyMarker {
 };
 KeyMarker readKeyMarker(const QString& dataFile);
 
-/// Writes the marker through a temporary file renamed over it, so it is whole or absent.
-/// Returns false on failure; error, when given, then says why.
-bool writeKeyMarker(const QString& dataFile, DigestCost cost, QString* error = nullptr);
+/// Writes the marker through a temporary file renamed over it, so it is whole or absent. Throws
+/// std::runtime_error, naming the file and the system's reason, when it cannot.
+void writeKeyMarker(const QString& dataFile, DigestCost cost);
 
 /// Removes the marker; true when there is none afterwards.
 bool removeKeyMarker(const QString& dataFile);

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <stdexcept>
 
+#include "book/Settings.h"
 #include "session/DataFiles.h"
 #include "session/StoredPassword.h"
 #include "store/CipherKey.h"
@@ -60,7 +61,7 @@ PasswordOpen openWithPassword(const QString& dir, const QString& typed, bool rea
 }
 
 bool startupPasswordIsSet(store::Database& db, const QString& dir) {
-    return dataFileMarker(dir).state != KeyMarker::State::Missing || passwordIsSet(db);
+    return dataFileMarker(dir).state != KeyMarker::State::Missing || book::passwordIsSet(db);
 }
 
 void changeStartupPassword(store::Database& db, const QString& dir, const QString& password) {
@@ -77,12 +78,10 @@ void changeStartupPassword(store::Database& db, const QString& dir, const QStrin
         const DigestCost cost = marker.state == KeyMarker::State::Found ? marker.cost : currentDigestCost();
         WipedKey key{derivePasswordKey(password, fileSalt(dir), cost)};
         WipedKey keyText{store::rawKeyText(key.bytes)};
-        QString error;
-        if (marker.state != KeyMarker::State::Found && !writeKeyMarker(path, cost, &error))
-            throw std::runtime_error("cannot write the key marker: " + error.toStdString());
+        if (marker.state != KeyMarker::State::Found) writeKeyMarker(path, cost);
         db.rekey(keyText.bytes);
     }
-    if (passwordIsSet(db)) storePassword(db, QString());
+    if (book::passwordIsSet(db)) storePassword(db, QString());
 }
 
 }  // namespace session

@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QLockFile>
 
+#include "book/Addresses.h"
+#include "book/Settings.h"
 #include "session/DataFiles.h"
 #include "session/Dialogs.h"
 #include "session/EndAtOnce.h"
@@ -54,13 +56,13 @@ void Session::saveSettings() {
     enter(State::SavingSettings);
     const WindowSettings window = dialogs_.windowSettings();
     try {
-        anyAddress_ = anyAddressExists(*db_);
+        anyAddress_ = book::anyAddressExists(*db_);
         store::Transaction tx(*db_);
         if (window.position) {
-            saveLeft(*db_, window.position->x());
-            saveTop(*db_, window.position->y());
+            book::saveLeft(*db_, window.position->x());
+            book::saveTop(*db_, window.position->y());
         }
-        saveDelimiterAndFlag(*db_, window.delimiter, window.addressOnly);
+        book::saveDelimiterAndFlag(*db_, window.delimiter, window.addressOnly);
         tx.commit();
     } catch (const store::Error& e) {
         qWarning("pellund: saving the settings at exit failed: %s (SQLite code %d)", e.what(), e.code());
@@ -76,10 +78,12 @@ void Session::saveSettings() {
 void Session::writeBackupFile() {
     enter(State::WritingBackup);
     db_->close();
-    QString cause;
-    if (anyAddress_ && !writeBackup(dataDir_, &cause)) {
-        qWarning("pellund: writing the backup failed: %s", qUtf8Printable(cause));
-        dialogs_.tellBackupNotWritten();
+    if (anyAddress_) {
+        const CopyOutcome written = writeBackup(dataDir_);
+        if (!written) {
+            qWarning("pellund: writing the backup failed: %s", qUtf8Printable(written.failure));
+            dialogs_.tellBackupNotWritten();
+        }
     }
     releaseLock();
 }

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QLockFile>
 
+#include "book/Settings.h"
 #include "session/DataFiles.h"
 #include "session/Dialogs.h"
 #include "session/ProtectedFile.h"
@@ -60,9 +61,10 @@ bool Session::lockDataDir() {
 // restore failed (the user has been told).
 bool Session::restoreIfMissing() {
     if (dataFileState(dataDir_) != DataFileState::MissingWithBackup) return true;
-    QString cause;
-    if (dialogs_.agreesToRestore() && !restoreFromBackup(dataDir_, &cause)) {
-        qWarning("pellund: restoring the backup failed: %s", qUtf8Printable(cause));
+    if (!dialogs_.agreesToRestore()) return true;
+    const CopyOutcome restored = restoreFromBackup(dataDir_);
+    if (!restored) {
+        qWarning("pellund: restoring the backup failed: %s", qUtf8Printable(restored.failure));
         dialogs_.tellRestoreFailed();
         return false;
     }
@@ -83,11 +85,11 @@ Session::Start Session::openDataFile() {
 Session::Start Session::afterOpen() {
     try {
         if (passwordRowDamaged()) return refuse();
-        if (passwordIsSet(*db_)) {
+        if (book::passwordIsSet(*db_)) {
             olderFilePassword_ = true;
             enter(State::AwaitingPassword);
-            dialogs_.askForPassword(
-                {readLeft(*db_).value_or(kDefaultWindowPosition), readTop(*db_).value_or(kDefaultWindowPosition)});
+            dialogs_.askForPassword({book::readLeft(*db_).value_or(kDefaultWindowPosition),
+                                     book::readTop(*db_).value_or(kDefaultWindowPosition)});
             return Start::Password;
         }
     } catch (const std::exception& e) {
@@ -181,7 +183,7 @@ Session::Unlock Session::unlockFile(const QString& typed) {
                 refuse();
                 return Unlock::Failed;
             }
-            if (passwordIsSet(*db_)) {
+            if (book::passwordIsSet(*db_)) {
                 const Unlock result = unlockOlderFile(typed);
                 if (result == Unlock::Wrong) {
                     db_.reset();
@@ -197,7 +199,7 @@ Session::Unlock Session::unlockFile(const QString& typed) {
     } else if (!readOnly_) {
         // An upgrade killed between the re-key and the removal of the digest row left the row.
         try {
-            if (passwordIsSet(*db_)) storePassword(*db_, QString());
+            if (book::passwordIsSet(*db_)) storePassword(*db_, QString());
         } catch (const std::exception& e) {
             qWarning("pellund: removing the old password row failed: %s", e.what());
         }

@@ -8,11 +8,8 @@ class Database;
 
 namespace session {
 
-// The start-up password as the row "パスワード" of パラメータ: the row exists exactly while a
-// password is set, and it is only ever deleted and inserted anew.
-
-/// Whether a start-up password is set.
-bool passwordIsSet(store::Database& db);
+// The start-up password, kept as a digest in the settings (book/Settings.h): checked and replaced
+// here, asked for there (book::passwordIsSet).
 
 /// What the row says: no password, a password that can be checked, or a damaged setting that no
 /// typed password could ever open (a null or empty value, bytes that are no text, a digest of

@@ -153,6 +153,10 @@ Database::~Database() {
     close();
 }
 
+void Database::shrinkMemory() {
+    execute(QStringLiteral("PRAGMA shrink_memory"));
+}
+
 void Database::close() {
     for (auto& [sql, stmt] : cache_) sqlite3_finalize(stmt);
     cache_.clear();

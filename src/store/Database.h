@@ -64,6 +64,9 @@ class Database {
     Row queryFirst(const QString& sql, const Params& params = {});
     /// The rowid of the last row inserted on this connection.
     std::int64_t lastInsertId() const;
+    /// Hands the connection's page cache back to the heap (a bulk read filled it with pages that
+    /// no later read needs).
+    void shrinkMemory();
 
     /// Finishes every statement and closes the file. Further calls throw. Safe to call twice.
     void close();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+#include <exception>
 #include <stdexcept>
 #include <string>
 
@@ -18,5 +20,12 @@ class Error : public std::runtime_error {
   private:
     int code_;
 };
+
+/// The text of a failure, as it goes into a message for the user. Every exception of the program
+/// carries UTF-8 (SQLite's messages, paths, our own words); this is the one place that turns
+/// what() into a QString.
+inline QString errorText(const std::exception& e) {
+    return QString::fromUtf8(e.what());
+}
 
 }  // namespace store

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QWidget>
 
+#include "book/SyncState.h"
 #include "carddav/LocalState.h"
 #include "carddav/Secrets.h"
 #include "carddav/SyncJob.h"
@@ -18,9 +19,9 @@ AutoSync::~AutoSync() {
 }
 
 void AutoSync::prepare() {
-    url_ = carddav::syncValue(db_, QStringLiteral("URL"));
-    user_ = carddav::syncValue(db_, QStringLiteral("ユーザー"));
-    enabled_ = carddav::syncValue(db_, QStringLiteral("自動")) == QStringLiteral("1") && !url_.isEmpty();
+    url_ = book::syncValue(db_, book::kSyncServer);
+    user_ = book::syncValue(db_, book::kSyncUser);
+    enabled_ = book::syncValue(db_, book::kSyncAtStartAndExit) == QStringLiteral("1") && !url_.isEmpty();
 }
 
 void AutoSync::atStartUp() {

@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include "book/SyncState.h"
 #include "carddav/LocalState.h"
 #include "carddav/Secrets.h"
 #include "carddav/SyncJob.h"
@@ -56,7 +57,7 @@ SyncWindow::SyncWindow(QWidget* opener, store::Database& db) : controls::ChildWi
     connect(syncButton, &QPushButton::clicked, this, controls::guarded(this, &SyncWindow::startSync));
     connect(closeButton, &QPushButton::clicked, this, &SyncWindow::close);
     connect(autoBox, &QCheckBox::toggled, this, controls::guarded([this](bool on) {
-                carddav::setSyncValue(db_, QStringLiteral("自動"), on ? QStringLiteral("1") : QStringLiteral("0"));
+                book::setSyncValue(db_, book::kSyncAtStartAndExit, on ? QStringLiteral("1") : QStringLiteral("0"));
             }));
     load();
 }
@@ -66,11 +67,11 @@ bool SyncWindow::syncing() const {
 }
 
 void SyncWindow::load() {
-    urlBox->setText(carddav::syncValue(db_, QStringLiteral("URL")));
-    userBox->setText(carddav::syncValue(db_, QStringLiteral("ユーザー")));
+    urlBox->setText(book::syncValue(db_, book::kSyncServer));
+    userBox->setText(book::syncValue(db_, book::kSyncUser));
     {
         const QSignalBlocker quiet(autoBox);
-        autoBox->setChecked(carddav::syncValue(db_, QStringLiteral("自動")) == QStringLiteral("1"));
+        autoBox->setChecked(book::syncValue(db_, book::kSyncAtStartAndExit) == QStringLiteral("1"));
     }
     showLastSync();
     if (urlBox->text().isEmpty()) return;
@@ -87,14 +88,14 @@ void SyncWindow::load() {
 }
 
 void SyncWindow::showLastSync() {
-    const QString when = carddav::syncValue(db_, QStringLiteral("最終同期"));
+    const QString when = book::syncValue(db_, book::kSyncLastTime);
     if (when.isEmpty()) {
         lastSyncLabel->setText(QStringLiteral("前回の同期: まだ同期していません"));
         return;
     }
     const QString shown = QDateTime::fromString(when, Qt::ISODate).toString(QStringLiteral("yyyy/MM/dd HH:mm"));
     lastSyncLabel->setText(
-        QStringLiteral("前回の同期: %1  %2").arg(shown, carddav::syncValue(db_, QStringLiteral("結果"))));
+        QStringLiteral("前回の同期: %1  %2").arg(shown, book::syncValue(db_, book::kSyncLastResult)));
 }
 
 void SyncWindow::startSync() {

@@ -2,6 +2,7 @@
 
 #include <QSaveFile>
 
+#include "book/Addresses.h"
 #include "store/Database.h"
 #include "transfer/CsvCells.h"
 #include "transfer/CsvText.h"
@@ -51,7 +52,7 @@ int valuesCp932CannotHold(store::Database& db) {
     Cp932Encoder enc;
     QByteArray scratch;
     int count = 0;
-    for (const store::Row& row : db.query(kExportSelect)) {
+    for (const store::Row& row : book::addressesForExport(db)) {
         const QString values[4] = {row[0].toText(), row[1].toText(), row[2].toText(),
                                    exportFolderCells(row[3].toText())};
         for (const QString& value : values) {
@@ -100,7 +101,7 @@ ExportResult writeExportFile(const QString& path, const ExportFill& fill) {
 }
 
 ExportResult exportAddresses(store::Database& db, const QString& path, ExportEncoding encoding) {
-    const store::Rows rows = db.query(kExportSelect);
+    const store::Rows rows = book::addressesForExport(db);
     Cp932Encoder enc;
     const bool utf8 = encoding == ExportEncoding::Utf8WithBom;
     int replacedValues = 0;

@@ -10,9 +10,6 @@ class Database;
 
 namespace transfer {
 
-/// Every address, in ID order: 名前, アドレス, ふりがな and the folder set.
-inline const QString kExportSelect = QStringLiteral("SELECT 名前,アドレス,ふりがな,キー FROM メール ORDER BY ID ;");
-
 /// The encodings an export can be written in: CP932 as ever, or UTF-8 with a byte-order mark,
 /// which holds every character and which spreadsheet programs open correctly.
 enum class ExportEncoding { Cp932, Utf8WithBom };

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QSet>
 
+#include "book/Addresses.h"
+#include "book/Folders.h"
 #include "store/Blank.h"
 #include "store/Database.h"
 #include "store/Transaction.h"
@@ -28,8 +30,8 @@ class FolderList {
     /// Adds a folder list row for path unless one exists.
     void ensure(const QString& path) {
         if (known_.contains(path)) return;
-        if (db_.queryFirst(kFolderLookup, {kFolderKind, path}).empty()) {
-            db_.execute(kFolderInsert, {path, kFolderKind});
+        if (!book::folderRowExists(db_, path)) {  // the texts compare as the database compares them
+            book::addFolderRow(db_, path);
             ++added_;
         }
         known_.insert(path);
@@ -126,7 +128,7 @@ ImportCounts importAddresses(store::Database& db, const CellText& cell, int firs
         const QString address = fieldValue(cell, r, mapping.column[1]);
         const QString reading = fieldValue(cell, r, mapping.column[2]);
         const QString set = folderSetOf(cell, r, mapping, folders);
-        db.execute(kAddressInsert, {name, address, reading, set});
+        book::insertAddress(db, {name, address, reading, set});
         ++counts.addresses;
         if (progress && counts.addresses % kProgressStep == 0 && !progress(counts.addresses, total)) return stopped();
     }
@@ -136,7 +138,7 @@ ImportCounts importAddresses(store::Database& db, const CellText& cell, int firs
     return counts;
 }
 
-ImportCounts importAddresses(store::Database& db, const rows::RowSource& rows, int first, int last,
+ImportCounts importAddresses(store::Database& db, const models::RowSource& rows, int first, int last,
                              const ImportMapping& mapping, const ImportProgress& progress) {
     int current = -1;
     QStringList cells;

@@ -15,14 +15,6 @@ class Database;
 
 namespace transfer {
 
-/// Looks for a folder list row with this path; the texts compare as the database compares them.
-inline const QString kFolderLookup = QStringLiteral("SELECT キー FROM コード WHERE 区分 = ? AND キー = ? ;");
-inline const QString kFolderInsert = QStringLiteral("INSERT INTO コード (キー,区分) VALUES(?,?) ;");
-inline const QString kAddressInsert =
-    QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー) VALUES(?,?,?,?) ;");
-/// The 区分 of a folder list row.
-inline const QString kFolderKind = QStringLiteral("メール");
-
 /// A CSV file read for the preview: the cells of every line.
 struct CsvFile {
     std::vector<QStringList> lines;
@@ -91,7 +83,7 @@ struct ImportCounts {
 ImportCounts importAddresses(store::Database& db, const CellText& cell, int first, int last,
                              const ImportMapping& mapping, const ImportProgress& progress = {});
 /// The same for rows of a source, each read once, in order.
-ImportCounts importAddresses(store::Database& db, const rows::RowSource& rows, int first, int last,
+ImportCounts importAddresses(store::Database& db, const models::RowSource& rows, int first, int last,
                              const ImportMapping& mapping, const ImportProgress& progress = {});
 
 }  // namespace transfer

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "rows/RowSource.h"
+#include "models/RowSource.h"
 #include "transfer/CsvText.h"
 
 namespace transfer {
@@ -51,7 +51,7 @@ bool readLines(QByteArrayView bytes, EncodingChoice choice, CsvFacts& facts, con
 /// kept, and a row's cells are read from the file again when they are asked for, so a file of any
 /// size costs a few bytes a line. The file stays open, so a file replaced by another one meanwhile
 /// is still read as it was.
-class CsvFileRows : public rows::RowSource {
+class CsvFileRows : public models::RowSource {
   public:
     int rowCount() const override { return static_cast<int>(spans_.size()); }
     int columnCount() const override { return facts_.columns; }

@@ -4,6 +4,8 @@
 #include <QHash>
 #include <functional>
 
+#include "book/Addresses.h"
+#include "book/DetailRecords.h"
 #include "store/Blank.h"
 #include "store/Database.h"
 #include "tree/FolderPath.h"
@@ -15,7 +17,7 @@ namespace {
 struct RosterRecord {
     QList<vcard::Phone> phones;
     QList<vcard::PostalAddress> addresses;
-    QStringList namedAddressIds;  // the IDs its メール and 携帯メール hold
+    QStringList namedAddressIds;  // the address IDs the record names
 };
 
 // An ID as text, the way the database compares it with an integer column: "012" names row 12.
@@ -47,7 +49,7 @@ struct Roster {
     QHash<QString, QString> namingRecord;
 
     explicit Roster(store::Database& db) {
-        for (const store::Row& row : db.query(kVCardRosterSelect)) {
+        for (const store::Row& row : book::recordsForCards(db)) {
             const QString id = row[0].toText();
             RosterRecord record = rosterRecordOf(row);
             for (const QString& addressId : record.namedAddressIds)
@@ -82,7 +84,7 @@ vcard::Card cardOf(const store::Row& row) {
 }  // namespace
 
 void forEachAddressCard(store::Database& db, const std::function<void(vcard::Card&&)>& take) {
-    const store::Rows rows = db.query(kVCardAddressSelect);
+    const store::Rows rows = book::addressesForCards(db);
     const Roster roster(db);
     // Only the addresses that a detail record names can become a linked e-mail of another card.
     QHash<QString, QString> namedAddresses;

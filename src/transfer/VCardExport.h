@@ -13,14 +13,6 @@ class Database;
 
 namespace transfer {
 
-/// Every address with what a vCard takes from it: ID, 名前, アドレス, ふりがな, the folder set and the
-/// link to its detail record (予備１), in ID order.
-inline const QString kVCardAddressSelect =
-    QStringLiteral("SELECT ID,名前,アドレス,ふりがな,キー,予備１ FROM メール ORDER BY ID ;");
-/// Every detail record in ID order, with the two columns that may name an address by its ID.
-inline const QString kVCardRosterSelect =
-    QStringLiteral("SELECT ID,携帯電話,ＴＥＬ,ＦＡＸ,郵便番号,住所１,住所２,メール,携帯メール FROM 名簿 ORDER BY ID ;");
-
 /// The card of every address, in ID order: FN and N from the name (N split at its first space,
 /// family first), the address as EMAIL, the reading, the folder paths as CATEGORIES and a UID made
 /// from the ID. From the address's detail record (the one its own link names, else the first that

@@ -3,25 +3,12 @@
 #include <QHash>
 #include <QSet>
 
+#include "book/NodeMirror.h"
+#include "book/RenameLog.h"
 #include "store/Blank.h"
-#include "store/Database.h"
-#include "store/Like.h"
 #include "store/Transaction.h"
 
 namespace tree {
-namespace {
-
-const QString kMirrorAdd = QStringLiteral("INSERT INTO 予備１ (予備１,予備２) VALUES(?,?)");
-const QString kMirrorRename = QStringLiteral("UPDATE 予備１ SET 予備２ = ? WHERE 予備１ = ?");
-const QString kMirrorRemoveSubtree = QStringLiteral("DELETE FROM 予備１ WHERE 予備１ = ? OR 予備１ LIKE ? ESCAPE '\\'");
-const QString kLogChange = QStringLiteral("INSERT INTO コード (区分,予備１,予備２) VALUES('変換',?,?)");
-const QString kAnyLogRow = QStringLiteral("SELECT ID FROM コード WHERE 区分 = '変換' LIMIT 1");
-
-void removeMirrorSubtree(store::Database& db, const QString& key) {
-    db.execute(kMirrorRemoveSubtree, {key, store::likeBegins(key + u'r')});
-}
-
-}  // namespace
 
 int lastStepPosition(const QString& key) {
     return static_cast<int>(key.lastIndexOf(u'r')) + 1;
@@ -58,37 +45,33 @@ std::vector<KeyMove> planMove(const QStringList& subtree, const QString& targetK
 
 void recordAddition(store::Database& db, const QString& key, const QString& name) {
     store::Transaction tx(db);
-    db.execute(kLogChange, {name, name});
-    db.execute(kMirrorAdd, {key, name});
+    book::logFolderChange(db, name, name);
+    book::addMirrorRow(db, key, name);
     tx.commit();
 }
 
 void recordRename(store::Database& db, const QString& key, const QString& text, const QString& oldPath,
                   const QString& newPath) {
     store::Transaction tx(db);
-    db.execute(kMirrorRename, {text, key});
-    db.execute(kLogChange, {oldPath, newPath});
+    book::renameMirrorRow(db, key, text);
+    book::logFolderChange(db, oldPath, newPath);
     tx.commit();
 }
 
 void recordDeletion(store::Database& db, const QString& key, const QString& path) {
     store::Transaction tx(db);
-    removeMirrorSubtree(db, key);
-    db.execute(kLogChange, {path, store::kBlank});
+    book::removeMirrorSubtree(db, key);
+    book::logFolderChange(db, path, store::kBlank);
     tx.commit();
 }
 
 void recordMove(store::Database& db, const std::vector<MirrorRow>& copies, const QString& oldKey,
                 const QString& oldPath, const QString& newPath) {
     store::Transaction tx(db);
-    for (const MirrorRow& row : copies) db.execute(kMirrorAdd, {row.key, row.text});
-    removeMirrorSubtree(db, oldKey);
-    db.execute(kLogChange, {oldPath, newPath});
+    for (const MirrorRow& row : copies) book::addMirrorRow(db, row.key, row.text);
+    book::removeMirrorSubtree(db, oldKey);
+    book::logFolderChange(db, oldPath, newPath);
     tx.commit();
-}
-
-bool renameLogHasRows(store::Database& db) {
-    return !db.queryFirst(kAnyLogRow).empty();
 }
 
 }  // namespace tree

@@ -11,8 +11,8 @@ class Database;
 
 namespace tree {
 
-// Folder edits in the editor change only its tree, the node mirror (table 予備１: key and text of
-// every node) and the rename log (rows of コード with 区分 "変換"). Each edit's writes go in one
+// Folder edits in the editor change only its tree, the node mirror (book/NodeMirror.h: key and text
+// of every node) and the rename log (book/RenameLog.h). Each edit's writes go in one
 // transaction, so the mirror and the log never hold half an edit.
 
 /// The position, counted from 1, of the last "r" in a node key; 0 when there is none.
@@ -58,8 +58,5 @@ struct MirrorRow {
 /// key that begins with oldKey and "r") go, and the log row (oldPath, newPath).
 void recordMove(store::Database& db, const std::vector<MirrorRow>& copies, const QString& oldKey,
                 const QString& oldPath, const QString& newPath);
-
-/// Whether the rename log holds at least one row.
-bool renameLogHasRows(store::Database& db);
 
 }  // namespace tree

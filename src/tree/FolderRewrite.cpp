@@ -1,21 +1,15 @@
 #include "tree/FolderRewrite.h"
 
+#include "book/Addresses.h"
+#include "book/Folders.h"
+#include "book/RenameLog.h"
 #include "store/Blank.h"
-#include "store/Database.h"
-#include "store/Like.h"
 #include "store/Transaction.h"
 #include "tree/FolderPath.h"
 #include "tree/NodeMirror.h"
 
 namespace tree {
 namespace {
-
-const QString kReadRenameLog = QStringLiteral("SELECT 予備１,予備２ FROM コード WHERE 区分 = '変換' ORDER BY ID;");
-const QString kSetsNamingPath =
-    QStringLiteral("SELECT ID,キー FROM メール WHERE キー LIKE ? ESCAPE '\\' OR キー LIKE ? ESCAPE '\\'");
-const QString kWriteSet = QStringLiteral("UPDATE メール SET キー = ? WHERE ID = ?");
-const QString kClearFolderRows = QStringLiteral("DELETE FROM コード WHERE 区分 = 'メール' ;");
-const QString kAddFolderRow = QStringLiteral("INSERT INTO コード (キー,区分) VALUES(?,'メール')");
 
 bool affected(const QString& path, const QString& oldPath) {
     return path.size() >= oldPath.size() && path.startsWith(oldPath) &&
@@ -31,12 +25,11 @@ bool madeEqual(const QStringList& kept, const QStringList& before, const QString
 }
 
 void rewriteAddresses(store::Database& db, const FolderChange& change) {
-    const store::Rows rows =
-        db.query(kSetsNamingPath, {store::likeBegins(change.oldPath), store::likeContains(u'/' + change.oldPath)});
+    const store::Rows rows = book::addressesNamingFolder(db, change.oldPath);
     for (const store::Row& row : rows) {
         const QString set = row[1].toText();
         const QString rewritten = rewriteFolderSet(set, change.oldPath, change.newPath);
-        if (rewritten != set) db.execute(kWriteSet, {rewritten, row[0]});
+        if (rewritten != set) book::setFolderSet(db, row[0], rewritten);
     }
 }
 
@@ -72,10 +65,8 @@ std::optional<QString> pathAfterEdits(const QString& path, const std::vector<Fol
 
 std::vector<FolderChange> readRenameLog(store::Database& db) {
     std::vector<FolderChange> log;
-    for (const store::Row& row : db.query(kReadRenameLog)) {
-        const QString newPath = row[1].toText();
-        log.push_back({row[0].toText(), newPath == store::kBlank ? QString() : newPath});
-    }
+    for (const book::LoggedChange& row : book::renameLogRows(db))
+        log.push_back({row.oldPath, row.newPath == store::kBlank ? QString() : row.newPath});
     return log;
 }
 
@@ -85,8 +76,8 @@ void applyFolderEdits(store::Database& db, const std::vector<FolderChange>& log,
         // A change to the same path rewrites no set; it only makes the folder list be renewed.
         if (change.oldPath != change.newPath) rewriteAddresses(db, change);
     }
-    db.execute(kClearFolderRows);
-    for (const QString& path : leafPaths) db.execute(kAddFolderRow, {path});
+    book::clearFolderRows(db);
+    for (const QString& path : leafPaths) book::addFolderRow(db, path);
     tx.commit();
 }
 

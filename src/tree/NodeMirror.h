@@ -11,12 +11,9 @@ class Database;
 
 namespace tree {
 
-// A folder tree is built from the folder list (rows of コード with 区分 "メール") and leaves its
-// nodes in the node mirror (table 予備１: key and text of every node), where the folder edits
+// A folder tree is built from the folder list (book/Folders.h) and leaves its nodes in the node
+// mirror (book/NodeMirror.h: key and text of every node), where the folder edits
 // keep them in step with the editor's tree.
-
-/// The paths of the folder list rows, in ID order.
-QStringList folderListPaths(store::Database& db);
 
 /// Replaces the node mirror with the nodes, in their order, in one transaction.
 void rewriteNodeMirror(store::Database& db, const std::vector<FolderNode>& nodes);

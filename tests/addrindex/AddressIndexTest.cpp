@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "addrindex/AddressIndex.h"
+#include "book/Addresses.h"
 #include "record/AddressRecord.h"
 #include "record/Registration.h"
 #include "store/Transaction.h"
@@ -163,7 +164,7 @@ TEST_F(Index, EveryWriteIsSeenByTheNextView) {
     const std::int64_t id = record::registerAddress(*db, added).value().id;
     EXPECT_EQ(listed(), (QStringList{u("青木"), u("木村")})) << "登録 of a new address";
 
-    record::updateAddress(*db, id, {u("渡辺"), u("aoki@x.jp"), u("わたなべ"), u("仕事/")});
+    book::updateAddress(*db, id, {u("渡辺"), u("aoki@x.jp"), u("わたなべ"), u("仕事/")});
     EXPECT_EQ(listed(), (QStringList{u("木村"), u("渡辺")})) << "登録 of a changed reading";
     EXPECT_EQ(found(u("watanabe")), QStringList{u("渡辺")});
 
@@ -172,7 +173,7 @@ TEST_F(Index, EveryWriteIsSeenByTheNextView) {
     EXPECT_EQ(names(index->inFolder(u("会社"), {})), (QStringList{u("木村"), u("渡辺")})) << "folder rewrite";
     EXPECT_TRUE(index->inFolder(u("仕事"), {}).empty());
 
-    record::deleteAddress(*db, id);
+    book::deleteAddress(*db, id);
     EXPECT_EQ(listed(), QStringList{u("木村")}) << "削除";
 
     const QStringList lines[] = {{u("佐藤"), u("s@x.jp"), u("さとう")}, {u("安藤"), u("an@x.jp"), u("あんどう")}};
@@ -184,7 +185,7 @@ TEST_F(Index, EveryWriteIsSeenByTheNextView) {
 
     {
         store::Transaction undone(*db);
-        record::deleteAddress(*db, kept);
+        book::deleteAddress(*db, kept);
         EXPECT_EQ(listed(), (QStringList{u("安藤"), u("佐藤")})) << "inside the transaction";
         store::Transaction nested(*db);
         add(u("仮"), u("k@x.jp"), u("あ"));
@@ -207,16 +208,16 @@ TEST_F(Index, ManyRewritesKeepEveryAddressShown) {
     for (int round = 0; round < 6; ++round) {
         store::Transaction tx(*db);
         for (size_t i = 0; i < ids.size(); ++i) {
-            record::updateAddress(*db, ids[i],
-                                  {QStringLiteral("n%1").arg(i, 3, 10, QChar(u'0')),
-                                   QStringLiteral("long%1@example.jp").arg(round),
-                                   u("あ"),
-                                   {}});
+            book::updateAddress(*db, ids[i],
+                                {QStringLiteral("n%1").arg(i, 3, 10, QChar(u'0')),
+                                 QStringLiteral("long%1@example.jp").arg(round),
+                                 u("あ"),
+                                 {}});
             if (i % 100 == 0) index->catchUp();  // one row, then a hundred at a time
         }
         tx.commit();
     }
-    record::deleteAddress(*db, ids[7]);
+    book::deleteAddress(*db, ids[7]);
     const QStringList all = listed();
     ASSERT_EQ(all.size(), 299);
     EXPECT_EQ(all.first(), u("n000"));

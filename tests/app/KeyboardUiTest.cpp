@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QtTest/QTest>
 
 #include "controls/Grid.h"
@@ -46,10 +47,12 @@ QStringList focusRound(QWidget* window, QWidget* first, Qt::KeyboardModifiers mo
     return names;
 }
 
-// A button's own key presses it as a click would, the button shown pressed for a moment first.
-void buttonKey(QWidget* w, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+// A button's own key presses it as a click would, the button shown pressed for a moment first:
+// this waits for that click.
+void buttonKey(QWidget* w, Qt::Key key, Qt::KeyboardModifiers modifiers, QAbstractButton* button) {
+    QSignalSpy clicked(button, &QAbstractButton::clicked);
     QTest::keyClick(w, key, modifiers);
-    QTest::qWait(200);
+    EXPECT_TRUE(!clicked.isEmpty() || clicked.wait(5000)) << button->objectName().toStdString() << " was not clicked";
 }
 
 QStringList reversedRound(QStringList round) {
@@ -235,25 +238,25 @@ TEST_F(Keyboard, TheButtonsKeysMoveAndCopyAndCtrlFGoesToTheSearchBox) {
     start();
     mainwin::SelectionPanel& s = form->selection();
     clickRow(list, 1);
-    buttonKey(list, Qt::Key_Right, Qt::AltModifier);  // ＞
+    buttonKey(list, Qt::Key_Right, Qt::AltModifier, s.addMarkedButton);  // ＞
     EXPECT_EQ(listedNames(), QStringList{u("加藤")});
-    buttonKey(list, Qt::Key_Right, Qt::AltModifier | Qt::ShiftModifier);  // ＞＞
+    buttonKey(list, Qt::Key_Right, Qt::AltModifier | Qt::ShiftModifier, s.addAllButton);  // ＞＞
     EXPECT_EQ(listedNames(), QStringList{QString()}) << "the list shows its one empty row";
-    buttonKey(list, Qt::Key_Left, Qt::AltModifier | Qt::ShiftModifier);  // ＜＜
+    buttonKey(list, Qt::Key_Left, Qt::AltModifier | Qt::ShiftModifier, s.removeAllButton);  // ＜＜
     EXPECT_EQ(listedNames(), (QStringList{u("伊藤"), u("加藤")}));
     clickRow(list, 2);
-    buttonKey(list, Qt::Key_Right, Qt::AltModifier);
+    buttonKey(list, Qt::Key_Right, Qt::AltModifier, s.addMarkedButton);
     s.selectionList->setFocus();
-    buttonKey(s.selectionList, Qt::Key_Left, Qt::AltModifier);  // ＜
+    buttonKey(s.selectionList, Qt::Key_Left, Qt::AltModifier, s.removeMarkedButton);  // ＜
     EXPECT_EQ(listedNames(), (QStringList{u("伊藤"), u("加藤")}));
 
     QTest::keyClick(list, Qt::Key_F, Qt::ControlModifier);
     EXPECT_EQ(QApplication::focusWidget(), find<QLineEdit>(form.get(), "searchBox"));
     find<QComboBox>(form.get(), "delimiterBox")->setEditText(QStringLiteral(","));
     clickRow(list, 1);
-    buttonKey(list, Qt::Key_Right, Qt::AltModifier);
+    buttonKey(list, Qt::Key_Right, Qt::AltModifier, s.addMarkedButton);
     QGuiApplication::clipboard()->clear();
-    buttonKey(list, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);  // copy
+    buttonKey(list, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier, s.copyButton);  // copy
     EXPECT_EQ(QGuiApplication::clipboard()->text(), u("伊藤 <ito@example.jp> "));
     settle();
     for (QPushButton* b : {s.addAllButton, s.addMarkedButton, s.removeMarkedButton, s.removeAllButton, s.copyButton})

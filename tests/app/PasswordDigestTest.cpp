@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "book/Settings.h"
 #include "session/PasswordDigest.h"
 #include "session/StoredPassword.h"
 #include "support/TempDataDir.h"
@@ -112,7 +113,7 @@ class StoredPasswordTest : public ::testing::Test {
 };
 
 TEST_F(StoredPasswordTest, SettingReplacesTheRowAndEmptyRemovesIt) {
-    EXPECT_FALSE(session::passwordIsSet(*db));
+    EXPECT_FALSE(book::passwordIsSet(*db));
     session::storePassword(*db, kPassword);
     const QString first = row();
     session::storePassword(*db, kPassword);
@@ -125,7 +126,7 @@ TEST_F(StoredPasswordTest, SettingReplacesTheRowAndEmptyRemovesIt) {
 
     session::storePassword(*db, QString());
     EXPECT_EQ(rowCount(), 0);
-    EXPECT_FALSE(session::passwordIsSet(*db));
+    EXPECT_FALSE(book::passwordIsSet(*db));
 }
 
 TEST_F(StoredPasswordTest, ClearValueOpensAndIsReplacedByADigest) {

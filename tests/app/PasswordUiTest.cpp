@@ -14,6 +14,7 @@
 
 #include "app/PasswordPrompt.h"
 #include "app/SettingsWindow.h"
+#include "book/Settings.h"
 #include "controls/Grid.h"
 #include "controls/Layout.h"
 #include "controls/Twips.h"
@@ -240,14 +241,14 @@ TEST_F(PasswordWindows, SettingsWindowLayoutTabsAndCancel) {
     QTest::mouseClick(settings->cancelButton, Qt::LeftButton);
     EXPECT_FALSE(settings->isVisible());
     EXPECT_TRUE(mainWindow->isEnabled());
-    EXPECT_FALSE(session::passwordIsSet(mainWindow->db()));
+    EXPECT_FALSE(book::passwordIsSet(mainWindow->db()));
 
     // The close box is the same as "キャンセル".
     settings = openSettings(*mainWindow);
     typeText(settings->passwordBox, QStringLiteral("typed"));
     settings->close();
     EXPECT_TRUE(mainWindow->isEnabled());
-    EXPECT_FALSE(session::passwordIsSet(mainWindow->db()));
+    EXPECT_FALSE(book::passwordIsSet(mainWindow->db()));
 }
 
 TEST_F(PasswordWindows, PasswordWindowLayout) {
@@ -298,7 +299,7 @@ TEST_F(PasswordWindows, OlderFileIsUpgradedOnceAndStillOpens) {
         EXPECT_TRUE(opensWithSettingsKey(caseDir.dataFile())) << c.what;  // a wrong password changes nothing
         typeAndPressOk(passwordPrompt, QStringLiteral("old"));
         ASSERT_TRUE(mainWindow->isVisible()) << c.what;
-        EXPECT_FALSE(session::passwordIsSet(mainWindow->db())) << c.what;
+        EXPECT_FALSE(book::passwordIsSet(mainWindow->db())) << c.what;
         EXPECT_FALSE(opensWithSettingsKey(caseDir.dataFile())) << c.what;
         mainWindow->close();
 
@@ -308,7 +309,7 @@ TEST_F(PasswordWindows, OlderFileIsUpgradedOnceAndStillOpens) {
             mainWindow = startWith(caseDir, QStringLiteral("old"));
             ASSERT_TRUE(mainWindow->isVisible()) << c.what << start;
             EXPECT_EQ(shownRows(mainWindow->list().addressList), 2) << c.what;
-            EXPECT_FALSE(session::passwordIsSet(mainWindow->db())) << c.what;
+            EXPECT_FALSE(book::passwordIsSet(mainWindow->db())) << c.what;
             mainWindow->close();
             EXPECT_EQ(fileBytes(session::keyMarkerPath(caseDir.dataFile())), marker) << c.what << start;
             EXPECT_FALSE(opensWithSettingsKey(caseDir.dataFile())) << c.what << start;
@@ -322,13 +323,13 @@ TEST_F(PasswordWindows, DigestRowLeftBesideTheKeyGoesAfterThePassword) {
     {
         auto db = dir.createDb();
         session::storePassword(*db, QStringLiteral("old"));
-        ASSERT_TRUE(session::writeKeyMarker(dir.dataFile(), session::currentDigestCost()));
+        ASSERT_NO_THROW(session::writeKeyMarker(dir.dataFile(), session::currentDigestCost()));
         db->rekey(store::rawKeyText(session::derivePasswordKey(
             QStringLiteral("old"), *store::cipherSalt(dir.dataFile()), session::currentDigestCost())));
     }
     auto mainWindow = startWith(dir, QStringLiteral("old"));
     ASSERT_TRUE(mainWindow->isVisible());
-    EXPECT_FALSE(session::passwordIsSet(mainWindow->db()));
+    EXPECT_FALSE(book::passwordIsSet(mainWindow->db()));
 }
 
 TEST_F(PasswordWindows, ChangeAndRemovalThroughTheSettingsWindow) {

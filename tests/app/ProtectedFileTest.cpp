@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "book/Settings.h"
 #include "session/DataFiles.h"
 #include "session/PasswordDigest.h"
 #include "session/ProtectedFile.h"
@@ -60,7 +61,7 @@ TEST_F(ProtectedFile, PasswordIsTheKeyOfTheFileAndOfItsBackup) {
         auto db = openWith(QStringLiteral("Ab１x"));
         ASSERT_NE(db, nullptr);
         EXPECT_EQ(scalar(*db, kCount), QStringLiteral("1"));
-        EXPECT_FALSE(session::passwordIsSet(*db));  // the key proves the password: no digest row is kept
+        EXPECT_FALSE(book::passwordIsSet(*db));  // the key proves the password: no digest row is kept
     }
 
     ASSERT_TRUE(session::writeBackup(dir.path()));
@@ -138,7 +139,7 @@ TEST_F(ProtectedFile, DamagedFirstPageIsToldApartFromAWrongPassword) {
 // A marker whose file never got the password's key (a set that did not finish, a marker copied
 // beside another file) only brings the prompt: the file opens with its pellund.ini key.
 TEST_F(ProtectedFile, MarkerBesideAFileWithItsPellundIniKey) {
-    ASSERT_TRUE(session::writeKeyMarker(dir.dataFile(), session::currentDigestCost()));
+    ASSERT_NO_THROW(session::writeKeyMarker(dir.dataFile(), session::currentDigestCost()));
     session::PasswordOpen opened = session::openWithPassword(dir.path(), QStringLiteral("anything"));
     ASSERT_NE(opened.db, nullptr);
     EXPECT_TRUE(opened.withSettingsKey);
@@ -148,7 +149,7 @@ TEST(KeyMarker, DamagedOrAbsurdMarkersAreNotRead) {
     TempDataDir dir;
     const QString marker = session::keyMarkerPath(dir.dataFile());
     EXPECT_EQ(session::readKeyMarker(dir.dataFile()).state, session::KeyMarker::State::Missing);
-    ASSERT_TRUE(session::writeKeyMarker(dir.dataFile(), {3, std::size_t{1} << 20}));
+    ASSERT_NO_THROW(session::writeKeyMarker(dir.dataFile(), {3, std::size_t{1} << 20}));
     const session::KeyMarker read = session::readKeyMarker(dir.dataFile());
     EXPECT_EQ(read.state, session::KeyMarker::State::Found);
     EXPECT_EQ(read.cost.passes, 3u);

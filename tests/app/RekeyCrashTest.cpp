@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <random>
 
 #include "session/DataFiles.h"
@@ -11,6 +9,7 @@
 #include "session/ProtectedFile.h"
 #include "store/Settings.h"
 #include "store/Transaction.h"
+#include "support/DriverProcess.h"
 #include "support/TempDataDir.h"
 
 using namespace testing_support;
@@ -27,30 +26,25 @@ constexpr int kAddresses = 100000;
 constexpr int kKills = 20;
 const QString kPassword = QStringLiteral("鍵のpass1");
 
-void startDriver(QProcess& p, const QStringList& args) {
-    p.start(QStringLiteral(PELLUND_REKEY_DRIVER), args);
-    ASSERT_TRUE(p.waitForStarted());
-    while (!p.canReadLine() && p.state() == QProcess::Running) p.waitForReadyRead(10000);
-    ASSERT_EQ(p.readLine().trimmed(), QByteArray("ready"));
+void startDriver(DriverProcess& p, const QStringList& args) {
+    ASSERT_TRUE(p.start(QStringLiteral(PELLUND_REKEY_DRIVER), args));
+    ASSERT_TRUE(p.waitForLine("ready")) << p.output().constData();
 }
 
 // Runs the driver and kills it delayUs microseconds after it has opened the file (never, for a
 // negative delay). Returns how long the change took when it was not killed, else -1.
 qint64 runAndKill(const QStringList& args, qint64 delayUs) {
-    QProcess p;
+    DriverProcess p;
     startDriver(p, args);
     QElapsedTimer t;
     t.start();
     if (delayUs < 0) {
-        EXPECT_TRUE(p.waitForFinished(120000));
-        EXPECT_EQ(p.exitCode(), 0);
+        EXPECT_TRUE(p.waitForEnd(std::chrono::minutes(2)));
+        EXPECT_TRUE(p.endedWell()) << p.output().constData();
         return t.nsecsElapsed() / 1000;
     }
-    while (t.nsecsElapsed() < delayUs * 1000) {
-    }
-    ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
-    p.waitForFinished(10000);
-    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 ? t.nsecsElapsed() / 1000 : -1;
+    if (!p.waitForEnd(std::chrono::microseconds(delayUs))) p.kill();
+    return p.endedWell() ? t.nsecsElapsed() / 1000 : -1;
 }
 
 // The data file of dir opens with the password (when its marker is there) or with its pellund.ini

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QFile>
 
+#include "book/Settings.h"
 #include "session/StoredSettings.h"
 #include "store/FaultVfs.h"
 #include "support/FaultOps.h"
@@ -25,7 +26,7 @@ TEST_P(ShutdownFaults, EveryFailureIsReportedAndLeavesTheFilesWhole) {
     {
         auto db = dir.createDb();
         insertAddress(*db, QStringLiteral("a"), QStringLiteral("a@example.jp"));
-        session::saveDelimiterAndFlag(*db, QStringLiteral("old"), false);
+        book::saveDelimiterAndFlag(*db, QStringLiteral("old"), false);
     }
     int failures = 0;
     for (int n = 1; n < 200; ++n) {
@@ -40,7 +41,7 @@ TEST_P(ShutdownFaults, EveryFailureIsReportedAndLeavesTheFilesWhole) {
 
         auto db = dir.openDb();
         EXPECT_EQ(scalar(*db, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
-        const QString delimiter = session::readDelimiter(*db).value_or(QStringLiteral("missing"));
+        const QString delimiter = book::readDelimiter(*db).value_or(QStringLiteral("missing"));
         if (!fired) {
             EXPECT_TRUE(messages.shown().isEmpty());
             EXPECT_EQ(delimiter, QStringLiteral("new"));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "book/Settings.h"
 #include "session/StoredSettings.h"
 #include "support/TempDataDir.h"
 #include "support/Text.h"
@@ -11,12 +12,12 @@ namespace {
 TEST(StoredSettings, DelimiterAndFlagRoundTrip) {
     TempDataDir dir;
     auto db = dir.createDb();
-    EXPECT_FALSE(session::readDelimiter(*db).has_value());
+    EXPECT_FALSE(book::readDelimiter(*db).has_value());
     for (const QString& d : {QStringLiteral("、"), QStringLiteral("; "), QString(), QStringLiteral("\\")}) {
         for (bool flag : {true, false}) {
-            session::saveDelimiterAndFlag(*db, d, flag);
-            EXPECT_EQ(session::readDelimiter(*db), std::optional<QString>(d));
-            EXPECT_EQ(session::readAddressOnly(*db), flag);
+            book::saveDelimiterAndFlag(*db, d, flag);
+            EXPECT_EQ(book::readDelimiter(*db), std::optional<QString>(d));
+            EXPECT_EQ(book::readAddressOnly(*db), flag);
         }
     }
     EXPECT_EQ(scalar(*db, QStringLiteral("SELECT count(*) FROM パラメータ WHERE コード IN ('char','chk')")),
@@ -30,26 +31,26 @@ TEST(StoredSettings, AddressOnlyIsCheckedOnlyForExactlyOne) {
     for (auto [value, checked] : cases) {
         db->execute(QStringLiteral("DELETE FROM パラメータ WHERE コード = 'chk'"));
         db->execute(QStringLiteral("INSERT INTO パラメータ (コード,値) VALUES('chk',?)"), {value});
-        EXPECT_EQ(session::readAddressOnly(*db), checked) << value;
+        EXPECT_EQ(book::readAddressOnly(*db), checked) << value;
     }
 }
 
 TEST(StoredSettings, MissingAddressOnlyRowIsCreatedWithZero) {
     TempDataDir dir;
     auto db = dir.createDb();
-    EXPECT_FALSE(session::readAddressOnly(*db));
+    EXPECT_FALSE(book::readAddressOnly(*db));
     EXPECT_EQ(scalar(*db, QStringLiteral("SELECT 値 FROM パラメータ WHERE コード = 'chk'")), QStringLiteral("0"));
 }
 
 TEST(StoredSettings, PositionIsSavedOnlyWhenGreaterThanZero) {
     TempDataDir dir;
     auto db = dir.createDb();
-    session::saveLeft(*db, 2400);
-    session::saveTop(*db, 3000);
-    session::saveLeft(*db, 0);
-    session::saveTop(*db, -150);
-    EXPECT_EQ(session::readLeft(*db), std::optional<double>(2400));
-    EXPECT_EQ(session::readTop(*db), std::optional<double>(3000));
+    book::saveLeft(*db, 2400);
+    book::saveTop(*db, 3000);
+    book::saveLeft(*db, 0);
+    book::saveTop(*db, -150);
+    EXPECT_EQ(book::readLeft(*db), std::optional<double>(2400));
+    EXPECT_EQ(book::readTop(*db), std::optional<double>(3000));
     EXPECT_EQ(scalar(*db, QStringLiteral("SELECT 値 FROM パラメータ WHERE コード = 'ＴＯＰx'")),
               QStringLiteral("2400"));
 }
@@ -59,12 +60,12 @@ TEST(StoredSettings, UnreadablePositionIsRepaired) {
     auto db = dir.createDb();
     db->execute(QStringLiteral("UPDATE パラメータ SET 値 = 'abc' WHERE コード = 'ＴＯＰx'"));
     db->execute(QStringLiteral("DELETE FROM パラメータ WHERE コード = 'ＴＯＰy'"));
-    EXPECT_FALSE(session::readLeft(*db).has_value());
-    EXPECT_FALSE(session::readTop(*db).has_value());
-    session::repairLeft(*db, 1440);
-    session::repairTop(*db, 1440);
-    EXPECT_EQ(session::readLeft(*db), std::optional<double>(1440));
-    EXPECT_EQ(session::readTop(*db), std::optional<double>(1440));
+    EXPECT_FALSE(book::readLeft(*db).has_value());
+    EXPECT_FALSE(book::readTop(*db).has_value());
+    book::repairLeft(*db, 1440);
+    book::repairTop(*db, 1440);
+    EXPECT_EQ(book::readLeft(*db), std::optional<double>(1440));
+    EXPECT_EQ(book::readTop(*db), std::optional<double>(1440));
 }
 
 struct Placement {
@@ -95,7 +96,7 @@ TEST(StoredSettings, PositionThatIsNoFiniteNumberIsUnreadable) {
     auto db = dir.createDb();
     for (const char* value : {"nan", "inf", "-inf", "1e400", ""}) {
         db->execute(QStringLiteral("UPDATE パラメータ SET 値 = ? WHERE コード = 'ＴＯＰx'"), {value});
-        EXPECT_FALSE(session::readLeft(*db).has_value()) << value;
+        EXPECT_FALSE(book::readLeft(*db).has_value()) << value;
     }
 }
 

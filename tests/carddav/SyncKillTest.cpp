@@ -1,13 +1,11 @@
-#include <signal.h>
-
-#include <QProcess>
-#include <QThread>
 #include <random>
 
 #include "carddav/SyncFixture.h"
+#include "support/DriverProcess.h"
 
 namespace {
 
+using testing_support::DriverProcess;
 using testing_support::insertAddress;
 using testing_support::RadicaleServer;
 using testing_support::SyncFixture;
@@ -16,32 +14,30 @@ class SyncKillTest : public SyncFixture {
   protected:
     static constexpr int kCount = 120;
 
-    // Runs the sync of "here" in a process of its own and kills it with SIGKILL after millis
-    // (or lets it finish when it is quicker); returns whether it was killed.
-    bool syncAndKill(int millis) {
+    // Runs the sync of "here" in a process of its own and kills it with SIGKILL as soon as it has
+    // told of its steps-th vCard read or written on the server (or lets it finish when it has
+    // fewer); returns whether the kill cut it short.
+    bool syncAndKill(int steps) {
         here->close();
-        QProcess p;
-        p.start(QStringLiteral(PELLUND_SYNC_DRIVER), {hereDir.path(), bookUrl, RadicaleServer::user()});
-        EXPECT_TRUE(p.waitForStarted(10000));
-        p.write((RadicaleServer::password() + u'\n').toUtf8());
-        p.closeWriteChannel();
-        QByteArray out;
-        while (!out.contains("ready") && p.state() == QProcess::Running && p.waitForReadyRead(10000))
-            out += p.readAllStandardOutput();
-        EXPECT_TRUE(out.contains("ready")) << out.constData() << p.readAllStandardError().constData();
-        const bool finished = p.waitForFinished(millis);
-        if (!finished) {
-            ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
-            p.waitForFinished(10000);
+        DriverProcess p;
+        EXPECT_TRUE(p.start(QStringLiteral(PELLUND_SYNC_DRIVER), {hereDir.path(), bookUrl, RadicaleServer::user()},
+                            (RadicaleServer::password() + u'\n').toUtf8()));
+        EXPECT_TRUE(p.waitForLine("ready")) << p.output().constData();
+        int told = 0;
+        while (told < steps && p.waitForLine("progress")) ++told;
+        const bool killed = told == steps && p.kill();
+        if (!killed) {
+            EXPECT_TRUE(p.waitForEnd(std::chrono::minutes(1)));
         }
         here = hereDir.openDb();
-        return !finished;
+        return killed;
     }
-    // The kills fall anywhere from the start to about the time the whole sync takes.
-    void killAtRandom(std::mt19937& random, int times, int maxMillis) {
-        std::uniform_int_distribution<int> millis(5, maxMillis);
+    // The kills fall anywhere from the first vCard on the server to maxSteps, which is below the
+    // number the first of these syncs reads and writes: that one at least is cut short.
+    void killAtRandom(std::mt19937& random, int times, int maxSteps) {
+        std::uniform_int_distribution<int> steps(1, maxSteps);
         int killed = 0;
-        for (int i = 0; i < times; ++i) killed += syncAndKill(millis(random));
+        for (int i = 0; i < times; ++i) killed += syncAndKill(steps(random));
         EXPECT_GT(killed, 0) << "every sync ended before its kill: the kills prove nothing";
     }
 };
@@ -56,7 +52,7 @@ TEST_F(SyncKillTest, AKilledSyncFinishesOnTheNextRun) {
         insertAddress(*here, QStringLiteral("人 %1").arg(i), QStringLiteral("p%1@example.jp").arg(i), {},
                       i % 3 ? QStringLiteral("組%1/").arg(i % 7) : QString());
     const std::string first = addresses(*here);
-    killAtRandom(random, 4, 1500);
+    killAtRandom(random, 4, 100);  // of 121: the read of the server's changes and 120 new vCards
     sync(*here);
     EXPECT_EQ(first, addresses(*here));
     EXPECT_EQ(kCount, cards().size());
@@ -72,7 +68,7 @@ TEST_F(SyncKillTest, AKilledSyncFinishesOnTheNextRun) {
         there->execute(QStringLiteral("UPDATE メール SET キー = '移動/' WHERE アドレス = ?"),
                        {QStringLiteral("p%1@example.jp").arg(i)});
     sync(*there);
-    killAtRandom(random, 4, 400);
+    killAtRandom(random, 4, 16);  // of 23, over two rounds of reads, writes and deletes
     sync(*here);
     sync(*there);
     EXPECT_EQ(addresses(*here), addresses(*there));

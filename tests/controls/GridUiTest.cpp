@@ -11,7 +11,7 @@
 namespace {
 
 using controls::Grid;
-using rows::RowList;
+using models::RowList;
 
 constexpr Grid::Column kColumns[] = {{"名前", 1500}, {"メールアドレス", 3500}, {"ID", 500}};
 
@@ -38,7 +38,7 @@ TEST(Grid, ShowsTheSourcesTextsAndIdsBelowTheHeader) {
     EXPECT_FALSE(g.horizontalHeader()->isHidden());
     EXPECT_EQ(m->index(2, 1).data().toString(), QStringLiteral("a2@x.jp"));
     EXPECT_EQ(m->index(2, 2).data().toString(), QString());
-    EXPECT_EQ(m->index(2, 0).data(rows::IdRole).toLongLong(), 102);
+    EXPECT_EQ(m->index(2, 0).data(models::IdRole).toLongLong(), 102);
     EXPECT_EQ(m->index(1, 0).data(Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignLeft | Qt::AlignVCenter);
     EXPECT_EQ(m->headerData(0, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>(),
               Qt::AlignLeft | Qt::AlignVCenter);
@@ -60,7 +60,7 @@ TEST(Grid, AnEmptyTableKeepsOneRowWithoutAnId) {
     g.setRowSource(rowsOf(0));
     EXPECT_EQ(g.model()->rowCount(), 1);
     EXPECT_EQ(g.rows().sourceRows(), 0);
-    EXPECT_FALSE(g.model()->index(0, 0).data(rows::IdRole).isValid());
+    EXPECT_FALSE(g.model()->index(0, 0).data(models::IdRole).isValid());
     EXPECT_EQ(g.text(0, 0), QString());
 }
 

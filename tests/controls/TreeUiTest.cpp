@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
 #include <stdexcept>
 
 #include "controls/Tree.h"
@@ -57,7 +60,7 @@ TEST(Tree, RemoveTakesTheWholeSubtreeAndFreesItsKeys) {
     EXPECT_EQ(t.parentKey(QStringLiteral("r0r1")), QStringLiteral("r0r4"));
     t.clearNodes();
     EXPECT_EQ(t.count(), 0);
-    EXPECT_EQ(t.topLevelItemCount(), 0);
+    EXPECT_EQ(t.nodes().rowCount(), 0);
 }
 
 TEST(Tree, SelectionAndHitTest) {
@@ -68,9 +71,31 @@ TEST(Tree, SelectionAndHitTest) {
     t.ensureVisible(QStringLiteral("r0r1r2"));
     t.setSelectedKey(QStringLiteral("r0r1r2"));
     EXPECT_EQ(t.selectedKey(), QStringLiteral("r0r1r2"));
-    const QRect r = t.visualItemRect(t.itemOf(QStringLiteral("r0r1r2")));
+    const QRect r = t.visualRect(t.indexOf(QStringLiteral("r0r1r2")));
     EXPECT_EQ(t.hitTest(r.center()), QStringLiteral("r0r1r2"));
     EXPECT_EQ(t.hitTest(QPoint(5, 290)), QString());
+}
+
+// The nodes are the folders' names, never edited in place: a double click and F2 open no editor.
+TEST(Tree, ClicksReportTheNodeAndOpenNoEditor) {
+    controls::Tree t;
+    buildSample(t);
+    t.resize(300, 300);
+    t.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&t));
+    QSignalSpy clicks(&t, &controls::Tree::nodeClick);
+    QSignalSpy doubles(&t, &controls::Tree::dblClick);
+    const QPoint root = t.visualRect(t.indexOf(QStringLiteral("r0"))).center();
+    QTest::mouseClick(t.viewport(), Qt::LeftButton, {}, root);
+    QTest::mouseDClick(t.viewport(), Qt::LeftButton, {}, root);
+    QTest::keyClick(&t, Qt::Key_F2);
+    ASSERT_FALSE(clicks.isEmpty());
+    EXPECT_EQ(clicks.first().first().toString(), QStringLiteral("r0"));
+    EXPECT_EQ(doubles.count(), 1);
+    EXPECT_TRUE(t.isExpanded(t.indexOf(QStringLiteral("r0"))));  // the double click opened it
+    EXPECT_EQ(t.findChild<QLineEdit*>(), nullptr);
+    QTest::keyClick(&t, Qt::Key_Down);
+    EXPECT_EQ(clicks.last().first().toString(), QStringLiteral("r0r1"));
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include <QCoreApplication>
 #include <cstdio>
 
+#include "book/Addresses.h"
+#include "book/RenameLog.h"
 #include "record/Registration.h"
 #include "session/DataFiles.h"
 #include "store/Database.h"
@@ -58,7 +60,7 @@ int import(const QString& dir, const QString& file) {
 
 // Each visit of the editor starts by emptying the rename log and mirroring the folder list.
 void openEditor(store::Database& db) {
-    record::clearRenameLog(db);
+    book::clearRenameLog(db);
     tree::mirrorFolderList(db);
 }
 
@@ -103,7 +105,7 @@ int deleteAll(const QString& dir) {
     auto db = session::openOrCreateDataFile(dir);
     const store::Rows ids = db->query(QStringLiteral("SELECT ID FROM メール ORDER BY ID"));
     say("ready");
-    for (const store::Row& id : ids) record::deleteAddress(*db, id[0].toInt());
+    for (const store::Row& id : ids) book::deleteAddress(*db, id[0].toInt());
     say("done");
     return 0;
 }

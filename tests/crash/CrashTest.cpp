@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <functional>
 #include <random>
 
 #include "store/Transaction.h"
+#include "support/DriverProcess.h"
 #include "support/TempDataDir.h"
 #include "support/Text.h"
 
@@ -16,36 +15,29 @@ using namespace testing_support;
 namespace {
 
 // Starts the driver and waits until it has opened the data file.
-void startDriver(QProcess& p, const QStringList& args) {
-    p.start(QStringLiteral(PELLUND_CRASH_DRIVER), args);
-    ASSERT_TRUE(p.waitForStarted());
-    while (!p.canReadLine() && p.state() == QProcess::Running) p.waitForReadyRead(5000);
-    ASSERT_EQ(p.readLine().trimmed(), QByteArray("ready"));
+void startDriver(DriverProcess& p, const QStringList& args) {
+    ASSERT_TRUE(p.start(QStringLiteral(PELLUND_CRASH_DRIVER), args));
+    ASSERT_TRUE(p.waitForLine("ready")) << p.output().constData();
 }
 
 // Runs the driver to its end and returns how long its work took, in microseconds.
 int runToEnd(const QStringList& args) {
-    QProcess p;
+    DriverProcess p;
     startDriver(p, args);
     QElapsedTimer t;
     t.start();
-    EXPECT_TRUE(p.waitForFinished(120000));
-    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_TRUE(p.waitForEnd(std::chrono::minutes(2)));
+    EXPECT_TRUE(p.endedWell()) << p.output().constData();
     return static_cast<int>(t.nsecsElapsed() / 1000);
 }
 
 // Lets the driver work for delayUs microseconds and kills it without warning. Returns whether
 // it had finished by then.
 bool runAndKill(const QStringList& args, int delayUs) {
-    QProcess p;
+    DriverProcess p;
     startDriver(p, args);
-    QElapsedTimer t;
-    t.start();
-    while (t.nsecsElapsed() < delayUs * 1000LL) {
-    }
-    ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
-    p.waitForFinished(10000);
-    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    if (!p.waitForEnd(std::chrono::microseconds(delayUs))) p.kill();
+    return p.endedWell();
 }
 
 void fillData(store::Database& db, int n) {
@@ -163,14 +155,13 @@ void restore(const TempDataDir& dir, const QByteArray& pristine) {
 
 // How long the driver's work takes, from "ready" to "done" (the end of the process comes later).
 int workTime(const QStringList& args) {
-    QProcess p;
+    DriverProcess p;
     startDriver(p, args);
     QElapsedTimer t;
     t.start();
-    while (!p.canReadLine() && p.state() == QProcess::Running) p.waitForReadyRead(5000);
+    EXPECT_TRUE(p.waitForLine("done")) << p.output().constData();
     const int us = static_cast<int>(t.nsecsElapsed() / 1000);
-    EXPECT_EQ(p.readLine().trimmed(), QByteArray("done"));
-    EXPECT_TRUE(p.waitForFinished(60000));
+    EXPECT_TRUE(p.waitForEnd(std::chrono::minutes(1)));
     return us;
 }
 

@@ -13,6 +13,7 @@
 
 #include "app/MainWindow.h"
 #include "app/SessionEnd.h"
+#include "book/SyncState.h"
 #include "carddav/LocalState.h"
 #include "carddav/Secrets.h"
 #include "controls/MessageBox.h"
@@ -77,9 +78,9 @@ int main(int argc, char** argv) {
     app::endSessionOnSignals(window);
     if (window.load() != app::MainWindow::LoadResult::Show) return 1;
     window.show();
-    carddav::setSyncValue(window.db(), QStringLiteral("URL"), args[2]);
-    carddav::setSyncValue(window.db(), QStringLiteral("ユーザー"), args[3]);
-    carddav::setSyncValue(window.db(), QStringLiteral("自動"), QStringLiteral("1"));
+    book::setSyncValue(window.db(), book::kSyncServer, args[2]);
+    book::setSyncValue(window.db(), book::kSyncUser, args[3]);
+    book::setSyncValue(window.db(), book::kSyncAtStartAndExit, QStringLiteral("1"));
     carddav::rememberForThisRun(carddav::secretKey(args[2], args[3]), password);
     QTimer::singleShot(0, &window, &QWidget::close);
     const int code = app.exec();

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <QFile>
 
@@ -22,12 +23,11 @@ TEST_P(Signals, RunTheNormalShutDown) {
         insertAddress(*db, QStringLiteral("a"), QStringLiteral("a@example.jp"));
         db->execute(QStringLiteral("DELETE FROM パラメータ WHERE コード = 'char'"));
     }
-    QProcess p;
+    DriverProcess p;
     ASSERT_TRUE(startWindow(p, dir.path()).endsWith("ready\n"));
-    signalAndWait(p, GetParam());
-    const QByteArray out = p.readAllStandardOutput();
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_TRUE(p.signalAndWait(GetParam()));
+    const QByteArray out = p.printed();
+    EXPECT_TRUE(p.endedWell()) << p.output().constData();
     EXPECT_TRUE(out.endsWith("closed\n")) << out.toStdString();
     EXPECT_FALSE(out.contains("message:")) << out.toStdString();
 

@@ -18,27 +18,27 @@ TEST(SingleInstance, ASecondStartIsRefusedUntilTheFirstIsGone) {
         auto db = dir.createDb();
         insertAddress(*db, QStringLiteral("a"), QStringLiteral("a@example.jp"));
     }
-    QProcess first;
+    DriverProcess first;
     ASSERT_TRUE(startWindow(first, dir.path()).endsWith("ready\n"));
     const QByteArray dataBefore = fileBytes(dir.dataFile());
     const QDateTime modifiedBefore = QFileInfo(dir.dataFile()).lastModified();
 
-    QProcess second;
+    DriverProcess second;
     const QByteArray refused = startWindow(second, dir.path());
     EXPECT_TRUE(refused.contains("message: Pellund はすでに起動しています。")) << refused.toStdString();
     EXPECT_TRUE(refused.endsWith("quit\n")) << refused.toStdString();
-    EXPECT_EQ(second.exitCode(), 1);
+    EXPECT_EQ(second.process().exitCode(), 1);
     EXPECT_EQ(fileBytes(dir.dataFile()), dataBefore);
     EXPECT_EQ(QFileInfo(dir.dataFile()).lastModified(), modifiedBefore);
     EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("data.mdb-journal"))));
 
-    signalAndWait(first, SIGKILL);
+    EXPECT_TRUE(first.kill());
     ASSERT_TRUE(QFile::exists(dir.file(QStringLiteral("data.mdb.lock"))));  // left behind by the kill
-    QProcess third;
+    DriverProcess third;
     const QByteArray started = startWindow(third, dir.path());
     EXPECT_TRUE(started.endsWith("ready\n")) << started.toStdString();
     EXPECT_FALSE(started.contains("message:")) << started.toStdString();
-    signalAndWait(third, SIGKILL);
+    EXPECT_TRUE(third.kill());
 }
 
 }  // namespace

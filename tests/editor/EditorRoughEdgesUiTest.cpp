@@ -36,7 +36,7 @@ void typeJapanese(QWidget* box, const QString& text) {
 // The tree in preorder as "key:text", children indented by their depth.
 QStringList describe(const controls::Tree& t, const QString& key, int depth = 0) {
     QStringList out{QString(depth, u' ') + key + u':' + t.text(key)};
-    for (const tree::ChildNode& c : tree::childNodes(t, key)) out += describe(t, c.key, depth + 1);
+    for (const tree::ChildNode& c : tree::childNodes(t.nodes(), key)) out += describe(t, c.key, depth + 1);
     return out;
 }
 
@@ -84,7 +84,7 @@ class EditorRoughEdges : public ::testing::Test {
 
     static QPoint centre(controls::Tree* t, const char* key) {
         t->ensureVisible(u(key));
-        return t->visualItemRect(t->itemOf(u(key))).center();
+        return t->visualRect(t->indexOf(u(key))).center();
     }
     void clickNode(const char* key) {
         QTest::mouseClick(e->folderTree->viewport(), Qt::LeftButton, {}, centre(e->folderTree, key));

@@ -208,7 +208,7 @@ TEST_F(FolderEdit, RenameThenMoveKeepsTheNewNameAndTheSaveRewritesTheAddresses) 
     EXPECT_EQ(editorTree(),
               (QStringList{u("r0:ルート"), u(" r0r1:A"), u("  r0r1r2:X"), u("  r0r1r3:C"), u("  r0r1r4:E")}));
     EXPECT_EQ(e->folderTree->selectedKey(), u("r0r1"));
-    EXPECT_TRUE(e->folderTree->itemOf(u("r0r1"))->isExpanded());
+    EXPECT_TRUE(e->folderTree->isExpanded(e->folderTree->indexOf(u("r0r1"))));
     EXPECT_EQ(e->folderTree->dropHighlight(), QString());
     EXPECT_EQ(mirror(), mirrorOfEditorTree());
     EXPECT_EQ(renameLog(), (QStringList{u("D|E"), u("A\\B|A\\X"), u("E|A\\E")}));
@@ -267,7 +267,7 @@ TEST_F(FolderEdit, TheWalkWritesAFolderCalledRouteAndTheFoldersAfterIt) {
 TEST_F(FolderEdit, RootOrNothingSelectedAndDropsIntoTheOwnSubtreeChangeNothing) {
     ASSERT_TRUE(openEditor());
     e->folderTree->clearSelection();
-    e->folderTree->setCurrentItem(nullptr);
+    e->folderTree->setCurrentIndex(QModelIndex());
     click(e->renameFolderButton);
     click(e->deleteFolderButton);
     clickNode("r0");

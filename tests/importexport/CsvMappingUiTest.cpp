@@ -111,8 +111,8 @@ TEST_F(MappingWindow, KnownHeadersArePickedAndTheUserCanStillChangeEverything) {
     EXPECT_EQ(window->nameBox->currentText(), u("Name"));
     EXPECT_EQ(window->addressBox->currentText(), u("E-mail 1 - Value"));
     EXPECT_EQ(window->readingBox->currentText(), u("Yomi Name"));
-    EXPECT_EQ(window->groupColumnBoxes[0]->currentText(), u("Group Membership"));
-    EXPECT_EQ(window->groupColumnBoxes[1]->currentIndex(), -1);
+    EXPECT_EQ(window->groupColumnBoxes()[0]->currentText(), u("Group Membership"));
+    EXPECT_EQ(window->groupColumnBoxes()[1]->currentIndex(), -1);
 
     // The user takes the family name instead and imports the header line too.
     window->nameBox->setCurrentIndex(window->nameBox->findText(u("Family Name")));
@@ -130,7 +130,7 @@ TEST_F(MappingWindow, OurOwnExportIsMappedWithEveryFolderColumnAndNoHeader) {
     ASSERT_TRUE(window);
     EXPECT_FALSE(window->headerBox->isChecked());
     EXPECT_EQ(window->lineCountLabel->text(), u("全2件"));
-    EXPECT_EQ(window->groupColumnBoxes[1]->currentText(), u("（5列目）"));
+    EXPECT_EQ(window->groupColumnBoxes()[1]->currentText(), u("（5列目）"));
     QTest::mouseClick(window->okButton, Qt::LeftButton);
     EXPECT_EQ(scalar(mainWindow->db(), u("SELECT キー FROM メール WHERE 名前 = 'n2'")), u("F1/F2/"));
 }

@@ -121,8 +121,8 @@ TEST_F(CsvWindows, PreviewCountsTheLinesWithAndWithoutTheHeader) {
         EXPECT_EQ(box->itemText(1), u("連絡先"));
         EXPECT_EQ(box->currentIndex(), -1);
     }
-    EXPECT_EQ(mappingWindow->groupColumnBoxes[9]->geometry(), controls::twipsRect(3840, 4170, 1695, 300));
-    EXPECT_EQ(find<QLabel>(mappingWindow, "groupColumnLabel9")->text(), u("グループ９"));
+    EXPECT_EQ(mappingWindow->groupColumnBoxes()[9]->geometry(), controls::twipsRect(3840, 4170, 1695, 300));
+    EXPECT_EQ(mappingWindow->groupColumnLabel9->text(), u("グループ９"));
 
     auto rowZeroBack = [mappingWindow](int c) {
         return mappingWindow->previewGrid->model()->index(0, c).data(Qt::BackgroundRole).value<QColor>();
@@ -159,7 +159,7 @@ TEST_F(CsvWindows, OnlyTheAddressMappedImportsEveryLineAfterTheHeaderAndClosesBo
 TEST_F(CsvWindows, WithoutNameAddressOrReadingMappedNothingIsImported) {
     importexport::ImportMappingWindow* mappingWindow = openMappingWindow(writeFile("twelve.csv", twelveLines()));
     ASSERT_TRUE(mappingWindow);
-    mappingWindow->groupColumnBoxes[0]->setCurrentIndex(0);
+    mappingWindow->groupColumnBoxes()[0]->setCurrentIndex(0);
     QTest::mouseClick(mappingWindow->okButton, Qt::LeftButton);
     EXPECT_EQ(messages.shown(), QStringList{kNoMapping});
     EXPECT_EQ(openWindow<importexport::ImportMappingWindow>("ImportMappingWindow"), mappingWindow);
@@ -171,8 +171,8 @@ TEST_F(CsvWindows, GroupCellsBecomeFoldersListedOnce) {
         openMappingWindow(writeFile("groups.csv", cp932(u("n1,A/B, \r\nn2,A/B, \r\n"))));
     ASSERT_TRUE(mappingWindow);
     mappingWindow->nameBox->setCurrentIndex(0);
-    mappingWindow->groupColumnBoxes[0]->setCurrentIndex(1);
-    mappingWindow->groupColumnBoxes[1]->setCurrentIndex(2);
+    mappingWindow->groupColumnBoxes()[0]->setCurrentIndex(1);
+    mappingWindow->groupColumnBoxes()[1]->setCurrentIndex(2);
     QTest::mouseClick(mappingWindow->okButton, Qt::LeftButton);
     store::Database& db = mainWindow->db();
     EXPECT_EQ(
@@ -188,10 +188,10 @@ TEST_F(CsvWindows, LinesWiderThanTheFirstGetColumnsAndMappingItems) {
     ASSERT_TRUE(mappingWindow);
     EXPECT_EQ(mappingWindow->previewGrid->rows().columnCount(), 5);
     EXPECT_EQ(mappingWindow->previewGrid->rows().text(1, 4), u("G2"));
-    EXPECT_EQ(mappingWindow->groupColumnBoxes[1]->itemText(4), u("（5列目）"));
+    EXPECT_EQ(mappingWindow->groupColumnBoxes()[1]->itemText(4), u("（5列目）"));
     mappingWindow->nameBox->setCurrentIndex(0);
-    mappingWindow->groupColumnBoxes[0]->setCurrentIndex(3);
-    mappingWindow->groupColumnBoxes[1]->setCurrentIndex(4);
+    mappingWindow->groupColumnBoxes()[0]->setCurrentIndex(3);
+    mappingWindow->groupColumnBoxes()[1]->setCurrentIndex(4);
     QTest::mouseClick(mappingWindow->okButton, Qt::LeftButton);
     EXPECT_EQ(scalar(mainWindow->db(), u("SELECT キー FROM メール WHERE 名前 = 'd'")), u("G1/G2/"));
     EXPECT_EQ(scalar(mainWindow->db(), u("SELECT キー FROM メール WHERE 名前 = 'a'")), u(" "));

@@ -4,16 +4,17 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
+#include "book/Selection.h"
 #include "controls/Grid.h"
 #include "mainwin/SelectionPanel.h"
 #include "recipients/MailUrl.h"
-#include "recipients/SelectionQueries.h"
 #include "support/GridCells.h"
 #include "support/UiClicks.h"
 #include "support/UiMainWindow.h"
@@ -40,20 +41,36 @@ class StubOpener {
     StubOpener(const StubOpener&) = delete;
     StubOpener& operator=(const StubOpener&) = delete;
 
-    // The URLs opened so far; xdg-open runs detached, so this waits a little for it.
+    // The URLs opened so far, once there are `expected` of them; xdg-open runs detached, so this
+    // waits for its lines (at most a few seconds).
     QStringList opened(int expected) const {
         QStringList urls;
-        for (int i = 0; i < 100 && urls.size() < expected; ++i) {
-            QTest::qWait(50);
-            QFile f(dir_.filePath(QStringLiteral("opened")));
-            if (f.open(QIODevice::ReadOnly)) urls = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
-        }
+        static_cast<void>(QTest::qWaitFor(
+            [&] {
+                QFile f(dir_.filePath(QStringLiteral("opened")));
+                if (f.open(QIODevice::ReadOnly)) urls = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+                return urls.size() >= expected;
+            },
+            5000));  // the caller compares what came
         return urls;
     }
 
   private:
     QTemporaryDir dir_;
     QByteArray savedPath_;
+};
+
+// The mailto: URLs the program asks the desktop to open, caught before they reach it, so a test
+// knows at once that none was asked for (a detached xdg-open would say so only some time later).
+class UrlCatcher : public QObject {
+    Q_OBJECT
+  public:
+    UrlCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("mailto"), this, "open"); }
+    ~UrlCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("mailto")); }
+    QStringList urls;
+
+  public Q_SLOTS:
+    void open(const QUrl& url) { urls << url.toString(); }
 };
 
 class Mail : public ::testing::Test {
@@ -93,11 +110,11 @@ TEST_F(Mail, TheChosenHeaderGetsTheSelectionAndTheSelectionStays) {
 }
 
 TEST_F(Mail, NothingSelectedIsSaidAndNothingOpens) {
-    StubOpener opener;
+    UrlCatcher caught;
     start();
     panel->mailToAction->trigger();
     EXPECT_EQ(messages.shown(), QStringList{recipients::kNothingSelected});
-    EXPECT_TRUE(opener.opened(0).isEmpty());
+    EXPECT_TRUE(caught.urls.isEmpty());
 }
 
 TEST_F(Mail, ASelectionTooLongForAUrlIsOfferedToTheClipboard) {
@@ -106,11 +123,10 @@ TEST_F(Mail, ASelectionTooLongForAUrlIsOfferedToTheClipboard) {
         for (int i = 0; i < 80; ++i)
             insertAddress(*db, QStringLiteral("名前%1").arg(i), QStringLiteral("person%1@example.jp").arg(i));
     }
-    StubOpener opener;
+    UrlCatcher caught;
     start();
     selectAll();
-    const QString url =
-        recipients::mailUrl(recipients::selectionEntries(form->db()), recipients::RecipientField::To, false);
+    const QString url = recipients::mailUrl(book::selectionEntries(form->db()), recipients::RecipientField::To, false);
     ASSERT_GT(url.size(), recipients::kMailUrlLimit);
     find<QComboBox>(form.get(), "delimiterBox")->setEditText(QStringLiteral(","));
 
@@ -125,7 +141,9 @@ TEST_F(Mail, ASelectionTooLongForAUrlIsOfferedToTheClipboard) {
     panel->mailToAction->trigger();
     EXPECT_EQ(messages.shown(), QStringList{recipients::mailUrlTooLong(url.size())});
     EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("名前0 <person0@example.jp> ,")));
-    EXPECT_TRUE(opener.opened(0).isEmpty()) << "no mail program is asked to open a URL it would cut";
+    EXPECT_TRUE(caught.urls.isEmpty()) << "no mail program is asked to open a URL it would cut";
 }
 
 }  // namespace
+
+#include "MailUiTest.moc"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "book/DetailRecords.h"
 #include "record/DetailRecord.h"
 #include "store/Error.h"
 #include "support/TempDataDir.h"
@@ -170,8 +171,8 @@ TEST(RosterRowWriters, ANewRecordLeavesNoPlaceholderAndHoldsEveryBox) {
     auto db = dir.createDb();
     const DetailFields f{u("姓"),   u("名"),       u("携帯"),  u("備考"), u("〒"),
                          u("電話"), u("ファクス"), u("住所1"), u("住所2")};
-    const QString first = record::insertRosterRecord(*db, f);
-    const QString second = record::insertRosterRecord(*db, f);
+    const QString first = book::insertRosterRecord(*db, f);
+    const QString second = book::insertRosterRecord(*db, f);
     EXPECT_NE(first, second);
     EXPECT_EQ(scalar(*db, u("SELECT count(*) FROM 名簿 WHERE 姓 = '++++++++++++++++++++'")), u("0"));
     const store::Row row = db->queryFirst(
@@ -202,7 +203,7 @@ class RosterSearch : public ::testing::Test {
 
     QStringList ids(const char* text) {
         QStringList out;
-        for (const store::Row& r : record::searchRoster(*db, u(text))) out.append(r[record::kSearchIdColumn].toText());
+        for (const store::Row& r : book::searchRoster(*db, u(text))) out.append(r[book::kSearchIdColumn].toText());
         return out;
     }
 
@@ -219,7 +220,7 @@ TEST_F(RosterSearch, AnyDetailColumnContainsTheTextLiterallyOrderedByReading) {
 }
 
 TEST_F(RosterSearch, HitsListTheColumnsInGridOrder) {
-    const store::Rows hits = record::searchRoster(*db, u("住所2"));
+    const store::Rows hits = book::searchRoster(*db, u("住所2"));
     ASSERT_EQ(hits.size(), 1u);
     QStringList cells;
     for (const store::Value& v : hits[0]) cells.append(v.toText());

@@ -1,7 +1,7 @@
 #pragma once
 
 // What a grid shows, read from its model: the texts by DisplayRole (the header row's from the
-// header data), a row's ID by rows::IdRole, the marking from the selection model.
+// header data), a row's ID by models::IdRole, the marking from the selection model.
 
 #include <QAbstractItemModel>
 #include <QItemSelectionModel>
@@ -28,7 +28,7 @@ inline QString shownText(const controls::Grid* grid, int r, int c) {
 
 /// The ID of row r (counted with the header row); empty for a row without one.
 inline QString shownId(const controls::Grid* grid, int r) {
-    const QVariant id = grid->model()->index(r - headerRows(grid), 0).data(rows::IdRole);
+    const QVariant id = grid->model()->index(r - headerRows(grid), 0).data(models::IdRole);
     return id.isValid() ? id.toString() : QString();
 }
 
@@ -53,7 +53,7 @@ inline void replaceShownText(controls::Grid* grid, int r, int c, const QString& 
         ids.push_back(grid->id(row));
     }
     rows[static_cast<size_t>(r - headerRows(grid))][c] = text;
-    grid->rows().replaceTexts(std::make_shared<rows::RowList>(std::move(rows), std::move(ids)));
+    grid->rows().replaceTexts(std::make_shared<models::RowList>(std::move(rows), std::move(ids)));
 }
 
 }  // namespace testing_support

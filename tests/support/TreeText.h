@@ -14,7 +14,7 @@ namespace testing_support {
 /// below key.
 inline QStringList describe(const controls::Tree& t, const QString& key, int depth = 0) {
     QStringList out{QString(depth, u' ') + key + u':' + t.text(key)};
-    for (const tree::ChildNode& c : tree::childNodes(t, key)) out += describe(t, c.key, depth + 1);
+    for (const tree::ChildNode& c : tree::childNodes(t.nodes(), key)) out += describe(t, c.key, depth + 1);
     return out;
 }
 

@@ -37,7 +37,7 @@ inline void doubleClickRow(controls::Grid* grid, int row) {
 /// when the text is far wider than the tree.
 inline QRect visibleNodeRect(controls::Tree* tree, const QString& key) {
     tree->ensureVisible(key);
-    return tree->visualItemRect(tree->itemOf(key)).intersected(tree->viewport()->rect());
+    return tree->visualRect(tree->indexOf(key)).intersected(tree->viewport()->rect());
 }
 
 inline void clickNode(controls::Tree* tree, const QString& key) {

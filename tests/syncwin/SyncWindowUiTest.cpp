@@ -31,7 +31,9 @@ class FakeSecrets : public carddav::Secrets {
   public:
     bool available = true;
     QHash<QString, QString> stored;
+    int reads = 0;  // a sync at start-up asks here first
     void read(const QString& key, std::function<void(std::optional<QString>, bool)> done) override {
+        ++reads;
         if (!available || !stored.contains(key))
             done(std::nullopt, available);
         else
@@ -209,13 +211,16 @@ TEST_F(SyncWindowUiTest, BehindTheStartUpPasswordTheSyncWaitsForIt) {
     ASSERT_EQ(app::MainWindow::LoadResult::Hidden, form->load());
     auto* prompt = openWindow<app::PasswordPrompt>("PasswordPrompt");
     ASSERT_TRUE(prompt);
-    QTest::qWait(300);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(prompt));
+    QCoreApplication::processEvents();  // what the start-up left queued runs before the password
+    EXPECT_EQ(0, fake.reads) << "no sync started before the password";
     EXPECT_EQ(1, server.cardHrefs(QStringLiteral("book")).size()) << "nothing of ours sent before the password";
     prompt->passwordBox->setText(QStringLiteral("pw"));
     QTest::mouseClick(prompt->okButton, Qt::LeftButton);
     ASSERT_TRUE(form->isVisible());
     QTRY_COMPARE_WITH_TIMEOUT(listedNames(), QStringList({QStringLiteral("ここの人"), QStringLiteral("遠くの人")}),
                               20000);
+    EXPECT_EQ(1, fake.reads) << "the sync asked for its password once it could start";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QSet>
 
+#include "book/RenameLog.h"
 #include "store/Database.h"
 #include "support/MirrorRows.h"
 #include "support/TempDataDir.h"
@@ -133,11 +134,11 @@ TEST_F(Mirror, MoveAddsTheCopiesAndRemovesTheOldSubtree) {
     EXPECT_EQ(mirror(),
               (QStringList{u("r0:R0"), u("r0r10:R0R10"), u("r0r10r11:R0R10R11"), u("r0r10r1:A"), u("r0r10r1r2:B")}));
     EXPECT_EQ(log(), QStringList{u("A>J\\A")});
-    EXPECT_TRUE(tree::renameLogHasRows(*db));
+    EXPECT_TRUE(book::renameLogHasRows(*db));
 }
 
 TEST_F(Mirror, AdditionAndRenameEachWriteOneLogRow) {
-    EXPECT_FALSE(tree::renameLogHasRows(*db));
+    EXPECT_FALSE(book::renameLogHasRows(*db));
     tree::recordAddition(*db, u("r6"), u("新"));
     tree::recordRename(*db, u("r0r1r2"), u("X"), u("R0R1\\R0R1R2"), u("R0R1\\X"));
     EXPECT_EQ(mirror().mid(2, 1), QStringList{u("r0r1r2:X")});

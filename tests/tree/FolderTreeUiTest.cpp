@@ -30,7 +30,7 @@ TEST_P(BuildFolderTree, BuildsTheTreeAndItsMirror) {
     for (const QString& path : GetParam().rows)
         db->execute(QStringLiteral("INSERT INTO コード (キー,区分) VALUES(?,'メール')"), {path});
     controls::Tree t;
-    tree::buildFolderTree(*db, t);
+    tree::buildFolderTree(*db, t.nodes());
     EXPECT_EQ(describe(t, QStringLiteral("r0")), GetParam().tree);
     QStringList expectedMirror;
     for (const QString& line : GetParam().tree) expectedMirror.append(line.trimmed());
@@ -62,20 +62,20 @@ TEST(BuildFolderTree, MoreThanAHundredChildrenAndComponents) {
     for (int i = 0; i < 120; ++i) deep.append(QStringLiteral("d%1").arg(i));
     db->execute(QStringLiteral("INSERT INTO コード (キー,区分) VALUES(?,'メール')"), {deep.join(u'\\')});
     controls::Tree t;
-    tree::buildFolderTree(*db, t);
+    tree::buildFolderTree(*db, t.nodes());
     const QString parent = QStringLiteral("r0r1");
     ASSERT_EQ(t.children(parent), 150);
     EXPECT_EQ(t.text(t.lastSiblingKey(t.childKey(parent))), QStringLiteral("子149"));
     EXPECT_EQ(t.lastSiblingKey(t.childKey(parent)), QStringLiteral("r0r1r151"));
     QString key = t.lastSiblingKey(QStringLiteral("r0r1"));
-    EXPECT_EQ(tree::nodePath(t, key), QStringLiteral("d0"));
+    EXPECT_EQ(tree::nodePath(t.nodes(), key), QStringLiteral("d0"));
     int depth = 1;
     while (t.children(key) > 0) {
         key = t.childKey(key);
         ++depth;
     }
     EXPECT_EQ(depth, 120);
-    EXPECT_EQ(tree::nodePath(t, key), deep.join(u'\\'));
+    EXPECT_EQ(tree::nodePath(t.nodes(), key), deep.join(u'\\'));
     EXPECT_EQ(db->query(QStringLiteral("SELECT count(*) FROM 予備１"))[0][0].toInt(), 1 + 1 + 150 + 120);
 }
 
@@ -94,12 +94,12 @@ TEST(BuildFolderTree, TwentyThousandSiblingFoldersAllLoad) {
         tx.commit();
     }
     controls::Tree t;
-    tree::buildFolderTree(*db, t);
+    tree::buildFolderTree(*db, t.nodes());
     ASSERT_EQ(t.children(QStringLiteral("r0")), kFolders / 2);
     EXPECT_EQ(t.count(), 1 + kFolders);
     const QString last = t.lastSiblingKey(t.childKey(QStringLiteral("r0")));
     EXPECT_EQ(last, QStringLiteral("r0r%1").arg(kFolders - 1));
-    EXPECT_EQ(tree::nodePath(t, t.childKey(last)), QStringLiteral("取引先%1\\担当").arg(kFolders / 2 - 1));
+    EXPECT_EQ(tree::nodePath(t.nodes(), t.childKey(last)), QStringLiteral("取引先%1\\担当").arg(kFolders / 2 - 1));
 }
 
 // A path of 50,000 levels (one imported group cell) is followed down to the deepest level the
@@ -111,7 +111,7 @@ TEST(BuildFolderTree, VeryDeepPathStopsAtTheDeepestLevel) {
                 {QStringList(50000, QStringLiteral("階層")).join(u'\\')});
     db->execute(QStringLiteral("INSERT INTO コード (キー,区分) VALUES(?,'メール')"), {QStringLiteral("B")});
     controls::Tree t;
-    tree::buildFolderTree(*db, t);
+    tree::buildFolderTree(*db, t.nodes());
     int depth = 0;
     QString key = QStringLiteral("r0");
     while (t.children(key) > 0) {
@@ -119,7 +119,7 @@ TEST(BuildFolderTree, VeryDeepPathStopsAtTheDeepestLevel) {
         ++depth;
     }
     EXPECT_EQ(depth, tree::kDeepestLevel);
-    EXPECT_EQ(tree::nodePath(t, key), QStringList(tree::kDeepestLevel, QStringLiteral("階層")).join(u'\\'));
+    EXPECT_EQ(tree::nodePath(t.nodes(), key), QStringList(tree::kDeepestLevel, QStringLiteral("階層")).join(u'\\'));
     EXPECT_EQ(t.count(), 1 + tree::kDeepestLevel + 1);
     EXPECT_EQ(t.text(t.lastSiblingKey(t.childKey(QStringLiteral("r0")))), QStringLiteral("B"));
     EXPECT_EQ(db->query(QStringLiteral("SELECT count(*) FROM 予備１"))[0][0].toInt(), t.count());
@@ -132,9 +132,9 @@ TEST(BuildFolderTree, RebuildReplacesTheMirror) {
     db->execute(QStringLiteral("INSERT INTO コード (キー,区分) VALUES('X','メール')"));
     db->execute(QStringLiteral("INSERT INTO コード (予備１,予備２,区分) VALUES('Y','Y','変換')"));
     controls::Tree t;
-    tree::buildFolderTree(*db, t);
+    tree::buildFolderTree(*db, t.nodes());
     EXPECT_EQ(mirrorRows(*db), (QStringList{QStringLiteral("r0:ルート"), QStringLiteral("r0r1:X")}));
-    EXPECT_TRUE(t.itemOf(QStringLiteral("r0"))->isExpanded());
+    EXPECT_TRUE(t.isExpanded(t.indexOf(QStringLiteral("r0"))));
 }
 
 TEST(NodePath, WalksUpToTheRoot) {
@@ -143,8 +143,8 @@ TEST(NodePath, WalksUpToTheRoot) {
     t.addNode(QStringLiteral("r0"), QStringLiteral("r0r1"), QStringLiteral("ルート"));
     t.addNode(QStringLiteral("r0r1"), QStringLiteral("r0r1r2"), QStringLiteral("B"));
     t.addNode(QStringLiteral("r0"), QStringLiteral("r57"), QStringLiteral("new"));
-    EXPECT_EQ(tree::nodePath(t, QStringLiteral("r0r1r2")), QStringLiteral("ルート\\B"));
-    EXPECT_EQ(tree::nodePath(t, QStringLiteral("r57")), QStringLiteral("new"));
+    EXPECT_EQ(tree::nodePath(t.nodes(), QStringLiteral("r0r1r2")), QStringLiteral("ルート\\B"));
+    EXPECT_EQ(tree::nodePath(t.nodes(), QStringLiteral("r57")), QStringLiteral("new"));
 }
 
 }  // namespace

@@ -38,15 +38,15 @@ TEST_F(VCardWindows, ImportShowsOneRowPerAddressMappedAndImportsOnOk) {
     importexport::ImportMappingWindow* window = openMappingWindow(writeFile("contacts.vcf", sample("google.vcf")));
     ASSERT_TRUE(window);
     EXPECT_EQ(dialogs.filters(), QStringList{u("ＣＳＶファイル(*.csv);;vCardファイル(*.vcf)")});
-    EXPECT_EQ(find<QLabel>(window, "previewLabel")->text(), u("vCardプレビュー"));
+    EXPECT_EQ(window->previewLabel->text(), u("vCardプレビュー"));
     EXPECT_TRUE(window->headerBox->isChecked());
     EXPECT_EQ(window->lineCountLabel->text(), u("全3件"));
     EXPECT_EQ(window->previewGrid->rows().text(2, 0), u("1件目（アドレス2/2）"));
     EXPECT_EQ(window->nameBox->currentText(), u("名前"));
     EXPECT_EQ(window->addressBox->currentText(), u("アドレス"));
     EXPECT_EQ(window->readingBox->currentText(), u("ふりがな"));
-    EXPECT_EQ(window->groupColumnBoxes[2]->currentText(), u("グループ3"));
-    EXPECT_EQ(window->groupColumnBoxes[3]->currentIndex(), -1);
+    EXPECT_EQ(window->groupColumnBoxes()[2]->currentText(), u("グループ3"));
+    EXPECT_EQ(window->groupColumnBoxes()[3]->currentIndex(), -1);
     QTest::mouseClick(window->okButton, Qt::LeftButton);
     EXPECT_TRUE(messages.shown().isEmpty()) << messages.shown().join(u'|').toStdString();
     EXPECT_FALSE(openWindow<QWidget>("ImportMappingWindow"));

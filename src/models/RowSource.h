@@ -4,11 +4,9 @@
 #include <QVariant>
 #include <vector>
 
-namespace rows {
+#include "models/Roles.h"
 
-/// The role under which a table's model gives a row's ID (the address's, the roster row's): code
-/// reads a row's ID here, never from the texts the row shows.
-inline constexpr int IdRole = Qt::UserRole + 1;
+namespace models {
 
 /// Rows of text cells kept elsewhere, read as a view asks for them: the address list over the
 /// index, the selection, the roster hits, the mapping window's preview and the import over a file.
@@ -47,4 +45,4 @@ class RowList : public RowSource {
     int columns_ = 0;
 };
 
-}  // namespace rows
+}  // namespace models

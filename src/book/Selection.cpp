@@ -1,19 +1,23 @@
-#include "recipients/SelectionQueries.h"
+#include "book/Selection.h"
 
 #include "store/Database.h"
 #include "store/Transaction.h"
 
-namespace recipients {
+namespace book {
 namespace {
-const QString kSelectNames = QStringLiteral("SELECT 名前,ID2 FROM クローン ORDER BY ID ;");
+
+const QString kSelectNamesAndIds = QStringLiteral("SELECT 名前,ID2 FROM クローン ORDER BY ID ;");
 const QString kSelectEntries = QStringLiteral("SELECT 名前,アドレス FROM クローン ORDER BY ID ;");
+const QString kSelectSelectedIds =
+    QStringLiteral("SELECT DISTINCT ID2 FROM クローン WHERE ID2 IS NOT NULL ORDER BY ID2");
 const QString kInsertEntry = QStringLiteral("INSERT INTO クローン (ID2,名前,アドレス) VALUES(?,?,?)");
 const QString kDeleteEntriesOf = QStringLiteral("DELETE FROM クローン WHERE ID2 = ?");
-const QString kDeleteAll = QStringLiteral("DELETE FROM クローン ;");
+const QString kDeleteAllEntries = QStringLiteral("DELETE FROM クローン ;");
+
 }  // namespace
 
 store::Rows selectionNames(store::Database& db) {
-    return db.query(kSelectNames);
+    return db.query(kSelectNamesAndIds);
 }
 
 std::vector<SelectionEntry> selectionEntries(store::Database& db) {
@@ -24,6 +28,12 @@ std::vector<SelectionEntry> selectionEntries(store::Database& db) {
     return entries;
 }
 
+std::vector<std::int64_t> selectedAddressIds(store::Database& db) {
+    std::vector<std::int64_t> ids;
+    db.forEach(kSelectSelectedIds, {}, [&ids](const store::Cursor& c) { ids.push_back(c.value(0).toInt()); });
+    return ids;
+}
+
 void addToSelection(store::Database& db, const std::vector<ListedAddress>& addresses) {
     store::Transaction tx(db);
     for (const ListedAddress& a : addresses) db.execute(kInsertEntry, {a.id, a.name, a.address});
@@ -32,12 +42,16 @@ void addToSelection(store::Database& db, const std::vector<ListedAddress>& addre
 
 void removeFromSelection(store::Database& db, const std::vector<std::int64_t>& addressIds) {
     store::Transaction tx(db);
-    for (std::int64_t id : addressIds) db.execute(kDeleteEntriesOf, {id});
+    for (std::int64_t id : addressIds) removeSelectionEntriesOf(db, id);
     tx.commit();
 }
 
-void clearSelection(store::Database& db) {
-    db.execute(kDeleteAll);
+void removeSelectionEntriesOf(store::Database& db, std::int64_t addressId) {
+    db.execute(kDeleteEntriesOf, {addressId});
 }
 
-}  // namespace recipients
+void clearSelection(store::Database& db) {
+    db.execute(kDeleteAllEntries);
+}
+
+}  // namespace book
