@@ -3,14 +3,15 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QThread>
 #include <algorithm>
 #include <random>
 #include <vector>
 
+#include "support/DriverProcess.h"
 #include "support/RadicaleServer.h"
 #include "support/TempDataDir.h"
 #include "support/Text.h"
@@ -36,6 +37,7 @@ class DirectoryChanges {
         if (fd_ >= 0) ::close(fd_);
     }
     bool watching() const { return fd_ >= 0 && watch_ >= 0; }
+    int fd() const { return fd_; }
     bool overflowed() const { return overflowed_; }
     // Takes what the kernel has queued; called while the program runs so the queue never fills.
     void take() {
@@ -99,43 +101,39 @@ class ExitSyncSignal : public ::testing::Test {
         DirectoryChanges changes(dir.path());
         EXPECT_TRUE(changes.watching());
 
-        QProcess p;
+        DriverProcess driver;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(PELLUND_EXIT_SYNC_DRIVER), {dir.path(), bookUrl, RadicaleServer::user()});
-        EXPECT_TRUE(p.waitForStarted(10000));
-        p.write((RadicaleServer::password() + u'\n').toUtf8());
-        p.closeWriteChannel();
-
-        QByteArray out;
-        while (!out.contains("state ExitSync") && p.state() == QProcess::Running) {
-            p.waitForReadyRead(100);
-            out += p.readAllStandardOutput();
-            changes.take();
-        }
+        EXPECT_TRUE(driver.start(QStringLiteral(PELLUND_EXIT_SYNC_DRIVER),
+                                 {dir.path(), bookUrl, RadicaleServer::user()},
+                                 (RadicaleServer::password() + u'\n').toUtf8(), env));
+        // The kernel's queue of changes is emptied whenever it has some, while every wait lasts.
+        const DriverProcess::Watch drain{changes.fd(), [&changes] { changes.take(); }};
+        const QByteArray began = driver.waitForLineOf({"state ExitSync lock=held", "state ExitSync lock=gone"},
+                                                      QDeadlineTimer(60000), drain);
+        // The random moment of the signal counts from the line that said the exit sync began.
+        const QDeadlineTimer signalAt(delay, Qt::PreciseTimer);
         QElapsedTimer sync;
         sync.start();
-        EXPECT_TRUE(out.contains("state ExitSync lock=held")) << out.constData();
-        QThread::msleep(static_cast<unsigned long>(delay));
-        out += p.readAllStandardOutput();
-        run.duringSync = !out.contains("state SavingSettings");
-        ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
-        while (p.state() == QProcess::Running && sync.elapsed() < 60000) {
-            p.waitForReadyRead(20);
-            const qsizetype before = out.size();
-            out += p.readAllStandardOutput();
-            if (run.syncMillis == 0 && out.indexOf("state SavingSettings", before - 64) >= 0)
-                run.syncMillis = sync.elapsed();
-            changes.take();
+        EXPECT_EQ(began, "state ExitSync lock=held") << driver.output().constData();
+        const QByteArrayList syncEnded = {"state SavingSettings lock=held", "state SavingSettings lock=gone"};
+        const bool ended = !driver.waitForLineOf(syncEnded, signalAt, drain).isEmpty();
+        if (ended) {
+            // The sync was quicker than the moment: the signal still comes then, if the program runs.
+            run.syncMillis = sync.elapsed();
+            driver.waitForEnd(signalAt, drain);
         }
-        p.waitForFinished(10000);
-        out += p.readAllStandardOutput();
+        run.duringSync = !ended && driver.process().state() == QProcess::Running;
+        driver.signal(SIGTERM);
+        if (!ended && !driver.waitForLineOf(syncEnded, QDeadlineTimer(60000), drain).isEmpty())
+            run.syncMillis = sync.elapsed();
+        EXPECT_TRUE(driver.waitForEnd(QDeadlineTimer(60000), drain));
         changes.take();
+        const QByteArray out = driver.printed();
         const std::string log = out.toStdString();
 
-        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << log;
-        EXPECT_EQ(p.exitCode(), 0) << log << p.readAllStandardError().constData();
+        EXPECT_EQ(driver.process().exitStatus(), QProcess::NormalExit) << log;
+        EXPECT_EQ(driver.process().exitCode(), 0) << driver.output().constData();
         EXPECT_FALSE(out.contains("message:")) << log;
         // The session's own account: every step of the shut-down with the lock held, the lock gone last.
         const QByteArray steps[] = {"state ExitSync lock=held\n",      "state SavingSettings lock=held\n",

@@ -6,8 +6,12 @@
 #include <unistd.h>
 
 #include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QSocketNotifier>
+#include <QTimer>
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 
 namespace testing_support {
 namespace {
@@ -82,6 +86,58 @@ QByteArray DriverProcess::waitForLineOf(const QByteArrayList& lines, int timeout
     }
 }
 
+QByteArray DriverProcess::takeLineOf(const QByteArrayList& lines) {
+    while (process_.canReadLine()) {
+        const QByteArray line = process_.readLine();
+        printed_ += line;
+        if (lines.contains(line.trimmed())) return line.trimmed();
+    }
+    return {};
+}
+
+// One event loop serves the driver's output, its end, the deadline and the other descriptor;
+// done is asked again after each piece of output and at the end.
+bool DriverProcess::serveUntil(const std::function<bool()>& done, QDeadlineTimer deadline, const Watch& watch) {
+    if (done()) return true;
+    if (process_.state() == QProcess::NotRunning) return false;
+    QEventLoop loop;
+    bool reached = false;
+    const auto check = [&] {
+        if (!reached && done()) {
+            reached = true;
+            loop.quit();
+        }
+    };
+    QObject::connect(&process_, &QProcess::readyReadStandardOutput, &loop, check);
+    QObject::connect(&process_, &QProcess::finished, &loop, [&] {
+        check();
+        loop.quit();
+    });
+    std::optional<QSocketNotifier> notifier;
+    if (watch.fd >= 0) {
+        notifier.emplace(watch.fd, QSocketNotifier::Read);
+        QObject::connect(&*notifier, &QSocketNotifier::activated, &loop, [&] { watch.onReadable(); });
+    }
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timer.start(std::max<qint64>(0, deadline.remainingTime()));
+    loop.exec();
+    return reached;
+}
+
+QByteArray DriverProcess::waitForLineOf(const QByteArrayList& lines, QDeadlineTimer deadline, const Watch& watch) {
+    QByteArray found;
+    serveUntil([&] { return !(found = takeLineOf(lines)).isEmpty(); }, deadline, watch);
+    return found;
+}
+
+bool DriverProcess::waitForEnd(QDeadlineTimer deadline, const Watch& watch) {
+    serveUntil([] { return false; }, deadline, watch);
+    return process_.state() == QProcess::NotRunning;
+}
+
 bool DriverProcess::waitForEnd(std::chrono::microseconds timeout) {
     if (process_.state() == QProcess::NotRunning) return true;
     if (pidfd_ >= 0 ? !endedWithin(pidfd_, timeout)
@@ -101,12 +157,17 @@ bool DriverProcess::kill() {
     return process_.exitStatus() == QProcess::CrashExit;
 }
 
-bool DriverProcess::signalAndWait(int sig, int timeoutMs) {
-    if (process_.state() == QProcess::NotRunning) return true;
+void DriverProcess::signal(int sig) {
+    if (process_.state() == QProcess::NotRunning) return;
     if (pidfd_ >= 0)
         sendSignal(pidfd_, sig);
     else
         ::kill(static_cast<pid_t>(process_.processId()), sig);
+}
+
+bool DriverProcess::signalAndWait(int sig, int timeoutMs) {
+    if (process_.state() == QProcess::NotRunning) return true;
+    signal(sig);
     return process_.waitForFinished(timeoutMs);
 }
 

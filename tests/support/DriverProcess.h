@@ -2,9 +2,11 @@
 
 #include <QByteArray>
 #include <QByteArrayList>
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QStringList>
 #include <chrono>
+#include <functional>
 
 namespace testing_support {
 
@@ -13,6 +15,13 @@ namespace testing_support {
 /// polls. A driver still running when this goes is killed.
 class DriverProcess {
   public:
+    /// Another descriptor to serve while waiting, such as an inotify queue that must not fill
+    /// while the driver runs: each time fd can be read, onReadable is called.
+    struct Watch {
+        int fd = -1;
+        std::function<void()> onReadable;
+    };
+
     DriverProcess() = default;
     ~DriverProcess();
     DriverProcess(const DriverProcess&) = delete;
@@ -26,11 +35,18 @@ class DriverProcess {
     bool waitForLine(const QByteArray& line, int timeoutMs = 60000);
     /// The same for the first of several lines; returns the one that came, or nothing.
     QByteArray waitForLineOf(const QByteArrayList& lines, int timeoutMs = 60000);
+    /// The same, until deadline, serving watch meanwhile. It waits in an event loop, so the thread
+    /// needs a QCoreApplication; the moment the line came is the moment this returns.
+    QByteArray waitForLineOf(const QByteArrayList& lines, QDeadlineTimer deadline, const Watch& watch);
     /// Waits at most `timeout` for the process to end, to the microsecond. Returns whether it ended.
     bool waitForEnd(std::chrono::microseconds timeout);
+    /// Waits until deadline for the process to end, serving watch meanwhile, in an event loop.
+    bool waitForEnd(QDeadlineTimer deadline, const Watch& watch);
     /// Kills the process without warning (SIGKILL) and waits for its end. Returns whether it was
     /// still running, so that the kill cut its work short.
     bool kill();
+    /// Sends sig and returns at once.
+    void signal(int sig);
     /// Sends sig and waits (at most timeoutMs) for the end.
     bool signalAndWait(int sig, int timeoutMs = 20000);
     /// Whether the process ended by itself with exit code 0.
@@ -43,6 +59,8 @@ class DriverProcess {
 
   private:
     QByteArray nextLine(int timeoutMs);
+    QByteArray takeLineOf(const QByteArrayList& lines);
+    bool serveUntil(const std::function<bool()>& done, QDeadlineTimer deadline, const Watch& watch);
 
     QProcess process_;
     int pidfd_ = -1;  // refers to this very process even after its ID is reused

@@ -1,7 +1,11 @@
 #include "support/RadicaleServer.h"
 
+#include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -9,9 +13,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTcpServer>
-#include <QTcpSocket>
-#include <QThread>
 #include <algorithm>
+#include <cerrno>
 #include <stdexcept>
 
 namespace testing_support {
@@ -25,10 +28,43 @@ int freePort() {
     return probe.serverPort();
 }
 
-bool answers(int port) {
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
-    return socket.waitForConnected(200);
+// A descriptor closed when it goes.
+class Descriptor {
+  public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int fd() const { return fd_; }
+
+  private:
+    int fd_;
+};
+
+// Waits until the server's log holds line, the server ends or the deadline passes. inotify says
+// when the log was written, the process descriptor when the server ended (it does when it could
+// not bind the port). Returns whether the line came.
+bool logShows(const QString& logPath, const QByteArray& line, qint64 pid, QDeadlineTimer deadline) {
+    const Descriptor changes(inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+    const Descriptor process(static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(pid), 0)));
+    if (changes.fd() < 0 || process.fd() < 0 ||
+        inotify_add_watch(changes.fd(), QFile::encodeName(logPath).constData(), IN_MODIFY) < 0)
+        return false;
+    for (;;) {
+        QFile log(logPath);
+        if (log.open(QIODevice::ReadOnly) && log.readAll().contains(line)) return true;
+        pollfd fds[2] = {{changes.fd(), POLLIN, 0}, {process.fd(), POLLIN, 0}};
+        const qint64 leftMs = deadline.remainingTime();
+        const timespec left{static_cast<time_t>(leftMs / 1000), static_cast<long>(leftMs % 1000) * 1000000};
+        const int ready = ppoll(fds, 2, &left, nullptr);
+        if (ready < 0 && errno == EINTR) continue;  // a signal: the wait goes on for the time left
+        if (ready <= 0 || fds[1].revents) return false;
+        char events[4096];
+        while (::read(changes.fd(), events, sizeof events) > 0) {
+        }
+    }
 }
 
 void writeFile(const QString& path, const QByteArray& bytes) {
@@ -47,7 +83,9 @@ RadicaleServer::RadicaleServer() {
     writeFile(dir_.filePath(QStringLiteral("users")), (user() + u':' + password() + u'\n').toUtf8());
     for (int attempt = 0; attempt < kStartAttempts; ++attempt)
         if (tryStart(freePort())) return;
-    throw std::runtime_error("Radicale did not start: " + process_.readAllStandardError().toStdString());
+    QFile log(logPath());
+    log.open(QIODevice::ReadOnly);
+    throw std::runtime_error("Radicale did not start: " + log.readAll().toStdString());
 }
 
 RadicaleServer::~RadicaleServer() {
@@ -62,30 +100,32 @@ bool RadicaleServer::tryStart(int port) {
                                "[storage]\nfilesystem_folder = %3\n"
                                "[rights]\ntype = owner_only\n"
                                "[web]\ntype = none\n"
-                               "[logging]\nlevel = warning\n")
+                               "[logging]\nlevel = info\n")
                                .arg(port)
                                .arg(dir_.filePath(QStringLiteral("users")), dir_.filePath(QStringLiteral("storage")));
     const QString configPath = dir_.filePath(QStringLiteral("config"));
     writeFile(configPath, config.toUtf8());
     const QString radicale = QStandardPaths::findExecutable(QStringLiteral("radicale"));
     if (radicale.isEmpty()) throw std::runtime_error("radicale is not installed (scripts/deps.sh)");
-    process_.setProcessChannelMode(QProcess::SeparateChannels);
+    // The log goes to a file, not a pipe: with a request per line it would fill a pipe that the
+    // test does not read while it waits for something else.
+    writeFile(logPath(), {});
+    process_.setStandardErrorFile(logPath());
     // A test that is killed takes its server with it.
     process_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     process_.start(radicale, {QStringLiteral("--config"), configPath});
     if (!process_.waitForStarted(kStartMillis)) return false;
-    // Bounded: the server answers within the deadline or the attempt counts as failed.
-    const QDeadlineTimer deadline(kStartMillis);
-    while (!deadline.hasExpired()) {
-        if (process_.state() != QProcess::Running) return false;
-        if (answers(port)) {
-            port_ = port;
-            return true;
-        }
-        QThread::msleep(20);
+    // The server says so once it listens on every address; bounded, or the attempt counts as failed.
+    if (logShows(logPath(), "Radicale server ready", process_.processId(), QDeadlineTimer(kStartMillis))) {
+        port_ = port;
+        return true;
     }
     stop();
     return false;
+}
+
+QString RadicaleServer::logPath() const {
+    return dir_.filePath(QStringLiteral("radicale.log"));
 }
 
 void RadicaleServer::stop() {

@@ -44,6 +44,8 @@ class RadicaleServer {
 
   private:
     bool tryStart(int port);
+    /// Where the server writes its log (its stderr), one line a request.
+    QString logPath() const;
     void stop();
 
     QTemporaryDir dir_;
