@@ -56,4 +56,14 @@ QString dataDirWithAddresses(int n) {
     return dir->path();
 }
 
+QString ownCopyOfDataDir(int n) {
+    static std::map<int, std::unique_ptr<QTemporaryDir>> dirs;
+    auto& dir = dirs[n];
+    if (dir) return dir->path();
+    dir = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("pellund-bench-own-%1-XXXXXX").arg(n)));
+    const QString name = QStringLiteral("data.mdb");
+    QFile::copy(QDir(dataDirWithAddresses(n)).filePath(name), dir->filePath(name));
+    return dir->path();
+}
+
 }  // namespace bench

@@ -14,5 +14,8 @@ void fillAddresses(store::Database& db, int n);
 
 /// A program directory holding a data.mdb of n addresses, made once per n and run, and removed at exit.
 QString dataDirWithAddresses(int n);
+/// A copy of that directory of its own, for a window kept open across benchmarks: the lock it
+/// holds then bars no other benchmark from the shared one.
+QString ownCopyOfDataDir(int n);
 
 }  // namespace bench
