@@ -37,6 +37,7 @@ app::MainWindow& formFor(int n) {
     // The copy is made before the windows' map, so it outlives the windows that lock it.
     const QString dir = bench::ownCopyOfDataDir(n);
     static std::map<int, std::unique_ptr<app::MainWindow>> forms;
+    if (forms.empty()) bench::atBenchmarksEnd([] { forms.clear(); });
     static controls::MessageBoxHook quiet;
     auto& form = forms[n];
     if (!form) {

@@ -98,6 +98,7 @@ int main(int argc, char** argv) {
     controls::installJapanese();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    bench::runBenchmarksEnd();
     benchmark::Shutdown();
     return 0;
 }

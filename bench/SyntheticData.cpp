@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "book/Addresses.h"
 #include "book/Folders.h"
@@ -64,6 +65,24 @@ QString ownCopyOfDataDir(int n) {
     const QString name = QStringLiteral("data.mdb");
     QFile::copy(QDir(dataDirWithAddresses(n)).filePath(name), dir->filePath(name));
     return dir->path();
+}
+
+std::vector<std::function<void()>>& benchmarksEnd() {
+    static std::vector<std::function<void()>> cleanups;
+    return cleanups;
+}
+
+void atBenchmarksEnd(std::function<void()> cleanup) {
+    benchmarksEnd().push_back(std::move(cleanup));
+}
+
+void runBenchmarksEnd() {
+    auto& cleanups = benchmarksEnd();
+    while (!cleanups.empty()) {
+        auto cleanup = std::move(cleanups.back());
+        cleanups.pop_back();
+        cleanup();
+    }
 }
 
 }  // namespace bench
