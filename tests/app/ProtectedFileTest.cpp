@@ -139,7 +139,7 @@ TEST_F(ProtectedFile, DamagedFirstPageIsToldApartFromAWrongPassword) {
 // A marker whose file never got the password's key (a set that did not finish, a marker copied
 // beside another file) only brings the prompt: the file opens with its pellund.ini key.
 TEST_F(ProtectedFile, MarkerBesideAFileWithItsPellundIniKey) {
-    ASSERT_NO_THROW(session::writeKeyMarker(dir.dataFile(), session::currentDigestCost()));
+    ASSERT_NO_THROW(session::writeKeyMarker(dir.dataFile(), session::currentDigestCost(), session::MarkerStage::Pending));
     session::PasswordOpen opened = session::openWithPassword(dir.path(), QStringLiteral("anything"));
     ASSERT_NE(opened.db, nullptr);
     EXPECT_TRUE(opened.withSettingsKey);
@@ -149,7 +149,7 @@ TEST(KeyMarker, DamagedOrAbsurdMarkersAreNotRead) {
     TempDataDir dir;
     const QString marker = session::keyMarkerPath(dir.dataFile());
     EXPECT_EQ(session::readKeyMarker(dir.dataFile()).state, session::KeyMarker::State::Missing);
-    ASSERT_NO_THROW(session::writeKeyMarker(dir.dataFile(), {3, std::size_t{1} << 20}));
+    ASSERT_NO_THROW(session::writeKeyMarker(dir.dataFile(), {3, std::size_t{1} << 20}, session::MarkerStage::Set));
     const session::KeyMarker read = session::readKeyMarker(dir.dataFile());
     EXPECT_EQ(read.state, session::KeyMarker::State::Found);
     EXPECT_EQ(read.cost.passes, 3u);
