@@ -52,7 +52,8 @@ void MainWindow::tellKeyMarkerDamaged() {
 }
 
 void MainWindow::tellPasswordSettingInterrupted() {
-    controls::msgOk(this, QStringLiteral("スタートアップパスワードは設定されていません。前回の設定が途中で中断されました。"),
+    controls::msgOk(this,
+                    QStringLiteral("スタートアップパスワードは設定されていません。前回の設定が途中で中断されました。"),
                     controls::MessageIcon::Warning);
 }
 
