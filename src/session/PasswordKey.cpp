@@ -3,6 +3,7 @@
 #include <sodium.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringList>
 #include <stdexcept>
@@ -71,7 +72,8 @@ KeyMarker readKeyMarker(const QString& dataFile) {
     if (!file.exists()) return {};
     KeyMarker marker;
     marker.state = KeyMarker::State::Damaged;
-    if (!file.open(QIODevice::ReadOnly)) return marker;
+    // A FIFO or a device in its place would hold the start-up: only a regular file is read.
+    if (!QFileInfo(file.fileName()).isFile() || !file.open(QIODevice::ReadOnly)) return marker;
     const QList<QByteArray> lines = file.read(1024).split('\n');
     if (lines.size() >= 2 && lines[0] == kFirstLine && parseCost(lines[1], marker.cost) &&
         parseStage(lines, marker.pending))

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QFile>
 
@@ -168,6 +169,11 @@ TEST(KeyMarker, DamagedOrAbsurdMarkersAreNotRead) {
         "Pellund start-up password key 2\nargon2id passes=2 memory=8192\n",
         "Pellund start-up password key 1\nscrypt passes=2 memory=8192\n",
     };
+    // Not a file at all: read without waiting for a writer.
+    ASSERT_TRUE(QFile::remove(marker));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(marker).constData(), 0600), 0);
+    EXPECT_EQ(session::readKeyMarker(dir.dataFile()).state, session::KeyMarker::State::Damaged);
+    ASSERT_TRUE(QFile::remove(marker));
     for (const QByteArray& text : damaged) {
         QFile f(marker);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));

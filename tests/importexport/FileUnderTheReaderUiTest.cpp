@@ -43,7 +43,7 @@ class FileUnderTheReader : public CsvWindowsTest {
 
     // Chooses path with the import button and returns what the user was told; the mapping window
     // must not open.
-    QStringList chooseRefused(const QString& path, qint64* elapsedMs = nullptr) {
+    QStringList chooseRefused(const QString& path, qint64* elapsedUs = nullptr) {
         if (!importExport) openImportExport();
         EXPECT_TRUE(importExport);
         if (!importExport) return {};
@@ -52,7 +52,7 @@ class FileUnderTheReader : public CsvWindowsTest {
         QElapsedTimer t;
         t.start();
         QTest::mouseClick(importExport->importButton, Qt::LeftButton);
-        if (elapsedMs) *elapsedMs = t.elapsed();
+        if (elapsedUs) *elapsedUs = t.nsecsElapsed() / 1000;
         EXPECT_EQ(openWindow<importexport::ImportMappingWindow>("ImportMappingWindow"), nullptr) << path.toStdString();
         EXPECT_TRUE(importExport->isEnabled());
         return messages.shown();
@@ -107,10 +107,10 @@ TEST_F(FileUnderTheReader, ASpecialFileIsRefusedAtOnce) {
     const qint64 memoryBefore = residentBytes();
     for (const QString& path : cases) {
         SCOPED_TRACE(path.toStdString());
-        qint64 ms = 0;
-        EXPECT_EQ(chooseRefused(path, &ms), QStringList{notRegular(path)});
-        EXPECT_LT(ms, 1000);
-        RecordProperty(QFileInfo(path).fileName().toStdString(), static_cast<int>(ms));
+        qint64 us = 0;
+        EXPECT_EQ(chooseRefused(path, &us), QStringList{notRegular(path)});
+        EXPECT_LT(us, 1000000);
+        RecordProperty(QFileInfo(path).fileName().toStdString() + "_us", static_cast<int>(us));
         EXPECT_LT(residentBytes() - memoryBefore, qint64{64} << 20);
     }
     EXPECT_EQ(everyAddress(), before);
@@ -121,7 +121,8 @@ TEST_F(FileUnderTheReader, ASpecialFileIsRefusedAtOnce) {
 // file changed, and nothing is imported. The same file left alone reads whole.
 TEST_F(FileUnderTheReader, AFileChangedDuringTheReadingIsTold) {
     QByteArray bytes;
-    for (int i = 0; i < 60000; ++i) bytes += QStringLiteral("名前%1,user%1@x.jp,なまえ%1,G%2\r\n").arg(i).arg(i % 7).toUtf8();
+    for (int i = 0; i < 60000; ++i)
+        bytes += QStringLiteral("名前%1,user%1@x.jp,なまえ%1,G%2\r\n").arg(i).arg(i % 7).toUtf8();
     const QString path = dir.file(u("big.csv"));
     const auto write = [&path](const QByteArray& content, QIODevice::OpenMode mode) {
         QFile f(path);
@@ -153,7 +154,8 @@ TEST_F(FileUnderTheReader, AFileChangedDuringTheReadingIsTold) {
                     change.apply();
                 }
             });
-            EXPECT_EQ(chooseRefused(path), QStringList{u("ファイル「%1」が読み込みの途中で変更されました。").arg(path)});
+            EXPECT_EQ(chooseRefused(path),
+                      QStringList{u("ファイル「%1」が読み込みの途中で変更されました。").arg(path)});
             progress.onStep({});
             EXPECT_TRUE(changed);
             EXPECT_EQ(everyAddress(), before);
