@@ -83,6 +83,7 @@ class MainWindow : public QWidget, public MainWindowControls, private session::D
     void tellAlreadyRunning() override;
     void tellRestoreFailed() override;
     void tellKeyMarkerDamaged() override;
+    void tellPasswordSettingInterrupted() override;
     void tellPasswordRowDamaged() override;
     void tellSettingsFileError(const store::SettingsFileError& e) override;
     void tellNotOpened(const store::Error& e) override;

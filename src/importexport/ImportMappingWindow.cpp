@@ -85,6 +85,10 @@ QString encodingName(transfer::TextEncoding encoding) {
 QString readFailure(transfer::CsvReadError error, const QString& reason, const QString& path) {
     if (error == transfer::CsvReadError::Empty)
         return QStringLiteral("ファイル「%1」にはデータがありません。").arg(path);
+    if (error == transfer::CsvReadError::NotRegular)
+        return QStringLiteral("「%1」は通常のファイルではないため読み込めません。").arg(path);
+    if (error == transfer::CsvReadError::Changed)
+        return QStringLiteral("ファイル「%1」が読み込みの途中で変更されました。").arg(path);
     return QStringLiteral("ファイル「%1」を開けませんでした（%2）。").arg(path, reason);
 }
 

@@ -86,19 +86,13 @@ CsvRead readCsvFile(const QString& path, EncodingChoice choice) {
 
 CsvRead readWholeFile(const QString& path, EncodingChoice choice, RowsOfBytes rowsOf) {
     CsvRead read;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        read.error = CsvReadError::CannotOpen;
-        read.reason = f.errorString();
+    FileBytes whole = readRegularFile(path);
+    if (whole.error != CsvReadError::None) {
+        read.error = whole.error;
+        read.reason = whole.reason;
         return read;
     }
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        read.error = CsvReadError::CannotOpen;
-        read.reason = f.errorString();
-        return read;
-    }
-    read.file = rowsOf(bytes, choice);
+    read.file = rowsOf(whole.bytes, choice);
     if (read.file.lines.empty()) read.error = CsvReadError::Empty;
     return read;
 }

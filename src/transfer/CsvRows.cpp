@@ -1,8 +1,5 @@
 #include "transfer/CsvRows.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <optional>
 
 #include "transfer/CsvCells.h"
@@ -90,29 +87,23 @@ bool readLines(QByteArrayView bytes, EncodingChoice choice, CsvFacts& facts, con
 
 struct CsvScanner {
     // The file is mapped rather than read, and the pages behind the lines already read are given
-    // back as the reading goes on, so a big file never sits in memory whole.
+    // back as the reading goes on, so a big file never sits in memory whole. The mapping is
+    // guarded: a file cut meanwhile reads as zeros past its new end and the reading stops at the
+    // next step; a file rewritten in place shows in its stamp.
     static CsvScan scan(const QString& path, EncodingChoice choice, const ReadProgress& progress) {
-        CsvScan out;
+        RegularFile opened = openRegularFile(path);
+        if (opened.error != CsvReadError::None) return {opened.error, opened.reason, {}};
         auto rows = std::make_unique<CsvFileRows>();
-        QFile& file = rows->file_;
-        file.setFileName(path);
-        if (!file.open(QIODevice::ReadOnly)) return failed(file.errorString());
-        rows->size_ = file.size();
-        rows->modified_ = file.fileTime(QFileDevice::FileModificationTime);
-        uchar* mapped = file.isSequential() || rows->size_ == 0 ? nullptr : file.map(0, rows->size_);
-        if (!mapped) {
-            rows->inMemory_ = file.readAll();
-            if (file.error() != QFileDevice::NoError) return failed(file.errorString());
+        rows->stamp_ = opened.stamp;
+        if (opened.stamp.size == 0) return {CsvReadError::Empty, {}, {}};
+        GuardedMapping mapping(opened.fd(), opened.stamp.size);
+        if (!mapping.data()) {
+            FileBytes whole = readWhole(opened);
+            if (whole.error != CsvReadError::None) return {whole.error, whole.reason, {}};
+            rows->inMemory_ = std::move(whole.bytes);
         }
-        const QByteArrayView bytes = mapped ? QByteArrayView(mapped, rows->size_) : QByteArrayView(rows->inMemory_);
-        const qint64 page = ::sysconf(_SC_PAGESIZE);
-        qint64 released = 0;
-        auto giveBack = [&](qint64 upTo) {
-            const qint64 end = upTo / page * page;
-            if (!mapped || end <= released) return;
-            ::madvise(mapped + released, static_cast<size_t>(end - released), MADV_DONTNEED);
-            released = end;
-        };
+        const QByteArrayView bytes =
+            mapping.data() ? QByteArrayView(mapping.data(), mapping.size()) : QByteArrayView(rows->inMemory_);
         std::vector<CsvFileRows::Span>& spans = rows->spans_;
         const bool read = readLines(
             bytes, choice, rows->facts_,
@@ -120,19 +111,21 @@ struct CsvScanner {
                 spans.push_back({start, length});
             },
             [&](qint64 done, qint64 total) {
-                if (!spans.empty()) giveBack(spans.back().start);
+                if (mapping.cut()) return false;
+                if (!spans.empty()) mapping.release(spans.back().start);
                 return !progress || progress(done, total);
             });
-        if (mapped) file.unmap(mapped);
+        if (mapping.cut() || !opened.unchanged()) return {CsvReadError::Changed, {}, {}};
         if (!read) return {CsvReadError::Stopped, {}, {}};
         if (spans.empty()) return {CsvReadError::Empty, {}, {}};
         spans.shrink_to_fit();
         rows->plainFrom_ = rows->facts_.plainFrom;
+        if (!rows->file_.open(opened.release(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+            return {CsvReadError::CannotOpen, rows->file_.errorString(), {}};
+        CsvScan out;
         out.rows = std::move(rows);
         return out;
     }
-
-    static CsvScan failed(const QString& reason) { return {CsvReadError::CannotOpen, reason, {}}; }
 };
 
 QByteArrayView CsvFileRows::bytesOf(const Span& span) const {
@@ -160,7 +153,7 @@ QStringList CsvFileRows::cells(int r) const {
 
 bool CsvFileRows::unchanged() const {
     if (!inMemory_.isEmpty()) return true;  // read whole: the rows are the bytes kept here
-    return file_.size() == size_ && file_.fileTime(QFileDevice::FileModificationTime) == modified_;
+    return stampOf(file_.handle()) == stamp_;
 }
 
 CsvScan scanCsvFile(const QString& path, EncodingChoice choice, const ReadProgress& progress) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QFile>
 #include <QStringList>
 #include <functional>
@@ -10,6 +9,7 @@
 
 #include "models/RowSource.h"
 #include "transfer/CsvText.h"
+#include "transfer/FileAccess.h"
 
 namespace transfer {
 
@@ -58,8 +58,8 @@ class CsvFileRows : public models::RowSource {
     /// The cells of row r; the empty list when the file has become shorter than it was.
     QStringList cells(int r) const override;
     const CsvFacts& facts() const { return facts_; }
-    /// Whether the file still has the size and time it had when it was read (always, for a file
-    /// that could only be read whole).
+    /// Whether the file still has the size and times it had when it was read (always, for a file
+    /// that was read whole).
     bool unchanged() const;
 
   private:
@@ -71,10 +71,9 @@ class CsvFileRows : public models::RowSource {
     QByteArrayView bytesOf(const Span& span) const;
 
     mutable QFile file_;
-    /// The whole file, for one that cannot be mapped and read again (a pipe, say).
+    /// The whole file, for one that the system would not map.
     QByteArray inMemory_;
-    qint64 size_ = 0;
-    QDateTime modified_;
+    FileStamp stamp_;
     CsvFacts facts_;
     std::vector<Span> spans_;
     qsizetype plainFrom_ = -1;
@@ -84,8 +83,6 @@ class CsvFileRows : public models::RowSource {
     mutable Cp932Decoder cp932_;
 };
 
-enum class CsvReadError { None, CannotOpen, Empty, Stopped };
-
 struct CsvScan {
     CsvReadError error = CsvReadError::None;
     /// Why the file could not be opened or read.
@@ -93,8 +90,9 @@ struct CsvScan {
     std::unique_ptr<CsvFileRows> rows;
 };
 
-/// Reads the file at path once, reporting progress, and keeps its rows as CsvFileRows. A file
-/// without any line is Empty; Stopped when progress said stop.
+/// Reads the file at path once, reporting progress, and keeps its rows as CsvFileRows. Only a
+/// regular file is read (NotRegular, see openRegularFile); one cut or rewritten while it is read is
+/// Changed, and no rows are kept. A file without any line is Empty; Stopped when progress said stop.
 CsvScan scanCsvFile(const QString& path, EncodingChoice choice = EncodingChoice::Auto,
                     const ReadProgress& progress = {});
 

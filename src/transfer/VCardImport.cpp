@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include "transfer/EncodingDetect.h"
+#include "transfer/FileAccess.h"
 #include "vcard/Reader.h"
 
 namespace transfer {
@@ -76,8 +77,8 @@ bool isVCardFile(const QString& path) {
     if (path.endsWith(QStringLiteral(".vcf"), Qt::CaseInsensitive) ||
         path.endsWith(QStringLiteral(".vcard"), Qt::CaseInsensitive))
         return true;
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) && vcard::looksLikeVCard(f.read(4096));
+    // Only a regular file is opened: the CSV reading then refuses anything else with its reason.
+    return vcard::looksLikeVCard(firstBytesOf(path, 4096));
 }
 
 }  // namespace transfer

@@ -323,7 +323,8 @@ TEST_F(PasswordWindows, DigestRowLeftBesideTheKeyGoesAfterThePassword) {
     {
         auto db = dir.createDb();
         session::storePassword(*db, QStringLiteral("old"));
-        ASSERT_NO_THROW(session::writeKeyMarker(dir.dataFile(), session::currentDigestCost()));
+        ASSERT_NO_THROW(
+            session::writeKeyMarker(dir.dataFile(), session::currentDigestCost(), session::MarkerStage::Pending));
         db->rekey(store::rawKeyText(session::derivePasswordKey(
             QStringLiteral("old"), *store::cipherSalt(dir.dataFile()), session::currentDigestCost())));
     }
