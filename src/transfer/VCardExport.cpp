@@ -18,6 +18,9 @@ struct RosterRecord {
     QList<vcard::Phone> phones;
     QList<vcard::PostalAddress> addresses;
     QStringList namedAddressIds;  // the address IDs the record names
+    QString familyName;
+    QString givenName;
+    QString remark;
 };
 
 // An ID as text, the way the database compares it with an integer column: "012" names row 12.
@@ -40,6 +43,9 @@ RosterRecord rosterRecordOf(const store::Row& row) {
     if (!(a == vcard::PostalAddress())) r.addresses.append(a);
     for (int column : {7, 8})
         if (const QString id = idKey(row[static_cast<size_t>(column)]); !id.isEmpty()) r.namedAddressIds.append(id);
+    r.familyName = store::fieldText(row[9]);
+    r.givenName = store::fieldText(row[10]);
+    r.remark = store::fieldText(row[11]);
     return r;
 }
 
@@ -98,6 +104,13 @@ void forEachAddressCard(store::Database& db, const std::function<void(vcard::Car
             const QString id = row[0].toText();
             card.phones = record->phones;
             card.addresses = record->addresses;
+            card.note = record->remark;
+            // The record knows which part of the name is the family name; the split at the first
+            // space would make "Hiroshi" of "Hiroshi Ito" one.
+            if (!record->familyName.isEmpty() || !record->givenName.isEmpty()) {
+                card.familyName = record->familyName;
+                card.givenName = record->givenName;
+            }
             for (const QString& other : record->namedAddressIds) {
                 const QString address = namedAddresses.value(other);
                 if (other != id && !address.isEmpty() && !card.emails.contains(address) &&

@@ -128,10 +128,9 @@ TEST_F(GuessedImport, ExportsOfOtherProgramsGiveTheirAddressesWithoutAnyPick) {
               (std::vector<Address>{{u("佐藤 次郎"), u("jiro@example.jp"), u(" "), u(" ")},
                                     {u("Anna Müller"), u("anna@example.de"), u(" "), u(" ")},
                                     {u(" "), u("noname@example.com"), u(" "), u(" ")}}));
-    EXPECT_EQ(
-        importGuessed(csvTestData("google_utf8_bom.csv")),
-        (std::vector<Address>{{u("佐藤 次郎"), u("jiro@example.jp"), u("さとう じろう"), u("* myContacts ::: 友人/")},
-                              {u("José Ñúñez"), u("jose@example.es"), u(" "), u("* myContacts/")}}));
+    EXPECT_EQ(importGuessed(csvTestData("google_utf8_bom.csv")),
+              (std::vector<Address>{{u("佐藤 次郎"), u("jiro@example.jp"), u("さとう じろう"), u("友人/")},
+                                    {u("José Ñúñez"), u("jose@example.es"), u(" "), u(" ")}}));
 }
 
 // Our own export read back with nothing picked by hand: every address with all its folders, also
