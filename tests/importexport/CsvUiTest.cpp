@@ -116,13 +116,16 @@ TEST_F(CsvWindows, PreviewCountsTheLinesWithAndWithoutTheHeader) {
     EXPECT_EQ(mappingWindow->previewGrid->rows().rowCount(), 12);
     EXPECT_EQ(mappingWindow->previewGrid->rows().columnCount(), 3);
     EXPECT_EQ(mappingWindow->previewGrid->rows().text(11, 1), u("p11@x.jp"));
+    // （なし） first, so that any pick can be taken back.
     for (QComboBox* box : mappingWindow->mappingBoxes()) {
-        EXPECT_EQ(box->count(), 3);
-        EXPECT_EQ(box->itemText(1), u("連絡先"));
-        EXPECT_EQ(box->currentIndex(), -1);
+        EXPECT_EQ(box->count(), 4);
+        EXPECT_EQ(box->itemText(0), u("（なし）"));
+        EXPECT_EQ(box->itemText(2), u("連絡先"));
+        EXPECT_EQ(box->currentIndex(), 0);
     }
     EXPECT_EQ(mappingWindow->groupColumnBoxes()[9]->geometry(), controls::twipsRect(3840, 4170, 1695, 300));
-    EXPECT_EQ(mappingWindow->groupColumnLabel9->text(), u("グループ９"));
+    EXPECT_EQ(mappingWindow->groupColumnLabel0->text(), u("グループ１"));
+    EXPECT_EQ(mappingWindow->groupColumnLabel9->text(), u("グループ１０"));
 
     auto rowZeroBack = [mappingWindow](int c) {
         return mappingWindow->previewGrid->model()->index(0, c).data(Qt::BackgroundRole).value<QColor>();
@@ -142,9 +145,9 @@ TEST_F(CsvWindows, OnlyTheAddressMappedImportsEveryLineAfterTheHeaderAndClosesBo
     importexport::ImportMappingWindow* mappingWindow = openMappingWindow(writeFile("twelve.csv", twelveLines()));
     ASSERT_TRUE(mappingWindow);
     QTest::mouseClick(mappingWindow->headerBox, Qt::LeftButton);
-    mappingWindow->addressBox->setCurrentIndex(1);
+    mappingWindow->addressBox->setCurrentIndex(2);
     QTest::mouseClick(mappingWindow->okButton, Qt::LeftButton);
-    EXPECT_TRUE(messages.shown().isEmpty());
+    EXPECT_EQ(messages.shown(), QStringList{u("11件のアドレスを取り込みました。")});
     EXPECT_EQ(addressCount(), 12);
     EXPECT_EQ(scalar(mainWindow->db(),
                      u("SELECT 名前 || '|' || ふりがな || '|' || キー FROM メール WHERE アドレス = 'p7@x.jp'")),
@@ -159,7 +162,7 @@ TEST_F(CsvWindows, OnlyTheAddressMappedImportsEveryLineAfterTheHeaderAndClosesBo
 TEST_F(CsvWindows, WithoutNameAddressOrReadingMappedNothingIsImported) {
     importexport::ImportMappingWindow* mappingWindow = openMappingWindow(writeFile("twelve.csv", twelveLines()));
     ASSERT_TRUE(mappingWindow);
-    mappingWindow->groupColumnBoxes()[0]->setCurrentIndex(0);
+    mappingWindow->groupColumnBoxes()[0]->setCurrentIndex(1);
     QTest::mouseClick(mappingWindow->okButton, Qt::LeftButton);
     EXPECT_EQ(messages.shown(), QStringList{kNoMapping});
     EXPECT_EQ(openWindow<importexport::ImportMappingWindow>("ImportMappingWindow"), mappingWindow);
@@ -170,9 +173,10 @@ TEST_F(CsvWindows, GroupCellsBecomeFoldersListedOnce) {
     importexport::ImportMappingWindow* mappingWindow =
         openMappingWindow(writeFile("groups.csv", cp932(u("n1,A/B, \r\nn2,A/B, \r\n"))));
     ASSERT_TRUE(mappingWindow);
-    mappingWindow->nameBox->setCurrentIndex(0);
-    mappingWindow->groupColumnBoxes()[0]->setCurrentIndex(1);
-    mappingWindow->groupColumnBoxes()[1]->setCurrentIndex(2);
+    mappingWindow->nameBox->setCurrentIndex(1);
+    mappingWindow->groupColumnBoxes()[0]->setCurrentIndex(2);
+    mappingWindow->groupColumnBoxes()[1]->setCurrentIndex(3);
+    QTest::mouseClick(mappingWindow->keepWithoutAddressBox, Qt::LeftButton);  // names only
     QTest::mouseClick(mappingWindow->okButton, Qt::LeftButton);
     store::Database& db = mainWindow->db();
     EXPECT_EQ(
@@ -188,10 +192,11 @@ TEST_F(CsvWindows, LinesWiderThanTheFirstGetColumnsAndMappingItems) {
     ASSERT_TRUE(mappingWindow);
     EXPECT_EQ(mappingWindow->previewGrid->rows().columnCount(), 5);
     EXPECT_EQ(mappingWindow->previewGrid->rows().text(1, 4), u("G2"));
-    EXPECT_EQ(mappingWindow->groupColumnBoxes()[1]->itemText(4), u("（5列目）"));
-    mappingWindow->nameBox->setCurrentIndex(0);
-    mappingWindow->groupColumnBoxes()[0]->setCurrentIndex(3);
-    mappingWindow->groupColumnBoxes()[1]->setCurrentIndex(4);
+    EXPECT_EQ(mappingWindow->groupColumnBoxes()[1]->itemText(5), u("（5列目）"));
+    mappingWindow->nameBox->setCurrentIndex(1);
+    mappingWindow->groupColumnBoxes()[0]->setCurrentIndex(4);
+    mappingWindow->groupColumnBoxes()[1]->setCurrentIndex(5);
+    QTest::mouseClick(mappingWindow->keepWithoutAddressBox, Qt::LeftButton);  // names only
     QTest::mouseClick(mappingWindow->okButton, Qt::LeftButton);
     EXPECT_EQ(scalar(mainWindow->db(), u("SELECT キー FROM メール WHERE 名前 = 'd'")), u("G1/G2/"));
     EXPECT_EQ(scalar(mainWindow->db(), u("SELECT キー FROM メール WHERE 名前 = 'a'")), u(" "));
@@ -222,7 +227,7 @@ TEST_F(CsvWindows, UndecodableBytesAreReportedBeforeThePreviewOpens) {
 TEST_F(CsvWindows, CancelAndTheCloseBoxLeaveTheDatabaseAlone) {
     importexport::ImportMappingWindow* mappingWindow = openMappingWindow(writeFile("twelve.csv", twelveLines()));
     ASSERT_TRUE(mappingWindow);
-    mappingWindow->addressBox->setCurrentIndex(1);
+    mappingWindow->addressBox->setCurrentIndex(2);
     QTest::mouseClick(mappingWindow->cancelButton, Qt::LeftButton);
     EXPECT_FALSE(openWindow<QWidget>("ImportMappingWindow"));
     EXPECT_TRUE(importExport->isVisible());
