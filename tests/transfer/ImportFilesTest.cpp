@@ -33,7 +33,8 @@ transfer::CsvFile rowsOfFile(const char* name) {
 // 住所１|住所２|ふりがな), or nothing when it has none.
 const char* const kAddresses = "SELECT 名前,アドレス,ふりがな,キー FROM メール ORDER BY ID";
 const char* const kDetails =
-    "SELECT メール.アドレス, 名簿.姓, 名簿.名, 名簿.携帯電話, 名簿.サークルネーム, 名簿.郵便番号, 名簿.ＴＥＬ, 名簿.ＦＡＸ, "
+    "SELECT メール.アドレス, 名簿.姓, 名簿.名, 名簿.携帯電話, 名簿.サークルネーム, 名簿.郵便番号, 名簿.ＴＥＬ, "
+    "名簿.ＦＡＸ, "
     "名簿.住所１, 名簿.住所２, 名簿.ふりがな FROM メール JOIN 名簿 ON 名簿.ID = メール.予備１ ORDER BY メール.ID";
 // Which addresses each record names by ID, as the editor finds them.
 const char* const kReferences =
@@ -42,7 +43,8 @@ const char* const kReferences =
 
 class ImportFiles : public ::testing::Test {
   protected:
-    transfer::ImportCounts import(const transfer::CsvFile& rows, const std::function<void(transfer::ImportMapping&)>& tweak = {}) {
+    transfer::ImportCounts import(const transfer::CsvFile& rows,
+                                  const std::function<void(transfer::ImportMapping&)>& tweak = {}) {
         const transfer::MappingGuess guess = transfer::guessMapping(rows);
         EXPECT_TRUE(guess.header);
         transfer::ImportMapping mapping = guess.mapping;
@@ -70,7 +72,8 @@ TEST_F(ImportFiles, EachLayoutGivesItsAddressesFoldersAndDetailRecords) {
           u("山田 太郎|t.yamada@example.co.jp|やまだ たろう|友人/テニス/")},
          {u("sales-rec@1and1.com| | | |1&1| |03-1111-2222|03-1111-3333| | | "),
           u("billing@1and1.com| | | |1&1| |03-1111-2222|03-1111-3333| | | "),
-          u("taro@example.jp|山田|太郎|090-1234-5678 / 080-0000-1111|大学の友人|100-0005|03-5555-6666| |東京都 千代田区 "
+          u("taro@example.jp|山田|太郎|090-1234-5678 / 080-0000-1111|大学の友人|100-0005|03-5555-6666| |東京都 "
+            "千代田区 "
             "丸の内1-1|丸の内ビル3F|やまだ たろう"),
           u("t.yamada@example.co.jp|山田|太郎|090-1234-5678 / 080-0000-1111|大学の友人|100-0005|03-5555-6666| |東京都 "
             "千代田区 丸の内1-1|丸の内ビル3F|やまだ たろう")},
@@ -82,7 +85,8 @@ TEST_F(ImportFiles, EachLayoutGivesItsAddressesFoldersAndDetailRecords) {
          // taken before the business address, each part of it in a line of its own order.
          {u("一郎|ichiro@example.jp|たなか|取引先/仕事/"), u("一郎|tanaka@docomo.example|たなか|取引先/仕事/"),
           u("花子|hanako@example.jp| |Private/")},
-         {u("ichiro@example.jp|田中|一郎|090-1111-2222|田中商事 至急連絡|100-0004|03-1234-0000|03-9876-0001|東京都 千代田区 "
+         {u("ichiro@example.jp|田中|一郎|090-1111-2222|田中商事 至急連絡|100-0004|03-1234-0000|03-9876-0001|東京都 "
+            "千代田区 "
             "大手町2-2| |たなか"),
           u("tanaka@docomo.example|田中|一郎|090-1111-2222|田中商事 至急連絡|100-0004|03-1234-0000|03-9876-0001|東京都 "
             "千代田区 大手町2-2| |たなか"),
@@ -105,7 +109,8 @@ TEST_F(ImportFiles, EachLayoutGivesItsAddressesFoldersAndDetailRecords) {
          {u("小林 誠|makoto@ezweb.example|ｺﾊﾞﾔｼ ﾏｺﾄ| ")},
          {u("makoto@ezweb.example|小林|誠|08033334444| | |0312345678| | | |ｺﾊﾞﾔｼ ﾏｺﾄ")},
          {u("makoto@ezweb.example")},
-         u("1件のアドレスを取り込みました。\n詳細情報を1件作りました。\nメールアドレスのない行1件は取り込みませんでした。")},
+         u("1件のアドレスを取り込みました。\n詳細情報を1件作りました。\nメールアドレスのない行1件は取り込みませんでした"
+           "。")},
         {"apple_contacts.vcf",
          // A card without FN or N is named by ORG.
          {u("サンプル商事 営業部|sales@sample.example| | "), u("佐藤 花子|hanako@icloud.example|さとう はなこ| ")},
@@ -116,7 +121,8 @@ TEST_F(ImportFiles, EachLayoutGivesItsAddressesFoldersAndDetailRecords) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        for (const char* table : {"メール", "名簿", "コード"}) db->execute(QStringLiteral("DELETE FROM ") + QString::fromUtf8(table));
+        for (const char* table : {"メール", "名簿", "コード"})
+            db->execute(QStringLiteral("DELETE FROM ") + QString::fromUtf8(table));
         const transfer::ImportCounts counts = import(rowsOfFile(c.file));
         EXPECT_EQ(rows(kAddresses), c.addresses);
         EXPECT_EQ(rows(kDetails), c.details);
@@ -149,8 +155,9 @@ TEST_F(ImportFiles, ImportingAFileAgainGivesNoDoubles) {
     const transfer::ImportCounts again = import(file);
     EXPECT_EQ(again.addresses, 0);
     EXPECT_EQ(again.known, 4);
-    EXPECT_EQ(transfer::importSummary(again), u("0件のアドレスを取り込みました。\nすでにあるアドレス4件は取り込みませんでした。\n"
-                                                "メールアドレスのない行1件は取り込みませんでした。"));
+    EXPECT_EQ(transfer::importSummary(again),
+              u("0件のアドレスを取り込みました。\nすでにあるアドレス4件は取り込みませんでした。\n"
+                "メールアドレスのない行1件は取り込みませんでした。"));
     EXPECT_EQ(scalar(*db, u("SELECT COUNT(*) FROM メール")), u("5"));
     EXPECT_EQ(scalar(*db, u("SELECT COUNT(*) FROM 名簿")), u("2"));
 
@@ -166,10 +173,9 @@ TEST_F(ImportFiles, ImportingAFileAgainGivesNoDoubles) {
 TEST_F(ImportFiles, FoldersPastTheTenthAreNamedInTheSummary) {
     QString groups;
     for (int i = 1; i <= 12; ++i) groups += (i > 1 ? u(" ::: ") : QString()) + QStringLiteral("G%1").arg(i);
-    const transfer::CsvFile file =
-        transfer::csvFileOf((u("Name,E-mail 1 - Value,Group Membership\r\nA,a@x.jp,") + groups + u("\r\nB,b@x.jp,") +
-                             groups + u("\r\n"))
-                                .toUtf8());
+    const transfer::CsvFile file = transfer::csvFileOf(
+        (u("Name,E-mail 1 - Value,Group Membership\r\nA,a@x.jp,") + groups + u("\r\nB,b@x.jp,") + groups + u("\r\n"))
+            .toUtf8());
     const transfer::ImportCounts counts = import(file);
     EXPECT_EQ(rows("SELECT キー FROM メール WHERE 名前 = 'A'"), QStringList{u("G1/G2/G3/G4/G5/G6/G7/G8/G9/G10/")});
     EXPECT_EQ(counts.foldersBeyondTen, (QStringList{u("G11"), u("G12")}));
@@ -205,8 +211,9 @@ QByteArray utf16(const QString& text, QStringConverter::Encoding encoding) {
 }
 
 TEST(ImportEncodings, Utf16FilesWithAMarkAreRead) {
-    const QString cards = u("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:山田\r\nEMAIL:y@x.jp\r\nEND:VCARD\r\n"
-                            "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:佐藤\r\nEMAIL:s@x.jp\r\nEND:VCARD\r\n");
+    const QString cards =
+        u("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:山田\r\nEMAIL:y@x.jp\r\nEND:VCARD\r\n"
+          "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:佐藤\r\nEMAIL:s@x.jp\r\nEND:VCARD\r\n");
     const QString csv = u("名前,アドレス\r\n山田,y@x.jp\r\n\"佐藤, 花子\",s@x.jp\r\n");
     for (const auto encoding : {QStringConverter::Utf16LE, QStringConverter::Utf16BE}) {
         const transfer::CsvFile vcf = transfer::vcardRowsOf(utf16(cards, encoding));
@@ -239,9 +246,10 @@ TEST(ImportEncodings, Utf16FilesWithAMarkAreRead) {
 TEST(ImportEncodings, Windows1252IsReadWhenPicked) {
     const QByteArray latin("Name,E-mail\r\nJos\xE9 M\xFCller,jose@x.de\r\n");
     EXPECT_EQ(transfer::csvFileOf(latin, transfer::EncodingChoice::Windows1252).lines[1][0], u("José Müller"));
-    EXPECT_EQ(transfer::vcardRowsOf("BEGIN:VCARD\r\nFN:Fran\xE7oise\r\nEND:VCARD\r\n", transfer::EncodingChoice::Windows1252)
-                  .lines[1][1],
-              u("Françoise"));
+    EXPECT_EQ(
+        transfer::vcardRowsOf("BEGIN:VCARD\r\nFN:Fran\xE7oise\r\nEND:VCARD\r\n", transfer::EncodingChoice::Windows1252)
+            .lines[1][1],
+        u("Françoise"));
     // An ASCII file is told as such.
     EXPECT_TRUE(transfer::csvFileOf("a,b\r\n").asciiOnly);
     EXPECT_FALSE(transfer::csvFileOf(latin).asciiOnly);
