@@ -51,12 +51,12 @@ const controls::BoundSpec<Ui> kControls[] = {
     PELLUND_CONTROL(Ui, groupColumnLabel1, Kind::Label,      "グループ２",        120, 3840,  855,  255, kLabel, kRight),
     PELLUND_CONTROL(Ui, groupColumnLabel2, Kind::Label,      "グループ３",        120, 4200,  855,  255, kLabel, kRight),
     PELLUND_CONTROL(Ui, groupColumnLabel3, Kind::Label,      "グループ４",        120, 4560,  855,  255, kLabel, kRight),
-    PELLUND_CONTROL(Ui, groupColumnLabel4, Kind::Label,      "グループ５",       2880, 2400,  855,  255, kLabel, kRight),
-    PELLUND_CONTROL(Ui, groupColumnLabel5, Kind::Label,      "グループ６",       2880, 2760,  855,  255, kLabel, kRight),
-    PELLUND_CONTROL(Ui, groupColumnLabel6, Kind::Label,      "グループ７",       2880, 3120,  855,  255, kLabel, kRight),
-    PELLUND_CONTROL(Ui, groupColumnLabel7, Kind::Label,      "グループ８",       2880, 3480,  855,  255, kLabel, kRight),
-    PELLUND_CONTROL(Ui, groupColumnLabel8, Kind::Label,      "グループ９",       2880, 3840,  855,  255, kLabel, kRight),
-    PELLUND_CONTROL(Ui, groupColumnLabel9, Kind::Label,      "グループ１０",       2880, 4200,  855,  255, kLabel, kRight),
+    PELLUND_CONTROL(Ui, groupColumnLabel4, Kind::Label,      "グループ５",       2790, 2400, 1005,  255, kLabel, kRight),
+    PELLUND_CONTROL(Ui, groupColumnLabel5, Kind::Label,      "グループ６",       2790, 2760, 1005,  255, kLabel, kRight),
+    PELLUND_CONTROL(Ui, groupColumnLabel6, Kind::Label,      "グループ７",       2790, 3120, 1005,  255, kLabel, kRight),
+    PELLUND_CONTROL(Ui, groupColumnLabel7, Kind::Label,      "グループ８",       2790, 3480, 1005,  255, kLabel, kRight),
+    PELLUND_CONTROL(Ui, groupColumnLabel8, Kind::Label,      "グループ９",       2790, 3840, 1005,  255, kLabel, kRight),
+    PELLUND_CONTROL(Ui, groupColumnLabel9, Kind::Label,      "グループ１０",       2790, 4200, 1005,  255, kLabel, kRight),
     PELLUND_CONTROL(Ui, nameBox,           Kind::ListCombo,  "",                 1080, 2370, 1695,  300),
     PELLUND_CONTROL(Ui, addressBox,        Kind::ListCombo,  "",                 1080, 2730, 1695,  300),
     PELLUND_CONTROL(Ui, readingBox,        Kind::ListCombo,  "",                 1080, 3090, 1695,  300),
@@ -70,19 +70,20 @@ const controls::BoundSpec<Ui> kControls[] = {
     PELLUND_CONTROL(Ui, groupColumnBox7,   Kind::ListCombo,  "",                 3840, 3450, 1695,  300),
     PELLUND_CONTROL(Ui, groupColumnBox8,   Kind::ListCombo,  "",                 3840, 3810, 1695,  300),
     PELLUND_CONTROL(Ui, groupColumnBox9,   Kind::ListCombo,  "",                 3840, 4170, 1695,  300),
-    PELLUND_CONTROL(Ui, keepWithoutAddressBox, Kind::CheckBox, "アドレスのない行も取り込む",       120, 4920, 2655, 255),
-    PELLUND_CONTROL(Ui, skipKnownBox,      Kind::CheckBox,   "すでにあるアドレスは取り込まない", 2880, 4920, 2655,  255),
-    PELLUND_CONTROL(Ui, detailBox,         Kind::CheckBox,   "詳細情報（名簿）も取り込む",        120, 5220, 2655,  255),
-    PELLUND_CONTROL(Ui, systemGroupsBox,   Kind::CheckBox,   "「* myContacts」などもフォルダに", 2880, 5220, 2655,  255),
-    PELLUND_CONTROL(Ui, detailLabel,       Kind::Label,      "",                  120, 5520, 5415,  495, kLabel),
-    PELLUND_CONTROL(Ui, okButton,          Kind::Button,     "Ｏ　Ｋ",           3240, 6120, 1095,  375),
-    PELLUND_CONTROL(Ui, cancelButton,      Kind::Button,     "キャンセル",       4440, 6120, 1095,  375),
+    PELLUND_CONTROL(Ui, skipKnownBox,      Kind::CheckBox,   "すでにあるアドレスは取り込まない", 120, 4920, 5415,  255),
+    PELLUND_CONTROL(Ui, keepWithoutAddressBox, Kind::CheckBox, "アドレスのない行も取り込む",       120, 5190, 2655, 255),
+    PELLUND_CONTROL(Ui, detailBox,         Kind::CheckBox,   "詳細情報（名簿）も取り込む",       2880, 5190, 2655,  255),
+    PELLUND_CONTROL(Ui, systemGroupsBox,   Kind::CheckBox,   "Googleのシステムグループ（* myContacts など）もフォルダにする",
+                                                                                   120, 5460, 5415,  255),
+    PELLUND_CONTROL(Ui, detailLabel,       Kind::Label,      "",                  120, 5760, 5415,  765, kLabel),
+    PELLUND_CONTROL(Ui, okButton,          Kind::Button,     "Ｏ　Ｋ",           3240, 6600, 1095,  375),
+    PELLUND_CONTROL(Ui, cancelButton,      Kind::Button,     "キャンセル",       4440, 6600, 1095,  375),
 };
 // clang-format on
 
 constexpr int kPreviewColumnWidth = 1500;
 
-constexpr int kWindowHeight = 6615;
+constexpr int kWindowHeight = 7095;
 const QString kNone = QStringLiteral("（なし）");
 const QString kNoMapping = QStringLiteral("'データの関連付け'が設定されていません。設定してください。");
 
@@ -156,6 +157,7 @@ ImportMappingWindow::ImportMappingWindow(ImportExportWindow& importExport, store
     systemGroupsBox->setToolTip(
         QStringLiteral("Googleの「* myContacts」「* starred」などのシステムグループもフォルダにします。"));
     detailLabel->setWordWrap(true);
+    detailLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     connect(detailBox, &QCheckBox::toggled, this, controls::guarded(this, &ImportMappingWindow::showDetailPlan));
     encodingBox->setToolTip(QStringLiteral("ファイルの文字コード"));
     connect(headerBox, &QCheckBox::toggled, this, controls::guarded(this, &ImportMappingWindow::showHeader));
@@ -338,24 +340,35 @@ void ImportMappingWindow::showDetailPlan() {
         for (int c : columns) out.append(header.value(c));
         return out.join(u'+');
     };
-    QStringList parts;
+    // The label names the fields; its tip names the columns each is read from.
+    QStringList fields;
+    QStringList sources;
     for (int f = 0; f < book::kDetailCount; ++f) {
         const auto& groups = extra_->detail.columns[static_cast<size_t>(f)];
-        if (!groups.empty()) parts.append(kDetailNames[f] + u'←' + names(groups.front()));
+        if (groups.empty()) continue;
+        fields.append(kDetailNames[f]);
+        sources.append(kDetailNames[f] + u'←' + names(groups.front()));
     }
-    for (const auto& [type, value] : extra_->detail.typedPhones)
-        parts.append(QStringLiteral("電話←") + header.value(value));
-    const bool details = !parts.isEmpty();
+    for (const auto& [type, value] : extra_->detail.typedPhones) {
+        if (!fields.contains(QStringLiteral("電話（種類別）"))) fields.append(QStringLiteral("電話（種類別）"));
+        sources.append(QStringLiteral("電話←") + header.value(value));
+    }
+    const bool details = !fields.isEmpty();
     detailBox->setEnabled(details);
     QString text;
-    if (details)
-        text = QStringLiteral("詳細情報に入れる列：") + parts.join(QStringLiteral("、")) +
+    QString tip;
+    if (details) {
+        text = QStringLiteral("詳細情報に入れる項目：") + fields.join(QStringLiteral("・")) +
                (detailBox->isChecked() ? QString() : QStringLiteral("（取り込まない）"));
-    if (!extra_->moreAddresses.empty())
-        text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + QStringLiteral("ほかのアドレスの列：") +
-                names(extra_->moreAddresses);
+        tip = sources.join(QStringLiteral("\n"));
+    }
+    if (!extra_->moreAddresses.empty()) {
+        const QString more = QStringLiteral("ほかのアドレスの列：") + names(extra_->moreAddresses);
+        text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + more;
+        tip += (tip.isEmpty() ? QString() : QStringLiteral("\n")) + more;
+    }
     detailLabel->setText(text);
-    detailLabel->setToolTip(text);
+    detailLabel->setToolTip(tip);
 }
 
 transfer::ImportMapping ImportMappingWindow::mapping() const {
