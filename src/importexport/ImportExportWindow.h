@@ -6,6 +6,7 @@
 #include "controls/ChildWindow.h"
 #include "transfer/CsvExport.h"
 
+class QCheckBox;
 class QPushButton;
 
 namespace mainwin {
@@ -21,6 +22,10 @@ namespace importexport {
 struct ImportExportControls {
     QPushButton* importButton = nullptr;
     QPushButton* exportButton = nullptr;
+    /// For a CSV export: a header line, and the detail records' fields as further columns. Both
+    /// unticked, the file is written as it always was.
+    QCheckBox* headerRowBox = nullptr;
+    QCheckBox* detailColumnsBox = nullptr;
 };
 
 /// "インポート／エクスポート": the door to both directions of the CSV exchange.

@@ -78,6 +78,22 @@ TEST_F(CsvWindows, ExportWritesEveryAddressTellsTheUserAndCloses) {
     EXPECT_TRUE(mainWindow->isEnabled());
 }
 
+// The two ticks give the header line and the detail columns; the folders then share one cell.
+TEST_F(CsvWindows, ExportTicksAddTheHeaderAndTheDetailColumns) {
+    insertAddress(mainWindow->db(), u("伊藤 博"), u("ito@x.jp"), u("いとう"), u("A/B/"));
+    mainWindow->db().execute(u("INSERT INTO 名簿 (姓,名,携帯電話,メール) VALUES('伊藤','博','090',?)"),
+                             {scalar(mainWindow->db(), u("SELECT MAX(ID) FROM メール"))});
+    importexport::ImportExportWindow* window = openImportExport();
+    ASSERT_TRUE(window);
+    QTest::mouseClick(window->headerRowBox, Qt::LeftButton);
+    QTest::mouseClick(window->detailColumnsBox, Qt::LeftButton);
+    dialogs.queueFileName(dir.file(u("list")));
+    QTest::mouseClick(window->exportButton, Qt::LeftButton);
+    EXPECT_EQ(fileBytes(dir.file(u("list.csv"))),
+              cp932(u("名前,アドレス,ふりがな,グループ,姓,名,携帯電話,備考,郵便番号,ＴＥＬ,ＦＡＸ,住所１,住所２\r\n"
+                      "既存,old@x.jp,きそん,,,,,,,,,,\r\n伊藤 博,ito@x.jp,いとう,A ::: B,伊藤,博,090,,,,,,\r\n")));
+}
+
 TEST_F(CsvWindows, ExportCancelledOrUnwritableKeepsTheWindowOpen) {
     importexport::ImportExportWindow* window = openImportExport();
     ASSERT_TRUE(window);
