@@ -126,6 +126,21 @@ TEST_F(MappingWindow, KnownHeadersArePickedAndTheUserCanStillChangeEverything) {
               u("Family Name|Family Name|佐藤|Ñúñez"));
 }
 
+// A box the window filled from the header is emptied with （なし）; an ASCII file is named so.
+TEST_F(MappingWindow, APrefilledBoxCanBeEmptiedAndAnAsciiFileIsNamed) {
+    importexport::ImportMappingWindow* window = openMappingWindow(
+        writeFile("ascii.csv",
+                  "Name,E-mail 1 - Value,Yomi Name,Group Membership\r\nAnn,ann@x.jp,ann,* myContacts ::: Friends\r\n"));
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->encodingBox->currentText(), u("自動判定（ASCII）"));
+    EXPECT_EQ(window->readingBox->currentText(), u("Yomi Name"));
+    window->readingBox->setCurrentIndex(window->readingBox->findText(u("（なし）")));
+    window->groupColumnBoxes()[0]->setCurrentIndex(0);
+    QTest::mouseClick(window->okButton, Qt::LeftButton);
+    EXPECT_EQ(queryRows(mainWindow->db(), u("SELECT 名前,アドレス,ふりがな,キー FROM メール WHERE ID > 1")),
+              QStringList{u("Ann|ann@x.jp| | ")});
+}
+
 TEST_F(MappingWindow, OurOwnExportIsMappedWithEveryFolderColumnAndNoHeader) {
     importexport::ImportMappingWindow* window =
         openMappingWindow(writeFile("own.csv", "n1,a@x.jp,r1,F1\r\nn2,b@x.jp,r2,F1,F2\r\n"));

@@ -170,6 +170,17 @@ TEST_F(ImportFiles, ImportingAFileAgainGivesNoDoubles) {
     EXPECT_EQ(import(own, [](transfer::ImportMapping& m) { m.skipKnown = false; }).addresses, 1);
 }
 
+// An address holding bytes the encoding could not read is no address to write to.
+TEST_F(ImportFiles, AnUnreadableAddressIsLeftOutAndCounted) {
+    const transfer::CsvFile file =
+        transfer::csvFileOf(QByteArray("Name,E-mail\r\nA,a\xFF@x.jp\r\nB,b@x.jp\r\n"), transfer::EncodingChoice::Utf8);
+    const transfer::ImportCounts counts = import(file);
+    EXPECT_EQ(counts.addresses, 1);
+    EXPECT_EQ(counts.unreadable, 1);
+    EXPECT_EQ(transfer::importSummary(counts),
+              u("1件のアドレスを取り込みました。\n読み取れない文字を含むアドレスの行1件は取り込みませんでした。"));
+}
+
 TEST_F(ImportFiles, FoldersPastTheTenthAreNamedInTheSummary) {
     QString groups;
     for (int i = 1; i <= 12; ++i) groups += (i > 1 ? u(" ::: ") : QString()) + QStringLiteral("G%1").arg(i);
