@@ -163,6 +163,15 @@ bool anyText(const book::DetailFields& fields) {
     return std::any_of(fields.begin(), fields.end(), [](const QString& f) { return !f.isEmpty(); });
 }
 
+// A line without a name takes it from its family and given names, joined by a space as N's are.
+QString nameOf(const QString& name, const book::DetailFields& fields) {
+    if (name != store::kBlank) return name;
+    QStringList parts;
+    for (const QString& part : {fields[0], fields[1]})
+        if (!part.isEmpty()) parts.append(part);
+    return store::orBlank(parts.join(u' '));
+}
+
 // How the book's addresses are told apart from new ones: the address and the name, compared
 // without case, width and the spaces around them, as the duplicate view folds them.
 QString foldedKey(const QString& name, const QString& address) {
@@ -279,7 +288,9 @@ ImportCounts importAddresses(store::Database& db, const CellText& cell, int firs
             ++counts.unreadable;
             continue;
         }
-        const QString name = fieldValue(cell, r, mapping.column[0]);
+        const book::DetailFields fields =
+            mapping.detail.any() ? detailsOf(cell, r, mapping.detail) : book::DetailFields();
+        const QString name = nameOf(fieldValue(cell, r, mapping.column[0]), fields);
         if (mapping.skipKnown) {
             const qsizetype before = addresses.size();
             addresses.removeIf([&](const QString& a) { return known.contains(foldedKey(name, a)); });
@@ -301,7 +312,7 @@ ImportCounts importAddresses(store::Database& db, const CellText& cell, int firs
             if (mapping.skipKnown) known.insert(foldedKey(name, address));
             ++counts.addresses;
         }
-        if (details) counts.detailRecords += writeDetailRecord(db, detailsOf(cell, r, mapping.detail), reading, ids);
+        if (details) counts.detailRecords += writeDetailRecord(db, fields, reading, ids);
     }
     if (progress && !progress(done, total)) return stopped();
     tx.commit();

@@ -132,7 +132,8 @@ QString importSummary(const ImportCounts& counts);
 /// A row gives one address for each e-mail address its address cell (split at " ::: ") and its
 /// further address columns hold, in that order, all with the same name, reading, folders and
 /// detail record; a row without one gives none unless keepLinesWithoutAddress. Group cells are
-/// split at " ::: " (and ";" when asked) into one folder each; Google's system groups are left
+/// split at " ::: " (and ";" when asked) into one folder each; a row without a name takes it from
+/// its detail fields 姓 and 名 (family first, with a space); Google's system groups are left
 /// out unless asked for, and an address is filed in at most ten folders.
 ImportCounts importAddresses(store::Database& db, const CellText& cell, int first, int last,
                              const ImportMapping& mapping, const ImportProgress& progress = {});

@@ -181,6 +181,14 @@ TEST_F(ImportFiles, AnUnreadableAddressIsLeftOutAndCounted) {
               u("1件のアドレスを取り込みました。\n読み取れない文字を含むアドレスの行1件は取り込みませんでした。"));
 }
 
+// A line whose name cell is empty is named by its family and given names.
+TEST_F(ImportFiles, ALineWithoutANameTakesItsFamilyAndGivenNames) {
+    import(
+        transfer::csvFileOf("Display Name,First Name,Last Name,E-mail Address\r\n,Taro,Yamada,t@x.jp\r\n"
+                            "Ann B,Ann,B,ann@x.jp\r\n"));
+    EXPECT_EQ(rows("SELECT 名前 FROM メール ORDER BY ID"), (QStringList{u("Yamada Taro"), u("Ann B")}));
+}
+
 TEST_F(ImportFiles, FoldersPastTheTenthAreNamedInTheSummary) {
     QString groups;
     for (int i = 1; i <= 12; ++i) groups += (i > 1 ? u(" ::: ") : QString()) + QStringLiteral("G%1").arg(i);
