@@ -360,6 +360,9 @@ void ImportMappingWindow::showDetailPlan() {
     if (details) {
         text = QStringLiteral("詳細情報に入れる項目：") + fields.join(QStringLiteral("・")) +
                (detailBox->isChecked() ? QString() : QStringLiteral("（取り込まない）"));
+        // A line without a name is named by its family and given names.
+        if (!extra_->detail.columns[0].empty() && !extra_->detail.columns[1].empty())
+            text += QStringLiteral("（名前が空なら姓＋名）");
         tip = sources.join(QStringLiteral("\n"));
     }
     if (!extra_->moreAddresses.empty()) {

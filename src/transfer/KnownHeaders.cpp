@@ -120,6 +120,20 @@ void findDetails(const QStringList& keys, ImportMapping& mapping) {
     std::sort(mapping.moreAddresses.begin(), mapping.moreAddresses.end());
 }
 
+// A file without a whole name (Outlook's, Google's newer one) names its people by both parts:
+// the name box is left empty, and the import joins 姓 and 名 (family first, with a space) rather
+// than taking the given name alone. Only while an address or a reading still makes it an import.
+void namePartsOverNamePart(const QStringList& keys, ImportMapping& mapping) {
+    static const QStringList parts{QStringLiteral("firstname"), QStringLiteral("givenname"),  QStringLiteral("名"),
+                                   QStringLiteral("lastname"),  QStringLiteral("familyname"), QStringLiteral("surname"),
+                                   QStringLiteral("姓")};
+    const int name = mapping.column[kNameBox];
+    if (name < 0 || !parts.contains(keys.value(name))) return;
+    if (mapping.detail.columns[0].empty() || mapping.detail.columns[1].empty()) return;
+    if (mapping.column[kAddressBox] < 0 && mapping.column[kReadingBox] < 0 && mapping.moreAddresses.empty()) return;
+    mapping.column[kNameBox] = -1;
+}
+
 MappingGuess fromHeader(const QStringList& first) {
     MappingGuess guess;
     std::array<int, 3> bestRank{-1, -1, -1};
@@ -145,6 +159,7 @@ MappingGuess fromHeader(const QStringList& first) {
     QStringList keys;
     for (const QString& cell : first) keys.append(headerKey(cell));
     findDetails(keys, guess.mapping);
+    namePartsOverNamePart(keys, guess.mapping);
     return guess;
 }
 

@@ -82,9 +82,10 @@ TEST_F(ImportFiles, EachLayoutGivesItsAddressesFoldersAndDetailRecords) {
            "メールアドレスのない行1件は取り込みませんでした。")},
         {"outlook_contacts_cp932.csv",
          // E-mail 2 Address is a second address; Categories are split at ";"; the home address is
-         // taken before the business address, each part of it in a line of its own order.
-         {u("一郎|ichiro@example.jp|たなか|取引先/仕事/"), u("一郎|tanaka@docomo.example|たなか|取引先/仕事/"),
-          u("花子|hanako@example.jp| |Private/")},
+         // taken before the business address, each part of it in a line of its own order; the
+         // name is the family and the given name.
+         {u("田中 一郎|ichiro@example.jp|たなか|取引先/仕事/"),
+          u("田中 一郎|tanaka@docomo.example|たなか|取引先/仕事/"), u("鈴木 花子|hanako@example.jp| |Private/")},
          {u("ichiro@example.jp|田中|一郎|090-1111-2222|田中商事 至急連絡|100-0004|03-1234-0000|03-9876-0001|東京都 "
             "千代田区 "
             "大手町2-2| |たなか"),

@@ -52,13 +52,13 @@ TEST_F(VCardWindows, ImportShowsOneRowPerCardMappedAndImportsOnOk) {
     EXPECT_EQ(window->groupColumnBoxes()[0]->currentText(), u("グループ"));
     EXPECT_EQ(window->groupColumnBoxes()[1]->currentText(), u("（なし）"));
     EXPECT_TRUE(window->detailBox->isEnabled());
-    EXPECT_EQ(window->detailLabel->text(),
-              u("詳細情報に入れる項目：姓・名・携帯電話・備考・郵便番号・ＴＥＬ・ＦＡＸ・住所１・住所２"));
+    EXPECT_EQ(window->detailLabel->text(), u("詳細情報に入れる項目：姓・名・携帯電話・備考・郵便番号・ＴＥＬ・ＦＡＸ・"
+                                             "住所１・住所２（名前が空なら姓＋名）"));
     EXPECT_TRUE(window->detailLabel->toolTip().startsWith(u("姓←姓\n名←名\n")))
         << window->detailLabel->toolTip().toStdString();
     // Unticked, the label says the fields stay empty.
     QTest::mouseClick(window->detailBox, Qt::LeftButton);
-    EXPECT_TRUE(window->detailLabel->text().endsWith(u("（取り込まない）")));
+    EXPECT_TRUE(window->detailLabel->text().contains(u("（取り込まない）")));
     QTest::mouseClick(window->detailBox, Qt::LeftButton);
     QTest::mouseClick(window->okButton, Qt::LeftButton);
     EXPECT_EQ(messages.shown(), QStringList{u("3件のアドレスを取り込みました。\n詳細情報を2件作りました。\n"
