@@ -8,9 +8,6 @@
 namespace transfer {
 namespace {
 
-constexpr QByteArrayView kUtf8Bom("\xEF\xBB\xBF", 3);
-// The one mark at the start of a file is taken off before decoding; a U+FEFF after it is text.
-constexpr auto kDecoderFlags = QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
 // Lines between two questions to the progress callback: a few milliseconds of work.
 constexpr int kLinesPerStep = 4096;
 // Bytes looked through for a CR between two questions.
@@ -20,11 +17,9 @@ constexpr qint64 kWindowBytes = 1 << 20;
 // The search for a CR is the first tenth of the work the progress shows, the lines the rest.
 constexpr qint64 kSearchShare = 10;
 
+// UTF-16 lines are kept as the UTF-8 they were turned into (see readLines).
 QString decodeLine(QByteArrayView line, TextEncoding encoding, Cp932Decoder& cp932, bool* clean) {
-    if (encoding == TextEncoding::Cp932) return cp932.decode(line, clean);
-    *clean = line.isValidUtf8();
-    QStringDecoder utf8(QStringConverter::Utf8, kDecoderFlags);
-    return utf8(line);  // invalid sequences become U+FFFD
+    return decodeBytes(line, splitsOnBytes(encoding) ? encoding : TextEncoding::Utf8, cp932, clean);
 }
 
 QStringList cellsOf(const QString& text, bool plain) {
@@ -44,12 +39,17 @@ std::optional<bool> lfEndsInPieces(QByteArrayView body, qint64 total, const Read
 }  // namespace
 
 bool readLines(QByteArrayView bytes, EncodingChoice choice, CsvFacts& facts, const LineVisitor& onLine,
-               const ReadProgress& progress) {
+               const ReadProgress& progress, QByteArray* transcoded) {
     facts = CsvFacts();
-    facts.encoding = choice == EncodingChoice::Auto   ? detectEncoding(bytes)
-                     : choice == EncodingChoice::Utf8 ? TextEncoding::Utf8
-                                                      : TextEncoding::Cp932;
-    const qint64 offset = facts.encoding == TextEncoding::Utf8 && bytes.startsWith(kUtf8Bom) ? kUtf8Bom.size() : 0;
+    facts.encoding = encodingFor(bytes, choice);
+    facts.asciiOnly = choice == EncodingChoice::Auto && isAscii(bytes);
+    QByteArray utf8;
+    if (!splitsOnBytes(facts.encoding)) {
+        utf8 = utf16AsUtf8(bytes, facts.encoding);
+        if (transcoded) *transcoded = utf8;
+        bytes = utf8;
+    }
+    const qint64 offset = markLength(bytes, splitsOnBytes(facts.encoding) ? facts.encoding : TextEncoding::Utf8);
     const QByteArrayView body = bytes.sliced(offset);
     const qint64 total = body.size();
     const std::optional<bool> lfEnds = lfEndsInPieces(body, total, progress);
@@ -105,6 +105,7 @@ struct CsvScanner {
         const QByteArrayView bytes =
             mapping.data() ? QByteArrayView(mapping.data(), mapping.size()) : QByteArrayView(rows->inMemory_);
         std::vector<CsvFileRows::Span>& spans = rows->spans_;
+        QByteArray transcoded;  // a UTF-16 file's lines, as UTF-8
         const bool read = readLines(
             bytes, choice, rows->facts_,
             [&spans](qint64 start, qint64 length, const QStringList&) {
@@ -114,8 +115,10 @@ struct CsvScanner {
                 if (mapping.cut()) return false;
                 if (!spans.empty()) mapping.release(spans.back().start);
                 return !progress || progress(done, total);
-            });
+            },
+            &transcoded);
         if (mapping.cut() || !opened.unchanged()) return {CsvReadError::Changed, {}, {}};
+        if (!transcoded.isEmpty()) rows->inMemory_ = std::move(transcoded);
         if (!read) return {CsvReadError::Stopped, {}, {}};
         if (spans.empty()) return {CsvReadError::Empty, {}, {}};
         spans.shrink_to_fit();

@@ -16,6 +16,8 @@ namespace transfer {
 /// What reading a CSV file's lines finds besides their cells.
 struct CsvFacts {
     TextEncoding encoding = TextEncoding::Cp932;
+    /// Detected in a file of ASCII bytes only, which reads the same in every encoding but UTF-16.
+    bool asciiOnly = false;
     /// The cells of the first line.
     QStringList firstLine;
     int lines = 0;
@@ -44,8 +46,10 @@ using LineVisitor = std::function<void(qint64 start, qint64 length, const QStrin
 /// detected, without a UTF-8 byte-order mark when it is read as UTF-8; each line is decoded on its
 /// own (bytes that do not decode become U+FFFD) and split into cells (see splitCells; plain
 /// lines with splitPlainCells). progress is asked every few thousand lines; false when it said stop.
+/// UTF-16 text is turned into UTF-8 first and read as that: the starts and lengths handed on are
+/// then those of transcoded, which the caller keeps to read the lines again.
 bool readLines(QByteArrayView bytes, EncodingChoice choice, CsvFacts& facts, const LineVisitor& onLine,
-               const ReadProgress& progress = {});
+               const ReadProgress& progress = {}, QByteArray* transcoded = nullptr);
 
 /// The rows of a CSV file that has been read once: only where each line stands in the file is
 /// kept, and a row's cells are read from the file again when they are asked for, so a file of any
