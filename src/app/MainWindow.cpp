@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +26,7 @@
 #include "importexport/ImportExportWindow.h"
 #include "mainwin/AddressListPanel.h"
 #include "mainwin/SelectionPanel.h"
+#include "mainwin/TrashActions.h"
 #include "session/StoredSettings.h"
 #include "store/Database.h"
 #include "store/Error.h"
@@ -32,6 +34,7 @@
 #include "store/Transaction.h"
 #include "syncwin/AutoSync.h"
 #include "tree/FolderTree.h"
+#include "undo/TrashMoves.h"
 
 namespace app {
 namespace {
@@ -185,6 +188,7 @@ bool MainWindow::startWithOpenFile() {
     connect(addressList, &controls::Grid::dblClick, this, controls::guarded(this, &MainWindow::editCurrentRow));
     connect(importExportButton, &QPushButton::clicked, this, controls::guarded(this, &MainWindow::openImportExport));
     bindKeys();
+    trash_ = new mainwin::TrashActions(this, db, *list_, *selection_, readOnly());
     // A step that fails ends the start-up with its reason; nothing unwinds out of the program.
     try {
         startUp();
@@ -203,6 +207,7 @@ bool MainWindow::startWithOpenFile() {
 void MainWindow::startUp() {
     restorePosition();
     restoreDelimiterAndFlag();
+    if (!readOnly()) undo::deleteExpired(db(), QDateTime::currentDateTimeUtc());
     tree::buildMainFolderTree(db(), folderTree->nodes());
     book::clearSelection(db());
     list_->refreshList();

@@ -27,6 +27,7 @@ enum class EditorMode;
 namespace mainwin {
 class AddressListPanel;
 class SelectionPanel;
+class TrashActions;
 }  // namespace mainwin
 namespace store {
 class Database;
@@ -65,6 +66,7 @@ class MainWindow : public QWidget, public MainWindowControls, private session::D
     store::Database& db() { return session_.db(); }
     mainwin::AddressListPanel& list() { return *list_; }
     mainwin::SelectionPanel& selection() { return *selection_; }
+    mainwin::TrashActions& trash() { return *trash_; }
     const QString& dataDir() const { return dataDir_; }
     bool readOnly() const { return session_.readOnly(); }
 
@@ -124,8 +126,9 @@ class MainWindow : public QWidget, public MainWindowControls, private session::D
     std::unique_ptr<addrindex::AddressIndex> index_;  // after session_, whose file it reads, so it goes first
     mainwin::AddressListPanel* list_ = nullptr;
     mainwin::SelectionPanel* selection_ = nullptr;
-    bool shownOnce_ = false;     // the frame is known once the window shows; it is placed again then
-    bool inCloseEvent_ = false;  // a shut-down ended inside closeEvent: that event closes the window
+    mainwin::TrashActions* trash_ = nullptr;  // Delete, the trash's menu, Ctrl+Z and Ctrl+Shift+Z
+    bool shownOnce_ = false;                  // the frame is known once the window shows; it is placed again then
+    bool inCloseEvent_ = false;               // a shut-down ended inside closeEvent: that event closes the window
     QPointer<QWidget> passwordWindow_;
     QPointer<syncwin::AutoSync> autoSync_;
 };

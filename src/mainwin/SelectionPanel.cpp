@@ -18,6 +18,7 @@
 #include "recipients/CopyText.h"
 #include "recipients/MailUrl.h"
 #include "store/Error.h"
+#include "undo/SelectionSteps.h"
 
 namespace mainwin {
 namespace {
@@ -151,8 +152,9 @@ void SelectionPanel::removeMarked() {
     followMove([&] { followMoveMarking(listReturnRow, selectionReturnRow); });
 }
 
+// "＜＜" can be taken back (Ctrl+Z); the copy empties the selection as its last step, for good.
 void SelectionPanel::removeAll() {
-    book::clearSelection(db_);
+    undo::clearSelection(db_);
     followMove([&] { followMoveMarking(0, std::nullopt); });
 }
 
@@ -168,7 +170,8 @@ void SelectionPanel::copyToClipboard() {
     clipboard->setText(outcome.text);
     auto* popup = new CopiedPopup(window_);
     popup->load();
-    removeAll();
+    book::clearSelection(db_);
+    followMove([&] { followMoveMarking(0, std::nullopt); });
 }
 
 void SelectionPanel::writeMail(recipients::RecipientField field) {

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace store {
+class Database;
+}
+
+namespace undo {
+
+// The undo list in the data file: the last steps that took something away, newest last, so they
+// survive a restart and a crash. A step is taken back only when every address it moved still
+// stands where the step left it; one that something else has moved since (restored or deleted for
+// good by hand, trashed, removed by a sync) is cut from the list instead, so an undo never writes
+// over a newer change.
+
+/// The kinds of step, as the list stores them.
+inline const QString kTrashStep = QStringLiteral("trash");
+inline const QString kRestoreStep = QStringLiteral("restore");
+inline const QString kClearSelectionStep = QStringLiteral("clear-selection");
+
+/// How many steps the list keeps.
+inline constexpr int kKeptSteps = 20;
+
+/// Records a new step with the addresses it moves, inside the caller's transaction: the steps that
+/// were taken back can no longer be done again, and the oldest beyond kKeptSteps go. name is the
+/// one address's name, shown in the step's text; empty when there are several.
+std::int64_t beginStep(store::Database& db, const QString& kind, const std::vector<std::int64_t>& ids,
+                       const QString& name = QString());
+
+/// A step as the window offers it.
+struct Step {
+    std::int64_t number = 0;
+    QString kind;
+    QString what;  // 「『山田 太郎』の削除」, 「3件の削除」
+};
+
+/// The step Ctrl+Z takes back; steps that can no longer be taken back are cut on the way (which
+/// writes). Nothing when the list holds none.
+std::optional<Step> nextUndo(store::Database& db);
+/// The step Ctrl+Shift+Z does again, likewise.
+std::optional<Step> nextRedo(store::Database& db);
+/// 「『山田 太郎』の削除を元に戻す」 / 「『山田 太郎』の削除をやり直す」.
+QString undoText(const Step& step);
+QString redoText(const Step& step);
+
+enum class Outcome {
+    Done,     // the step was taken back (done again)
+    Cut,      // something changed its addresses since: the step was cut, nothing else written
+    Nothing,  // the list holds no such step
+};
+/// Takes the newest step back, in one transaction.
+Outcome undoLast(store::Database& db, const QDateTime& now);
+/// Does the step taken back last again, in one transaction.
+Outcome redoNext(store::Database& db, const QDateTime& now);
+
+}  // namespace undo
