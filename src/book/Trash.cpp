@@ -7,20 +7,22 @@ namespace {
 
 const QString kTrashTargets = QStringLiteral(
     "INSERT INTO ゴミ箱 (ID, 名前, アドレス, ふりがな, キー, 予備１, 削除日時) "
-    "SELECT ID, 名前, アドレス, ふりがな, キー, 予備１, ? FROM メール WHERE ID IN (SELECT ID FROM 取消対象 WHERE 番号 = ?)");
+    "SELECT ID, 名前, アドレス, ふりがな, キー, 予備１, ? FROM メール WHERE ID IN (SELECT ID FROM 取消対象 WHERE 番号 "
+    "= ?)");
 const QString kDropTrashedSelection =
     QStringLiteral("DELETE FROM クローン WHERE ID2 IN (SELECT ID FROM 取消対象 WHERE 番号 = ?)");
 const QString kDeleteTrashedAddresses =
     QStringLiteral("DELETE FROM メール WHERE ID IN (SELECT ID FROM 取消対象 WHERE 番号 = ?)");
 const QString kRestoreTargets = QStringLiteral(
     "INSERT INTO メール (ID, 名前, アドレス, ふりがな, キー, 予備１) "
-    "SELECT ID, 名前, アドレス, ふりがな, キー, 予備１ FROM ゴミ箱 WHERE ID IN (SELECT ID FROM 取消対象 WHERE 番号 = ?)");
+    "SELECT ID, 名前, アドレス, ふりがな, キー, 予備１ FROM ゴミ箱 WHERE ID IN (SELECT ID FROM 取消対象 WHERE 番号 = "
+    "?)");
 const QString kDeleteRestored =
     QStringLiteral("DELETE FROM ゴミ箱 WHERE ID IN (SELECT ID FROM 取消対象 WHERE 番号 = ?)");
-const QString kCountTargetsInTrash = QStringLiteral(
-    "SELECT count(*) FROM 取消対象 JOIN ゴミ箱 ON ゴミ箱.ID = 取消対象.ID WHERE 取消対象.番号 = ?");
-const QString kCountTargetsInAddresses = QStringLiteral(
-    "SELECT count(*) FROM 取消対象 JOIN メール ON メール.ID = 取消対象.ID WHERE 取消対象.番号 = ?");
+const QString kCountTargetsInTrash =
+    QStringLiteral("SELECT count(*) FROM 取消対象 JOIN ゴミ箱 ON ゴミ箱.ID = 取消対象.ID WHERE 取消対象.番号 = ?");
+const QString kCountTargetsInAddresses =
+    QStringLiteral("SELECT count(*) FROM 取消対象 JOIN メール ON メール.ID = 取消対象.ID WHERE 取消対象.番号 = ?");
 const QString kSelectTrashed =
     QStringLiteral("SELECT ID, 名前, アドレス, ふりがな, キー FROM ゴミ箱 ORDER BY 削除日時 DESC, ID");
 const QString kSelectTrashedName = QStringLiteral("SELECT 名前 FROM ゴミ箱 WHERE ID = ?");

@@ -9,7 +9,8 @@ const QString kInsertStep = QStringLiteral("INSERT INTO 取消履歴 (種類, �
 const QString kInsertTarget = QStringLiteral("INSERT OR IGNORE INTO 取消対象 (番号, ID) VALUES(?, ?)");
 const QString kSelectTargets = QStringLiteral("SELECT ID FROM 取消対象 WHERE 番号 = ? ORDER BY ID");
 const QString kCountTargets = QStringLiteral("SELECT count(*) FROM 取消対象 WHERE 番号 = ?");
-const QString kInsertEntry = QStringLiteral("INSERT INTO 取消内容 (番号, 順, ID, 名前, アドレス) VALUES(?, ?, ?, ?, ?)");
+const QString kInsertEntry =
+    QStringLiteral("INSERT INTO 取消内容 (番号, 順, ID, 名前, アドレス) VALUES(?, ?, ?, ?, ?)");
 const QString kSelectEntries = QStringLiteral("SELECT ID, 名前, アドレス FROM 取消内容 WHERE 番号 = ? ORDER BY 順");
 const QString kSelectSelection = QStringLiteral("SELECT ID2, 名前, アドレス FROM クローン ORDER BY ID");
 const QString kCountTargetsSelected = QStringLiteral(
@@ -23,8 +24,7 @@ const QString kDeleteStep = QStringLiteral("DELETE FROM 取消履歴 WHERE 番�
 const QString kDeleteTargets = QStringLiteral("DELETE FROM 取消対象 WHERE 番号 = ?");
 const QString kDeleteEntries = QStringLiteral("DELETE FROM 取消内容 WHERE 番号 = ?");
 const QString kSelectUndoneSteps = QStringLiteral("SELECT 番号 FROM 取消履歴 WHERE 取消済 = 1");
-const QString kSelectStepsBeyond =
-    QStringLiteral("SELECT 番号 FROM 取消履歴 ORDER BY 番号 DESC LIMIT -1 OFFSET ?");
+const QString kSelectStepsBeyond = QStringLiteral("SELECT 番号 FROM 取消履歴 ORDER BY 番号 DESC LIMIT -1 OFFSET ?");
 
 std::optional<UndoStep> stepOf(const store::Row& row) {
     if (row.empty()) return std::nullopt;

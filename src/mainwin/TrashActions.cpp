@@ -30,8 +30,8 @@ TrashActions::TrashActions(QWidget* window, store::Database& db, AddressListPane
     menu_->setObjectName(QStringLiteral("trashMenu"));
     trashAction_ = addAction(QStringLiteral("削除"), QKeySequence(Qt::Key_Delete), &TrashActions::deleteMarked);
     restoreAction_ = addAction(QStringLiteral("元に戻す"), QKeySequence(), &TrashActions::restoreMarked);
-    deleteForGoodAction_ =
-        addAction(QStringLiteral("完全に削除"), QKeySequence(Qt::SHIFT | Qt::Key_Delete), &TrashActions::deleteMarkedForGood);
+    deleteForGoodAction_ = addAction(QStringLiteral("完全に削除"), QKeySequence(Qt::SHIFT | Qt::Key_Delete),
+                                     &TrashActions::deleteMarkedForGood);
     emptyAction_ = addAction(QStringLiteral("ゴミ箱を空にする"), QKeySequence(), &TrashActions::emptyTrash);
     menu_->addSeparator();
     undoAction_ = addAction(kUndoNothing, QKeySequence(Qt::CTRL | Qt::Key_Z), &TrashActions::undo);
@@ -47,7 +47,8 @@ TrashActions::TrashActions(QWidget* window, store::Database& db, AddressListPane
         window->addAction(a);
     }
     list_.addressList->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(list_.addressList, &QWidget::customContextMenuRequested, this, controls::guarded(this, &TrashActions::showMenu));
+    connect(list_.addressList, &QWidget::customContextMenuRequested, this,
+            controls::guarded(this, &TrashActions::showMenu));
     // The entries' texts are read when the menu opens, so building the window reads nothing.
     connect(menu_, &QMenu::aboutToShow, this, controls::guarded(this, &TrashActions::updateActions));
 }
@@ -127,9 +128,9 @@ void TrashActions::deleteMarkedForGood() {
     if (readOnly_ || !list_.showsTrash()) return;
     const std::vector<std::int64_t> ids = markedIds();
     if (ids.empty()) return;
-    if (!controls::msgYesNo(window_,
-                            QStringLiteral("ゴミ箱のデータを%1件完全に削除します。元に戻せません。よろしいですか。")
-                                .arg(ids.size())))
+    if (!controls::msgYesNo(
+            window_,
+            QStringLiteral("ゴミ箱のデータを%1件完全に削除します。元に戻せません。よろしいですか。").arg(ids.size())))
         return;
     const int top = std::max(list_.addressList->markedTop(), 0);
     undo::deleteForGood(db_, ids);

@@ -10,11 +10,11 @@ namespace undo {
 namespace {
 
 QString whatOf(store::Database& db, const book::UndoStep& s) {
-    const std::int64_t count = s.kind == kClearSelectionStep ? static_cast<std::int64_t>(book::undoEntries(db, s.number).size())
-                                                             : book::undoTargetCount(db, s.number);
-    const QString subject = count == 1 && !s.name.trimmed().isEmpty()
-                                ? QStringLiteral("『%1』").arg(s.name)
-                                : QString::number(count) + QStringLiteral("件");
+    const std::int64_t count = s.kind == kClearSelectionStep
+                                   ? static_cast<std::int64_t>(book::undoEntries(db, s.number).size())
+                                   : book::undoTargetCount(db, s.number);
+    const QString subject = count == 1 && !s.name.trimmed().isEmpty() ? QStringLiteral("『%1』").arg(s.name)
+                                                                      : QString::number(count) + QStringLiteral("件");
     if (s.kind == kTrashStep) return subject + QStringLiteral("の削除");
     if (s.kind == kRestoreStep) return subject + QStringLiteral("の復元");
     return QStringLiteral("選択アドレス") + QString::number(count) + QStringLiteral("件の解除");
