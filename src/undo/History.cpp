@@ -41,16 +41,6 @@ bool canUndo(store::Database& db, const book::UndoStep& s) {
     return s.undone ? inPlaceBeforeStep(db, s) : inPlaceAfterStep(db, s);
 }
 
-// The newest step that can be taken back (or done again), cutting the ones that no longer can.
-template <class Find>
-std::optional<book::UndoStep> usableStep(store::Database& db, Find find) {
-    for (;;) {
-        const std::optional<book::UndoStep> s = find(db);
-        if (!s || canUndo(db, *s)) return s;
-        book::dropUndoStep(db, s->number);
-    }
-}
-
 QString isoUtc(const QDateTime& t) {
     return t.toUTC().toString(Qt::ISODate);
 }
@@ -90,17 +80,11 @@ std::int64_t beginStep(store::Database& db, const QString& kind, const std::vect
 }
 
 std::optional<Step> nextUndo(store::Database& db) {
-    store::Transaction tx(db);
-    const std::optional<book::UndoStep> s = usableStep(db, book::newestDoneStep);
-    tx.commit();
-    return stepFor(db, s);
+    return stepFor(db, book::newestDoneStep(db));
 }
 
 std::optional<Step> nextRedo(store::Database& db) {
-    store::Transaction tx(db);
-    const std::optional<book::UndoStep> s = usableStep(db, book::lastUndoneStep);
-    tx.commit();
-    return stepFor(db, s);
+    return stepFor(db, book::lastUndoneStep(db));
 }
 
 QString undoText(const Step& step) {

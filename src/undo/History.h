@@ -39,8 +39,8 @@ struct Step {
     QString what;  // 「『山田 太郎』の削除」, 「3件の削除」
 };
 
-/// The step Ctrl+Z takes back; steps that can no longer be taken back are cut on the way (which
-/// writes). Nothing when the list holds none.
+/// The step Ctrl+Z takes back (or, when its addresses have moved since, cuts with a word); nothing
+/// when the list holds none. Writes nothing.
 std::optional<Step> nextUndo(store::Database& db);
 /// The step Ctrl+Shift+Z does again, likewise.
 std::optional<Step> nextRedo(store::Database& db);

@@ -28,13 +28,18 @@ class Trash : public ::testing::Test {
         sato = insertAddress(*db, u("佐藤"), u("sato@x.jp"));
         suzuki = insertAddress(*db, u("鈴木"), u("suzuki@x.jp"));
         db->execute(u("UPDATE メール SET 予備１ = '5' WHERE ID = ?"), {yamada});
-        db->execute(u("INSERT INTO 名簿 (ID, 姓, 名, メール) VALUES (5, '山田', '太郎', ?)"), {QString::number(yamada)});
+        db->execute(u("INSERT INTO 名簿 (ID, 姓, 名, メール) VALUES (5, '山田', '太郎', ?)"),
+                    {QString::number(yamada)});
         db->execute(u("INSERT INTO 同期アドレス (ID, href, ETag) VALUES (?, '/b/1.vcf', '\"e1\"')"), {yamada});
         book::addToSelection(*db, {{yamada, u("山田 太郎"), u("yamada@x.jp")}, {sato, u("佐藤"), u("sato@x.jp")}});
     }
 
-    QStringList addresses() { return queryRows(*db, u("SELECT ID, 名前, アドレス, ふりがな, キー, 予備１ FROM メール ORDER BY ID")); }
-    QStringList trashed() { return queryRows(*db, u("SELECT ID, 名前, アドレス, ふりがな, キー, 予備１ FROM ゴミ箱 ORDER BY ID")); }
+    QStringList addresses() {
+        return queryRows(*db, u("SELECT ID, 名前, アドレス, ふりがな, キー, 予備１ FROM メール ORDER BY ID"));
+    }
+    QStringList trashed() {
+        return queryRows(*db, u("SELECT ID, 名前, アドレス, ふりがな, キー, 予備１ FROM ゴミ箱 ORDER BY ID"));
+    }
     QString undoText() {
         const std::optional<undo::Step> s = undo::nextUndo(*db);
         return s ? undo::undoText(*s) : QString();
@@ -189,8 +194,9 @@ TEST(TrashTables, AFileWithoutThemGetsThemAtTheNextOpenAndKeepsItsRows) {
     }
     auto db = dir.openDb();
     store::addMissingTables(*db);
-    EXPECT_EQ(scalar(*db, u("SELECT count(*) FROM sqlite_master WHERE name IN ('ゴミ箱','取消履歴','取消対象','取消内容')")),
-              u("4"));
+    EXPECT_EQ(
+        scalar(*db, u("SELECT count(*) FROM sqlite_master WHERE name IN ('ゴミ箱','取消履歴','取消対象','取消内容')")),
+        u("4"));
     undo::moveToTrash(*db, {1}, kNow);
     EXPECT_EQ(book::trashCount(*db), 1);
     EXPECT_EQ(undo::undoLast(*db, kNow), undo::Outcome::Done);
