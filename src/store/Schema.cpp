@@ -50,7 +50,8 @@ constexpr const char* kSyncTables[] = {
 // with its folder set and its link to a detail record, and when it went there; so no view, search,
 // copy, export or sync round that reads メール can see it. 取消履歴 holds the steps that can be
 // taken back, newest last, 取消済 = 1 for the ones taken back (they can be done again); 取消対象 the
-// addresses each step moved, and 取消内容 what it needs beyond the IDs (one row a value).
+// addresses each step moved, and 取消内容 the rows it needs beyond the IDs: the selection entries
+// it emptied, or an address as it stood before and after the step.
 constexpr const char* kHistoryTables[] = {
     "CREATE TABLE IF NOT EXISTS ゴミ箱 (ID INTEGER PRIMARY KEY, 名前 TEXT COLLATE NOCASE, アドレス TEXT COLLATE "
     "NOCASE, "
@@ -60,7 +61,7 @@ constexpr const char* kHistoryTables[] = {
     "CREATE TABLE IF NOT EXISTS 取消対象 (番号 INTEGER NOT NULL, ID INTEGER NOT NULL, PRIMARY KEY (番号, ID)) "
     "WITHOUT ROWID",
     "CREATE TABLE IF NOT EXISTS 取消内容 (番号 INTEGER NOT NULL, 順 INTEGER NOT NULL, ID INTEGER, 名前 TEXT, "
-    "アドレス TEXT, PRIMARY KEY (番号, 順)) WITHOUT ROWID",
+    "アドレス TEXT, ふりがな TEXT, キー TEXT, 予備１ TEXT, PRIMARY KEY (番号, 順)) WITHOUT ROWID",
 };
 constexpr const char* kHistoryTableNames = "('ゴミ箱','取消履歴','取消対象','取消内容')";
 constexpr int kHistoryTableCount = 4;

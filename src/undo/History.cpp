@@ -1,5 +1,6 @@
 #include "undo/History.h"
 
+#include "book/Merging.h"
 #include "book/Selection.h"
 #include "book/Trash.h"
 #include "book/UndoLog.h"
@@ -10,20 +11,31 @@ namespace undo {
 namespace {
 
 QString whatOf(store::Database& db, const book::UndoStep& s) {
-    const std::int64_t count = s.kind == kClearSelectionStep
-                                   ? static_cast<std::int64_t>(book::undoEntries(db, s.number).size())
-                                   : book::undoTargetCount(db, s.number);
-    const QString subject = count == 1 && !s.name.trimmed().isEmpty() ? QStringLiteral("『%1』").arg(s.name)
-                                                                      : QString::number(count) + QStringLiteral("件");
-    if (s.kind == kTrashStep) return subject + QStringLiteral("の削除");
+    if (s.kind == kClearSelectionStep)
+        return QStringLiteral("選択アドレス%1件の解除").arg(book::undoEntries(db, s.number).size());
+    // A merge is named by the kept address, which is no target.
+    const bool merge = s.kind == kMergeStep;
+    const std::int64_t count = book::undoTargetCount(db, s.number) + (merge ? 1 : 0);
+    const QString subject = (count == 1 || merge) && !s.name.trimmed().isEmpty()
+                                ? QStringLiteral("『%1』").arg(s.name)
+                                : QString::number(count) + QStringLiteral("件");
+    if (merge) return subject + QStringLiteral("の統合");
     if (s.kind == kRestoreStep) return subject + QStringLiteral("の復元");
-    return QStringLiteral("選択アドレス") + QString::number(count) + QStringLiteral("件の解除");
+    return subject + QStringLiteral("の削除");
 }
 
 // Where the step's addresses stand once it is done: in the trash after a move there, in the
 // address table after a restore. The selection's entries only need their addresses to exist.
+// A merged address must still hold what the merge (or its undo) wrote: an edit since stands.
+bool keptAddressIs(store::Database& db, std::int64_t step, int order) {
+    const store::Row expected = book::undoSnapshot(db, step, order);
+    return !expected.empty() && book::addressSnapshot(db, expected[0].toInt()) == expected;
+}
+
 bool inPlaceAfterStep(store::Database& db, const book::UndoStep& s) {
     const std::int64_t count = book::undoTargetCount(db, s.number);
+    if (s.kind == kMergeStep)
+        return book::stepTargetsInTrash(db, s.number) == count && keptAddressIs(db, s.number, kAfterMerge);
     if (s.kind == kTrashStep) return book::stepTargetsInTrash(db, s.number) == count;
     // Entries go back into the selection only while their addresses exist and none is selected
     // again, so no address would stand there twice.
@@ -32,6 +44,8 @@ bool inPlaceAfterStep(store::Database& db, const book::UndoStep& s) {
 
 bool inPlaceBeforeStep(store::Database& db, const book::UndoStep& s) {
     const std::int64_t count = book::undoTargetCount(db, s.number);
+    if (s.kind == kMergeStep)
+        return book::stepTargetsInAddresses(db, s.number) == count && keptAddressIs(db, s.number, kBeforeMerge);
     if (s.kind == kTrashStep) return book::stepTargetsInAddresses(db, s.number) == count;
     if (s.kind == kRestoreStep) return book::stepTargetsInTrash(db, s.number) == count;
     return true;
@@ -45,7 +59,33 @@ QString isoUtc(const QDateTime& t) {
     return t.toUTC().toString(Qt::ISODate);
 }
 
+// The pairing a merge took over goes back to its address, or comes over again.
+void movePairing(store::Database& db, std::int64_t step, bool back) {
+    const store::Row moved = book::undoSnapshot(db, step, kMovedPairing);
+    if (moved.empty()) return;
+    const std::int64_t other = moved[0].toInt();
+    const std::int64_t kept = book::undoSnapshot(db, step, kAfterMerge)[0].toInt();
+    const std::int64_t from = back ? kept : other;
+    const std::int64_t to = back ? other : kept;
+    if (book::hasSyncPairing(db, from) && !book::hasSyncPairing(db, to)) book::moveSyncPairing(db, from, to);
+}
+
+void takeBackMerge(store::Database& db, std::int64_t step) {
+    book::writeAddressSnapshot(db, book::undoSnapshot(db, step, kBeforeMerge));
+    movePairing(db, step, true);
+    book::restoreStepTargets(db, step);
+}
+
+void mergeAgain(store::Database& db, std::int64_t step, const QDateTime& now) {
+    const store::Row after = book::undoSnapshot(db, step, kAfterMerge);
+    book::writeAddressSnapshot(db, after);
+    book::moveSelectionEntriesTo(db, step, after[0].toInt());
+    movePairing(db, step, false);
+    book::trashStepTargets(db, step, isoUtc(now));
+}
+
 void takeBack(store::Database& db, const book::UndoStep& s, const QDateTime& now) {
+    if (s.kind == kMergeStep) return takeBackMerge(db, s.number);
     if (s.kind == kTrashStep)
         book::restoreStepTargets(db, s.number);
     else if (s.kind == kRestoreStep)
@@ -55,6 +95,7 @@ void takeBack(store::Database& db, const book::UndoStep& s, const QDateTime& now
 }
 
 void doAgain(store::Database& db, const book::UndoStep& s, const QDateTime& now) {
+    if (s.kind == kMergeStep) return mergeAgain(db, s.number, now);
     if (s.kind == kTrashStep)
         book::trashStepTargets(db, s.number, isoUtc(now));
     else if (s.kind == kRestoreStep)

@@ -22,6 +22,13 @@ namespace undo {
 inline const QString kTrashStep = QStringLiteral("trash");
 inline const QString kRestoreStep = QStringLiteral("restore");
 inline const QString kClearSelectionStep = QStringLiteral("clear-selection");
+inline const QString kMergeStep = QStringLiteral("merge");
+
+/// The rows a merge keeps with its step: the kept address before and after, and the address whose
+/// sync pairing it took over.
+inline constexpr int kBeforeMerge = 0;
+inline constexpr int kAfterMerge = 1;
+inline constexpr int kMovedPairing = 2;
 
 /// How many steps the list keeps.
 inline constexpr int kKeptSteps = 20;

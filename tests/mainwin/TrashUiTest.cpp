@@ -122,7 +122,8 @@ TEST_F(TrashUi, DeleteOnMarkedRowsAsksAndCtrlZTakesItBack) {
     clickRow(grid, 1);
     messages.queueAnswer(true);
     QTest::keyClick(grid, Qt::Key_Delete);
-    EXPECT_EQ(messages.shown(), QStringList{u("ゴミ箱のデータを1件完全に削除します。元に戻せません。よろしいですか。")});
+    EXPECT_EQ(messages.shown(),
+              QStringList{u("ゴミ箱のデータを1件完全に削除します。元に戻せません。よろしいですか。")});
     EXPECT_EQ(count(), u("1件"));
     messages.queueAnswer(true);
     form->trash().emptyTrash();
@@ -148,7 +149,8 @@ TEST_F(TrashUi, TheListsMenuOffersWhatTheViewAllows) {
     visible.clear();
     for (QAction* a : menu->actions())
         if (a->isVisible() && !a->isSeparator()) visible << a->text();
-    EXPECT_EQ(visible, (QStringList{u("元に戻す"), u("完全に削除"), u("ゴミ箱を空にする"), u("元に戻す"), u("やり直す")}));
+    EXPECT_EQ(visible,
+              (QStringList{u("元に戻す"), u("完全に削除"), u("ゴミ箱を空にする"), u("元に戻す"), u("やり直す")}));
 }
 
 }  // namespace
