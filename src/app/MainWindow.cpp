@@ -27,6 +27,7 @@
 #include "mainwin/AddressListPanel.h"
 #include "mainwin/SelectionPanel.h"
 #include "mainwin/TrashActions.h"
+#include "merge/MergeLauncher.h"
 #include "session/StoredSettings.h"
 #include "store/Database.h"
 #include "store/Error.h"
@@ -189,6 +190,7 @@ bool MainWindow::startWithOpenFile() {
     connect(importExportButton, &QPushButton::clicked, this, controls::guarded(this, &MainWindow::openImportExport));
     bindKeys();
     trash_ = new mainwin::TrashActions(this, db, *list_, *selection_, readOnly());
+    merge_ = new merge::MergeLauncher(this, db, *list_, *selection_, *trash_, readOnly());
     // A step that fails ends the start-up with its reason; nothing unwinds out of the program.
     try {
         startUp();

@@ -29,6 +29,9 @@ class AddressListPanel;
 class SelectionPanel;
 class TrashActions;
 }  // namespace mainwin
+namespace merge {
+class MergeLauncher;
+}
 namespace store {
 class Database;
 class Error;
@@ -67,6 +70,7 @@ class MainWindow : public QWidget, public MainWindowControls, private session::D
     mainwin::AddressListPanel& list() { return *list_; }
     mainwin::SelectionPanel& selection() { return *selection_; }
     mainwin::TrashActions& trash() { return *trash_; }
+    merge::MergeLauncher& merge() { return *merge_; }
     const QString& dataDir() const { return dataDir_; }
     bool readOnly() const { return session_.readOnly(); }
 
@@ -127,6 +131,7 @@ class MainWindow : public QWidget, public MainWindowControls, private session::D
     mainwin::AddressListPanel* list_ = nullptr;
     mainwin::SelectionPanel* selection_ = nullptr;
     mainwin::TrashActions* trash_ = nullptr;  // Delete, the trash's menu, Ctrl+Z and Ctrl+Shift+Z
+    merge::MergeLauncher* merge_ = nullptr;   // 統合 in the duplicate view
     bool shownOnce_ = false;                  // the frame is known once the window shows; it is placed again then
     bool inCloseEvent_ = false;               // a shut-down ended inside closeEvent: that event closes the window
     QPointer<QWidget> passwordWindow_;

@@ -37,10 +37,11 @@ class Merge : public ::testing::Test {
 
     QStringList rows(const char* sql) { return queryRows(*db, u(sql)); }
     QStringList state() {
-        return rows("SELECT 'メール', ID, 名前, アドレス, ふりがな, キー, 予備１ FROM メール UNION ALL "
-                    "SELECT 'ゴミ箱', ID, 名前, アドレス, ふりがな, キー, 予備１ FROM ゴミ箱 UNION ALL "
-                    "SELECT '選択', ID2, 名前, アドレス, NULL, NULL, NULL FROM クローン UNION ALL "
-                    "SELECT '同期', ID, href, NULL, NULL, NULL, NULL FROM 同期アドレス");
+        return rows(
+            "SELECT 'メール', ID, 名前, アドレス, ふりがな, キー, 予備１ FROM メール UNION ALL "
+            "SELECT 'ゴミ箱', ID, 名前, アドレス, ふりがな, キー, 予備１ FROM ゴミ箱 UNION ALL "
+            "SELECT '選択', ID2, 名前, アドレス, NULL, NULL, NULL FROM クローン UNION ALL "
+            "SELECT '同期', ID, href, NULL, NULL, NULL, NULL FROM 同期アドレス");
     }
 
     TempDataDir dir;
@@ -70,8 +71,7 @@ TEST_F(Merge, MergingThreeKeepsOneWithTheChoicesAndTheOthersFollowIt) {
     const std::vector<undo::MergeCandidate> c = undo::readCandidates(*db, {1, 2, 3});
     undo::mergeAddresses(*db, c, undo::defaultChoice(c), kNow);
     EXPECT_EQ(state(), (QStringList{u("メール|1|山田 太郎|yamada@x.jp|やまだ たろう|友人/仕事/a/b/c/d/e/|6"),
-                                    u("メール|4|他人|other@x.jp| | |"),
-                                    u("ゴミ箱|2|山田 太郎|Yamada@x.jp| | |"),
+                                    u("メール|4|他人|other@x.jp| | |"), u("ゴミ箱|2|山田 太郎|Yamada@x.jp| | |"),
                                     u("ゴミ箱|3|やまだ|yamada@x.jp|やまだ たろう|a/b/c/d/e/仕事/|"),
                                     u("選択|1|山田 太郎|Yamada@x.jp|||"), u("選択|4|他人|other@x.jp|||"),
                                     u("同期|1|/b/2.vcf||||")}));
