@@ -32,7 +32,7 @@ const controls::BoundSpec<Ui> kControls[] = {
 };
 // clang-format on
 
-const QString kLineNames[] = {QStringLiteral("名前"),   QStringLiteral("メールアドレス"), QStringLiteral("ふりがな"),
+const QString kLineNames[] = {QStringLiteral("名前"),     QStringLiteral("メールアドレス"), QStringLiteral("ふりがな"),
                               QStringLiteral("フォルダ"), QStringLiteral("詳細情報"),       QStringLiteral("残すID")};
 const QString kChosen = QStringLiteral("● ");
 
