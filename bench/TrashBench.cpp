@@ -65,7 +65,8 @@ void BM_TrashMarked10kAt100k(benchmark::State& state) {
             state.PauseTiming();
         form->trash().undo();
         QCoreApplication::processEvents();
-        if (form->countLabel->text() != QStringLiteral("100000件")) state.SkipWithError("the undo did not give all back");
+        if (form->countLabel->text() != QStringLiteral("100000件"))
+            state.SkipWithError("the undo did not give all back");
         if (!timeUndo) state.ResumeTiming();
     }
     state.SetLabel(timeUndo ? "undo" : "move to the trash");

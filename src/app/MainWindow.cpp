@@ -189,7 +189,10 @@ bool MainWindow::startWithOpenFile() {
     connect(addressList, &controls::Grid::dblClick, this, controls::guarded(this, &MainWindow::editCurrentRow));
     connect(importExportButton, &QPushButton::clicked, this, controls::guarded(this, &MainWindow::openImportExport));
     bindKeys();
-    trash_ = new mainwin::TrashActions(this, db, *list_, *selection_, readOnly());
+    trash_ = new mainwin::TrashActions(this, db, *list_, *selection_, readOnly(), [this] {
+        folderTree->clearNodes();
+        tree::buildMainFolderTree(this->db(), folderTree->nodes());
+    });
     merge_ = new merge::MergeLauncher(this, db, *list_, *selection_, *trash_, readOnly());
     // A step that fails ends the start-up with its reason; nothing unwinds out of the program.
     try {

@@ -19,6 +19,8 @@ const QString kRestoreTargets = QStringLiteral(
     "?)");
 const QString kDeleteRestored =
     QStringLiteral("DELETE FROM ゴミ箱 WHERE ID IN (SELECT ID FROM 取消対象 WHERE 番号 = ?)");
+const QString kSelectTargetFolderSets =
+    QStringLiteral("SELECT DISTINCT キー FROM メール WHERE ID IN (SELECT ID FROM 取消対象 WHERE 番号 = ?)");
 const QString kCountTargetsInTrash =
     QStringLiteral("SELECT count(*) FROM 取消対象 JOIN ゴミ箱 ON ゴミ箱.ID = 取消対象.ID WHERE 取消対象.番号 = ?");
 const QString kCountTargetsInAddresses =
@@ -43,6 +45,12 @@ void trashStepTargets(store::Database& db, std::int64_t step, const QString& whe
 void restoreStepTargets(store::Database& db, std::int64_t step) {
     db.execute(kRestoreTargets, {step});
     db.execute(kDeleteRestored, {step});
+}
+
+QStringList stepTargetFolderSets(store::Database& db, std::int64_t step) {
+    QStringList sets;
+    db.forEach(kSelectTargetFolderSets, {step}, [&sets](const store::Cursor& c) { sets << c.value(0).toText(); });
+    return sets;
 }
 
 std::int64_t stepTargetsInTrash(store::Database& db, std::int64_t step) {

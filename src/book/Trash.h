@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <optional>
 
@@ -22,6 +23,8 @@ namespace book {
 void trashStepTargets(store::Database& db, std::int64_t step, const QString& when);
 /// Moves the step's addresses from the trash back to メール, under the same IDs.
 void restoreStepTargets(store::Database& db, std::int64_t step);
+/// The folder sets of the step's addresses that are in メール, each once.
+QStringList stepTargetFolderSets(store::Database& db, std::int64_t step);
 /// How many of the step's addresses are in the trash / in メール.
 std::int64_t stepTargetsInTrash(store::Database& db, std::int64_t step);
 std::int64_t stepTargetsInAddresses(store::Database& db, std::int64_t step);

@@ -5,6 +5,7 @@
 #include <QKeySequence>
 #include <QMenu>
 
+#include "book/Folders.h"
 #include "book/Trash.h"
 #include "controls/Grid.h"
 #include "controls/Guard.h"
@@ -24,8 +25,14 @@ const QString kCutStep = QStringLiteral("この操作の後にアドレスが変
 }  // namespace
 
 TrashActions::TrashActions(QWidget* window, store::Database& db, AddressListPanel& list, SelectionPanel& selection,
-                           bool readOnly)
-    : QObject(window), window_(window), db_(db), list_(list), selection_(selection), readOnly_(readOnly) {
+                           bool readOnly, std::function<void()> foldersChanged)
+    : QObject(window),
+      window_(window),
+      db_(db),
+      list_(list),
+      selection_(selection),
+      readOnly_(readOnly),
+      foldersChanged_(std::move(foldersChanged)) {
     menu_ = new QMenu(window);
     menu_->setObjectName(QStringLiteral("trashMenu"));
     trashAction_ = addAction(QStringLiteral("削除"), QKeySequence(Qt::Key_Delete), &TrashActions::deleteMarked);
@@ -90,6 +97,12 @@ std::vector<std::int64_t> TrashActions::markedIds() const {
     return ids;
 }
 
+void TrashActions::bringingBack(const std::function<void()>& change) {
+    const qsizetype folders = book::folderListPaths(db_).size();
+    change();
+    if (foldersChanged_ && book::folderListPaths(db_).size() != folders) foldersChanged_();
+}
+
 void TrashActions::refill(int row) {
     selection_.refreshSelection();
     list_.refreshList();
@@ -120,7 +133,7 @@ void TrashActions::deleteMarked() {
 void TrashActions::restoreMarked() {
     if (readOnly_ || !list_.showsTrash()) return;
     const std::vector<std::int64_t> ids = markedIds();
-    undo::restoreFromTrash(db_, ids);
+    bringingBack([&] { undo::restoreFromTrash(db_, ids); });
     refill(std::max(list_.addressList->markedTop(), 0));
 }
 
@@ -151,14 +164,18 @@ void TrashActions::emptyTrash() {
 void TrashActions::undo() {
     if (readOnly_) return;
     const int row = list_.markedRow();
-    if (undo::undoLast(db_, QDateTime::currentDateTimeUtc()) == undo::Outcome::Cut) controls::msgOk(window_, kCutStep);
+    undo::Outcome outcome = undo::Outcome::Nothing;
+    bringingBack([&] { outcome = undo::undoLast(db_, QDateTime::currentDateTimeUtc()); });
+    if (outcome == undo::Outcome::Cut) controls::msgOk(window_, kCutStep);
     refill(row);
 }
 
 void TrashActions::redo() {
     if (readOnly_) return;
     const int row = list_.markedRow();
-    if (undo::redoNext(db_, QDateTime::currentDateTimeUtc()) == undo::Outcome::Cut) controls::msgOk(window_, kCutStep);
+    undo::Outcome outcome = undo::Outcome::Nothing;
+    bringingBack([&] { outcome = undo::redoNext(db_, QDateTime::currentDateTimeUtc()); });
+    if (outcome == undo::Outcome::Cut) controls::msgOk(window_, kCutStep);
     refill(row);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class QAction;
@@ -24,8 +25,10 @@ class SelectionPanel;
 class TrashActions : public QObject {
     Q_OBJECT
   public:
-    TrashActions(QWidget* window, store::Database& db, AddressListPanel& list, SelectionPanel& selection,
-                 bool readOnly);
+    /// foldersChanged rebuilds the folder tree; it is called when addresses coming back from the
+    /// trash brought folders that the list had lost meanwhile.
+    TrashActions(QWidget* window, store::Database& db, AddressListPanel& list, SelectionPanel& selection, bool readOnly,
+                 std::function<void()> foldersChanged = {});
 
     /// Delete: the marked rows go to the trash after the editor's question; in the trash view they
     /// are deleted for good.
@@ -51,6 +54,8 @@ class TrashActions : public QObject {
     void showMenu(const QPoint& at);
     /// The lists after a change: the address list (marking row) and the selection.
     void refill(int row);
+    /// Runs a change that may bring addresses back, then the tree when their folders came back too.
+    void bringingBack(const std::function<void()>& change);
     QAction* addAction(const QString& text, const QKeySequence& key, void (TrashActions::*handler)());
 
     QWidget* window_;
@@ -58,6 +63,7 @@ class TrashActions : public QObject {
     AddressListPanel& list_;
     SelectionPanel& selection_;
     bool readOnly_;
+    std::function<void()> foldersChanged_;
     QMenu* menu_ = nullptr;
     QAction* trashAction_ = nullptr;
     QAction* restoreAction_ = nullptr;

@@ -1,5 +1,8 @@
 #include "undo/History.h"
 
+#include <QSet>
+
+#include "book/Folders.h"
 #include "book/Merging.h"
 #include "book/Selection.h"
 #include "book/Trash.h"
@@ -74,6 +77,7 @@ void takeBackMerge(store::Database& db, std::int64_t step) {
     book::writeAddressSnapshot(db, book::undoSnapshot(db, step, kBeforeMerge));
     movePairing(db, step, true);
     book::restoreStepTargets(db, step);
+    relistFolders(db, step);
 }
 
 void mergeAgain(store::Database& db, std::int64_t step, const QDateTime& now) {
@@ -86,22 +90,26 @@ void mergeAgain(store::Database& db, std::int64_t step, const QDateTime& now) {
 
 void takeBack(store::Database& db, const book::UndoStep& s, const QDateTime& now) {
     if (s.kind == kMergeStep) return takeBackMerge(db, s.number);
-    if (s.kind == kTrashStep)
+    if (s.kind == kTrashStep) {
         book::restoreStepTargets(db, s.number);
-    else if (s.kind == kRestoreStep)
+        relistFolders(db, s.number);
+    } else if (s.kind == kRestoreStep) {
         book::trashStepTargets(db, s.number, isoUtc(now));
-    else
+    } else {
         book::addToSelection(db, book::undoEntries(db, s.number));
+    }
 }
 
 void doAgain(store::Database& db, const book::UndoStep& s, const QDateTime& now) {
     if (s.kind == kMergeStep) return mergeAgain(db, s.number, now);
-    if (s.kind == kTrashStep)
+    if (s.kind == kTrashStep) {
         book::trashStepTargets(db, s.number, isoUtc(now));
-    else if (s.kind == kRestoreStep)
+    } else if (s.kind == kRestoreStep) {
         book::restoreStepTargets(db, s.number);
-    else
+        relistFolders(db, s.number);
+    } else {
         book::removeFromSelection(db, book::undoTargets(db, s.number));
+    }
 }
 
 std::optional<Step> stepFor(store::Database& db, const std::optional<book::UndoStep>& s) {
@@ -110,6 +118,14 @@ std::optional<Step> stepFor(store::Database& db, const std::optional<book::UndoS
 }
 
 }  // namespace
+
+void relistFolders(store::Database& db, std::int64_t step) {
+    QSet<QString> paths;
+    for (const QString& set : book::stepTargetFolderSets(db, step))
+        for (const QString& path : set.split(u'/', Qt::SkipEmptyParts))
+            if (!path.trimmed().isEmpty()) paths.insert(path);
+    for (const QString& path : paths) book::listFolder(db, path);
+}
 
 std::int64_t beginStep(store::Database& db, const QString& kind, const std::vector<std::int64_t>& ids,
                        const QString& name) {

@@ -39,6 +39,10 @@ inline constexpr int kKeptSteps = 20;
 std::int64_t beginStep(store::Database& db, const QString& kind, const std::vector<std::int64_t>& ids,
                        const QString& name = QString());
 
+/// After the step's addresses came back from the trash: their folders are listed again, so the
+/// tree shows a folder that was deleted or renamed meanwhile. Inside the caller's transaction.
+void relistFolders(store::Database& db, std::int64_t step);
+
 /// A step as the window offers it.
 struct Step {
     std::int64_t number = 0;

@@ -37,6 +37,7 @@ void restoreFromTrash(store::Database& db, const std::vector<std::int64_t>& ids)
     const QString name = ids.size() == 1 ? book::trashedName(db, ids[0]).value_or(QString()) : QString();
     const std::int64_t step = beginStep(db, kRestoreStep, ids, store::orBlank(name).trimmed());
     book::restoreStepTargets(db, step);
+    relistFolders(db, step);
     tx.commit();
 }
 

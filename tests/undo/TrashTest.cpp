@@ -75,6 +75,20 @@ TEST_F(Trash, ATrashedAddressKeepsItsIdFoldersAndDetailRecordAndComesBackTheSame
     EXPECT_TRUE(trashed().isEmpty());
 }
 
+// A folder deleted from the tree while its address was in the trash comes back with the address.
+TEST_F(Trash, ARestoredAddressListsItsFoldersAgain) {
+    db->execute(u("INSERT INTO コード (キー,区分) VALUES('友人','メール')"));
+    undo::moveToTrash(*db, {yamada}, kNow);
+    db->execute(u("DELETE FROM コード"));
+    undo::restoreFromTrash(*db, {yamada});
+    EXPECT_EQ(queryRows(*db, u("SELECT キー FROM コード WHERE 区分 = 'メール' ORDER BY キー")),
+              (QStringList{u("仕事\\客"), u("友人")}));
+    db->execute(u("DELETE FROM コード"));
+    ASSERT_EQ(undo::undoLast(*db, kNow), undo::Outcome::Done);  // back into the trash
+    ASSERT_EQ(undo::undoLast(*db, kNow), undo::Outcome::Done);  // and out of it by the first step's undo
+    EXPECT_EQ(queryRows(*db, u("SELECT count(*) FROM コード")), QStringList{u("2")});
+}
+
 TEST_F(Trash, DeletingForGoodAndEmptyingRemoveOnlyTrashedRows) {
     undo::moveToTrash(*db, {yamada, sato}, kNow);
     undo::deleteForGood(*db, {sato});
