@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "store/Value.h"
 
@@ -26,6 +27,12 @@ store::Row undoSnapshot(store::Database& db, std::int64_t step, int order);
 
 /// Every selection entry of the step's addresses names keepId instead.
 void moveSelectionEntriesTo(store::Database& db, std::int64_t step, std::int64_t keepId);
+/// The highest ID an address has now; 0 without addresses. IDs are never reused, so the addresses
+/// above it afterwards are the ones added since.
+std::int64_t highestAddressId(store::Database& db);
+/// The IDs of the addresses above id, ascending.
+std::vector<std::int64_t> addressIdsAbove(store::Database& db, std::int64_t id);
+
 /// Whether the address is paired with a card on the server.
 bool hasSyncPairing(store::Database& db, std::int64_t id);
 /// The lowest of the step's addresses that is paired with a card; nothing when none is.

@@ -21,9 +21,11 @@
 #include "mainwin/AddressListPanel.h"
 #include "models/RowSource.h"
 #include "store/Error.h"
+#include "store/Transaction.h"
 #include "transfer/CsvImport.h"
 #include "transfer/CsvRows.h"
 #include "transfer/KnownHeaders.h"
+#include "undo/ImportSteps.h"
 
 namespace importexport {
 namespace {
@@ -322,10 +324,15 @@ bool ImportMappingWindow::runImport(const transfer::ImportMapping& m, int first,
     transfer::ImportCounts counts;
     try {
         const Running running(running_, progress);
+        // The import and its step on the undo list are one change.
+        store::Transaction tx(db_);
+        const std::int64_t start = undo::importStart(db_);
         counts = transfer::importAddresses(db_, *rows_, first, last, m, [&](int done, int) {
             fileChanged = fileRows_ && !fileRows_->unchanged();
             return !fileChanged && progress.step(done);
         });
+        if (!counts.stopped) undo::recordImport(db_, start);
+        tx.commit();
     } catch (const store::Error& e) {
         tellImportFailed(store::errorText(e));
         return false;

@@ -161,8 +161,15 @@ void TrashActions::emptyTrash() {
     refill(0);
 }
 
+// An import taken back sends its addresses to the trash: a question first, with their count.
 void TrashActions::undo() {
     if (readOnly_) return;
+    const std::optional<undo::Step> next = undo::nextUndo(db_);
+    if (next && next->kind == undo::kImportStep &&
+        !controls::msgYesNo(
+            window_,
+            QStringLiteral("インポートした%1件のアドレスをゴミ箱へ移します。よろしいですか。").arg(next->count)))
+        return;
     const int row = list_.markedRow();
     undo::Outcome outcome = undo::Outcome::Nothing;
     bringingBack([&] { outcome = undo::undoLast(db_, QDateTime::currentDateTimeUtc()); });

@@ -13,12 +13,17 @@
 namespace undo {
 namespace {
 
-QString whatOf(store::Database& db, const book::UndoStep& s) {
-    if (s.kind == kClearSelectionStep)
-        return QStringLiteral("選択アドレス%1件の解除").arg(book::undoEntries(db, s.number).size());
-    // A merge is named by the kept address, which is no target.
+std::int64_t countOf(store::Database& db, const book::UndoStep& s) {
+    if (s.kind == kClearSelectionStep) return static_cast<std::int64_t>(book::undoEntries(db, s.number).size());
+    // A merge counts the kept address too, which is no target.
+    return book::undoTargetCount(db, s.number) + (s.kind == kMergeStep ? 1 : 0);
+}
+
+QString whatOf(const book::UndoStep& s, std::int64_t count) {
+    if (s.kind == kClearSelectionStep) return QStringLiteral("選択アドレス%1件の解除").arg(count);
+    if (s.kind == kImportStep) return QStringLiteral("%1件のインポート").arg(count);
+    // A merge is named by the kept address.
     const bool merge = s.kind == kMergeStep;
-    const std::int64_t count = book::undoTargetCount(db, s.number) + (merge ? 1 : 0);
     const QString subject = (count == 1 || merge) && !s.name.trimmed().isEmpty()
                                 ? QStringLiteral("『%1』").arg(s.name)
                                 : QString::number(count) + QStringLiteral("件");
@@ -40,6 +45,7 @@ bool inPlaceAfterStep(store::Database& db, const book::UndoStep& s) {
     if (s.kind == kMergeStep)
         return book::stepTargetsInTrash(db, s.number) == count && keptAddressIs(db, s.number, kAfterMerge);
     if (s.kind == kTrashStep) return book::stepTargetsInTrash(db, s.number) == count;
+    if (s.kind == kRestoreStep || s.kind == kImportStep) return book::stepTargetsInAddresses(db, s.number) == count;
     // Entries go back into the selection only while their addresses exist and none is selected
     // again, so no address would stand there twice.
     return book::stepTargetsInAddresses(db, s.number) == count && book::undoTargetsSelected(db, s.number) == 0;
@@ -50,7 +56,7 @@ bool inPlaceBeforeStep(store::Database& db, const book::UndoStep& s) {
     if (s.kind == kMergeStep)
         return book::stepTargetsInAddresses(db, s.number) == count && keptAddressIs(db, s.number, kBeforeMerge);
     if (s.kind == kTrashStep) return book::stepTargetsInAddresses(db, s.number) == count;
-    if (s.kind == kRestoreStep) return book::stepTargetsInTrash(db, s.number) == count;
+    if (s.kind == kRestoreStep || s.kind == kImportStep) return book::stepTargetsInTrash(db, s.number) == count;
     return true;
 }
 
@@ -93,7 +99,7 @@ void takeBack(store::Database& db, const book::UndoStep& s, const QDateTime& now
     if (s.kind == kTrashStep) {
         book::restoreStepTargets(db, s.number);
         relistFolders(db, s.number);
-    } else if (s.kind == kRestoreStep) {
+    } else if (s.kind == kRestoreStep || s.kind == kImportStep) {
         book::trashStepTargets(db, s.number, isoUtc(now));
     } else {
         book::addToSelection(db, book::undoEntries(db, s.number));
@@ -104,7 +110,7 @@ void doAgain(store::Database& db, const book::UndoStep& s, const QDateTime& now)
     if (s.kind == kMergeStep) return mergeAgain(db, s.number, now);
     if (s.kind == kTrashStep) {
         book::trashStepTargets(db, s.number, isoUtc(now));
-    } else if (s.kind == kRestoreStep) {
+    } else if (s.kind == kRestoreStep || s.kind == kImportStep) {
         book::restoreStepTargets(db, s.number);
         relistFolders(db, s.number);
     } else {
@@ -114,7 +120,8 @@ void doAgain(store::Database& db, const book::UndoStep& s, const QDateTime& now)
 
 std::optional<Step> stepFor(store::Database& db, const std::optional<book::UndoStep>& s) {
     if (!s) return std::nullopt;
-    return Step{s->number, s->kind, whatOf(db, *s)};
+    const std::int64_t count = countOf(db, *s);
+    return Step{s->number, s->kind, whatOf(*s, count), count};
 }
 
 }  // namespace

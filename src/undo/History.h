@@ -23,6 +23,7 @@ inline const QString kTrashStep = QStringLiteral("trash");
 inline const QString kRestoreStep = QStringLiteral("restore");
 inline const QString kClearSelectionStep = QStringLiteral("clear-selection");
 inline const QString kMergeStep = QStringLiteral("merge");
+inline const QString kImportStep = QStringLiteral("import");
 
 /// The rows a merge keeps with its step: the kept address before and after, and the address whose
 /// sync pairing it took over.
@@ -47,7 +48,8 @@ void relistFolders(store::Database& db, std::int64_t step);
 struct Step {
     std::int64_t number = 0;
     QString kind;
-    QString what;  // 「『山田 太郎』の削除」, 「3件の削除」
+    QString what;            // 「『山田 太郎』の削除」, 「3件の削除」
+    std::int64_t count = 0;  // the addresses (or selection entries) it moved
 };
 
 /// The step Ctrl+Z takes back (or, when its addresses have moved since, cuts with a word); nothing
