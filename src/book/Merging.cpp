@@ -13,6 +13,8 @@ const QString kInsertUndoSnapshot = QStringLiteral(
     "INSERT INTO 取消内容 (番号, 順, ID, 名前, アドレス, ふりがな, キー, 予備１) VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
 const QString kSelectUndoSnapshot =
     QStringLiteral("SELECT ID, 名前, アドレス, ふりがな, キー, 予備１ FROM 取消内容 WHERE 番号 = ? AND 順 = ?");
+const QString kSelectUndoSnapshots =
+    QStringLiteral("SELECT ID, 名前, アドレス, ふりがな, キー, 予備１ FROM 取消内容 WHERE 番号 = ? ORDER BY 順");
 const QString kMoveSelectionEntries =
     QStringLiteral("UPDATE クローン SET ID2 = ? WHERE ID2 IN (SELECT ID FROM 取消対象 WHERE 番号 = ?)");
 const QString kSelectHighestId = QStringLiteral("SELECT max(ID) FROM メール");
@@ -39,6 +41,10 @@ void addUndoSnapshot(store::Database& db, std::int64_t step, int order, const st
 
 store::Row undoSnapshot(store::Database& db, std::int64_t step, int order) {
     return db.queryFirst(kSelectUndoSnapshot, {step, order});
+}
+
+store::Rows undoSnapshots(store::Database& db, std::int64_t step) {
+    return db.query(kSelectUndoSnapshots, {step});
 }
 
 void moveSelectionEntriesTo(store::Database& db, std::int64_t step, std::int64_t keepId) {

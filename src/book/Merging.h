@@ -24,6 +24,8 @@ void writeAddressSnapshot(store::Database& db, const store::Row& snapshot);
 /// there is none).
 void addUndoSnapshot(store::Database& db, std::int64_t step, int order, const store::Row& snapshot);
 store::Row undoSnapshot(store::Database& db, std::int64_t step, int order);
+/// Every snapshot of the step, in their order.
+store::Rows undoSnapshots(store::Database& db, std::int64_t step);
 
 /// Every selection entry of the step's addresses names keepId instead.
 void moveSelectionEntriesTo(store::Database& db, std::int64_t step, std::int64_t keepId);

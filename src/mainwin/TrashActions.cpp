@@ -98,9 +98,9 @@ std::vector<std::int64_t> TrashActions::markedIds() const {
 }
 
 void TrashActions::bringingBack(const std::function<void()>& change) {
-    const qsizetype folders = book::folderListPaths(db_).size();
+    const QStringList folders = book::folderListPaths(db_);
     change();
-    if (foldersChanged_ && book::folderListPaths(db_).size() != folders) foldersChanged_();
+    if (foldersChanged_ && book::folderListPaths(db_) != folders) foldersChanged_();
 }
 
 void TrashActions::refill(int row) {

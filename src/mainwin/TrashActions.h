@@ -25,8 +25,9 @@ class SelectionPanel;
 class TrashActions : public QObject {
     Q_OBJECT
   public:
-    /// foldersChanged rebuilds the folder tree; it is called when addresses coming back from the
-    /// trash brought folders that the list had lost meanwhile.
+    /// foldersChanged rebuilds the folder tree; it is called when a step taken back or done again
+    /// changed the folder list (a folder rewrite, or addresses back from the trash with folders
+    /// that the list had lost meanwhile).
     TrashActions(QWidget* window, store::Database& db, AddressListPanel& list, SelectionPanel& selection, bool readOnly,
                  std::function<void()> foldersChanged = {});
 

@@ -2,6 +2,7 @@
 
 #include <QSet>
 
+#include "book/Addresses.h"
 #include "book/Folders.h"
 #include "book/Merging.h"
 #include "book/Selection.h"
@@ -22,6 +23,7 @@ std::int64_t countOf(store::Database& db, const book::UndoStep& s) {
 QString whatOf(const book::UndoStep& s, std::int64_t count) {
     if (s.kind == kClearSelectionStep) return QStringLiteral("選択アドレス%1件の解除").arg(count);
     if (s.kind == kImportStep) return QStringLiteral("%1件のインポート").arg(count);
+    if (s.kind == kFolderStep) return QStringLiteral("フォルダの変更");
     // A merge is named by the kept address.
     const bool merge = s.kind == kMergeStep;
     const QString subject = (count == 1 || merge) && !s.name.trimmed().isEmpty()
@@ -40,7 +42,42 @@ bool keptAddressIs(store::Database& db, std::int64_t step, int order) {
     return !expected.empty() && book::addressSnapshot(db, expected[0].toInt()) == expected;
 }
 
+// A folder rewrite's sets and list as they stood on one side of it (after: what the rewrite wrote).
+struct FolderSide {
+    std::vector<std::pair<std::int64_t, QString>> sets;
+    QStringList folders;
+};
+FolderSide folderSide(store::Database& db, std::int64_t step, bool after) {
+    const QString setTag = after ? kSetAfter : kSetBefore;
+    const QString listTag = after ? kListAfter : kListBefore;
+    FolderSide side;
+    for (const store::Row& row : book::undoSnapshots(db, step)) {
+        if (row[1].toText() == setTag) side.sets.emplace_back(row[0].toInt(), row[4].toText());
+        if (row[1].toText() == listTag) side.folders << row[4].toText();
+    }
+    return side;
+}
+
+// Every set the rewrite touched and the folder list still stand as that side has them.
+bool foldersStandAs(store::Database& db, std::int64_t step, bool after) {
+    const FolderSide side = folderSide(db, step, after);
+    if (book::folderListPaths(db) != side.folders) return false;
+    for (const auto& [id, set] : side.sets) {
+        const store::Row row = book::addressSnapshot(db, id);
+        if (row.empty() || row[4].toText() != set) return false;
+    }
+    return true;
+}
+
+void writeFolders(store::Database& db, std::int64_t step, bool after) {
+    const FolderSide side = folderSide(db, step, after);
+    for (const auto& [id, set] : side.sets) book::setFolderSet(db, id, set);
+    book::clearFolderRows(db);
+    for (const QString& path : side.folders) book::addFolderRow(db, path);
+}
+
 bool inPlaceAfterStep(store::Database& db, const book::UndoStep& s) {
+    if (s.kind == kFolderStep) return foldersStandAs(db, s.number, true);
     const std::int64_t count = book::undoTargetCount(db, s.number);
     if (s.kind == kMergeStep)
         return book::stepTargetsInTrash(db, s.number) == count && keptAddressIs(db, s.number, kAfterMerge);
@@ -52,6 +89,7 @@ bool inPlaceAfterStep(store::Database& db, const book::UndoStep& s) {
 }
 
 bool inPlaceBeforeStep(store::Database& db, const book::UndoStep& s) {
+    if (s.kind == kFolderStep) return foldersStandAs(db, s.number, false);
     const std::int64_t count = book::undoTargetCount(db, s.number);
     if (s.kind == kMergeStep)
         return book::stepTargetsInAddresses(db, s.number) == count && keptAddressIs(db, s.number, kBeforeMerge);
@@ -96,6 +134,7 @@ void mergeAgain(store::Database& db, std::int64_t step, const QDateTime& now) {
 
 void takeBack(store::Database& db, const book::UndoStep& s, const QDateTime& now) {
     if (s.kind == kMergeStep) return takeBackMerge(db, s.number);
+    if (s.kind == kFolderStep) return writeFolders(db, s.number, false);
     if (s.kind == kTrashStep) {
         book::restoreStepTargets(db, s.number);
         relistFolders(db, s.number);
@@ -108,6 +147,7 @@ void takeBack(store::Database& db, const book::UndoStep& s, const QDateTime& now
 
 void doAgain(store::Database& db, const book::UndoStep& s, const QDateTime& now) {
     if (s.kind == kMergeStep) return mergeAgain(db, s.number, now);
+    if (s.kind == kFolderStep) return writeFolders(db, s.number, true);
     if (s.kind == kTrashStep) {
         book::trashStepTargets(db, s.number, isoUtc(now));
     } else if (s.kind == kRestoreStep || s.kind == kImportStep) {

@@ -24,6 +24,14 @@ inline const QString kRestoreStep = QStringLiteral("restore");
 inline const QString kClearSelectionStep = QStringLiteral("clear-selection");
 inline const QString kMergeStep = QStringLiteral("merge");
 inline const QString kImportStep = QStringLiteral("import");
+inline const QString kFolderStep = QStringLiteral("folders");
+
+/// The tags (in 名前) of a folder rewrite's rows: a folder set before and after, a folder list
+/// path before and after.
+inline const QString kSetBefore = QStringLiteral("前");
+inline const QString kSetAfter = QStringLiteral("後");
+inline const QString kListBefore = QStringLiteral("一覧前");
+inline const QString kListAfter = QStringLiteral("一覧後");
 
 /// The rows a merge keeps with its step: the kept address before and after, and the address whose
 /// sync pairing it took over.
