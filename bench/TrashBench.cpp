@@ -15,6 +15,7 @@
 #include "mainwin/AddressListPanel.h"
 #include "mainwin/TrashActions.h"
 #include "store/Database.h"
+#include "undo/FolderSteps.h"
 #include "undo/Merge.h"
 
 namespace {
@@ -89,5 +90,17 @@ void BM_MergeTwoAt100k(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MergeTwoAt100k)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// What a "登録" with folder edits adds for its undo step at 100,000 addresses: the folder sets read
+// before and after the rewrite (twice this), and the step of one renamed folder.
+void BM_FolderStateAt100k(benchmark::State& state) {
+    auto db = store::Database::open(QDir(bench::dataDirWithAddresses(100000)).filePath(QStringLiteral("data.mdb")),
+                                    QByteArrayLiteral("Rk4Tp8Nw2Q"));
+    for (auto _ : state) {
+        const undo::FolderState s = undo::folderState(*db);
+        benchmark::DoNotOptimize(s.sets.size());
+    }
+}
+BENCHMARK(BM_FolderStateAt100k)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -31,8 +31,10 @@ void recordFolderRewrite(store::Database& db, const FolderState& before) {
         book::addUndoSnapshot(db, step, order++, {id, kSetBefore, {}, {}, before.sets.value(id), {}});
         book::addUndoSnapshot(db, step, order++, {id, kSetAfter, {}, {}, after.sets.value(id), {}});
     }
-    for (const QString& path : before.folders) book::addUndoSnapshot(db, step, order++, {{}, kListBefore, {}, {}, path, {}});
-    for (const QString& path : after.folders) book::addUndoSnapshot(db, step, order++, {{}, kListAfter, {}, {}, path, {}});
+    for (const QString& path : before.folders)
+        book::addUndoSnapshot(db, step, order++, {{}, kListBefore, {}, {}, path, {}});
+    for (const QString& path : after.folders)
+        book::addUndoSnapshot(db, step, order++, {{}, kListAfter, {}, {}, path, {}});
 }
 
 }  // namespace undo
