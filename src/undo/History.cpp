@@ -199,34 +199,35 @@ QString redoText(const Step& step) {
     return step.what + QStringLiteral("をやり直す");
 }
 
-Outcome undoLast(store::Database& db, const QDateTime& now) {
-    store::Transaction tx(db);
-    const std::optional<book::UndoStep> s = book::newestDoneStep(db);
+namespace {
+
+// Takes the step back (or does it again) in one transaction, or cuts it when its addresses moved.
+Outcome walk(store::Database& db, const std::optional<book::UndoStep>& s, const QDateTime& now) {
     if (!s) return Outcome::Nothing;
+    store::Transaction tx(db);
+    Outcome outcome = Outcome::Cut;
     if (!canUndo(db, *s)) {
         book::dropUndoStep(db, s->number);
-        tx.commit();
-        return Outcome::Cut;
+    } else {
+        if (s->undone)
+            doAgain(db, *s, now);
+        else
+            takeBack(db, *s, now);
+        book::setStepUndone(db, s->number, !s->undone);
+        outcome = Outcome::Done;
     }
-    takeBack(db, *s, now);
-    book::setStepUndone(db, s->number, true);
     tx.commit();
-    return Outcome::Done;
+    return outcome;
+}
+
+}  // namespace
+
+Outcome undoLast(store::Database& db, const QDateTime& now) {
+    return walk(db, book::newestDoneStep(db), now);
 }
 
 Outcome redoNext(store::Database& db, const QDateTime& now) {
-    store::Transaction tx(db);
-    const std::optional<book::UndoStep> s = book::lastUndoneStep(db);
-    if (!s) return Outcome::Nothing;
-    if (!canUndo(db, *s)) {
-        book::dropUndoStep(db, s->number);
-        tx.commit();
-        return Outcome::Cut;
-    }
-    doAgain(db, *s, now);
-    book::setStepUndone(db, s->number, false);
-    tx.commit();
-    return Outcome::Done;
+    return walk(db, book::lastUndoneStep(db), now);
 }
 
 }  // namespace undo
