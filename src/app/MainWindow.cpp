@@ -298,10 +298,11 @@ void MainWindow::placeControls() {
     if (selection_) selectionList->setColWidth(0, 2000 + qRound(controls::pixelsToTwips(qRound(0.5 * dx))));
 }
 
-// The empty row of an empty list opens nothing; read-only, no row does (the editor only saves).
-// A row is told by its ID: an address whose texts are all null or blank still opens.
+// The empty row of an empty list opens nothing; read-only, no row does (the editor only saves),
+// nor does a trashed address. A row is told by its ID: an address whose texts are all null or
+// blank still opens.
 void MainWindow::editCurrentRow() {
-    if (!readOnly() && list_->idOfRow(list_->markedRow())) openEditor(editor::EditorMode::Edit);
+    if (!readOnly() && !list_->showsTrash() && list_->idOfRow(list_->markedRow())) openEditor(editor::EditorMode::Edit);
 }
 
 void MainWindow::openEditor(editor::EditorMode mode) {

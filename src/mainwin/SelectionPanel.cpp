@@ -96,8 +96,9 @@ void SelectionPanel::markSelectionRow(int row) {
 }
 
 // Adds an entry for each list row from top to bottom. The one empty row of an empty list has no
-// ID and becomes no entry.
+// ID and becomes no entry, and a trashed address is copied nowhere.
 void SelectionPanel::moveListRows(int top, int bottom) {
+    if (list_.showsTrash()) return;
     const controls::Grid* grid = list_.addressList;
     std::vector<book::ListedAddress> moved;
     for (int r = std::max(top, 0); r <= bottom; ++r) {

@@ -137,6 +137,21 @@ TEST_F(TrashUi, DeleteOnMarkedRowsAsksAndCtrlZTakesItBack) {
     EXPECT_EQ(listed(), QStringList{u("上田")});
 }
 
+// A trashed row is no address: it moves into no selection and opens no editor.
+TEST_F(TrashUi, TrashedRowsGoToNoSelectionAndOpenNoEditor) {
+    grid->markRow(0);
+    messages.queueAnswer(true);
+    form->trash().deleteMarked();
+    showTrash();
+    ASSERT_EQ(count(), u("1件"));
+    click(form->addAllButton);
+    grid->markRow(0);
+    click(form->addMarkedButton);
+    EXPECT_EQ(scalar(form->db(), u("SELECT count(*) FROM クローン")), u("0"));
+    doubleClickRow(grid, 1);
+    EXPECT_FALSE(openWindow<editor::AddressEditor>("AddressEditor"));
+}
+
 TEST_F(TrashUi, TheListsMenuOffersWhatTheViewAllows) {
     form->trash().updateActions();
     QMenu* menu = form->trash().menu();
