@@ -18,8 +18,9 @@
 namespace mainwin {
 namespace {
 
-const QString kUndoNothing = QStringLiteral("元に戻す");
-const QString kRedoNothing = QStringLiteral("やり直す");
+// Without a step the entries say so, and 元に戻す stays the trash's restore alone.
+const QString kUndoNothing = QStringLiteral("元に戻せる操作はありません");
+const QString kRedoNothing = QStringLiteral("やり直せる操作はありません");
 const QString kCutStep = QStringLiteral("この操作の後にアドレスが変更されたため、元に戻せません。");
 
 }  // namespace

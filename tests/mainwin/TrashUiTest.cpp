@@ -158,14 +158,14 @@ TEST_F(TrashUi, TheListsMenuOffersWhatTheViewAllows) {
     QStringList visible;
     for (QAction* a : menu->actions())
         if (a->isVisible() && !a->isSeparator()) visible << a->text();
-    EXPECT_EQ(visible, (QStringList{u("削除"), u("元に戻す"), u("やり直す")}));
+    EXPECT_EQ(visible, (QStringList{u("削除"), u("元に戻せる操作はありません"), u("やり直せる操作はありません")}));
     showTrash();
     form->trash().updateActions();
     visible.clear();
     for (QAction* a : menu->actions())
         if (a->isVisible() && !a->isSeparator()) visible << a->text();
-    EXPECT_EQ(visible,
-              (QStringList{u("元に戻す"), u("完全に削除"), u("ゴミ箱を空にする"), u("元に戻す"), u("やり直す")}));
+    EXPECT_EQ(visible, (QStringList{u("元に戻す"), u("完全に削除"), u("ゴミ箱を空にする"),
+                                    u("元に戻せる操作はありません"), u("やり直せる操作はありません")}));
 }
 
 }  // namespace
