@@ -22,9 +22,11 @@
 #include "mainwin/AddressListPanel.h"
 #include "models/RowSource.h"
 #include "store/Error.h"
+#include "store/Transaction.h"
 #include "transfer/CsvImport.h"
 #include "transfer/CsvRows.h"
 #include "transfer/KnownHeaders.h"
+#include "undo/ImportSteps.h"
 
 namespace importexport {
 namespace {
@@ -423,10 +425,15 @@ std::optional<transfer::ImportCounts> ImportMappingWindow::runImport(const trans
     transfer::ImportCounts counts;
     try {
         const Running running(running_, progress);
+        // The import and its step on the undo list are one change.
+        store::Transaction tx(db_);
+        const std::int64_t start = undo::importStart(db_);
         counts = transfer::importAddresses(db_, *rows_, first, last, m, [&](int done, int) {
             fileChanged = fileRows_ && !fileRows_->unchanged();
             return !fileChanged && progress.step(done);
         });
+        if (!counts.stopped) undo::recordImport(db_, start);
+        tx.commit();
     } catch (const store::Error& e) {
         tellImportFailed(store::errorText(e));
         return std::nullopt;
