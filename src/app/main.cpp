@@ -3,12 +3,17 @@
 #include <QGuiApplication>
 #include <cstdio>
 
+#include "app/ImportQueue.h"
 #include "app/MainWindow.h"
 #include "app/SessionEnd.h"
+#include "cli/FileHandOff.h"
+#include "cli/Query.h"
+#include "cli/TerminalPassword.h"
 #include "controls/Application.h"
 #include "controls/Locale.h"
 #include "session/CommandLine.h"
 #include "session/DataFiles.h"
+#include "store/Database.h"
 
 namespace {
 
@@ -24,8 +29,34 @@ QString programDir(const char* argv0) {
     return QFileInfo(executable.isEmpty() ? QFile::decodeName(argv0) : executable).absolutePath();
 }
 
-int runWindow(int argc, char** argv, const session::DataPlace& place) {
+// `pellund query TEXT`: no application object, no display, no lock; the file is only read.
+int runQuery(const session::CommandLine& line, const QString& dataDir) {
+    const session::Language language = session::terminalLanguage();
+    const auto password = [&]() -> std::optional<QString> {
+        if (line.passwordFd >= 0) return cli::passwordFromDescriptor(line.passwordFd);
+        return cli::passwordFromTerminal(language == session::Language::Japanese
+                                             ? QStringLiteral("起動パスワード: ")
+                                             : QStringLiteral("Start-up password: "));
+    };
+    try {
+        const std::unique_ptr<store::Database> db = cli::openForQuery(dataDir, password, language);
+        const std::vector<cli::QueryMatch> matches = cli::findAddresses(*db, line.queryText);
+        std::fputs(cli::muttAnswer(matches, line.queryText, language).toUtf8().constData(), stdout);
+        return int(matches.empty() ? cli::QueryStatus::NoMatch : cli::QueryStatus::Found);
+    } catch (const cli::QueryFailure& e) {
+        std::fprintf(stderr, "pellund: %s\n", e.what());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "pellund: %s\n", e.what());
+    }
+    return int(cli::QueryStatus::Failed);
+}
+
+int runWindow(int argc, char** argv, const session::CommandLine& line, const session::DataPlace& place) {
     controls::Application app(argc, argv);
+    // A program already running on this data folder takes the files, and this start ends.
+    if (!line.files.isEmpty() && cli::handToRunning(place.dir, line.files)) return 0;
+    if (const QString failure = session::makeDataFolders(place); !failure.isEmpty())
+        qWarning("pellund: cannot make the data folder: %s", qUtf8Printable(failure));
     controls::installJapanese();
     // The desktop matches the window to its entry (and so to its icon) by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.pellund.Pellund"));
@@ -34,6 +65,12 @@ int runWindow(int argc, char** argv, const session::DataPlace& place) {
     app::endSessionOnSignals(mainWindow);
     const app::MainWindow::LoadResult started = mainWindow.load();
     if (started == app::MainWindow::LoadResult::Quit) return 1;
+    // The lock is held from here on: later starts on this folder hand their files over.
+    cli::FileReceiver receiver(place.dir);
+    receiver.listen();
+    app::ImportQueue imports(mainWindow);
+    QObject::connect(&receiver, &cli::FileReceiver::filesArrived, &imports, &app::ImportQueue::add);
+    imports.add(line.files);
     if (started == app::MainWindow::LoadResult::Show) mainWindow.show();
     return app.exec();
 }
@@ -49,7 +86,6 @@ int main(int argc, char** argv) {
         return line.status;
     }
     const session::DataPlace place = session::chooseDataPlace(programDir(argv[0]), line.dataDir);
-    if (const QString failure = session::makeDataFolders(place); !failure.isEmpty())
-        qWarning("pellund: cannot make the data folder: %s", qUtf8Printable(failure));
-    return runWindow(argc, argv, place);
+    if (line.mode == session::CommandLine::Mode::Query) return runQuery(line, place.dir);
+    return runWindow(argc, argv, line, place);
 }

@@ -1,0 +1,77 @@
+#include "cli/FileHandOff.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <memory>
+
+namespace cli {
+namespace {
+
+// The files go as UTF-8 lines ended by an empty line; the running program answers "ok".
+constexpr int kWaitMs = 5000;
+const QByteArray kTaken = "ok\n";
+
+QByteArray message(const QStringList& files) {
+    QByteArray bytes;
+    for (const QString& f : files) bytes += f.toUtf8() + '\n';
+    return bytes + '\n';
+}
+
+}  // namespace
+
+QString handOffSocket(const QString& dataDir) {
+    const QString folder = QFileInfo(dataDir).absoluteFilePath();
+    const QByteArray hash = QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QString where = !runtime.isEmpty() && QFileInfo(runtime).isDir() ? runtime : folder;
+    return QDir(where).filePath(QStringLiteral("pellund-%1.socket").arg(QString::fromLatin1(hash)));
+}
+
+bool handToRunning(const QString& dataDir, const QStringList& files) {
+    QLocalSocket socket;
+    socket.connectToServer(handOffSocket(dataDir));
+    if (!socket.waitForConnected(kWaitMs)) return false;
+    socket.write(message(files));
+    if (!socket.waitForBytesWritten(kWaitMs)) return false;
+    QByteArray answer;
+    while (answer.size() < kTaken.size() && socket.waitForReadyRead(kWaitMs)) answer += socket.readAll();
+    return answer.startsWith(kTaken);
+}
+
+FileReceiver::FileReceiver(const QString& dataDir, QObject* parent)
+    : QObject(parent), socket_(handOffSocket(dataDir)), server_(new QLocalServer(this)) {
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(server_, &QLocalServer::newConnection, this, &FileReceiver::takeConnection);
+}
+
+bool FileReceiver::listen() {
+    // The caller holds the lock, so a socket there is one a killed program left.
+    QLocalServer::removeServer(socket_);
+    if (server_->listen(socket_)) return true;
+    qWarning("pellund: cannot listen on %s for files from later starts: %s", qUtf8Printable(socket_),
+             qUtf8Printable(server_->errorString()));
+    return false;
+}
+
+void FileReceiver::takeConnection() {
+    while (QLocalSocket* client = server_->nextPendingConnection()) {
+        connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
+        auto received = std::make_shared<QByteArray>();
+        connect(client, &QLocalSocket::readyRead, this, [this, client, received] {
+            *received += client->readAll();
+            if (!received->endsWith("\n\n") && *received != "\n") return;
+            QStringList files;
+            for (const QByteArray& line : received->split('\n'))
+                if (!line.isEmpty()) files << QString::fromUtf8(line);
+            client->write(kTaken);
+            client->flush();
+            client->disconnectFromServer();
+            Q_EMIT filesArrived(files);
+        });
+    }
+}
+
+}  // namespace cli
