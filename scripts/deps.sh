@@ -13,7 +13,7 @@ packages=(
   libqt6svg6 desktop-file-utils appstream xvfb xauth
   qtkeychain-qt6-dev radicale curl
   xdg-utils fonts-noto-cjk
-  dpkg-dev lintian man-db
+  dpkg-dev lintian man-db sqlcipher
 )
 
 missing=()

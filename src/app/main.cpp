@@ -41,7 +41,9 @@ int runQuery(const session::CommandLine& line, const QString& dataDir) {
     try {
         const std::unique_ptr<store::Database> db = cli::openForQuery(dataDir, password, language);
         const std::vector<cli::QueryMatch> matches = cli::findAddresses(*db, line.queryText);
-        std::fputs(cli::muttAnswer(matches, line.queryText, language).toUtf8().constData(), stdout);
+        QString answer = cli::muttAnswer(matches, line.queryText, language);
+        if (!line.firstLine) answer = answer.section(u'\n', 1);
+        std::fputs(answer.toUtf8().constData(), stdout);
         return int(matches.empty() ? cli::QueryStatus::NoMatch : cli::QueryStatus::Found);
     } catch (const cli::QueryFailure& e) {
         std::fprintf(stderr, "pellund: %s\n", e.what());

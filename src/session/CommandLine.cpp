@@ -36,6 +36,7 @@ const Texts kJapanese{
     "      --version           バージョンを表示して終了します\n"
     "      --data-dir フォルダ  データをこのフォルダに置きます（pellund.ini も同じフォルダ）\n"
     "      --mutt              query の出力を mutt の形にします（既定）\n"
+    "      --aerc              query の出力から１行目を除きます（aerc の address-book-cmd 用）\n"
     "      --password-fd 番号  query の起動パスワードをこのファイル記述子から１行読みます\n",
     "不明なオプションです: %1",
     "オプション %1 の値が正しくありません: %2",
@@ -65,6 +66,7 @@ const Texts kEnglish{
     "      --version         show the version and end\n"
     "      --data-dir DIR    keep the data in DIR (pellund.ini too)\n"
     "      --mutt            print the query in mutt's form (the default)\n"
+    "      --aerc            leave out its first line (for aerc's address-book-cmd)\n"
     "      --password-fd N   read the start-up password of a query as one line from descriptor N\n",
     "unknown option: %1",
     "invalid value for %1: %2",
@@ -125,8 +127,9 @@ CommandLine readCommandLine(const QStringList& arguments, Language language) {
     const QCommandLineOption version(QStringLiteral("version"));
     const QCommandLineOption dataDir(QStringLiteral("data-dir"), QString(), QStringLiteral("dir"));
     const QCommandLineOption mutt(QStringLiteral("mutt"));
+    const QCommandLineOption aerc(QStringLiteral("aerc"));
     const QCommandLineOption passwordFd(QStringLiteral("password-fd"), QString(), QStringLiteral("n"));
-    parser.addOptions({help, version, dataDir, mutt, passwordFd});
+    parser.addOptions({help, version, dataDir, mutt, aerc, passwordFd});
     for (const char* name : kQtValueOptions)
         parser.addOption(QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value")));
     for (const char* name : kQtFlags) parser.addOption(QCommandLineOption(QString::fromLatin1(name)));
@@ -153,6 +156,7 @@ CommandLine readCommandLine(const QStringList& arguments, Language language) {
         if (positional.size() < 2) return mistake(texts, QString::fromUtf8(texts.noQueryText));
         line.mode = CommandLine::Mode::Query;
         line.queryText = positional.mid(1).join(u' ');
+        line.firstLine = !parser.isSet(aerc);
         if (parser.isSet(passwordFd)) {
             bool number = false;
             line.passwordFd = parser.value(passwordFd).toInt(&number);

@@ -23,8 +23,9 @@ struct CommandLine {
     QString dataDir;    // --data-dir; empty when not given
     QStringList files;  // absolute paths of the files to import
     QString queryText;
-    int passwordFd = -1;  // --password-fd; -1 when the password is asked on the terminal
-    QString text;         // Print: on stdout with status 0, on stderr otherwise
+    int passwordFd = -1;    // --password-fd; -1 when the password is asked on the terminal
+    bool firstLine = true;  // --aerc leaves out the first line of mutt's form
+    QString text;           // Print: on stdout with status 0, on stderr otherwise
     int status = 0;
 };
 

@@ -69,6 +69,8 @@ TEST(CommandLine, FilesDataDirAndQueryCarryTheirValues) {
     EXPECT_EQ(query.queryText, "tanaka taro");
     EXPECT_EQ(query.passwordFd, 7);
     EXPECT_TRUE(query.files.isEmpty());
+    EXPECT_TRUE(query.firstLine);
+    EXPECT_FALSE(session::readCommandLine({"pellund", "query", "--aerc", "x"}, Language::English).firstLine);
 }
 
 TEST(CommandLine, HelpNamesThePerUserFolders) {

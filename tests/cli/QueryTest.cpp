@@ -153,6 +153,10 @@ TEST(QueryProgram, AnswersBesideARunningWindow) {
             EXPECT_EQ(lines[1], QString());
         }
     }
+    // aerc takes every line for an address: --aerc leaves the first line out.
+    const QueryRun aerc = runQuery(dir.path(), {"--aerc", "tanaka"});
+    EXPECT_EQ(aerc.status, 0);
+    EXPECT_EQ(aerc.out, QStringLiteral("taro@example.jp\t田中 太郎\t仕事\n"));
     EXPECT_TRUE(window.kill());
 }
 
