@@ -23,7 +23,9 @@ QByteArray message(const QStringList& files) {
 }  // namespace
 
 QString handOffSocket(const QString& dataDir) {
-    const QString folder = QFileInfo(dataDir).absoluteFilePath();
+    // The folder's own path, so that two spellings of it (through a link, say) meet.
+    const QString canonical = QFileInfo(dataDir).canonicalFilePath();
+    const QString folder = canonical.isEmpty() ? QFileInfo(dataDir).absoluteFilePath() : canonical;
     const QByteArray hash = QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     const QString where = !runtime.isEmpty() && QFileInfo(runtime).isDir() ? runtime : folder;

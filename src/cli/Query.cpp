@@ -61,7 +61,7 @@ QString muttAnswer(const std::vector<QueryMatch>& matches, const QString& text, 
     QString out =
         language == Language::Japanese
             ? QStringLiteral("Pellund: 「%1」に一致するアドレス %2 件\n").arg(inOneField(text)).arg(matches.size())
-            : QStringLiteral("Pellund: %2 addresses match '%1'\n").arg(inOneField(text)).arg(matches.size());
+            : QStringLiteral("Pellund: %2 found for '%1'\n").arg(inOneField(text)).arg(matches.size());
     for (const QueryMatch& m : matches) {
         out += inOneField(m.address) + u'\t' + inOneField(m.name) + u'\t' + inOneField(m.folders) + u'\n';
     }

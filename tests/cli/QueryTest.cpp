@@ -61,7 +61,7 @@ TEST(Query, TheMuttAnswerHasAFirstLineThenOneTabbedLinePerMatch) {
     fillBook(*db);
     EXPECT_EQ(
         cli::muttAnswer(cli::findAddresses(*db, QStringLiteral("hana")), QStringLiteral("hana"), Language::English),
-        QStringLiteral("Pellund: 1 addresses match 'hana'\n"
+        QStringLiteral("Pellund: 1 found for 'hana'\n"
                        "hana@example.jp\tＳＵＺＵＫＩ Ｈａｎａ\t仕事\\営業, 友人\n"));
     // A tab inside a value would shift the columns: it becomes a space. No folder: an empty column.
     EXPECT_EQ(
@@ -181,6 +181,22 @@ TEST(QueryProgram, ReadsTheStartupPasswordFromADescriptorNeverFromItsArguments) 
     EXPECT_EQ(wrong.out, QString());
     EXPECT_EQ(wrong.err, QStringLiteral("pellund: wrong start-up password\n"));
     EXPECT_TRUE(window.kill());
+}
+
+// A write of the window holds the file for a moment: the query waits for it, not fails.
+TEST(QueryProgram, WaitsOutAWriterThatHoldsTheFile) {
+    TempDataDir dir;
+    auto writer = dir.createDb();
+    fillBook(*writer);
+    writer->execute(QStringLiteral("BEGIN EXCLUSIVE"));
+    insertAddress(*writer, QStringLiteral("新人"), QStringLiteral("new@example.jp"), QStringLiteral("しんじん"));
+    QProcess query;
+    query.start(QStringLiteral(PELLUND_PROGRAM), {"query", "--data-dir", dir.path(), "example"});
+    EXPECT_FALSE(query.waitForFinished(500)) << query.readAllStandardError().toStdString();  // held by the writer
+    writer->execute(QStringLiteral("COMMIT"));
+    ASSERT_TRUE(query.waitForFinished(20000));
+    EXPECT_EQ(query.exitCode(), 0) << query.readAllStandardError().toStdString();
+    EXPECT_TRUE(query.readAllStandardOutput().contains("new@example.jp\t"));
 }
 
 TEST(QueryProgram, NoDataFileIsAFailureAndNothingIsMade) {
