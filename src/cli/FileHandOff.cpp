@@ -1,11 +1,18 @@
 #include "cli/FileHandOff.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
+#include <QThread>
+#include <cerrno>
+#include <csignal>
 #include <memory>
+
+#include "session/DataFiles.h"
 
 namespace cli {
 namespace {
@@ -13,6 +20,18 @@ namespace {
 // The files go as UTF-8 lines ended by an empty line; the running program answers "ok".
 constexpr int kWaitMs = 5000;
 const QByteArray kTaken = "ok\n";
+
+constexpr int kStartUpWaitMs = 20000;
+constexpr int kRetryMs = 50;
+
+// Whether a live program holds the lock of the data folder. The lock is only looked at, never
+// taken, so a program starting at this moment still gets it.
+bool folderIsHeld(const QString& dataDir) {
+    qint64 pid = 0;
+    QString host, application;
+    if (!QLockFile(session::lockFilePath(dataDir)).getLockInfo(&pid, &host, &application) || pid <= 0) return false;
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+}
 
 QByteArray message(const QStringList& files) {
     QByteArray bytes;
@@ -34,8 +53,15 @@ QString handOffSocket(const QString& dataDir) {
 
 bool handToRunning(const QString& dataDir, const QStringList& files) {
     QLocalSocket socket;
-    socket.connectToServer(handOffSocket(dataDir));
-    if (!socket.waitForConnected(kWaitMs)) return false;
+    // A program that holds the folder's lock but does not listen yet is still in its start-up:
+    // its socket comes once the file is open.
+    const QDeadlineTimer deadline(kStartUpWaitMs);
+    for (;;) {
+        socket.connectToServer(handOffSocket(dataDir));
+        if (socket.waitForConnected(kWaitMs)) break;
+        if (deadline.hasExpired() || !folderIsHeld(dataDir)) return false;
+        QThread::msleep(kRetryMs);
+    }
     socket.write(message(files));
     if (!socket.waitForBytesWritten(kWaitMs)) return false;
     QByteArray answer;

@@ -12,8 +12,9 @@ namespace cli {
 /// users, never meet.
 QString handOffSocket(const QString& dataDir);
 
-/// Hands files to the program running on dataDir and waits for it to take them; false when no
-/// program listens there or it did not answer in time (this start then goes on by itself).
+/// Hands files to the program running on dataDir and waits for it to take them, also while that
+/// program is still in its start-up (it holds the folder's lock but does not listen yet); false
+/// when no program runs there or it did not answer in time (this start then goes on by itself).
 bool handToRunning(const QString& dataDir, const QStringList& files);
 
 /// The running program's side: files that later starts hand over arrive as filesArrived. Listen

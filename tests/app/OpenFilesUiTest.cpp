@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QtTest/QTest>
 
 #include "app/ImportQueue.h"
 #include "cli/FileHandOff.h"
 #include "importexport/ImportExportWindow.h"
+#include "session/DataFiles.h"
 #include "support/Text.h"
 #include "support/UiMainWindow.h"
 #include "support/UiWindows.h"
@@ -84,8 +87,30 @@ TEST_F(OpenFilesTest, ASecondStartHandsItsFileToTheRunningProgramAndEnds) {
     closeImport();
 }
 
+// The first program (this one: its main window holds the folder's lock) is still in its start-up
+// and does not listen yet: the second start waits for the socket instead of starting a window.
+TEST_F(OpenFilesTest, ASecondStartDuringTheFirstsStartUpWaitsForItsSocket) {
+    ASSERT_TRUE(QFileInfo::exists(session::lockFilePath(dir.path())));
+    QProcess second;
+    second.start(QStringLiteral(PELLUND_PROGRAM), {"--data-dir", dir.path(), csv});
+    ASSERT_TRUE(second.waitForStarted());
+    QTest::qWait(300);  // the second start finds no socket and keeps trying
+    cli::FileReceiver receiver(dir.path());
+    ASSERT_TRUE(receiver.listen());
+    app::ImportQueue imports(*mainWindow);
+    QObject::connect(&receiver, &cli::FileReceiver::filesArrived, &imports, &app::ImportQueue::add);
+    ASSERT_TRUE(waitForImportOf(csv)) << second.readAllStandardError().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; }, 20000));
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    closeImport();
+}
+
 TEST_F(OpenFilesTest, WithoutARunningProgramTheHandOffFailsAtOnce) {
-    EXPECT_FALSE(cli::handToRunning(dir.path(), {vcf}));
+    TempDataDir unused;
+    QElapsedTimer took;
+    took.start();
+    EXPECT_FALSE(cli::handToRunning(unused.path(), {vcf}));
+    EXPECT_LT(took.elapsed(), 5000);  // it does not wait for a program that is not starting
 }
 
 }  // namespace
