@@ -51,7 +51,10 @@ ImportExportWindow::ImportExportWindow(QWidget* mainWindow, store::Database& db,
 // not even by its close box: the mapping window still needs it.
 void ImportExportWindow::startImport() {
     const QString path = controls::openFileName(this, kImportFilters);
-    if (path.isEmpty()) return;
+    if (!path.isEmpty()) importFile(path);
+}
+
+void ImportExportWindow::importFile(const QString& path) {
     importPath_ = path;
     auto* mappingWindow = new ImportMappingWindow(*this, db_, list_);
     if (transfer::isVCardFile(path)) readAsVCard(*mappingWindow);

@@ -36,6 +36,10 @@ class ImportExportWindow : public controls::ChildWindow, public ImportExportCont
     /// which an import refills.
     ImportExportWindow(QWidget* mainWindow, store::Database& db, mainwin::AddressListPanel& list);
 
+    /// Opens the column mapping on path, as "アドレスのインポート" does with the file it picks: a
+    /// file given on the command line or handed over by a later start.
+    void importFile(const QString& path);
+
     /// The file last picked for import; the mapping window reads it.
     const QString& importPath() const { return importPath_; }
 
