@@ -5,6 +5,8 @@
 #include <QHash>
 #include <algorithm>
 #include <cstring>
+#include <deque>
+#include <exception>
 #include <limits>
 #include <stdexcept>
 
@@ -86,6 +88,7 @@ QStringView AddressIndex::folded(EntryNo e) const {
 }
 
 QStringView AddressIndex::foldedAddress(EntryNo e) const {
+    if (entries_[e].foldLength == 0) return address(e).trimmed();
     const QStringView all = folded(e);
     const qsizetype from = all.indexOf(QChar(kFieldEnd)) + 1;
     const qsizetype to = all.indexOf(QChar(kFieldEnd), from);
@@ -111,9 +114,9 @@ void AddressIndex::storeTexts(Entry& e, const QString& name, const QString& addr
     e.live = true;
 }
 
-void AddressIndex::formsAndKey(Entry& e, ListOrder& collation, std::vector<char16_t>& folds,
-                               std::vector<std::uint8_t>& keys) const {
-    const QStringView name(texts_.data() + e.text, e.nameLength);
+void AddressIndex::formsAndKey(Entry& e, const char16_t* texts, ListOrder& collation, std::vector<char16_t>& folds,
+                               std::vector<std::uint8_t>& keys) {
+    const QStringView name(texts + e.text, e.nameLength);
     const QStringView address(name.end(), e.addressLength);
     const QStringView reading(address.end(), e.readingLength);
     e.fold = arenaOffset(folds);
@@ -123,6 +126,17 @@ void AddressIndex::formsAndKey(Entry& e, ListOrder& collation, std::vector<char1
     folds.push_back(kFieldEnd);
     appendSearchForm(reading, folds);
     e.foldLength = arenaOffset(folds) - e.fold;
+    // Most texts are their own search forms (lower-case addresses, readings in hiragana, names in
+    // kanji): those keep none of their own and are searched in the texts.
+    const size_t textLength = name.size() + address.size() + reading.size();
+    if (e.foldLength == textLength + 2 &&
+        std::equal(name.utf16(), name.utf16() + name.size(), folds.begin() + e.fold) &&
+        std::equal(address.utf16(), address.utf16() + address.size(), folds.begin() + e.fold + name.size() + 1) &&
+        std::equal(reading.utf16(), reading.utf16() + reading.size(),
+                   folds.begin() + e.fold + name.size() + address.size() + 2)) {
+        folds.resize(e.fold);
+        e.foldLength = 0;
+    }
     e.key = arenaOffset(keys);
     collation.appendKey(reading, name, address, keys);
     e.keyLength = arenaOffset(keys) - e.key;
@@ -131,64 +145,182 @@ void AddressIndex::formsAndKey(Entry& e, ListOrder& collation, std::vector<char1
 void AddressIndex::readRow(Entry& e, const QString& name, const QString& address, const QString& reading,
                            const QString& folderSet) {
     storeTexts(e, name, address, reading, folderSet);
-    formsAndKey(e, *collation_, folds_, keys_);
+    formsAndKey(e, texts_.data(), *collation_, folds_, keys_);
 }
 
-// The rows are read in one pass; their search forms and sort keys, the larger part of the work,
-// are made in parts on threads, each with its own collator and arenas, joined afterwards.
+// A part of the file as the start-up reads it: the rows' bytes as the file holds them, then what
+// a worker makes of them, numbered within the part until the parts are joined.
+struct AddressIndex::Part {
+    std::vector<Entry> entries;
+    std::vector<char> utf8;                // the four texts of each row, one after another
+    std::vector<std::uint32_t> utf8Sizes;  // four a row
+    std::vector<char16_t> texts, folds;
+    std::vector<std::uint8_t> keys;
+    std::vector<Ranked> order;  // the part's rows in list order
+    std::exception_ptr failure;
+};
+
+namespace {
+
+// Rows a worker takes at a time: small enough that the workers start early, large enough that
+// joining the sorted parts stays a few passes.
+constexpr size_t kRowsPerPart = 16384;
+
+// The collator of a worker's thread, made once per thread (opening one costs more than a part).
+ListOrder& threadCollation() {
+    thread_local ListOrder collation;
+    return collation;
+}
+
+}  // namespace
+
+// The first eight bytes of a key as one number, so most comparisons of the sort are one compare.
+std::uint64_t AddressIndex::keyPrefix(const std::uint8_t* key, std::uint32_t length) {
+    std::uint64_t prefix = 0;
+    for (std::uint32_t i = 0; i < 8; ++i) prefix = prefix << 8 | (i < length ? key[i] : 0);
+    return prefix;
+}
+
+void AddressIndex::workOnPart(Part& part) const {
+    part.texts.resize(part.utf8.size());
+    char16_t* out = part.texts.data();
+    const char* in = part.utf8.data();
+    for (size_t row = 0; row < part.entries.size(); ++row) {
+        Entry& e = part.entries[row];
+        e.text = static_cast<std::uint32_t>(out - part.texts.data());
+        std::uint32_t* lengths[] = {&e.nameLength, &e.addressLength, &e.readingLength, &e.setLength};
+        for (size_t f = 0; f < 4; ++f) {
+            const std::uint32_t bytes = part.utf8Sizes[row * 4 + f];
+            char16_t* end = store::decodeText(QByteArrayView(in, bytes), out);
+            *lengths[f] = static_cast<std::uint32_t>(end - out);
+            out = end;
+            in += bytes;
+        }
+    }
+    part.texts.resize(static_cast<size_t>(out - part.texts.data()));
+    part.texts.shrink_to_fit();
+    std::vector<char>().swap(part.utf8);
+    std::vector<std::uint32_t>().swap(part.utf8Sizes);
+    part.folds.reserve(part.texts.size() + part.entries.size() * 2);
+    part.keys.reserve(part.entries.size() * 96);
+    ListOrder& collation = threadCollation();
+    for (Entry& e : part.entries) formsAndKey(e, part.texts.data(), collation, part.folds, part.keys);
+    part.order.resize(part.entries.size());
+    for (size_t i = 0; i < part.entries.size(); ++i) {
+        const Entry& e = part.entries[i];
+        part.order[i] = {keyPrefix(part.keys.data() + e.key, e.keyLength), static_cast<EntryNo>(i)};
+    }
+    const auto less = [&](const Ranked& a, const Ranked& b) {
+        if (a.prefix != b.prefix) return a.prefix < b.prefix;
+        return keyLess(part.entries[a.e], part.entries[b.e], part.keys.data());
+    };
+    std::sort(part.order.begin(), part.order.end(), less);
+}
+
+// One thread reads the rows and hands them on in parts; workers decode their texts and make their
+// search forms and sort keys meanwhile, and sort each part. The parts are then joined and their
+// orders merged.
 void AddressIndex::rebuild() {
+    duplicates_.reset();
     entries_.clear();
     texts_.clear();
     folds_.clear();
     keys_.clear();
     order_.clear();
     wastedTexts_ = 0;
-    book::forEachAddressInIdOrder(db_, [this](const store::Cursor& c) {
-        Entry& e = entries_.emplace_back();
-        e.id = c.value(0).toInt();
-        e.live = false;
-        storeTexts(e, c.text(1), c.text(2), c.text(3), c.text(4));
-    });
-    texts_.shrink_to_fit();
-    entries_.shrink_to_fit();
-    const size_t parts = partsFor(entries_.size());
     // glibc raises its threshold for mapping large blocks each time one is freed, and then serves
     // the parts' arenas from the threads' own heaps, which never give their pages back; a fixed
     // threshold maps every large block, and freeing it returns the memory.
     static const bool fixedMapThreshold = mallopt(M_MMAP_THRESHOLD, 1 << 20) == 1;
     (void)fixedMapThreshold;
-    std::vector<std::vector<char16_t>> folds(parts);
-    std::vector<std::vector<std::uint8_t>> keys(parts);
-    inParts(entries_.size(), parts, [&](size_t part, size_t from, size_t to) {
-        ListOrder own;
-        ListOrder& collation = parts == 1 ? *collation_ : own;
-        folds[part].reserve((to - from) * 40);
-        keys[part].reserve((to - from) * 96);
-        for (size_t i = from; i < to; ++i) formsAndKey(entries_[i], collation, folds[part], keys[part]);
-    });
-    size_t foldTotal = 0, keyTotal = 0;
-    for (size_t p = 0; p < parts; ++p) foldTotal += folds[p].size(), keyTotal += keys[p].size();
-    folds_.reserve(foldTotal);
-    keys_.reserve(keyTotal);
-    for (size_t p = 0; p < parts; ++p) {
-        const std::uint32_t foldBase = arenaOffset(folds_), keyBase = arenaOffset(keys_);
-        const size_t from = entries_.size() * p / parts, to = entries_.size() * (p + 1) / parts;
-        for (size_t i = from; i < to; ++i) {
-            entries_[i].fold += foldBase;
-            entries_[i].key += keyBase;
-        }
-        folds_.insert(folds_.end(), folds[p].begin(), folds[p].end());
-        keys_.insert(keys_.end(), keys[p].begin(), keys[p].end());
-        std::vector<char16_t>().swap(folds[p]);
-        std::vector<std::uint8_t>().swap(keys[p]);
+    std::deque<Part> parts;
+    {
+        const size_t cores = std::max<size_t>(std::thread::hardware_concurrency(), 1);
+        Workers workers(std::clamp<size_t>(cores - 1, 1, 8));
+        const auto handOn = [&](Part& part) {
+            workers.post([this, &part] {
+                try {
+                    workOnPart(part);
+                } catch (...) {
+                    part.failure = std::current_exception();
+                }
+            });
+        };
+        Part* filling = nullptr;
+        book::forEachAddressInIdOrder(db_, [&](const store::Cursor& c) {
+            if (!filling) {
+                filling = &parts.emplace_back();
+                filling->entries.reserve(kRowsPerPart);
+                filling->utf8Sizes.reserve(kRowsPerPart * 4);
+                filling->utf8.reserve(kRowsPerPart * 96);
+            }
+            Entry& e = filling->entries.emplace_back();
+            e.id = c.integer(0);
+            for (int f = 1; f <= 4; ++f) {
+                const QByteArrayView bytes = c.utf8(f);
+                filling->utf8.insert(filling->utf8.end(), bytes.begin(), bytes.end());
+                filling->utf8Sizes.push_back(static_cast<std::uint32_t>(bytes.size()));
+            }
+            if (filling->entries.size() == kRowsPerPart) {
+                handOn(*filling);
+                filling = nullptr;
+            }
+        });
+        if (filling) handOn(*filling);
+        workers.wait();
     }
-    arenaOffset(folds_);
-    arenaOffset(keys_);
-    order_.resize(entries_.size());
-    for (EntryNo e = 0; e < order_.size(); ++e) order_[e] = e;
-    sortInParts(order_.begin(), order_.end(), [this](EntryNo a, EntryNo b) { return keyLess(a, b); });
+    for (const Part& part : parts)
+        if (part.failure) std::rethrow_exception(part.failure);
+    joinParts(parts);
     built_ = true;
     handBackBuildMemory();
+}
+
+// The parts' arenas are appended to the index's, each part freed as soon as it is in, so the
+// memory holds the texts about once; then the parts' orders are merged pairwise on threads.
+void AddressIndex::joinParts(std::deque<Part>& parts) {
+    size_t entries = 0, texts = 0, folds = 0, keys = 0;
+    for (const Part& part : parts) {
+        entries += part.entries.size();
+        texts += part.texts.size();
+        folds += part.folds.size();
+        keys += part.keys.size();
+    }
+    for (size_t n : {texts, folds, keys})
+        if (n > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("address index too large");
+    entries_.reserve(entries);
+    texts_.reserve(texts);
+    folds_.reserve(folds);
+    keys_.reserve(keys);
+    std::vector<Ranked> ranked;
+    ranked.reserve(entries);
+    std::vector<size_t> bounds{0};
+    while (!parts.empty()) {
+        Part& part = parts.front();
+        const auto entryBase = static_cast<EntryNo>(entries_.size());
+        const auto textBase = static_cast<std::uint32_t>(texts_.size());
+        const auto foldBase = static_cast<std::uint32_t>(folds_.size());
+        const auto keyBase = static_cast<std::uint32_t>(keys_.size());
+        texts_.insert(texts_.end(), part.texts.begin(), part.texts.end());
+        folds_.insert(folds_.end(), part.folds.begin(), part.folds.end());
+        keys_.insert(keys_.end(), part.keys.begin(), part.keys.end());
+        for (Entry e : part.entries) {
+            e.text += textBase;
+            e.fold += foldBase;
+            e.key += keyBase;
+            entries_.push_back(e);
+        }
+        for (const Ranked& r : part.order) ranked.push_back({r.prefix, entryBase + r.e});
+        bounds.push_back(ranked.size());
+        parts.pop_front();
+    }
+    const auto less = [this](const Ranked& a, const Ranked& b) {
+        if (a.prefix != b.prefix) return a.prefix < b.prefix;
+        return keyLess(a.e, b.e);
+    };
+    order_.resize(ranked.size());
+    mergeRuns(
+        ranked, bounds, less, [](const Ranked& r) { return r.e; }, order_.data());
 }
 
 // Reading the whole file filled the connection's page cache, which no list needs any more since
@@ -199,9 +331,11 @@ void AddressIndex::handBackBuildMemory() {
 }
 
 bool AddressIndex::keyLess(EntryNo a, EntryNo b) const {
-    const Entry& x = entries_[a];
-    const Entry& y = entries_[b];
-    const int c = std::memcmp(keys_.data() + x.key, keys_.data() + y.key, std::min(x.keyLength, y.keyLength));
+    return keyLess(entries_[a], entries_[b], keys_.data());
+}
+
+bool AddressIndex::keyLess(const Entry& x, const Entry& y, const std::uint8_t* keys) {
+    const int c = std::memcmp(keys + x.key, keys + y.key, std::min(x.keyLength, y.keyLength));
     if (c != 0) return c < 0;
     if (x.keyLength != y.keyLength) return x.keyLength < y.keyLength;
     return x.id < y.id;
@@ -223,6 +357,7 @@ void AddressIndex::catchUp() {
     }
     const std::vector<std::int64_t> ids = changes_->take();
     if (ids.empty()) return;
+    duplicates_.reset();
     const std::int64_t lastKnown = entries_.empty() ? 0 : entries_.back().id;
     const auto firstNew = std::upper_bound(ids.begin(), ids.end(), lastKnown);
     if (static_cast<size_t>(firstNew - ids.begin()) > std::max(kRowsReadOneByOne, entries_.size() / 8)) {
@@ -366,12 +501,22 @@ std::vector<EntryNo> AddressIndex::matching(const QString& search, const std::ve
     const QString text = searchForm(search);
     const QString kana = hiraganaOfRomaji(text);
     return listedWhere(leftOut, [&](EntryNo e) {
-        const QStringView fields = folded(e);
-        return fields.contains(text) || (!kana.isEmpty() && fields.contains(kana));
+        const auto holds = [&](QStringView fields) {
+            return fields.contains(text) || (!kana.isEmpty() && fields.contains(kana));
+        };
+        // The search text never holds the separator, so the fields are searched apart or joined alike.
+        if (entries_[e].foldLength == 0) return holds(name(e)) || holds(address(e)) || holds(reading(e));
+        return holds(folded(e));
     });
 }
 
+// The view is made again only after the addresses changed; until then it is handed out as it was.
 std::vector<EntryNo> AddressIndex::duplicates() const {
+    if (!duplicates_) duplicates_ = findDuplicates();
+    return *duplicates_;
+}
+
+std::vector<EntryNo> AddressIndex::findDuplicates() const {
     // Equal addresses are found by their hash first; only addresses sharing one are compared.
     struct Hashed {
         size_t hash;

@@ -3,7 +3,9 @@
 #include <QString>
 #include <QStringView>
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace store {
@@ -63,7 +65,8 @@ class AddressIndex {
     size_t heapBytes() const;
 
   private:
-    // Offsets and lengths count UTF-16 units of the arenas (bytes for the keys).
+    // Offsets and lengths count UTF-16 units of the arenas (bytes for the keys). An entry whose
+    // texts are their own search forms holds none (foldLength 0).
     struct Entry {
         std::int64_t id = 0;
         std::uint32_t text = 0, fold = 0, key = 0;
@@ -71,21 +74,32 @@ class AddressIndex {
         std::uint32_t foldLength = 0, keyLength = 0;
         bool live = true;
     };
+    struct Part;
+    // An entry with the first bytes of its key, as the start-up sorts them.
+    struct Ranked {
+        std::uint64_t prefix;
+        EntryNo e;
+    };
     void rebuild();
+    void workOnPart(Part& part) const;
+    void joinParts(std::deque<Part>& parts);
+    static std::uint64_t keyPrefix(const std::uint8_t* key, std::uint32_t length);
     void handBackBuildMemory();
     void storeTexts(Entry& e, const QString& name, const QString& address, const QString& reading,
                     const QString& folderSet);
-    void formsAndKey(Entry& e, ListOrder& collation, std::vector<char16_t>& folds,
-                     std::vector<std::uint8_t>& keys) const;
+    static void formsAndKey(Entry& e, const char16_t* texts, ListOrder& collation, std::vector<char16_t>& folds,
+                            std::vector<std::uint8_t>& keys);
     void readRow(Entry& e, const QString& name, const QString& address, const QString& reading,
                  const QString& folderSet);
     void placeInOrder(std::vector<EntryNo> moved);
     bool keyLess(EntryNo a, EntryNo b) const;
+    static bool keyLess(const Entry& x, const Entry& y, const std::uint8_t* keys);
     std::int64_t findEntry(std::int64_t id) const;
     void compactIfWasteful();
     std::vector<char> marksOf(const std::vector<std::int64_t>& ids) const;
     template <class Keep>
     std::vector<EntryNo> listedWhere(const std::vector<std::int64_t>& leftOut, Keep keep) const;
+    std::vector<EntryNo> findDuplicates() const;
     QStringView folded(EntryNo e) const;
     QStringView foldedAddress(EntryNo e) const;
 
@@ -97,8 +111,9 @@ class AddressIndex {
     std::vector<char16_t> texts_;  // name, address, reading, folder set of each entry, one after another
     std::vector<char16_t> folds_;  // the search forms of name, address and reading, split by U+FFFF
     std::vector<std::uint8_t> keys_;
-    std::vector<EntryNo> order_;  // the live entries in list order
-    size_t wastedTexts_ = 0;      // texts_ units of rows since written again or deleted
+    std::vector<EntryNo> order_;                              // the live entries in list order
+    size_t wastedTexts_ = 0;                                  // texts_ units of rows since written again or deleted
+    mutable std::optional<std::vector<EntryNo>> duplicates_;  // the duplicate view until the next change
 };
 
 }  // namespace addrindex

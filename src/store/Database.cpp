@@ -248,6 +248,23 @@ QString Cursor::text(int i) const {
     return columnText(stmt_, i);
 }
 
+QByteArrayView Cursor::utf8(int i) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+    if (!text) return {};
+    return {text, sqlite3_column_bytes(stmt_, i)};
+}
+
+std::int64_t Cursor::integer(int i) const {
+    return static_cast<std::int64_t>(sqlite3_column_int64(stmt_, i));
+}
+
+char16_t* decodeText(QByteArrayView bytes, char16_t* out) {
+    if (bytes.isEmpty()) return out;
+    QStringDecoder keepingMarks(QStringConverter::Utf8,
+                                QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    return reinterpret_cast<char16_t*>(keepingMarks.appendToBuffer(reinterpret_cast<QChar*>(out), bytes));
+}
+
 Row Database::queryFirst(const QString& sql, const Params& params) {
     Rows rows = query(sql, params);
     return rows.empty() ? Row{} : std::move(rows.front());
