@@ -5,9 +5,10 @@
 #include <QHash>
 #include <algorithm>
 #include <cstring>
-#include <deque>
 #include <exception>
 #include <limits>
+#include <map>
+#include <mutex>
 #include <stdexcept>
 
 #include "addrindex/ListOrder.h"
@@ -218,8 +219,9 @@ void AddressIndex::workOnPart(Part& part) const {
 }
 
 // One thread reads the rows and hands them on in parts; workers decode their texts and make their
-// search forms and sort keys meanwhile, and sort each part. The parts are then joined and their
-// orders merged.
+// search forms and sort keys meanwhile, sort each part, and append the finished parts to the
+// index in their order, each part freed once it is in, so the memory holds the texts about once.
+// The parts' orders are merged at the end.
 void AddressIndex::rebuild() {
     duplicates_.reset();
     entries_.clear();
@@ -233,23 +235,25 @@ void AddressIndex::rebuild() {
     // threshold maps every large block, and freeing it returns the memory.
     static const bool fixedMapThreshold = mallopt(M_MMAP_THRESHOLD, 1 << 20) == 1;
     (void)fixedMapThreshold;
-    std::deque<Part> parts;
+    std::vector<std::unique_ptr<Part>> parts;  // touched by the reading thread only
+    Joined joined;
     {
         const size_t cores = std::max<size_t>(std::thread::hardware_concurrency(), 1);
         Workers workers(std::clamp<size_t>(cores - 1, 1, 8));
-        const auto handOn = [&](Part& part) {
-            workers.post([this, &part] {
+        const auto handOn = [&](Part* part, size_t number) {
+            workers.post([this, part, number, &joined] {
                 try {
-                    workOnPart(part);
+                    workOnPart(*part);
                 } catch (...) {
-                    part.failure = std::current_exception();
+                    part->failure = std::current_exception();
                 }
+                appendInTurn(joined, part, number);
             });
         };
         Part* filling = nullptr;
         book::forEachAddressInIdOrder(db_, [&](const store::Cursor& c) {
             if (!filling) {
-                filling = &parts.emplace_back();
+                filling = parts.emplace_back(std::make_unique<Part>()).get();
                 filling->entries.reserve(kRowsPerPart);
                 filling->utf8Sizes.reserve(kRowsPerPart * 4);
                 filling->utf8.reserve(kRowsPerPart * 96);
@@ -262,65 +266,71 @@ void AddressIndex::rebuild() {
                 filling->utf8Sizes.push_back(static_cast<std::uint32_t>(bytes.size()));
             }
             if (filling->entries.size() == kRowsPerPart) {
-                handOn(*filling);
+                handOn(filling, parts.size() - 1);
                 filling = nullptr;
             }
         });
-        if (filling) handOn(*filling);
+        if (filling) handOn(filling, parts.size() - 1);
         workers.wait();
     }
-    for (const Part& part : parts)
-        if (part.failure) std::rethrow_exception(part.failure);
-    joinParts(parts);
-    built_ = true;
-    handBackBuildMemory();
-}
-
-// The parts' arenas are appended to the index's, each part freed as soon as it is in, so the
-// memory holds the texts about once; then the parts' orders are merged pairwise on threads.
-void AddressIndex::joinParts(std::deque<Part>& parts) {
-    size_t entries = 0, texts = 0, folds = 0, keys = 0;
-    for (const Part& part : parts) {
-        entries += part.entries.size();
-        texts += part.texts.size();
-        folds += part.folds.size();
-        keys += part.keys.size();
-    }
-    for (size_t n : {texts, folds, keys})
-        if (n > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("address index too large");
-    entries_.reserve(entries);
-    texts_.reserve(texts);
-    folds_.reserve(folds);
-    keys_.reserve(keys);
-    std::vector<Ranked> ranked;
-    ranked.reserve(entries);
-    std::vector<size_t> bounds{0};
-    while (!parts.empty()) {
-        Part& part = parts.front();
-        const auto entryBase = static_cast<EntryNo>(entries_.size());
-        const auto textBase = static_cast<std::uint32_t>(texts_.size());
-        const auto foldBase = static_cast<std::uint32_t>(folds_.size());
-        const auto keyBase = static_cast<std::uint32_t>(keys_.size());
-        texts_.insert(texts_.end(), part.texts.begin(), part.texts.end());
-        folds_.insert(folds_.end(), part.folds.begin(), part.folds.end());
-        keys_.insert(keys_.end(), part.keys.begin(), part.keys.end());
-        for (Entry e : part.entries) {
-            e.text += textBase;
-            e.fold += foldBase;
-            e.key += keyBase;
-            entries_.push_back(e);
-        }
-        for (const Ranked& r : part.order) ranked.push_back({r.prefix, entryBase + r.e});
-        bounds.push_back(ranked.size());
-        parts.pop_front();
-    }
+    if (joined.failure) std::rethrow_exception(joined.failure);
     const auto less = [this](const Ranked& a, const Ranked& b) {
         if (a.prefix != b.prefix) return a.prefix < b.prefix;
         return keyLess(a.e, b.e);
     };
-    order_.resize(ranked.size());
+    order_.resize(joined.ranked.size());
     mergeRuns(
-        ranked, bounds, less, [](const Ranked& r) { return r.e; }, order_.data());
+        joined.ranked, joined.bounds, less, [](const Ranked& r) { return r.e; }, order_.data());
+    built_ = true;
+    handBackBuildMemory();
+}
+
+// A finished part waits until those before it are in; whichever worker finds the next part ready
+// appends it and every ready one after it, outside the lock, while the others go on.
+void AddressIndex::appendInTurn(Joined& joined, Part* part, size_t number) {
+    std::unique_lock lock(joined.mutex);
+    joined.finished[number] = part;
+    if (joined.appending) return;
+    joined.appending = true;
+    for (auto next = joined.finished.find(joined.next); next != joined.finished.end();
+         next = joined.finished.find(joined.next)) {
+        Part* ready = next->second;
+        joined.finished.erase(next);
+        ++joined.next;
+        lock.unlock();
+        try {
+            if (ready->failure) std::rethrow_exception(ready->failure);
+            appendPart(*ready, joined);
+        } catch (...) {
+            lock.lock();
+            if (!joined.failure) joined.failure = std::current_exception();
+            lock.unlock();
+        }
+        *ready = Part();
+        lock.lock();
+    }
+    joined.appending = false;
+}
+
+void AddressIndex::appendPart(Part& part, Joined& joined) {
+    for (size_t n :
+         {texts_.size() + part.texts.size(), folds_.size() + part.folds.size(), keys_.size() + part.keys.size()})
+        if (n > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("address index too large");
+    const auto entryBase = static_cast<EntryNo>(entries_.size());
+    const auto textBase = static_cast<std::uint32_t>(texts_.size());
+    const auto foldBase = static_cast<std::uint32_t>(folds_.size());
+    const auto keyBase = static_cast<std::uint32_t>(keys_.size());
+    texts_.insert(texts_.end(), part.texts.begin(), part.texts.end());
+    folds_.insert(folds_.end(), part.folds.begin(), part.folds.end());
+    keys_.insert(keys_.end(), part.keys.begin(), part.keys.end());
+    for (Entry e : part.entries) {
+        e.text += textBase;
+        e.fold += foldBase;
+        e.key += keyBase;
+        entries_.push_back(e);
+    }
+    for (const Ranked& r : part.order) joined.ranked.push_back({r.prefix, entryBase + r.e});
+    joined.bounds.push_back(joined.ranked.size());
 }
 
 // Reading the whole file filled the connection's page cache, which no list needs any more since

@@ -3,8 +3,10 @@
 #include <QString>
 #include <QStringView>
 #include <cstdint>
-#include <deque>
+#include <exception>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -82,7 +84,18 @@ class AddressIndex {
     };
     void rebuild();
     void workOnPart(Part& part) const;
-    void joinParts(std::deque<Part>& parts);
+    // The parts appended so far while the start-up reads, and the parts finished out of turn.
+    struct Joined {
+        std::mutex mutex;
+        std::map<size_t, Part*> finished;
+        size_t next = 0;
+        bool appending = false;
+        std::vector<Ranked> ranked;
+        std::vector<size_t> bounds{0};
+        std::exception_ptr failure;
+    };
+    void appendInTurn(Joined& joined, Part* part, size_t number);
+    void appendPart(Part& part, Joined& joined);
     static std::uint64_t keyPrefix(const std::uint8_t* key, std::uint32_t length);
     void handBackBuildMemory();
     void storeTexts(Entry& e, const QString& name, const QString& address, const QString& reading,
