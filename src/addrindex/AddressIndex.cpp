@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "addrindex/ListOrder.h"
 #include "addrindex/Parallel.h"
@@ -98,7 +99,7 @@ QStringView AddressIndex::foldedAddress(EntryNo e) const {
 
 size_t AddressIndex::heapBytes() const {
     return entries_.capacity() * sizeof(Entry) + (texts_.capacity() + folds_.capacity()) * sizeof(char16_t) +
-           keys_.capacity() + order_.capacity() * sizeof(EntryNo);
+           order_.capacity() * sizeof(EntryNo) + (duplicates_ ? duplicates_->capacity() * sizeof(EntryNo) : 0);
 }
 
 // ---- keeping up with the file ----
@@ -138,15 +139,16 @@ void AddressIndex::formsAndKey(Entry& e, const char16_t* texts, ListOrder& colla
         folds.resize(e.fold);
         e.foldLength = 0;
     }
-    e.key = arenaOffset(keys);
+    const size_t key = keys.size();
     collation.appendKey(reading, name, address, keys);
-    e.keyLength = arenaOffset(keys) - e.key;
+    e.prefix = keyPrefix(keys.data() + key, static_cast<std::uint32_t>(keys.size() - key));
 }
 
 void AddressIndex::readRow(Entry& e, const QString& name, const QString& address, const QString& reading,
                            const QString& folderSet) {
     storeTexts(e, name, address, reading, folderSet);
-    formsAndKey(e, texts_.data(), *collation_, folds_, keys_);
+    std::vector<std::uint8_t> key;
+    formsAndKey(e, texts_.data(), *collation_, folds_, key);
 }
 
 // A part of the file as the start-up reads it: the rows' bytes as the file holds them, then what
@@ -156,7 +158,7 @@ struct AddressIndex::Part {
     std::vector<char> utf8;                // the four texts of each row, one after another
     std::vector<std::uint32_t> utf8Sizes;  // four a row
     std::vector<char16_t> texts, folds;
-    std::vector<std::uint8_t> keys;
+    KeySet keys;
     std::vector<Ranked> order;  // the part's rows in list order
     std::exception_ptr failure;
 };
@@ -203,17 +205,20 @@ void AddressIndex::workOnPart(Part& part) const {
     std::vector<char>().swap(part.utf8);
     std::vector<std::uint32_t>().swap(part.utf8Sizes);
     part.folds.reserve(part.texts.size() + part.entries.size() * 2);
-    part.keys.reserve(part.entries.size() * 96);
+    part.keys.bytes.reserve(part.entries.size() * 96);
+    part.keys.at.reserve(part.entries.size() + 1);
     ListOrder& collation = threadCollation();
-    for (Entry& e : part.entries) formsAndKey(e, part.texts.data(), collation, part.folds, part.keys);
-    part.order.resize(part.entries.size());
-    for (size_t i = 0; i < part.entries.size(); ++i) {
-        const Entry& e = part.entries[i];
-        part.order[i] = {keyPrefix(part.keys.data() + e.key, e.keyLength), static_cast<EntryNo>(i)};
+    for (Entry& e : part.entries) {
+        formsAndKey(e, part.texts.data(), collation, part.folds, part.keys.bytes);
+        part.keys.close();
     }
+    part.order.resize(part.entries.size());
+    for (size_t i = 0; i < part.entries.size(); ++i) part.order[i] = {part.entries[i].prefix, static_cast<EntryNo>(i)};
+    const KeySet& keys = part.keys;
     const auto less = [&](const Ranked& a, const Ranked& b) {
         if (a.prefix != b.prefix) return a.prefix < b.prefix;
-        return keyLess(part.entries[a.e], part.entries[b.e], part.keys.data());
+        return keyLess(part.entries[a.e], keys.key(a.e), keys.length(a.e), part.entries[b.e], keys.key(b.e),
+                       keys.length(b.e));
     };
     std::sort(part.order.begin(), part.order.end(), less);
 }
@@ -227,7 +232,6 @@ void AddressIndex::rebuild() {
     entries_.clear();
     texts_.clear();
     folds_.clear();
-    keys_.clear();
     order_.clear();
     wastedTexts_ = 0;
     // glibc raises its threshold for mapping large blocks each time one is freed, and then serves
@@ -274,9 +278,10 @@ void AddressIndex::rebuild() {
         workers.wait();
     }
     if (joined.failure) std::rethrow_exception(joined.failure);
-    const auto less = [this](const Ranked& a, const Ranked& b) {
+    const KeySet& keys = joined.keys;
+    const auto less = [&](const Ranked& a, const Ranked& b) {
         if (a.prefix != b.prefix) return a.prefix < b.prefix;
-        return keyLess(a.e, b.e);
+        return heldLess(a.e, b.e, keys);
     };
     order_.resize(joined.ranked.size());
     mergeRuns(
@@ -313,20 +318,20 @@ void AddressIndex::appendInTurn(Joined& joined, Part* part, size_t number) {
 }
 
 void AddressIndex::appendPart(Part& part, Joined& joined) {
-    for (size_t n :
-         {texts_.size() + part.texts.size(), folds_.size() + part.folds.size(), keys_.size() + part.keys.size()})
+    for (size_t n : {texts_.size() + part.texts.size(), folds_.size() + part.folds.size(),
+                     joined.keys.bytes.size() + part.keys.bytes.size()})
         if (n > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("address index too large");
     const auto entryBase = static_cast<EntryNo>(entries_.size());
     const auto textBase = static_cast<std::uint32_t>(texts_.size());
     const auto foldBase = static_cast<std::uint32_t>(folds_.size());
-    const auto keyBase = static_cast<std::uint32_t>(keys_.size());
+    const auto keyBase = static_cast<std::uint32_t>(joined.keys.bytes.size());
     texts_.insert(texts_.end(), part.texts.begin(), part.texts.end());
     folds_.insert(folds_.end(), part.folds.begin(), part.folds.end());
-    keys_.insert(keys_.end(), part.keys.begin(), part.keys.end());
+    joined.keys.bytes.insert(joined.keys.bytes.end(), part.keys.bytes.begin(), part.keys.bytes.end());
+    for (size_t i = 1; i < part.keys.at.size(); ++i) joined.keys.at.push_back(keyBase + part.keys.at[i]);
     for (Entry e : part.entries) {
         e.text += textBase;
         e.fold += foldBase;
-        e.key += keyBase;
         entries_.push_back(e);
     }
     for (const Ranked& r : part.order) joined.ranked.push_back({r.prefix, entryBase + r.e});
@@ -340,15 +345,75 @@ void AddressIndex::handBackBuildMemory() {
     malloc_trim(0);
 }
 
-bool AddressIndex::keyLess(EntryNo a, EntryNo b) const {
-    return keyLess(entries_[a], entries_[b], keys_.data());
+bool AddressIndex::keyLess(const Entry& x, const std::uint8_t* xKey, std::uint32_t xLength, const Entry& y,
+                           const std::uint8_t* yKey, std::uint32_t yLength) {
+    const int c = std::memcmp(xKey, yKey, std::min(xLength, yLength));
+    if (c != 0) return c < 0;
+    if (xLength != yLength) return xLength < yLength;
+    return x.id < y.id;
 }
 
-bool AddressIndex::keyLess(const Entry& x, const Entry& y, const std::uint8_t* keys) {
-    const int c = std::memcmp(keys + x.key, keys + y.key, std::min(x.keyLength, y.keyLength));
-    if (c != 0) return c < 0;
-    if (x.keyLength != y.keyLength) return x.keyLength < y.keyLength;
-    return x.id < y.id;
+bool AddressIndex::heldLess(EntryNo a, EntryNo b, const KeySet& keys) const {
+    const Entry& x = entries_[a];
+    const Entry& y = entries_[b];
+    if (x.prefix != y.prefix) return x.prefix < y.prefix;
+    return keyLess(x, keys.key(a), keys.length(a), y, keys.key(b), keys.length(b));
+}
+
+// The order of a few entries against the list: where two share the first bytes of their keys,
+// their whole keys are made from their texts, each entry's once.
+class AddressIndex::KeysMadeOnDemand {
+  public:
+    explicit KeysMadeOnDemand(const AddressIndex& index) : index_(index) {}
+    bool operator()(EntryNo a, EntryNo b) {
+        const Entry& x = index_.entries_[a];
+        const Entry& y = index_.entries_[b];
+        if (x.prefix != y.prefix) return x.prefix < y.prefix;
+        const std::vector<std::uint8_t>& xKey = keyOf(a);
+        const std::vector<std::uint8_t>& yKey = keyOf(b);
+        return keyLess(x, xKey.data(), static_cast<std::uint32_t>(xKey.size()), y, yKey.data(),
+                       static_cast<std::uint32_t>(yKey.size()));
+    }
+
+  private:
+    const std::vector<std::uint8_t>& keyOf(EntryNo e) {
+        auto [at, isNew] = made_.try_emplace(e);
+        if (isNew) index_.collation_->appendKey(index_.reading(e), index_.name(e), index_.address(e), at->second);
+        return at->second;
+    }
+
+    const AddressIndex& index_;
+    std::unordered_map<EntryNo, std::vector<std::uint8_t>> made_;
+};
+
+// The whole keys of every entry, made in parts on threads, each with its own collator.
+AddressIndex::KeySet AddressIndex::keysOfAll() const {
+    const size_t parts = partsFor(entries_.size());
+    std::vector<KeySet> made(parts);
+    inParts(entries_.size(), parts, [&](size_t part, size_t from, size_t to) {
+        ListOrder& collation = parts == 1 ? *collation_ : threadCollation();
+        KeySet& keys = made[part];
+        keys.bytes.reserve((to - from) * 96);
+        keys.at.reserve(to - from + 1);
+        for (size_t i = from; i < to; ++i) {
+            const auto e = static_cast<EntryNo>(i);
+            if (entries_[i].live) collation.appendKey(reading(e), name(e), address(e), keys.bytes);
+            keys.close();
+        }
+    });
+    KeySet all;
+    size_t total = 0;
+    for (const KeySet& keys : made) total += keys.bytes.size();
+    if (total > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("address index too large");
+    all.bytes.reserve(total);
+    all.at.reserve(entries_.size() + 1);
+    for (KeySet& keys : made) {
+        const auto base = static_cast<std::uint32_t>(all.bytes.size());
+        all.bytes.insert(all.bytes.end(), keys.bytes.begin(), keys.bytes.end());
+        for (size_t i = 1; i < keys.at.size(); ++i) all.at.push_back(base + keys.at[i]);
+        keys = KeySet();
+    }
+    return all;
 }
 
 std::int64_t AddressIndex::findEntry(std::int64_t id) const {
@@ -386,8 +451,8 @@ void AddressIndex::catchUp() {
         }
         Entry& e = entries_[static_cast<size_t>(at)];
         if (e.live && few) {
-            const auto place = std::lower_bound(order_.begin(), order_.end(), static_cast<EntryNo>(at),
-                                                [this](EntryNo a, EntryNo b) { return keyLess(a, b); });
+            const auto place =
+                std::lower_bound(order_.begin(), order_.end(), static_cast<EntryNo>(at), KeysMadeOnDemand(*this));
             if (place != order_.end() && *place == at) order_.erase(place);
         } else if (e.live) {
             leaving[static_cast<size_t>(at)] = 1;
@@ -418,11 +483,13 @@ void AddressIndex::catchUp() {
 // A few rows read again go to their places one by one; many are sorted among themselves and merged
 // into the list order, so a large import costs a sort of its own rows and one pass over the others.
 void AddressIndex::placeInOrder(std::vector<EntryNo> moved) {
-    const auto less = [this](EntryNo a, EntryNo b) { return keyLess(a, b); };
     if (moved.size() <= 64) {
-        for (EntryNo e : moved) order_.insert(std::upper_bound(order_.begin(), order_.end(), e, less), e);
+        for (EntryNo e : moved)
+            order_.insert(std::upper_bound(order_.begin(), order_.end(), e, KeysMadeOnDemand(*this)), e);
         return;
     }
+    const KeySet keys = keysOfAll();
+    const auto less = [&](EntryNo a, EntryNo b) { return heldLess(a, b, keys); };
     std::sort(moved.begin(), moved.end(), less);
     const auto middle = static_cast<std::ptrdiff_t>(order_.size());
     order_.insert(order_.end(), moved.begin(), moved.end());
@@ -435,7 +502,6 @@ void AddressIndex::compactIfWasteful() {
     if (wastedTexts_ < 4096 || wastedTexts_ * 2 < texts_.size()) return;
     std::vector<Entry> entries;
     std::vector<char16_t> texts, folds;
-    std::vector<std::uint8_t> keys;
     std::vector<EntryNo> renumbered(entries_.size(), 0);
     for (size_t i = 0; i < entries_.size(); ++i) {
         const Entry& old = entries_[i];
@@ -446,8 +512,6 @@ void AddressIndex::compactIfWasteful() {
         texts.insert(texts.end(), texts_.begin() + old.text, texts_.begin() + old.text + textLength);
         e.fold = arenaOffset(folds);
         folds.insert(folds.end(), folds_.begin() + old.fold, folds_.begin() + old.fold + old.foldLength);
-        e.key = arenaOffset(keys);
-        keys.insert(keys.end(), keys_.begin() + old.key, keys_.begin() + old.key + old.keyLength);
         renumbered[i] = static_cast<EntryNo>(entries.size());
         entries.push_back(e);
     }
@@ -455,7 +519,6 @@ void AddressIndex::compactIfWasteful() {
     entries_ = std::move(entries);
     texts_ = std::move(texts);
     folds_ = std::move(folds);
-    keys_ = std::move(keys);
     wastedTexts_ = 0;
 }
 

@@ -258,6 +258,49 @@ TEST_F(Index, AFileReadInPartsGivesTheSameTextsOrderAndSearch) {
     EXPECT_EQ(duplicated, dup);
 }
 
+// An index kept current row by row, a hundred rows at a time, and one that reads the file anew
+// show the same list: rows whose keys begin alike (one reading, names that differ late) go to the
+// same places either way.
+TEST_F(Index, KeptCurrentAndReadAnewGiveTheSameOrder) {
+    index->catchUp();
+    const auto fresh = [&] {
+        // On a connection of its own: a connection has one recorder of changes at a time.
+        const std::unique_ptr<store::Database> otherDb = dir.openDb();
+        addrindex::AddressIndex other(*otherDb);
+        other.catchUp();
+        QStringList out;
+        for (addrindex::EntryNo e : other.all({})) out.append(other.name(e).toString() + other.address(e).toString());
+        return out;
+    };
+    const auto kept = [&] {
+        index->catchUp();
+        QStringList out;
+        for (addrindex::EntryNo e : index->all({}))
+            out.append(index->name(e).toString() + index->address(e).toString());
+        return out;
+    };
+    std::vector<std::int64_t> ids;
+    for (int i = 0; i < 40; ++i) {
+        ids.push_back(add(QStringLiteral("さとうたろう%1").arg(i % 7), QStringLiteral("a%1@x.jp").arg(i % 5),
+                          i % 3 ? u("さとうたろう") : u("サトウタロウ")));
+        ASSERT_EQ(kept(), fresh()) << "one row " << i;
+    }
+    for (int i = 0; i < 40; i += 3) {
+        book::updateAddress(*db, ids[i], {u("さとうたろう9"), u("z@x.jp"), u("さとうたろ"), {}});
+        ASSERT_EQ(kept(), fresh()) << "rewritten " << i;
+    }
+    book::deleteAddress(*db, ids[5]);
+    EXPECT_EQ(kept(), fresh()) << "deleted";
+    {
+        store::Transaction tx(*db);
+        for (int i = 0; i < 100; ++i)
+            add(QStringLiteral("さとうたろう%1").arg(i % 11), QStringLiteral("b%1@x.jp").arg(i), u("さとうたろう"));
+        for (int i = 1; i < 40; i += 4) book::updateAddress(*db, ids[i], {u("青木"), u("c@x.jp"), u("あおき"), {}});
+        tx.commit();
+    }
+    EXPECT_EQ(kept(), fresh()) << "a hundred at once";
+}
+
 // The duplicate view is kept from one showing to the next, and a write makes it anew.
 TEST_F(Index, DuplicateViewFollowsWritesAfterItWasShown) {
     add(u("a"), u("one@x.jp"), u("あ"));
