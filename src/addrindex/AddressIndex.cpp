@@ -239,8 +239,25 @@ void AddressIndex::rebuild() {
     // threshold maps every large block, and freeing it returns the memory.
     static const bool fixedMapThreshold = mallopt(M_MMAP_THRESHOLD, 1 << 20) == 1;
     (void)fixedMapThreshold;
-    std::vector<std::unique_ptr<Part>> parts;  // touched by the reading thread only
     Joined joined;
+    readInParts(std::nullopt, joined);
+    const KeySet& keys = joined.keys;
+    const auto less = [&](const Ranked& a, const Ranked& b) {
+        if (a.prefix != b.prefix) return a.prefix < b.prefix;
+        return heldLess(a.e, b.e, keys);
+    };
+    order_.resize(joined.ranked.size());
+    mergeRuns(
+        joined.ranked, joined.bounds, less, [](const Ranked& r) { return r.e; }, order_.data());
+    built_ = true;
+    handBackBuildMemory();
+}
+
+// Reads the rows after the ID `after` (all without one) and appends them to the entries, their texts
+// worked on in parts beside the read; joined holds their sorted parts and whole keys.
+void AddressIndex::readInParts(std::optional<std::int64_t> after, Joined& joined) {
+    joined.keys.first = static_cast<EntryNo>(entries_.size());
+    std::vector<std::unique_ptr<Part>> parts;  // touched by the reading thread only
     {
         const size_t cores = std::max<size_t>(std::thread::hardware_concurrency(), 1);
         Workers workers(std::clamp<size_t>(cores - 1, 1, 8));
@@ -255,7 +272,7 @@ void AddressIndex::rebuild() {
             });
         };
         Part* filling = nullptr;
-        book::forEachAddressInIdOrder(db_, [&](const store::Cursor& c) {
+        const auto takeRow = [&](const store::Cursor& c) {
             if (!filling) {
                 filling = parts.emplace_back(std::make_unique<Part>()).get();
                 filling->entries.reserve(kRowsPerPart);
@@ -273,21 +290,16 @@ void AddressIndex::rebuild() {
                 handOn(filling, parts.size() - 1);
                 filling = nullptr;
             }
-        });
+        };
+        if (after) {
+            book::forEachAddressAfter(db_, *after, takeRow);
+        } else {
+            book::forEachAddressInIdOrder(db_, takeRow);
+        }
         if (filling) handOn(filling, parts.size() - 1);
         workers.wait();
     }
     if (joined.failure) std::rethrow_exception(joined.failure);
-    const KeySet& keys = joined.keys;
-    const auto less = [&](const Ranked& a, const Ranked& b) {
-        if (a.prefix != b.prefix) return a.prefix < b.prefix;
-        return heldLess(a.e, b.e, keys);
-    };
-    order_.resize(joined.ranked.size());
-    mergeRuns(
-        joined.ranked, joined.bounds, less, [](const Ranked& r) { return r.e; }, order_.data());
-    built_ = true;
-    handBackBuildMemory();
 }
 
 // A finished part waits until those before it are in; whichever worker finds the next part ready
@@ -322,6 +334,8 @@ void AddressIndex::appendPart(Part& part, Joined& joined) {
                      joined.keys.bytes.size() + part.keys.bytes.size()})
         if (n > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("address index too large");
     const auto entryBase = static_cast<EntryNo>(entries_.size());
+    if (entries_.size() + part.entries.size() > std::numeric_limits<EntryNo>::max())
+        throw std::length_error("address index too large");
     const auto textBase = static_cast<std::uint32_t>(texts_.size());
     const auto foldBase = static_cast<std::uint32_t>(folds_.size());
     const auto keyBase = static_cast<std::uint32_t>(joined.keys.bytes.size());
@@ -361,10 +375,12 @@ bool AddressIndex::heldLess(EntryNo a, EntryNo b, const KeySet& keys) const {
 }
 
 // The order of a few entries against the list: where two share the first bytes of their keys,
-// their whole keys are made from their texts, each entry's once.
+// their whole keys are made from their texts, each entry's once, with the collator given (one
+// per thread).
 class AddressIndex::KeysMadeOnDemand {
   public:
-    explicit KeysMadeOnDemand(const AddressIndex& index) : index_(index) {}
+    explicit KeysMadeOnDemand(const AddressIndex& index) : KeysMadeOnDemand(index, *index.collation_) {}
+    KeysMadeOnDemand(const AddressIndex& index, ListOrder& collation) : index_(index), collation_(collation) {}
     bool operator()(EntryNo a, EntryNo b) {
         const Entry& x = index_.entries_[a];
         const Entry& y = index_.entries_[b];
@@ -374,30 +390,30 @@ class AddressIndex::KeysMadeOnDemand {
         return keyLess(x, xKey.data(), static_cast<std::uint32_t>(xKey.size()), y, yKey.data(),
                        static_cast<std::uint32_t>(yKey.size()));
     }
-
-  private:
     const std::vector<std::uint8_t>& keyOf(EntryNo e) {
         auto [at, isNew] = made_.try_emplace(e);
-        if (isNew) index_.collation_->appendKey(index_.reading(e), index_.name(e), index_.address(e), at->second);
+        if (isNew) collation_.appendKey(index_.reading(e), index_.name(e), index_.address(e), at->second);
         return at->second;
     }
 
+  private:
     const AddressIndex& index_;
+    ListOrder& collation_;
     std::unordered_map<EntryNo, std::vector<std::uint8_t>> made_;
 };
 
-// The whole keys of every entry, made in parts on threads, each with its own collator.
-AddressIndex::KeySet AddressIndex::keysOfAll() const {
-    const size_t parts = partsFor(entries_.size());
+// The whole keys of the listed entries, by their place in the list, made in parts on threads.
+AddressIndex::KeySet AddressIndex::keysOfList(const std::vector<EntryNo>& list) const {
+    const size_t parts = partsFor(list.size(), 2048);
     std::vector<KeySet> made(parts);
-    inParts(entries_.size(), parts, [&](size_t part, size_t from, size_t to) {
+    inParts(list.size(), parts, [&](size_t part, size_t from, size_t to) {
         ListOrder& collation = parts == 1 ? *collation_ : threadCollation();
         KeySet& keys = made[part];
         keys.bytes.reserve((to - from) * 96);
         keys.at.reserve(to - from + 1);
         for (size_t i = from; i < to; ++i) {
-            const auto e = static_cast<EntryNo>(i);
-            if (entries_[i].live) collation.appendKey(reading(e), name(e), address(e), keys.bytes);
+            const EntryNo e = list[i];
+            collation.appendKey(reading(e), name(e), address(e), keys.bytes);
             keys.close();
         }
     });
@@ -406,7 +422,7 @@ AddressIndex::KeySet AddressIndex::keysOfAll() const {
     for (const KeySet& keys : made) total += keys.bytes.size();
     if (total > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("address index too large");
     all.bytes.reserve(total);
-    all.at.reserve(entries_.size() + 1);
+    all.at.reserve(list.size() + 1);
     for (KeySet& keys : made) {
         const auto base = static_cast<std::uint32_t>(all.bytes.size());
         all.bytes.insert(all.bytes.end(), keys.bytes.begin(), keys.bytes.end());
@@ -423,6 +439,15 @@ std::int64_t AddressIndex::findEntry(std::int64_t id) const {
 }
 
 void AddressIndex::catchUp() {
+    try {
+        followChanges();
+    } catch (...) {
+        built_ = false;  // what was read may be half; the next call reads the file anew
+        throw;
+    }
+}
+
+void AddressIndex::followChanges() {
     // A change by another program on the same file is not seen row by row: read it all again.
     const bool foreignWrite = changes_->otherClientWrote();
     if (!built_ || foreignWrite) {
@@ -466,7 +491,12 @@ void AddressIndex::catchUp() {
         readRow(e, row[1].toText(), row[2].toText(), row[3].toText(), row[4].toText());
         moved.push_back(static_cast<EntryNo>(at));
     }
-    if (firstNew != ids.end()) {
+    if (static_cast<size_t>(ids.end() - firstNew) > kRowsReadOneByOne) {
+        Joined joined;
+        const auto known = static_cast<EntryNo>(entries_.size());
+        readInParts(lastKnown, joined);
+        for (EntryNo e = known; e < entries_.size(); ++e) moved.push_back(e);
+    } else if (firstNew != ids.end()) {
         book::forEachAddressAfter(db_, lastKnown, [&](const store::Cursor& c) {
             Entry& e = entries_.emplace_back();
             e.id = c.value(0).toInt();
@@ -480,20 +510,54 @@ void AddressIndex::catchUp() {
     compactIfWasteful();
 }
 
-// A few rows read again go to their places one by one; many are sorted among themselves and merged
-// into the list order, so a large import costs a sort of its own rows and one pass over the others.
+// A few rows read again go to their places one by one. Many are sorted among themselves by their
+// whole keys, and each finds its place in the list by a search on threads, where the listed
+// entries' whole keys are made only for those that share the first bytes with it; the list is
+// then joined in one pass, so a large import costs the work on its own rows and one pass over
+// the others.
 void AddressIndex::placeInOrder(std::vector<EntryNo> moved) {
     if (moved.size() <= 64) {
         for (EntryNo e : moved)
             order_.insert(std::upper_bound(order_.begin(), order_.end(), e, KeysMadeOnDemand(*this)), e);
         return;
     }
-    const KeySet keys = keysOfAll();
-    const auto less = [&](EntryNo a, EntryNo b) { return heldLess(a, b, keys); };
-    std::sort(moved.begin(), moved.end(), less);
-    const auto middle = static_cast<std::ptrdiff_t>(order_.size());
-    order_.insert(order_.end(), moved.begin(), moved.end());
-    std::inplace_merge(order_.begin(), order_.begin() + middle, order_.end(), less);
+    const KeySet keys = keysOfList(moved);
+    std::vector<std::uint32_t> byKey(moved.size());
+    for (std::uint32_t i = 0; i < byKey.size(); ++i) byKey[i] = i;
+    sortInParts(byKey.begin(), byKey.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const Entry& x = entries_[moved[a]];
+        const Entry& y = entries_[moved[b]];
+        if (x.prefix != y.prefix) return x.prefix < y.prefix;
+        return keyLess(x, keys.key(a), keys.length(a), y, keys.key(b), keys.length(b));
+    });
+    std::vector<size_t> place(byKey.size());
+    const size_t parts = partsFor(byKey.size(), 2048);
+    inParts(byKey.size(), parts, [&](size_t, size_t from, size_t to) {
+        KeysMadeOnDemand listed(*this, parts == 1 ? *collation_ : threadCollation());
+        for (size_t i = from; i < to; ++i) {
+            const std::uint32_t m = byKey[i];
+            const Entry& x = entries_[moved[m]];
+            const auto goesBefore = [&](std::uint32_t, EntryNo o) {
+                const Entry& y = entries_[o];
+                if (x.prefix != y.prefix) return x.prefix < y.prefix;
+                const std::vector<std::uint8_t>& yKey = listed.keyOf(o);
+                return keyLess(x, keys.key(m), keys.length(m), y, yKey.data(), static_cast<std::uint32_t>(yKey.size()));
+            };
+            place[i] =
+                static_cast<size_t>(std::upper_bound(order_.begin(), order_.end(), m, goesBefore) - order_.begin());
+        }
+    });
+    std::vector<EntryNo> joined;
+    joined.reserve(order_.size() + moved.size());
+    size_t at = 0;
+    for (size_t i = 0; i < byKey.size(); ++i) {
+        joined.insert(joined.end(), order_.begin() + static_cast<std::ptrdiff_t>(at),
+                      order_.begin() + static_cast<std::ptrdiff_t>(place[i]));
+        at = place[i];
+        joined.push_back(moved[byKey[i]]);
+    }
+    joined.insert(joined.end(), order_.begin() + static_cast<std::ptrdiff_t>(at), order_.end());
+    order_ = std::move(joined);
 }
 
 // Texts of rows written again stay behind in the arenas; once they are the larger part, the live

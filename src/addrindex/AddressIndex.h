@@ -80,10 +80,11 @@ class AddressIndex {
     };
     // The whole sort keys of entries 0 to n - 1, one after another, held while many are sorted.
     struct KeySet {
+        EntryNo first = 0;  // the entry of the first key
         std::vector<std::uint8_t> bytes;
         std::vector<std::uint32_t> at{0};  // where the key of each entry begins, and the end
-        const std::uint8_t* key(EntryNo e) const { return bytes.data() + at[e]; }
-        std::uint32_t length(EntryNo e) const { return at[e + 1] - at[e]; }
+        const std::uint8_t* key(EntryNo e) const { return bytes.data() + at[e - first]; }
+        std::uint32_t length(EntryNo e) const { return at[e - first + 1] - at[e - first]; }
         void close() { at.push_back(static_cast<std::uint32_t>(bytes.size())); }
     };
     struct Part;
@@ -105,6 +106,8 @@ class AddressIndex {
         KeySet keys;
         std::exception_ptr failure;
     };
+    void readInParts(std::optional<std::int64_t> after, Joined& joined);
+    void followChanges();
     void appendInTurn(Joined& joined, Part* part, size_t number);
     void appendPart(Part& part, Joined& joined);
     static std::uint64_t keyPrefix(const std::uint8_t* key, std::uint32_t length);
@@ -116,7 +119,7 @@ class AddressIndex {
     void readRow(Entry& e, const QString& name, const QString& address, const QString& reading,
                  const QString& folderSet);
     void placeInOrder(std::vector<EntryNo> moved);
-    KeySet keysOfAll() const;
+    KeySet keysOfList(const std::vector<EntryNo>& list) const;
     static bool keyLess(const Entry& x, const std::uint8_t* xKey, std::uint32_t xLength, const Entry& y,
                         const std::uint8_t* yKey, std::uint32_t yLength);
     bool heldLess(EntryNo a, EntryNo b, const KeySet& keys) const;

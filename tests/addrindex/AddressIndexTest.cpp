@@ -258,7 +258,7 @@ TEST_F(Index, AFileReadInPartsGivesTheSameTextsOrderAndSearch) {
     EXPECT_EQ(duplicated, dup);
 }
 
-// An index kept current row by row, a hundred rows at a time, and one that reads the file anew
+// An index kept current row by row, a hundred rows and thousands at a time, and one that reads the file anew
 // show the same list: rows whose keys begin alike (one reading, names that differ late) go to the
 // same places either way.
 TEST_F(Index, KeptCurrentAndReadAnewGiveTheSameOrder) {
@@ -299,6 +299,14 @@ TEST_F(Index, KeptCurrentAndReadAnewGiveTheSameOrder) {
         tx.commit();
     }
     EXPECT_EQ(kept(), fresh()) << "a hundred at once";
+    {
+        store::Transaction tx(*db);
+        for (int i = 0; i < 5000; ++i)
+            add(QStringLiteral("さとうたろう%1").arg(i % 13), QStringLiteral("d%1@x.jp").arg(i % 3),
+                i % 2 ? u("さとうたろう") : u("ｻﾄｳﾀﾛｳ"));
+        tx.commit();
+    }
+    EXPECT_EQ(kept(), fresh()) << "five thousand new rows, read in parts";
 }
 
 // The duplicate view is kept from one showing to the next, and a write makes it anew.
