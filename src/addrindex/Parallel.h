@@ -1,5 +1,7 @@
 #pragma once
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <cstddef>
@@ -67,6 +69,7 @@ class Workers {
 
   private:
     void run() {
+        pthread_setname_np(pthread_self(), "index-worker");  // so a profile or a debugger tells them apart
         for (;;) {
             std::function<void()> job;
             {

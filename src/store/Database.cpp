@@ -128,7 +128,9 @@ std::unique_ptr<Database> Database::openInMemoryWithSqliteTextRules() {
 std::unique_ptr<Database> Database::openWith(const QString& path, const QByteArray& k, int flags) {
     sqlite3* raw = nullptr;
     const QByteArray file = QFile::encodeName(path);
-    int rc = sqlite3_open_v2(file.constData(), &raw, flags, nullptr);
+    // A connection is used by one thread at a time, so it goes without SQLite's own lock, which
+    // would be taken and given back in every call (ten for each row of the start-up's read).
+    int rc = sqlite3_open_v2(file.constData(), &raw, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     std::unique_ptr<Database> db(new Database(raw));
     if (rc != SQLITE_OK) db->fail(rc);
     sqlite3_busy_timeout(raw, kBusyTimeoutMs);

@@ -39,6 +39,9 @@ char16_t* decodeText(QByteArrayView bytes, char16_t* out);
 
 /// The one connection to an encrypted data file.
 ///
+/// A connection is used by one thread at a time (it has no lock of its own); another thread that
+/// needs the file works on what this one read, or opens a connection of its own.
+///
 /// Every runtime value goes in as a bound parameter; statements are prepared once per SQL text
 /// and kept for the life of the connection.
 class Database {
