@@ -104,6 +104,28 @@ void BM_IndexAfterOneSave(benchmark::State& state) {
 }
 BENCHMARK(BM_IndexAfterOneSave)->Arg(100000)->Arg(1000000)->ArgName("addresses")->Unit(benchmark::kMicrosecond);
 
+// The duplicate view after one 登録: the index keeps the view until the addresses change, so the
+// first showing after a change makes it anew (timed); a second showing costs a copy.
+void BM_DuplicatesAfterOneSave(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const QTemporaryDir dir;
+    auto db = openCopy(n, dir);
+    addrindex::AddressIndex index(*db);
+    index.catchUp();
+    std::mt19937 rng(11);
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int id = static_cast<int>(rng() % static_cast<unsigned>(n)) + 1;
+        book::updateAddress(*db, id,
+                            {QStringLiteral("青木 健"), QStringLiteral("user%1@example.jp").arg(id % 1000),
+                             QStringLiteral("あおき"), QStringLiteral("仕事/")});
+        index.catchUp();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(index.duplicates().size());
+    }
+}
+BENCHMARK(BM_DuplicatesAfterOneSave)->Arg(100000)->Arg(1000000)->ArgName("addresses")->Unit(benchmark::kMillisecond);
+
 // A 100,000-line import into a file of n addresses: the import (untimed, shown as import_ms), then
 // the index brought up to date (timed). The import is rolled back after each round.
 void BM_IndexAfterImport100k(benchmark::State& state) {

@@ -654,32 +654,57 @@ std::vector<EntryNo> AddressIndex::duplicates() const {
 }
 
 std::vector<EntryNo> AddressIndex::findDuplicates() const {
-    // Equal addresses are found by their hash first; only addresses sharing one are compared.
+    // Equal addresses are found by their hash first; only addresses sharing one are compared. Each
+    // part of the entries files its hashes by their top bits, and each bucket is then searched for
+    // shared hashes on its own, so no pass sorts all the entries.
     struct Hashed {
         size_t hash;
         EntryNo e;
     };
-    std::vector<Hashed> hashed(entries_.size());
-    inParts(entries_.size(), partsFor(entries_.size()), [&](size_t, size_t from, size_t to) {
-        for (size_t i = from; i < to; ++i)
-            hashed[i] = {entries_[i].live ? qHash(foldedAddress(static_cast<EntryNo>(i))) : 0, static_cast<EntryNo>(i)};
+    constexpr size_t kBucketBits = 8;
+    constexpr size_t kBuckets = size_t{1} << kBucketBits;
+    const size_t parts = partsFor(entries_.size());
+    std::vector<std::vector<std::vector<Hashed>>> filed(parts, std::vector<std::vector<Hashed>>(kBuckets));
+    inParts(entries_.size(), parts, [&](size_t part, size_t from, size_t to) {
+        std::vector<std::vector<Hashed>>& buckets = filed[part];
+        for (auto& bucket : buckets) bucket.reserve((to - from) / kBuckets * 2);
+        for (size_t i = from; i < to; ++i) {
+            if (!entries_[i].live) continue;
+            const size_t hash = qHash(foldedAddress(static_cast<EntryNo>(i)));
+            buckets[hash >> (sizeof(size_t) * 8 - kBucketBits)].push_back({hash, static_cast<EntryNo>(i)});
+        }
     });
-    std::erase_if(hashed, [this](const Hashed& h) { return !entries_[h.e].live; });
-    sortInParts(hashed.begin(), hashed.end(), [](const Hashed& a, const Hashed& b) { return a.hash < b.hash; });
+    std::vector<std::vector<EntryNo>> shared(kBuckets);
+    inParts(kBuckets, std::min(parts, kBuckets), [&](size_t, size_t from, size_t to) {
+        std::vector<Hashed> bucket;
+        for (size_t b = from; b < to; ++b) {
+            bucket.clear();
+            for (size_t part = 0; part < parts; ++part)
+                bucket.insert(bucket.end(), filed[part][b].begin(), filed[part][b].end());
+            std::sort(bucket.begin(), bucket.end(), [](const Hashed& x, const Hashed& y) { return x.hash < y.hash; });
+            for (size_t i = 0; i < bucket.size();) {
+                size_t j = i + 1;
+                while (j < bucket.size() && bucket[j].hash == bucket[i].hash) ++j;
+                if (j - i > 1)
+                    for (size_t k = i; k < j; ++k) shared[b].push_back(bucket[k].e);
+                i = j;
+            }
+        }
+    });
     std::vector<EntryNo> candidates;
-    for (size_t i = 0; i < hashed.size();) {
-        size_t j = i + 1;
-        while (j < hashed.size() && hashed[j].hash == hashed[i].hash) ++j;
-        if (j - i > 1)
-            for (size_t k = i; k < j; ++k) candidates.push_back(hashed[k].e);
-        i = j;
-    }
+    for (const std::vector<EntryNo>& found : shared) candidates.insert(candidates.end(), found.begin(), found.end());
     std::vector<EntryNo> rank(entries_.size(), 0);
-    for (EntryNo r = 0; r < order_.size(); ++r) rank[order_[r]] = r;
-    std::sort(candidates.begin(), candidates.end(), [&](EntryNo a, EntryNo b) {
-        const int c = foldedAddress(a).compare(foldedAddress(b));
-        return c != 0 ? c < 0 : rank[a] < rank[b];
+    inParts(order_.size(), partsFor(order_.size()), [&](size_t, size_t from, size_t to) {
+        for (size_t r = from; r < to; ++r) rank[order_[r]] = static_cast<EntryNo>(r);
     });
+    // Comparing texts is the costly part here, so even a few thousand are sorted on threads.
+    sortInParts(
+        candidates.begin(), candidates.end(),
+        [&](EntryNo a, EntryNo b) {
+            const int c = foldedAddress(a).compare(foldedAddress(b));
+            return c != 0 ? c < 0 : rank[a] < rank[b];
+        },
+        2048);
     std::vector<EntryNo> rows;
     for (size_t i = 0; i < candidates.size();) {
         size_t j = i + 1;

@@ -172,11 +172,12 @@ void mergeRuns(const std::vector<T>& items, const std::vector<size_t>& bounds, L
     });
 }
 
-/// std::sort in parts on threads, then the sorted parts merged pairwise, also on threads.
+/// std::sort in parts on threads, then the sorted parts merged pairwise, also on threads; alone as
+/// for partsFor().
 template <class It, class Less>
-void sortInParts(It first, It last, Less less) {
+void sortInParts(It first, It last, Less less, size_t alone = 20000) {
     const auto n = static_cast<size_t>(last - first);
-    const size_t parts = partsFor(n);
+    const size_t parts = partsFor(n, alone);
     std::vector<size_t> bounds;
     for (size_t p = 0; p <= parts; ++p) bounds.push_back(n * p / parts);
     inParts(n, parts, [&](size_t p, size_t, size_t) {
