@@ -86,26 +86,54 @@ void BM_MemoryPerAddress(benchmark::State& state) {
 }
 BENCHMARK(BM_MemoryPerAddress)->Arg(1000000)->ArgName("addresses")->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// A copy of the data file of n addresses with an index over it, read once.
+struct IndexedCopy {
+    explicit IndexedCopy(int n) : db(openCopy(n, dir)), index(*db) { index.catchUp(); }
+    const QTemporaryDir dir;
+    const std::unique_ptr<store::Database> db;
+    addrindex::AddressIndex index;
+};
+
+// One 登録 of an address picked at random among n: a new name, reading and folder set, and an
+// address of its own or, when shared, one that about a thousand others get too.
+void saveOneAtRandom(store::Database& db, int n, std::mt19937& rng, bool shared) {
+    static const QStringList readings = {QStringLiteral("あおき"), QStringLiteral("わたなべ"),
+                                         QStringLiteral("なかむら")};
+    const int id = static_cast<int>(rng() % static_cast<unsigned>(n)) + 1;
+    book::updateAddress(db, id,
+                        {QStringLiteral("青木 健"), QStringLiteral("user%1@example.jp").arg(shared ? id % 1000 : id),
+                         readings[id % readings.size()], QStringLiteral("仕事/")});
+}
+
 // One 登録 that changes a reading: the row written, then the index brought up to date (timed).
 void BM_IndexAfterOneSave(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    const QTemporaryDir dir;
-    auto db = openCopy(n, dir);
-    addrindex::AddressIndex index(*db);
-    index.catchUp();
+    IndexedCopy copy(n);
     std::mt19937 rng(7);
-    const QStringList readings = {QStringLiteral("あおき"), QStringLiteral("わたなべ"), QStringLiteral("なかむら")};
     for (auto _ : state) {
         state.PauseTiming();
-        const int id = static_cast<int>(rng() % static_cast<unsigned>(n)) + 1;
-        book::updateAddress(*db, id,
-                            {QStringLiteral("青木 健"), QStringLiteral("user%1@example.jp").arg(id),
-                             readings[id % readings.size()], QStringLiteral("仕事/")});
+        saveOneAtRandom(*copy.db, n, rng, false);
         state.ResumeTiming();
-        index.catchUp();
+        copy.index.catchUp();
     }
 }
 BENCHMARK(BM_IndexAfterOneSave)->Arg(100000)->Arg(1000000)->ArgName("addresses")->Unit(benchmark::kMicrosecond);
+
+// The duplicate view after one 登録: the index keeps the view until the addresses change, so the
+// first showing after a change makes it anew (timed); a second showing costs a copy.
+void BM_DuplicatesAfterOneSave(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    IndexedCopy copy(n);
+    std::mt19937 rng(11);
+    for (auto _ : state) {
+        state.PauseTiming();
+        saveOneAtRandom(*copy.db, n, rng, true);
+        copy.index.catchUp();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(copy.index.duplicates().size());
+    }
+}
+BENCHMARK(BM_DuplicatesAfterOneSave)->Arg(100000)->Arg(1000000)->ArgName("addresses")->Unit(benchmark::kMillisecond);
 
 // A 100,000-line import into a file of n addresses: the import (untimed, shown as import_ms), then
 // the index brought up to date (timed). The import is rolled back after each round.

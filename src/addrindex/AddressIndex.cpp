@@ -5,8 +5,12 @@
 #include <QHash>
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <limits>
+#include <map>
+#include <mutex>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "addrindex/ListOrder.h"
 #include "addrindex/Parallel.h"
@@ -86,6 +90,7 @@ QStringView AddressIndex::folded(EntryNo e) const {
 }
 
 QStringView AddressIndex::foldedAddress(EntryNo e) const {
+    if (entries_[e].foldLength == 0) return address(e).trimmed();
     const QStringView all = folded(e);
     const qsizetype from = all.indexOf(QChar(kFieldEnd)) + 1;
     const qsizetype to = all.indexOf(QChar(kFieldEnd), from);
@@ -94,7 +99,7 @@ QStringView AddressIndex::foldedAddress(EntryNo e) const {
 
 size_t AddressIndex::heapBytes() const {
     return entries_.capacity() * sizeof(Entry) + (texts_.capacity() + folds_.capacity()) * sizeof(char16_t) +
-           keys_.capacity() + order_.capacity() * sizeof(EntryNo);
+           order_.capacity() * sizeof(EntryNo) + (duplicates_ ? duplicates_->capacity() * sizeof(EntryNo) : 0);
 }
 
 // ---- keeping up with the file ----
@@ -111,9 +116,9 @@ void AddressIndex::storeTexts(Entry& e, const QString& name, const QString& addr
     e.live = true;
 }
 
-void AddressIndex::formsAndKey(Entry& e, ListOrder& collation, std::vector<char16_t>& folds,
-                               std::vector<std::uint8_t>& keys) const {
-    const QStringView name(texts_.data() + e.text, e.nameLength);
+void AddressIndex::formsAndKey(Entry& e, const char16_t* texts, ListOrder& collation, std::vector<char16_t>& folds,
+                               std::vector<std::uint8_t>& keys) {
+    const QStringView name(texts + e.text, e.nameLength);
     const QStringView address(name.end(), e.addressLength);
     const QStringView reading(address.end(), e.readingLength);
     e.fold = arenaOffset(folds);
@@ -123,72 +128,228 @@ void AddressIndex::formsAndKey(Entry& e, ListOrder& collation, std::vector<char1
     folds.push_back(kFieldEnd);
     appendSearchForm(reading, folds);
     e.foldLength = arenaOffset(folds) - e.fold;
-    e.key = arenaOffset(keys);
+    // Most texts are their own search forms (lower-case addresses, readings in hiragana, names in
+    // kanji): those keep none of their own and are searched in the texts.
+    const size_t textLength = name.size() + address.size() + reading.size();
+    if (e.foldLength == textLength + 2 &&
+        std::equal(name.utf16(), name.utf16() + name.size(), folds.begin() + e.fold) &&
+        std::equal(address.utf16(), address.utf16() + address.size(), folds.begin() + e.fold + name.size() + 1) &&
+        std::equal(reading.utf16(), reading.utf16() + reading.size(),
+                   folds.begin() + e.fold + name.size() + address.size() + 2)) {
+        folds.resize(e.fold);
+        e.foldLength = 0;
+    }
+    const size_t key = keys.size();
     collation.appendKey(reading, name, address, keys);
-    e.keyLength = arenaOffset(keys) - e.key;
+    e.prefix = keyPrefix(keys.data() + key, static_cast<std::uint32_t>(keys.size() - key));
 }
 
 void AddressIndex::readRow(Entry& e, const QString& name, const QString& address, const QString& reading,
                            const QString& folderSet) {
     storeTexts(e, name, address, reading, folderSet);
-    formsAndKey(e, *collation_, folds_, keys_);
+    std::vector<std::uint8_t> key;
+    formsAndKey(e, texts_.data(), *collation_, folds_, key);
 }
 
-// The rows are read in one pass; their search forms and sort keys, the larger part of the work,
-// are made in parts on threads, each with its own collator and arenas, joined afterwards.
+// A part of the file as the start-up reads it: the rows' bytes as the file holds them, then what
+// a worker makes of them, numbered within the part until the parts are joined.
+struct AddressIndex::Part {
+    std::vector<Entry> entries;
+    std::vector<char> utf8;                // the four texts of each row, one after another
+    std::vector<std::uint32_t> utf8Sizes;  // four a row
+    std::vector<char16_t> texts, folds;
+    KeySet keys;
+    std::vector<Ranked> order;  // the part's rows in list order
+    std::exception_ptr failure;
+};
+
+namespace {
+
+// Rows a worker takes at a time: small enough that the workers start early, large enough that
+// joining the sorted parts stays a few passes.
+constexpr size_t kRowsPerPart = 16384;
+
+// The collator of a worker's thread, made once per thread (opening one costs more than a part).
+ListOrder& threadCollation() {
+    thread_local ListOrder collation;
+    return collation;
+}
+
+}  // namespace
+
+// The first eight bytes of a key as one number, so most comparisons of the sort are one compare.
+std::uint64_t AddressIndex::keyPrefix(const std::uint8_t* key, std::uint32_t length) {
+    std::uint64_t prefix = 0;
+    for (std::uint32_t i = 0; i < 8; ++i) prefix = prefix << 8 | (i < length ? key[i] : 0);
+    return prefix;
+}
+
+void AddressIndex::workOnPart(Part& part) const {
+    part.texts.resize(part.utf8.size());
+    char16_t* out = part.texts.data();
+    const char* in = part.utf8.data();
+    for (size_t row = 0; row < part.entries.size(); ++row) {
+        Entry& e = part.entries[row];
+        e.text = static_cast<std::uint32_t>(out - part.texts.data());
+        std::uint32_t* lengths[] = {&e.nameLength, &e.addressLength, &e.readingLength, &e.setLength};
+        for (size_t f = 0; f < 4; ++f) {
+            const std::uint32_t bytes = part.utf8Sizes[row * 4 + f];
+            char16_t* end = store::decodeText(QByteArrayView(in, bytes), out);
+            *lengths[f] = static_cast<std::uint32_t>(end - out);
+            out = end;
+            in += bytes;
+        }
+    }
+    part.texts.resize(static_cast<size_t>(out - part.texts.data()));
+    part.texts.shrink_to_fit();
+    std::vector<char>().swap(part.utf8);
+    std::vector<std::uint32_t>().swap(part.utf8Sizes);
+    part.folds.reserve(part.texts.size() + part.entries.size() * 2);
+    part.keys.bytes.reserve(part.entries.size() * 96);
+    part.keys.at.reserve(part.entries.size() + 1);
+    ListOrder& collation = threadCollation();
+    for (Entry& e : part.entries) {
+        formsAndKey(e, part.texts.data(), collation, part.folds, part.keys.bytes);
+        part.keys.close();
+    }
+    part.order.resize(part.entries.size());
+    for (size_t i = 0; i < part.entries.size(); ++i) part.order[i] = {part.entries[i].prefix, static_cast<EntryNo>(i)};
+    const KeySet& keys = part.keys;
+    const auto less = [&](const Ranked& a, const Ranked& b) {
+        if (a.prefix != b.prefix) return a.prefix < b.prefix;
+        return keyLess(part.entries[a.e], keys.key(a.e), keys.length(a.e), part.entries[b.e], keys.key(b.e),
+                       keys.length(b.e));
+    };
+    std::sort(part.order.begin(), part.order.end(), less);
+}
+
+// One thread reads the rows and hands them on in parts; workers decode their texts and make their
+// search forms and sort keys meanwhile, sort each part, and append the finished parts to the
+// index in their order, each part freed once it is in, so the memory holds the texts about once.
+// The parts' orders are merged at the end.
 void AddressIndex::rebuild() {
+    duplicates_.reset();
     entries_.clear();
     texts_.clear();
     folds_.clear();
-    keys_.clear();
     order_.clear();
     wastedTexts_ = 0;
-    book::forEachAddressInIdOrder(db_, [this](const store::Cursor& c) {
-        Entry& e = entries_.emplace_back();
-        e.id = c.value(0).toInt();
-        e.live = false;
-        storeTexts(e, c.text(1), c.text(2), c.text(3), c.text(4));
-    });
-    texts_.shrink_to_fit();
-    entries_.shrink_to_fit();
-    const size_t parts = partsFor(entries_.size());
     // glibc raises its threshold for mapping large blocks each time one is freed, and then serves
     // the parts' arenas from the threads' own heaps, which never give their pages back; a fixed
     // threshold maps every large block, and freeing it returns the memory.
     static const bool fixedMapThreshold = mallopt(M_MMAP_THRESHOLD, 1 << 20) == 1;
     (void)fixedMapThreshold;
-    std::vector<std::vector<char16_t>> folds(parts);
-    std::vector<std::vector<std::uint8_t>> keys(parts);
-    inParts(entries_.size(), parts, [&](size_t part, size_t from, size_t to) {
-        ListOrder own;
-        ListOrder& collation = parts == 1 ? *collation_ : own;
-        folds[part].reserve((to - from) * 40);
-        keys[part].reserve((to - from) * 96);
-        for (size_t i = from; i < to; ++i) formsAndKey(entries_[i], collation, folds[part], keys[part]);
-    });
-    size_t foldTotal = 0, keyTotal = 0;
-    for (size_t p = 0; p < parts; ++p) foldTotal += folds[p].size(), keyTotal += keys[p].size();
-    folds_.reserve(foldTotal);
-    keys_.reserve(keyTotal);
-    for (size_t p = 0; p < parts; ++p) {
-        const std::uint32_t foldBase = arenaOffset(folds_), keyBase = arenaOffset(keys_);
-        const size_t from = entries_.size() * p / parts, to = entries_.size() * (p + 1) / parts;
-        for (size_t i = from; i < to; ++i) {
-            entries_[i].fold += foldBase;
-            entries_[i].key += keyBase;
-        }
-        folds_.insert(folds_.end(), folds[p].begin(), folds[p].end());
-        keys_.insert(keys_.end(), keys[p].begin(), keys[p].end());
-        std::vector<char16_t>().swap(folds[p]);
-        std::vector<std::uint8_t>().swap(keys[p]);
-    }
-    arenaOffset(folds_);
-    arenaOffset(keys_);
-    order_.resize(entries_.size());
-    for (EntryNo e = 0; e < order_.size(); ++e) order_[e] = e;
-    sortInParts(order_.begin(), order_.end(), [this](EntryNo a, EntryNo b) { return keyLess(a, b); });
+    Joined joined;
+    readInParts(std::nullopt, joined);
+    const KeySet& keys = joined.keys;
+    const auto less = [&](const Ranked& a, const Ranked& b) {
+        if (a.prefix != b.prefix) return a.prefix < b.prefix;
+        return heldLess(a.e, b.e, keys);
+    };
+    order_.resize(joined.ranked.size());
+    mergeRuns(
+        joined.ranked, joined.bounds, less, [](const Ranked& r) { return r.e; }, order_.data());
     built_ = true;
     handBackBuildMemory();
+}
+
+// Reads the rows after the ID `after` (all without one) and appends them to the entries, their texts
+// worked on in parts beside the read; joined holds their sorted parts and whole keys.
+void AddressIndex::readInParts(std::optional<std::int64_t> after, Joined& joined) {
+    joined.keys.first = static_cast<EntryNo>(entries_.size());
+    std::vector<std::unique_ptr<Part>> parts;  // touched by the reading thread only
+    {
+        const size_t cores = std::max<size_t>(std::thread::hardware_concurrency(), 1);
+        Workers workers(std::clamp<size_t>(cores - 1, 1, 8));
+        const auto handOn = [&](Part* part, size_t number) {
+            workers.post([this, part, number, &joined] {
+                try {
+                    workOnPart(*part);
+                } catch (...) {
+                    part->failure = std::current_exception();
+                }
+                appendInTurn(joined, part, number);
+            });
+        };
+        Part* filling = nullptr;
+        const auto takeRow = [&](const store::Cursor& c) {
+            if (!filling) {
+                filling = parts.emplace_back(std::make_unique<Part>()).get();
+                filling->entries.reserve(kRowsPerPart);
+                filling->utf8Sizes.reserve(kRowsPerPart * 4);
+                filling->utf8.reserve(kRowsPerPart * 96);
+            }
+            Entry& e = filling->entries.emplace_back();
+            e.id = c.integer(0);
+            for (int f = 1; f <= 4; ++f) {
+                const QByteArrayView bytes = c.utf8(f);
+                filling->utf8.insert(filling->utf8.end(), bytes.begin(), bytes.end());
+                filling->utf8Sizes.push_back(static_cast<std::uint32_t>(bytes.size()));
+            }
+            if (filling->entries.size() == kRowsPerPart) {
+                handOn(filling, parts.size() - 1);
+                filling = nullptr;
+            }
+        };
+        if (after) {
+            book::forEachAddressAfter(db_, *after, takeRow);
+        } else {
+            book::forEachAddressInIdOrder(db_, takeRow);
+        }
+        if (filling) handOn(filling, parts.size() - 1);
+        workers.wait();
+    }
+    if (joined.failure) std::rethrow_exception(joined.failure);
+}
+
+// A finished part waits until those before it are in; whichever worker finds the next part ready
+// appends it and every ready one after it, outside the lock, while the others go on.
+void AddressIndex::appendInTurn(Joined& joined, Part* part, size_t number) {
+    std::unique_lock lock(joined.mutex);
+    joined.finished[number] = part;
+    if (joined.appending) return;
+    joined.appending = true;
+    for (auto next = joined.finished.find(joined.next); next != joined.finished.end();
+         next = joined.finished.find(joined.next)) {
+        Part* ready = next->second;
+        joined.finished.erase(next);
+        ++joined.next;
+        lock.unlock();
+        try {
+            if (ready->failure) std::rethrow_exception(ready->failure);
+            appendPart(*ready, joined);
+        } catch (...) {
+            lock.lock();
+            if (!joined.failure) joined.failure = std::current_exception();
+            lock.unlock();
+        }
+        *ready = Part();
+        lock.lock();
+    }
+    joined.appending = false;
+}
+
+void AddressIndex::appendPart(Part& part, Joined& joined) {
+    for (size_t n : {texts_.size() + part.texts.size(), folds_.size() + part.folds.size(),
+                     joined.keys.bytes.size() + part.keys.bytes.size()})
+        if (n > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("address index too large");
+    const auto entryBase = static_cast<EntryNo>(entries_.size());
+    if (entries_.size() + part.entries.size() > std::numeric_limits<EntryNo>::max())
+        throw std::length_error("address index too large");
+    const auto textBase = static_cast<std::uint32_t>(texts_.size());
+    const auto foldBase = static_cast<std::uint32_t>(folds_.size());
+    const auto keyBase = static_cast<std::uint32_t>(joined.keys.bytes.size());
+    texts_.insert(texts_.end(), part.texts.begin(), part.texts.end());
+    folds_.insert(folds_.end(), part.folds.begin(), part.folds.end());
+    joined.keys.bytes.insert(joined.keys.bytes.end(), part.keys.bytes.begin(), part.keys.bytes.end());
+    for (size_t i = 1; i < part.keys.at.size(); ++i) joined.keys.at.push_back(keyBase + part.keys.at[i]);
+    for (Entry e : part.entries) {
+        e.text += textBase;
+        e.fold += foldBase;
+        entries_.push_back(e);
+    }
+    for (const Ranked& r : part.order) joined.ranked.push_back({r.prefix, entryBase + r.e});
+    joined.bounds.push_back(joined.ranked.size());
 }
 
 // Reading the whole file filled the connection's page cache, which no list needs any more since
@@ -198,13 +359,77 @@ void AddressIndex::handBackBuildMemory() {
     malloc_trim(0);
 }
 
-bool AddressIndex::keyLess(EntryNo a, EntryNo b) const {
+bool AddressIndex::keyLess(const Entry& x, const std::uint8_t* xKey, std::uint32_t xLength, const Entry& y,
+                           const std::uint8_t* yKey, std::uint32_t yLength) {
+    const int c = std::memcmp(xKey, yKey, std::min(xLength, yLength));
+    if (c != 0) return c < 0;
+    if (xLength != yLength) return xLength < yLength;
+    return x.id < y.id;
+}
+
+bool AddressIndex::heldLess(EntryNo a, EntryNo b, const KeySet& keys) const {
     const Entry& x = entries_[a];
     const Entry& y = entries_[b];
-    const int c = std::memcmp(keys_.data() + x.key, keys_.data() + y.key, std::min(x.keyLength, y.keyLength));
-    if (c != 0) return c < 0;
-    if (x.keyLength != y.keyLength) return x.keyLength < y.keyLength;
-    return x.id < y.id;
+    if (x.prefix != y.prefix) return x.prefix < y.prefix;
+    return keyLess(x, keys.key(a), keys.length(a), y, keys.key(b), keys.length(b));
+}
+
+// The order of a few entries against the list: where two share the first bytes of their keys,
+// their whole keys are made from their texts, each entry's once, with the collator given (one
+// per thread).
+class AddressIndex::KeysMadeOnDemand {
+  public:
+    explicit KeysMadeOnDemand(const AddressIndex& index) : KeysMadeOnDemand(index, *index.collation_) {}
+    KeysMadeOnDemand(const AddressIndex& index, ListOrder& collation) : index_(index), collation_(collation) {}
+    bool operator()(EntryNo a, EntryNo b) {
+        const Entry& x = index_.entries_[a];
+        const Entry& y = index_.entries_[b];
+        if (x.prefix != y.prefix) return x.prefix < y.prefix;
+        const std::vector<std::uint8_t>& xKey = keyOf(a);
+        const std::vector<std::uint8_t>& yKey = keyOf(b);
+        return keyLess(x, xKey.data(), static_cast<std::uint32_t>(xKey.size()), y, yKey.data(),
+                       static_cast<std::uint32_t>(yKey.size()));
+    }
+    const std::vector<std::uint8_t>& keyOf(EntryNo e) {
+        auto [at, isNew] = made_.try_emplace(e);
+        if (isNew) collation_.appendKey(index_.reading(e), index_.name(e), index_.address(e), at->second);
+        return at->second;
+    }
+
+  private:
+    const AddressIndex& index_;
+    ListOrder& collation_;
+    std::unordered_map<EntryNo, std::vector<std::uint8_t>> made_;
+};
+
+// The whole keys of the listed entries, by their place in the list, made in parts on threads.
+AddressIndex::KeySet AddressIndex::keysOfList(const std::vector<EntryNo>& list) const {
+    const size_t parts = partsFor(list.size(), 2048);
+    std::vector<KeySet> made(parts);
+    inParts(list.size(), parts, [&](size_t part, size_t from, size_t to) {
+        ListOrder& collation = parts == 1 ? *collation_ : threadCollation();
+        KeySet& keys = made[part];
+        keys.bytes.reserve((to - from) * 96);
+        keys.at.reserve(to - from + 1);
+        for (size_t i = from; i < to; ++i) {
+            const EntryNo e = list[i];
+            collation.appendKey(reading(e), name(e), address(e), keys.bytes);
+            keys.close();
+        }
+    });
+    KeySet all;
+    size_t total = 0;
+    for (const KeySet& keys : made) total += keys.bytes.size();
+    if (total > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("address index too large");
+    all.bytes.reserve(total);
+    all.at.reserve(list.size() + 1);
+    for (KeySet& keys : made) {
+        const auto base = static_cast<std::uint32_t>(all.bytes.size());
+        all.bytes.insert(all.bytes.end(), keys.bytes.begin(), keys.bytes.end());
+        for (size_t i = 1; i < keys.at.size(); ++i) all.at.push_back(base + keys.at[i]);
+        keys = KeySet();
+    }
+    return all;
 }
 
 std::int64_t AddressIndex::findEntry(std::int64_t id) const {
@@ -214,6 +439,15 @@ std::int64_t AddressIndex::findEntry(std::int64_t id) const {
 }
 
 void AddressIndex::catchUp() {
+    try {
+        followChanges();
+    } catch (...) {
+        built_ = false;  // what was read may be half; the next call reads the file anew
+        throw;
+    }
+}
+
+void AddressIndex::followChanges() {
     // A change by another program on the same file is not seen row by row: read it all again.
     const bool foreignWrite = changes_->otherClientWrote();
     if (!built_ || foreignWrite) {
@@ -223,6 +457,7 @@ void AddressIndex::catchUp() {
     }
     const std::vector<std::int64_t> ids = changes_->take();
     if (ids.empty()) return;
+    duplicates_.reset();
     const std::int64_t lastKnown = entries_.empty() ? 0 : entries_.back().id;
     const auto firstNew = std::upper_bound(ids.begin(), ids.end(), lastKnown);
     if (static_cast<size_t>(firstNew - ids.begin()) > std::max(kRowsReadOneByOne, entries_.size() / 8)) {
@@ -241,8 +476,8 @@ void AddressIndex::catchUp() {
         }
         Entry& e = entries_[static_cast<size_t>(at)];
         if (e.live && few) {
-            const auto place = std::lower_bound(order_.begin(), order_.end(), static_cast<EntryNo>(at),
-                                                [this](EntryNo a, EntryNo b) { return keyLess(a, b); });
+            const auto place =
+                std::lower_bound(order_.begin(), order_.end(), static_cast<EntryNo>(at), KeysMadeOnDemand(*this));
             if (place != order_.end() && *place == at) order_.erase(place);
         } else if (e.live) {
             leaving[static_cast<size_t>(at)] = 1;
@@ -256,7 +491,12 @@ void AddressIndex::catchUp() {
         readRow(e, row[1].toText(), row[2].toText(), row[3].toText(), row[4].toText());
         moved.push_back(static_cast<EntryNo>(at));
     }
-    if (firstNew != ids.end()) {
+    if (static_cast<size_t>(ids.end() - firstNew) > kRowsReadOneByOne) {
+        Joined joined;
+        const auto known = static_cast<EntryNo>(entries_.size());
+        readInParts(lastKnown, joined);
+        for (EntryNo e = known; e < entries_.size(); ++e) moved.push_back(e);
+    } else if (firstNew != ids.end()) {
         book::forEachAddressAfter(db_, lastKnown, [&](const store::Cursor& c) {
             Entry& e = entries_.emplace_back();
             e.id = c.value(0).toInt();
@@ -270,18 +510,54 @@ void AddressIndex::catchUp() {
     compactIfWasteful();
 }
 
-// A few rows read again go to their places one by one; many are sorted among themselves and merged
-// into the list order, so a large import costs a sort of its own rows and one pass over the others.
+// A few rows read again go to their places one by one. Many are sorted among themselves by their
+// whole keys, and each finds its place in the list by a search on threads, where the listed
+// entries' whole keys are made only for those that share the first bytes with it; the list is
+// then joined in one pass, so a large import costs the work on its own rows and one pass over
+// the others.
 void AddressIndex::placeInOrder(std::vector<EntryNo> moved) {
-    const auto less = [this](EntryNo a, EntryNo b) { return keyLess(a, b); };
     if (moved.size() <= 64) {
-        for (EntryNo e : moved) order_.insert(std::upper_bound(order_.begin(), order_.end(), e, less), e);
+        for (EntryNo e : moved)
+            order_.insert(std::upper_bound(order_.begin(), order_.end(), e, KeysMadeOnDemand(*this)), e);
         return;
     }
-    std::sort(moved.begin(), moved.end(), less);
-    const auto middle = static_cast<std::ptrdiff_t>(order_.size());
-    order_.insert(order_.end(), moved.begin(), moved.end());
-    std::inplace_merge(order_.begin(), order_.begin() + middle, order_.end(), less);
+    const KeySet keys = keysOfList(moved);
+    std::vector<std::uint32_t> byKey(moved.size());
+    for (std::uint32_t i = 0; i < byKey.size(); ++i) byKey[i] = i;
+    sortInParts(byKey.begin(), byKey.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const Entry& x = entries_[moved[a]];
+        const Entry& y = entries_[moved[b]];
+        if (x.prefix != y.prefix) return x.prefix < y.prefix;
+        return keyLess(x, keys.key(a), keys.length(a), y, keys.key(b), keys.length(b));
+    });
+    std::vector<size_t> place(byKey.size());
+    const size_t parts = partsFor(byKey.size(), 2048);
+    inParts(byKey.size(), parts, [&](size_t, size_t from, size_t to) {
+        KeysMadeOnDemand listed(*this, parts == 1 ? *collation_ : threadCollation());
+        for (size_t i = from; i < to; ++i) {
+            const std::uint32_t m = byKey[i];
+            const Entry& x = entries_[moved[m]];
+            const auto goesBefore = [&](std::uint32_t, EntryNo o) {
+                const Entry& y = entries_[o];
+                if (x.prefix != y.prefix) return x.prefix < y.prefix;
+                const std::vector<std::uint8_t>& yKey = listed.keyOf(o);
+                return keyLess(x, keys.key(m), keys.length(m), y, yKey.data(), static_cast<std::uint32_t>(yKey.size()));
+            };
+            place[i] =
+                static_cast<size_t>(std::upper_bound(order_.begin(), order_.end(), m, goesBefore) - order_.begin());
+        }
+    });
+    std::vector<EntryNo> joined;
+    joined.reserve(order_.size() + moved.size());
+    size_t at = 0;
+    for (size_t i = 0; i < byKey.size(); ++i) {
+        joined.insert(joined.end(), order_.begin() + static_cast<std::ptrdiff_t>(at),
+                      order_.begin() + static_cast<std::ptrdiff_t>(place[i]));
+        at = place[i];
+        joined.push_back(moved[byKey[i]]);
+    }
+    joined.insert(joined.end(), order_.begin() + static_cast<std::ptrdiff_t>(at), order_.end());
+    order_ = std::move(joined);
 }
 
 // Texts of rows written again stay behind in the arenas; once they are the larger part, the live
@@ -290,7 +566,6 @@ void AddressIndex::compactIfWasteful() {
     if (wastedTexts_ < 4096 || wastedTexts_ * 2 < texts_.size()) return;
     std::vector<Entry> entries;
     std::vector<char16_t> texts, folds;
-    std::vector<std::uint8_t> keys;
     std::vector<EntryNo> renumbered(entries_.size(), 0);
     for (size_t i = 0; i < entries_.size(); ++i) {
         const Entry& old = entries_[i];
@@ -301,8 +576,6 @@ void AddressIndex::compactIfWasteful() {
         texts.insert(texts.end(), texts_.begin() + old.text, texts_.begin() + old.text + textLength);
         e.fold = arenaOffset(folds);
         folds.insert(folds.end(), folds_.begin() + old.fold, folds_.begin() + old.fold + old.foldLength);
-        e.key = arenaOffset(keys);
-        keys.insert(keys.end(), keys_.begin() + old.key, keys_.begin() + old.key + old.keyLength);
         renumbered[i] = static_cast<EntryNo>(entries.size());
         entries.push_back(e);
     }
@@ -310,7 +583,6 @@ void AddressIndex::compactIfWasteful() {
     entries_ = std::move(entries);
     texts_ = std::move(texts);
     folds_ = std::move(folds);
-    keys_ = std::move(keys);
     wastedTexts_ = 0;
 }
 
@@ -366,38 +638,73 @@ std::vector<EntryNo> AddressIndex::matching(const QString& search, const std::ve
     const QString text = searchForm(search);
     const QString kana = hiraganaOfRomaji(text);
     return listedWhere(leftOut, [&](EntryNo e) {
-        const QStringView fields = folded(e);
-        return fields.contains(text) || (!kana.isEmpty() && fields.contains(kana));
+        const auto holds = [&](QStringView fields) {
+            return fields.contains(text) || (!kana.isEmpty() && fields.contains(kana));
+        };
+        // The search text never holds the separator, so the fields are searched apart or joined alike.
+        if (entries_[e].foldLength == 0) return holds(name(e)) || holds(address(e)) || holds(reading(e));
+        return holds(folded(e));
     });
 }
 
+// The view is made again only after the addresses changed; until then it is handed out as it was.
 std::vector<EntryNo> AddressIndex::duplicates() const {
-    // Equal addresses are found by their hash first; only addresses sharing one are compared.
+    if (!duplicates_) duplicates_ = findDuplicates();
+    return *duplicates_;
+}
+
+std::vector<EntryNo> AddressIndex::findDuplicates() const {
+    // Equal addresses are found by their hash first; only addresses sharing one are compared. Each
+    // part of the entries files its hashes by their top bits, and each bucket is then searched for
+    // shared hashes on its own, so no pass sorts all the entries.
     struct Hashed {
         size_t hash;
         EntryNo e;
     };
-    std::vector<Hashed> hashed(entries_.size());
-    inParts(entries_.size(), partsFor(entries_.size()), [&](size_t, size_t from, size_t to) {
-        for (size_t i = from; i < to; ++i)
-            hashed[i] = {entries_[i].live ? qHash(foldedAddress(static_cast<EntryNo>(i))) : 0, static_cast<EntryNo>(i)};
+    constexpr size_t kBucketBits = 8;
+    constexpr size_t kBuckets = size_t{1} << kBucketBits;
+    const size_t parts = partsFor(entries_.size());
+    std::vector<std::vector<std::vector<Hashed>>> filed(parts, std::vector<std::vector<Hashed>>(kBuckets));
+    inParts(entries_.size(), parts, [&](size_t part, size_t from, size_t to) {
+        std::vector<std::vector<Hashed>>& buckets = filed[part];
+        for (auto& bucket : buckets) bucket.reserve((to - from) / kBuckets * 2);
+        for (size_t i = from; i < to; ++i) {
+            if (!entries_[i].live) continue;
+            const size_t hash = qHash(foldedAddress(static_cast<EntryNo>(i)));
+            buckets[hash >> (sizeof(size_t) * 8 - kBucketBits)].push_back({hash, static_cast<EntryNo>(i)});
+        }
     });
-    std::erase_if(hashed, [this](const Hashed& h) { return !entries_[h.e].live; });
-    sortInParts(hashed.begin(), hashed.end(), [](const Hashed& a, const Hashed& b) { return a.hash < b.hash; });
+    std::vector<std::vector<EntryNo>> shared(kBuckets);
+    inParts(kBuckets, std::min(parts, kBuckets), [&](size_t, size_t from, size_t to) {
+        std::vector<Hashed> bucket;
+        for (size_t b = from; b < to; ++b) {
+            bucket.clear();
+            for (size_t part = 0; part < parts; ++part)
+                bucket.insert(bucket.end(), filed[part][b].begin(), filed[part][b].end());
+            std::sort(bucket.begin(), bucket.end(), [](const Hashed& x, const Hashed& y) { return x.hash < y.hash; });
+            for (size_t i = 0; i < bucket.size();) {
+                size_t j = i + 1;
+                while (j < bucket.size() && bucket[j].hash == bucket[i].hash) ++j;
+                if (j - i > 1)
+                    for (size_t k = i; k < j; ++k) shared[b].push_back(bucket[k].e);
+                i = j;
+            }
+        }
+    });
     std::vector<EntryNo> candidates;
-    for (size_t i = 0; i < hashed.size();) {
-        size_t j = i + 1;
-        while (j < hashed.size() && hashed[j].hash == hashed[i].hash) ++j;
-        if (j - i > 1)
-            for (size_t k = i; k < j; ++k) candidates.push_back(hashed[k].e);
-        i = j;
-    }
+    for (const std::vector<EntryNo>& found : shared) candidates.insert(candidates.end(), found.begin(), found.end());
     std::vector<EntryNo> rank(entries_.size(), 0);
-    for (EntryNo r = 0; r < order_.size(); ++r) rank[order_[r]] = r;
-    std::sort(candidates.begin(), candidates.end(), [&](EntryNo a, EntryNo b) {
-        const int c = foldedAddress(a).compare(foldedAddress(b));
-        return c != 0 ? c < 0 : rank[a] < rank[b];
+    inParts(order_.size(), partsFor(order_.size()), [&](size_t, size_t from, size_t to) {
+        for (size_t r = from; r < to; ++r) rank[order_[r]] = static_cast<EntryNo>(r);
     });
+    // Comparing texts is the costly part here, so even a few thousand are sorted on threads.
+    sortInParts(
+        candidates.begin(), candidates.end(),
+        [&](EntryNo a, EntryNo b) {
+            const int c = foldedAddress(a).compare(foldedAddress(b));
+            return c != 0 ? c < 0 : rank[a] < rank[b];
+        },
+        2048);
     std::vector<EntryNo> rows;
     for (size_t i = 0; i < candidates.size();) {
         size_t j = i + 1;

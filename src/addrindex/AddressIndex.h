@@ -3,7 +3,11 @@
 #include <QString>
 #include <QStringView>
 #include <cstdint>
+#include <exception>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 namespace store {
@@ -63,29 +67,69 @@ class AddressIndex {
     size_t heapBytes() const;
 
   private:
-    // Offsets and lengths count UTF-16 units of the arenas (bytes for the keys).
+    // Offsets and lengths count UTF-16 units of the arenas. An entry whose texts are their own
+    // search forms holds none (foldLength 0). Only the first bytes of the sort key are kept; the
+    // whole key is made again where two entries share them.
     struct Entry {
         std::int64_t id = 0;
-        std::uint32_t text = 0, fold = 0, key = 0;
+        std::uint64_t prefix = 0;
+        std::uint32_t text = 0, fold = 0;
         std::uint32_t nameLength = 0, addressLength = 0, readingLength = 0, setLength = 0;
-        std::uint32_t foldLength = 0, keyLength = 0;
+        std::uint32_t foldLength = 0;
         bool live = true;
     };
+    // The whole sort keys of entries 0 to n - 1, one after another, held while many are sorted.
+    struct KeySet {
+        EntryNo first = 0;  // the entry of the first key
+        std::vector<std::uint8_t> bytes;
+        std::vector<std::uint32_t> at{0};  // where the key of each entry begins, and the end
+        const std::uint8_t* key(EntryNo e) const { return bytes.data() + at[e - first]; }
+        std::uint32_t length(EntryNo e) const { return at[e - first + 1] - at[e - first]; }
+        void close() { at.push_back(static_cast<std::uint32_t>(bytes.size())); }
+    };
+    struct Part;
+    // An entry with the first bytes of its key, as the start-up sorts them.
+    struct Ranked {
+        std::uint64_t prefix;
+        EntryNo e;
+    };
     void rebuild();
+    void workOnPart(Part& part) const;
+    // The parts appended so far while the start-up reads, and the parts finished out of turn.
+    struct Joined {
+        std::mutex mutex;
+        std::map<size_t, Part*> finished;
+        size_t next = 0;
+        bool appending = false;
+        std::vector<Ranked> ranked;
+        std::vector<size_t> bounds{0};
+        KeySet keys;
+        std::exception_ptr failure;
+    };
+    void readInParts(std::optional<std::int64_t> after, Joined& joined);
+    void followChanges();
+    void appendInTurn(Joined& joined, Part* part, size_t number);
+    void appendPart(Part& part, Joined& joined);
+    static std::uint64_t keyPrefix(const std::uint8_t* key, std::uint32_t length);
     void handBackBuildMemory();
     void storeTexts(Entry& e, const QString& name, const QString& address, const QString& reading,
                     const QString& folderSet);
-    void formsAndKey(Entry& e, ListOrder& collation, std::vector<char16_t>& folds,
-                     std::vector<std::uint8_t>& keys) const;
+    static void formsAndKey(Entry& e, const char16_t* texts, ListOrder& collation, std::vector<char16_t>& folds,
+                            std::vector<std::uint8_t>& keys);
     void readRow(Entry& e, const QString& name, const QString& address, const QString& reading,
                  const QString& folderSet);
     void placeInOrder(std::vector<EntryNo> moved);
-    bool keyLess(EntryNo a, EntryNo b) const;
+    KeySet keysOfList(const std::vector<EntryNo>& list) const;
+    static bool keyLess(const Entry& x, const std::uint8_t* xKey, std::uint32_t xLength, const Entry& y,
+                        const std::uint8_t* yKey, std::uint32_t yLength);
+    bool heldLess(EntryNo a, EntryNo b, const KeySet& keys) const;
+    class KeysMadeOnDemand;
     std::int64_t findEntry(std::int64_t id) const;
     void compactIfWasteful();
     std::vector<char> marksOf(const std::vector<std::int64_t>& ids) const;
     template <class Keep>
     std::vector<EntryNo> listedWhere(const std::vector<std::int64_t>& leftOut, Keep keep) const;
+    std::vector<EntryNo> findDuplicates() const;
     QStringView folded(EntryNo e) const;
     QStringView foldedAddress(EntryNo e) const;
 
@@ -96,9 +140,9 @@ class AddressIndex {
     std::vector<Entry> entries_;   // by ascending ID; deleted ones stay until the next compaction
     std::vector<char16_t> texts_;  // name, address, reading, folder set of each entry, one after another
     std::vector<char16_t> folds_;  // the search forms of name, address and reading, split by U+FFFF
-    std::vector<std::uint8_t> keys_;
-    std::vector<EntryNo> order_;  // the live entries in list order
-    size_t wastedTexts_ = 0;      // texts_ units of rows since written again or deleted
+    std::vector<EntryNo> order_;   // the live entries in list order
+    size_t wastedTexts_ = 0;       // texts_ units of rows since written again or deleted
+    mutable std::optional<std::vector<EntryNo>> duplicates_;  // the duplicate view until the next change
 };
 
 }  // namespace addrindex

@@ -1,7 +1,13 @@
 #pragma once
 
+#include <pthread.h>
+
 #include <algorithm>
+#include <condition_variable>
 #include <cstddef>
+#include <deque>
+#include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -29,17 +35,68 @@ void inParts(size_t n, size_t parts, Work work) {
     for (std::thread& t : threads) t.join();
 }
 
-/// std::sort in parts on threads, then the sorted parts merged pairwise, also on threads.
+/// Threads that run the jobs handed to them while the caller goes on with its own work: the
+/// start-up reads the file on its thread while the rows already read are worked on beside it.
+class Workers {
+  public:
+    explicit Workers(size_t threads) {
+        for (size_t i = 0; i < threads; ++i) threads_.emplace_back([this] { run(); });
+    }
+    ~Workers() {
+        {
+            std::lock_guard lock(mutex_);
+            closing_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& t : threads_) t.join();
+    }
+    Workers(const Workers&) = delete;
+    Workers& operator=(const Workers&) = delete;
+
+    void post(std::function<void()> job) {
+        {
+            std::lock_guard lock(mutex_);
+            jobs_.push_back(std::move(job));
+            ++unfinished_;
+        }
+        wake_.notify_one();
+    }
+    /// Returns when every job posted so far has finished.
+    void wait() {
+        std::unique_lock lock(mutex_);
+        done_.wait(lock, [this] { return unfinished_ == 0; });
+    }
+
+  private:
+    void run() {
+        pthread_setname_np(pthread_self(), "index-worker");  // so a profile or a debugger tells them apart
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [this] { return closing_ || !jobs_.empty(); });
+                if (jobs_.empty()) return;
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+            }
+            job();
+            std::lock_guard lock(mutex_);
+            if (--unfinished_ == 0) done_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    std::deque<std::function<void()>> jobs_;
+    size_t unfinished_ = 0;
+    bool closing_ = false;
+    std::vector<std::thread> threads_;
+};
+
+/// Merges the sorted runs [first + bounds[i], first + bounds[i + 1]) into one, pairwise, each
+/// round's merges on threads of their own.
 template <class It, class Less>
-void sortInParts(It first, It last, Less less) {
-    const auto n = static_cast<size_t>(last - first);
-    const size_t parts = partsFor(n);
-    std::vector<size_t> bounds;
-    for (size_t p = 0; p <= parts; ++p) bounds.push_back(n * p / parts);
-    inParts(n, parts, [&](size_t p, size_t, size_t) {
-        std::sort(first + static_cast<std::ptrdiff_t>(bounds[p]), first + static_cast<std::ptrdiff_t>(bounds[p + 1]),
-                  less);
-    });
+void mergeSortedParts(It first, std::vector<size_t> bounds, Less less) {
     while (bounds.size() > 2) {
         std::vector<size_t> merged;
         std::vector<std::thread> threads;
@@ -55,6 +112,79 @@ void sortInParts(It first, It last, Less less) {
         for (std::thread& t : threads) t.join();
         bounds = std::move(merged);
     }
+}
+
+/// The sorted runs [bounds[i], bounds[i + 1]) of items merged into one order, written as project(item)
+/// to out (which holds items.size() places). The output is cut into one range a thread at splitters
+/// drawn from the runs, and each thread merges its share of every run with a heap. less must be a
+/// strict total order (no two items equal), so each item falls into exactly one range.
+template <class T, class Less, class Project, class Out>
+void mergeRuns(const std::vector<T>& items, const std::vector<size_t>& bounds, Less less, Project project, Out* out) {
+    const size_t runs = bounds.size() - 1;
+    const size_t threads = runs < 2 ? 1 : partsFor(items.size());
+    // Splitters: evenly spaced items of every run, sorted, taken at even steps.
+    std::vector<T> samples;
+    for (size_t r = 0; r < runs; ++r)
+        for (size_t k = 1; k < threads; ++k)
+            if (bounds[r + 1] > bounds[r])
+                samples.push_back(items[bounds[r] + (bounds[r + 1] - bounds[r]) * k / threads]);
+    std::sort(samples.begin(), samples.end(), less);
+    // cuts[t][r]: where range t begins in run r.
+    std::vector<std::vector<size_t>> cuts(threads + 1, std::vector<size_t>(runs));
+    for (size_t r = 0; r < runs; ++r) {
+        cuts[0][r] = bounds[r];
+        cuts[threads][r] = bounds[r + 1];
+    }
+    for (size_t t = 1; t < threads; ++t) {
+        const T& splitter = samples[samples.size() * t / threads];
+        for (size_t r = 0; r < runs; ++r)
+            cuts[t][r] = static_cast<size_t>(
+                std::lower_bound(items.begin() + static_cast<std::ptrdiff_t>(bounds[r]),
+                                 items.begin() + static_cast<std::ptrdiff_t>(bounds[r + 1]), splitter, less) -
+                items.begin());
+    }
+    std::vector<size_t> starts(threads + 1, 0);
+    for (size_t t = 0; t < threads; ++t) {
+        size_t n = 0;
+        for (size_t r = 0; r < runs; ++r) n += cuts[t + 1][r] - cuts[t][r];
+        starts[t + 1] = starts[t] + n;
+    }
+    inParts(threads, threads, [&](size_t t, size_t, size_t) {
+        // The heap holds the next item of each run of this range; its top is the least.
+        std::vector<std::pair<size_t, size_t>> heads;  // (at, end) in items
+        for (size_t r = 0; r < runs; ++r)
+            if (cuts[t][r] < cuts[t + 1][r]) heads.emplace_back(cuts[t][r], cuts[t + 1][r]);
+        const auto later = [&](const std::pair<size_t, size_t>& a, const std::pair<size_t, size_t>& b) {
+            return less(items[b.first], items[a.first]);
+        };
+        std::make_heap(heads.begin(), heads.end(), later);
+        Out* to = out + starts[t];
+        while (!heads.empty()) {
+            std::pop_heap(heads.begin(), heads.end(), later);
+            auto& head = heads.back();
+            *to++ = project(items[head.first]);
+            if (++head.first == head.second) {
+                heads.pop_back();
+            } else {
+                std::push_heap(heads.begin(), heads.end(), later);
+            }
+        }
+    });
+}
+
+/// std::sort in parts on threads, then the sorted parts merged pairwise, also on threads; alone as
+/// for partsFor().
+template <class It, class Less>
+void sortInParts(It first, It last, Less less, size_t alone = 20000) {
+    const auto n = static_cast<size_t>(last - first);
+    const size_t parts = partsFor(n, alone);
+    std::vector<size_t> bounds;
+    for (size_t p = 0; p <= parts; ++p) bounds.push_back(n * p / parts);
+    inParts(n, parts, [&](size_t p, size_t, size_t) {
+        std::sort(first + static_cast<std::ptrdiff_t>(bounds[p]), first + static_cast<std::ptrdiff_t>(bounds[p + 1]),
+                  less);
+    });
+    mergeSortedParts(first, std::move(bounds), less);
 }
 
 }  // namespace addrindex

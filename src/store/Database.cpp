@@ -128,7 +128,9 @@ std::unique_ptr<Database> Database::openInMemoryWithSqliteTextRules() {
 std::unique_ptr<Database> Database::openWith(const QString& path, const QByteArray& k, int flags) {
     sqlite3* raw = nullptr;
     const QByteArray file = QFile::encodeName(path);
-    int rc = sqlite3_open_v2(file.constData(), &raw, flags, nullptr);
+    // A connection is used by one thread at a time, so it goes without SQLite's own lock, which
+    // would be taken and given back in every call (ten for each row of the start-up's read).
+    int rc = sqlite3_open_v2(file.constData(), &raw, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     std::unique_ptr<Database> db(new Database(raw));
     if (rc != SQLITE_OK) db->fail(rc);
     sqlite3_busy_timeout(raw, kBusyTimeoutMs);
@@ -246,6 +248,23 @@ Value Cursor::value(int i) const {
 
 QString Cursor::text(int i) const {
     return columnText(stmt_, i);
+}
+
+QByteArrayView Cursor::utf8(int i) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+    if (!text) return {};
+    return {text, sqlite3_column_bytes(stmt_, i)};
+}
+
+std::int64_t Cursor::integer(int i) const {
+    return static_cast<std::int64_t>(sqlite3_column_int64(stmt_, i));
+}
+
+char16_t* decodeText(QByteArrayView bytes, char16_t* out) {
+    if (bytes.isEmpty()) return out;
+    QStringDecoder keepingMarks(QStringConverter::Utf8,
+                                QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    return reinterpret_cast<char16_t*>(keepingMarks.appendToBuffer(reinterpret_cast<QChar*>(out), bytes));
 }
 
 Row Database::queryFirst(const QString& sql, const Params& params) {

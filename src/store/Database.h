@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -22,12 +23,24 @@ class Cursor {
     Value value(int i) const;
     /// The column as text; null gives the empty text.
     QString text(int i) const;
+    /// The column's text as the file holds it, UTF-8, valid until the next row; null gives an empty
+    /// view. For a bulk read that decodes the texts elsewhere, with decodeText().
+    QByteArrayView utf8(int i) const;
+    /// The column as an integer: null and non-numeric texts give 0.
+    std::int64_t integer(int i) const;
 
   private:
     sqlite3_stmt* stmt_;
 };
 
+/// Writes the text of a column's bytes from Cursor::utf8() to out, as Cursor::text() decodes them,
+/// and returns the end; out has room for bytes.size() units, as no UTF-8 is shorter than its UTF-16.
+char16_t* decodeText(QByteArrayView bytes, char16_t* out);
+
 /// The one connection to an encrypted data file.
+///
+/// A connection is used by one thread at a time (it has no lock of its own); another thread that
+/// needs the file works on what this one read, or opens a connection of its own.
 ///
 /// Every runtime value goes in as a bound parameter; statements are prepared once per SQL text
 /// and kept for the life of the connection.

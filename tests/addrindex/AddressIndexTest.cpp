@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <set>
 
 #include "addrindex/AddressIndex.h"
+#include "addrindex/ListOrder.h"
 #include "book/Addresses.h"
 #include "record/AddressRecord.h"
 #include "record/Registration.h"
@@ -196,6 +199,130 @@ TEST_F(Index, EveryWriteIsSeenByTheNextView) {
     // Another program on the same file is not seen row by row; the index reads the file again.
     dir.openDb()->execute(QStringLiteral("UPDATE メール SET ふりがな = 'ん' WHERE ID = ?"), {kept});
     EXPECT_EQ(listed(), (QStringList{u("安藤"), u("佐藤"), u("木村")})) << "a write by another connection";
+}
+
+// The first read of a large file is cut into parts worked on beside the read and joined: every
+// row keeps its texts (a byte-order mark and a NUL too), the list stands in key order, and the
+// search and the duplicate view see each part.
+TEST_F(Index, AFileReadInPartsGivesTheSameTextsOrderAndSearch) {
+    const QString readings[] = {u("さとう"), u("サトウ"), u("ｻﾄｳ"),    u("すずき"),
+                                u("Baker"),  u(""),       u("がとう"), u("かとう")};
+    const QString names[] = {u("佐藤"), QString(QChar(0xFEFF)) + u("鈴木"), u("a") + QChar(0) + u("b"),
+                             u("Ｔａｎａｋａ"), u("山田")};
+    std::map<std::int64_t, QStringList> rows;
+    std::set<std::int64_t> satou, dup;
+    {
+        store::Transaction tx(*db);
+        for (int i = 0; i < 40000; ++i) {
+            const QString reading = readings[(i * 7) % 8];
+            const QString name = names[(i * 3) % 5] + QString::number(i % 1000);
+            const QString address = i % 997 == 0 ? u("Same@X.jp") : QStringLiteral("u%1@x.jp").arg(i);
+            const QString set = i % 2 ? u("仕事/") : QString();
+            const std::int64_t id = add(name, address, reading, set);
+            rows[id] = {name, address, reading, set};
+            if (reading == u("さとう") || reading == u("サトウ") || reading == u("ｻﾄｳ")) satou.insert(id);
+            if (i % 997 == 0) dup.insert(id);
+        }
+        tx.commit();
+    }
+    index->catchUp();
+    const std::vector<addrindex::EntryNo> all = index->all({});
+    ASSERT_EQ(all.size(), rows.size());
+    addrindex::ListOrder order;
+    std::vector<std::uint8_t> before, key;
+    std::int64_t beforeId = 0;
+    std::set<std::int64_t> seen;
+    for (addrindex::EntryNo e : all) {
+        const std::int64_t id = index->id(e);
+        ASSERT_TRUE(rows.count(id)) << id;
+        const store::Row row = book::addressRow(*db, id);  // as one row is read
+        const QStringList texts{index->name(e).toString(), index->address(e).toString(), index->reading(e).toString(),
+                                index->folderSet(e).toString()};
+        ASSERT_EQ(texts, (QStringList{row[1].toText(), row[2].toText(), row[3].toText(), row[4].toText()})) << id;
+        ASSERT_EQ(texts[0], rows[id][0]) << id;
+        seen.insert(id);
+        key.clear();
+        order.appendKey(index->reading(e), index->name(e), index->address(e), key);
+        if (!before.empty()) {
+            ASSERT_TRUE(before < key || (before == key && beforeId < id)) << id;
+        }
+        before.swap(key);
+        beforeId = id;
+    }
+    EXPECT_EQ(seen.size(), rows.size());
+    std::set<std::int64_t> found;
+    for (addrindex::EntryNo e : index->matching(u("ｻﾄｳ"), {})) found.insert(index->id(e));
+    EXPECT_EQ(found, satou);
+    std::set<std::int64_t> duplicated;
+    for (addrindex::EntryNo e : index->duplicates()) duplicated.insert(index->id(e));
+    EXPECT_EQ(duplicated, dup);
+}
+
+// An index kept current row by row, a hundred rows and thousands at a time, and one that reads the file anew
+// show the same list: rows whose keys begin alike (one reading, names that differ late) go to the
+// same places either way.
+TEST_F(Index, KeptCurrentAndReadAnewGiveTheSameOrder) {
+    index->catchUp();
+    const auto fresh = [&] {
+        // On a connection of its own: a connection has one recorder of changes at a time.
+        const std::unique_ptr<store::Database> otherDb = dir.openDb();
+        addrindex::AddressIndex other(*otherDb);
+        other.catchUp();
+        QStringList out;
+        for (addrindex::EntryNo e : other.all({})) out.append(other.name(e).toString() + other.address(e).toString());
+        return out;
+    };
+    const auto kept = [&] {
+        index->catchUp();
+        QStringList out;
+        for (addrindex::EntryNo e : index->all({}))
+            out.append(index->name(e).toString() + index->address(e).toString());
+        return out;
+    };
+    std::vector<std::int64_t> ids;
+    for (int i = 0; i < 40; ++i) {
+        ids.push_back(add(QStringLiteral("さとうたろう%1").arg(i % 7), QStringLiteral("a%1@x.jp").arg(i % 5),
+                          i % 3 ? u("さとうたろう") : u("サトウタロウ")));
+        ASSERT_EQ(kept(), fresh()) << "one row " << i;
+    }
+    for (int i = 0; i < 40; i += 3) {
+        book::updateAddress(*db, ids[i], {u("さとうたろう9"), u("z@x.jp"), u("さとうたろ"), {}});
+        ASSERT_EQ(kept(), fresh()) << "rewritten " << i;
+    }
+    book::deleteAddress(*db, ids[5]);
+    EXPECT_EQ(kept(), fresh()) << "deleted";
+    {
+        store::Transaction tx(*db);
+        for (int i = 0; i < 100; ++i)
+            add(QStringLiteral("さとうたろう%1").arg(i % 11), QStringLiteral("b%1@x.jp").arg(i), u("さとうたろう"));
+        for (int i = 1; i < 40; i += 4) book::updateAddress(*db, ids[i], {u("青木"), u("c@x.jp"), u("あおき"), {}});
+        tx.commit();
+    }
+    EXPECT_EQ(kept(), fresh()) << "a hundred at once";
+    {
+        store::Transaction tx(*db);
+        for (int i = 0; i < 5000; ++i)
+            add(QStringLiteral("さとうたろう%1").arg(i % 13), QStringLiteral("d%1@x.jp").arg(i % 3),
+                i % 2 ? u("さとうたろう") : u("ｻﾄｳﾀﾛｳ"));
+        tx.commit();
+    }
+    EXPECT_EQ(kept(), fresh()) << "five thousand new rows, read in parts";
+}
+
+// The duplicate view is kept from one showing to the next, and a write makes it anew.
+TEST_F(Index, DuplicateViewFollowsWritesAfterItWasShown) {
+    add(u("a"), u("one@x.jp"), u("あ"));
+    const auto b = add(u("b"), u("one@x.jp"), u("い"));
+    const auto c = add(u("c"), u("two@x.jp"), u("う"));
+    index->catchUp();
+    EXPECT_EQ(names(index->duplicates()), (QStringList{u("a"), u("b")}));
+    EXPECT_EQ(names(index->duplicates()), (QStringList{u("a"), u("b")}));
+    book::updateAddress(*db, c, {u("c"), u("ONE@x.jp"), u("う"), QString()});
+    index->catchUp();
+    EXPECT_EQ(names(index->duplicates()), (QStringList{u("a"), u("b"), u("c")}));
+    book::deleteAddress(*db, b);
+    index->catchUp();
+    EXPECT_EQ(names(index->duplicates()), (QStringList{u("a"), u("c")}));
 }
 
 // Rows written again leave their old texts behind until they are the larger part; the index then
