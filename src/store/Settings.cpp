@@ -77,7 +77,12 @@ std::optional<QByteArray> keyFromSettingsText(QByteArray text) {
 
 QByteArray databaseKey(const QString& dataDir) {
     const QString path = settingsFilePath(dataDir);
-    if (!QFileInfo::exists(path)) return QByteArray(kDefaultPassword);
+    const QFileInfo info(path);
+    if (!info.exists()) return QByteArray(kDefaultPassword);
+    // A FIFO would block the start-up and a device such as /dev/zero would be read for ever.
+    if (!info.isFile())
+        throw SettingsFileError(SettingsFileError::Kind::Unreadable, path,
+                                QStringLiteral("通常のファイルではありません"));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw SettingsFileError(SettingsFileError::Kind::Unreadable, path, file.errorString());

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -95,6 +96,24 @@ TEST(SettingsFile, AnUnreadableFileIsRefusedWithTheSystemsReason) {
     } catch (const store::SettingsFileError& e) {
         EXPECT_EQ(e.kind(), store::SettingsFileError::Kind::Unreadable);
         EXPECT_FALSE(e.cause().isEmpty());
+    }
+}
+
+// Only a regular file is read: a FIFO would block the start and a device would be read for ever.
+TEST(SettingsFile, AFileThatIsNoRegularFileIsRefusedWithoutReadingIt) {
+    TempDataDir fifoDir;
+    const QByteArray fifo = QFile::encodeName(store::settingsFilePath(fifoDir.path()));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    TempDataDir deviceDir;
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), store::settingsFilePath(deviceDir.path())));
+    for (const QString& dir : {fifoDir.path(), deviceDir.path()}) {
+        try {
+            store::databaseKey(dir);
+            ADD_FAILURE() << "no error for " << dir.toStdString();
+        } catch (const store::SettingsFileError& e) {
+            EXPECT_EQ(e.kind(), store::SettingsFileError::Kind::Unreadable);
+            EXPECT_EQ(e.cause(), QStringLiteral("通常のファイルではありません"));
+        }
     }
 }
 
