@@ -55,6 +55,13 @@ bool setHoldsPath(QStringView set, QStringView path) {
     return false;
 }
 
+// An empty text is stored as the blank marker, a single space: such a folder set is in no folder,
+// such an address is no address. A folder name may hold spaces ("My Contacts"), so a space
+// elsewhere says nothing.
+bool isBlank(QStringView text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c == u' '; });
+}
+
 }  // namespace
 
 AddressIndex::AddressIndex(store::Database& db)
@@ -359,7 +366,7 @@ std::vector<EntryNo> AddressIndex::inFolder(const QString& path, const std::vect
 }
 
 std::vector<EntryNo> AddressIndex::ungrouped(const std::vector<std::int64_t>& leftOut) const {
-    return listedWhere(leftOut, [&](EntryNo e) { return folderSet(e).contains(u' '); });
+    return listedWhere(leftOut, [&](EntryNo e) { return isBlank(folderSet(e)); });
 }
 
 std::vector<EntryNo> AddressIndex::matching(const QString& search, const std::vector<std::int64_t>& leftOut) const {
@@ -382,7 +389,8 @@ std::vector<EntryNo> AddressIndex::duplicates() const {
         for (size_t i = from; i < to; ++i)
             hashed[i] = {entries_[i].live ? qHash(foldedAddress(static_cast<EntryNo>(i))) : 0, static_cast<EntryNo>(i)};
     });
-    std::erase_if(hashed, [this](const Hashed& h) { return !entries_[h.e].live; });
+    // Addresses left empty are no duplicates of each other.
+    std::erase_if(hashed, [this](const Hashed& h) { return !entries_[h.e].live || isBlank(foldedAddress(h.e)); });
     sortInParts(hashed.begin(), hashed.end(), [](const Hashed& a, const Hashed& b) { return a.hash < b.hash; });
     std::vector<EntryNo> candidates;
     for (size_t i = 0; i < hashed.size();) {

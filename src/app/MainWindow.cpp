@@ -140,8 +140,11 @@ MainWindow::MainWindow(const QString& dataDir) : dataDir_(dataDir), session_(dat
 
 MainWindow::~MainWindow() {
     delete passwordWindow_;
-    // The windows opened from here are handed the data file and the panels, so they go before them.
-    qDeleteAll(findChildren<controls::ChildWindow*>(Qt::FindDirectChildrenOnly));
+    // The windows opened from here are handed the data file and the panels, so they go before them,
+    // and what their going tells this window is no longer heard.
+    const QList<controls::ChildWindow*> opened = findChildren<controls::ChildWindow*>(Qt::FindDirectChildrenOnly);
+    for (controls::ChildWindow* w : opened) disconnect(w, nullptr, this, nullptr);
+    qDeleteAll(opened);
 }
 
 MainWindow::LoadResult MainWindow::load() {
@@ -229,7 +232,7 @@ void MainWindow::showEvent(QShowEvent* event) {
 
 void MainWindow::startAutoSync() {
     if (!autoSync_) return;
-    connect(autoSync_, &syncwin::AutoSync::synced, this, controls::guarded(this, &MainWindow::showSyncedAddresses));
+    connect(autoSync_, &syncwin::AutoSync::synced, this, controls::guarded(this, &MainWindow::showChangedAddresses));
     try {
         autoSync_->atStartUp();
     } catch (const std::exception& e) {
@@ -237,9 +240,13 @@ void MainWindow::startAutoSync() {
     }
 }
 
-// "Ｉ／Ｅ": the import and export window, at this window's position.
+// "Ｉ／Ｅ": the import and export window, at this window's position. An import may have brought
+// folders as well as addresses, so the tree is built again once the window has gone.
 void MainWindow::openImportExport() {
     auto* importExport = new importexport::ImportExportWindow(this, db(), *list_);
+    connect(importExport, &QObject::destroyed, this, controls::guarded([this] {
+                if (session_.state() == session::Session::State::Running) showChangedAddresses();
+            }));
     importExport->open(controls::positionOf(this));
 }
 
@@ -247,12 +254,12 @@ void MainWindow::openImportExport() {
 void MainWindow::openSettings() {
     auto* settings = new SettingsWindow(this, db(), dataDir_);
     connect(settings, &SettingsWindow::addressesSynced, this,
-            controls::guarded(this, &MainWindow::showSyncedAddresses));
+            controls::guarded(this, &MainWindow::showChangedAddresses));
     settings->open(controls::positionOf(this));
 }
 
-// A sync may have added, changed or deleted addresses and brought new folders.
-void MainWindow::showSyncedAddresses() {
+// A sync or an import may have added, changed or deleted addresses and brought new folders.
+void MainWindow::showChangedAddresses() {
     folderTree->clearNodes();
     tree::buildMainFolderTree(db(), folderTree->nodes());
     list_->refreshList();

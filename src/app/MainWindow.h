@@ -115,8 +115,8 @@ class MainWindow : public QWidget, public MainWindowControls, private session::D
     void shutDownEnded();
     void openImportExport();
     void openSettings();
-    /// The folder tree and the list after a sync.
-    void showSyncedAddresses();
+    /// The folder tree and the list after a sync or an import.
+    void showChangedAddresses();
     void startAutoSync();
 
     QString dataDir_;

@@ -395,7 +395,7 @@ TEST_F(PasswordWindows, CancelEndsAtOnceSavingNothingAndWritingNoBackup) {
             {
                 auto db = caseDir.createDb();
                 insertAddress(*db, QStringLiteral("山田"), QStringLiteral("y@example.jp"));
-                db->execute(QStringLiteral("INSERT INTO パラメータ (コード,値) VALUES('char','、')"));
+                db->execute(QStringLiteral("UPDATE パラメータ SET 値 = '、' WHERE コード = 'char'"));
                 // No "chk" row and a selection row: start-up steps that write, when they run.
                 db->execute(QStringLiteral("INSERT INTO クローン (ID2,名前,アドレス) VALUES(1,'山田','y@example.jp')"));
                 if (olderFile)
