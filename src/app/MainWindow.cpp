@@ -169,7 +169,8 @@ bool MainWindow::startWithOpenFile() {
                                            .filterBox = filterBox,
                                            .searchBox = searchBox,
                                            .searchButton = searchButton,
-                                           .countLabel = countLabel},
+                                           .countLabel = countLabel,
+                                           .listCaption = addressListCaption},
                                           db, *index_);
     selection_ = new mainwin::SelectionPanel(this,
                                              {.selectionList = selectionList,

@@ -1,9 +1,11 @@
 #include "mainwin/AddressListPanel.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include "addrindex/AddressIndex.h"
 #include "book/Selection.h"
@@ -53,8 +55,41 @@ AddressListPanel::AddressListPanel(QWidget* window, const AddressListControls& c
     addressList->rows().setKeepsOneRow(true);
     addressList->markRow(0);
     connect(searchButton, &QPushButton::clicked, this, controls::guarded(this, &AddressListPanel::search));
-    // Enter in the search box searches, as the button does.
+    // Enter in the search box searches, as the button does; typing searches once the keys pause,
+    // as the index answers faster than the next key comes.
     connect(searchBox, &QLineEdit::returnPressed, this, controls::guarded(this, &AddressListPanel::search));
+    searchBox->setClearButtonEnabled(true);
+    typingPause = new QTimer(this);
+    typingPause->setSingleShot(true);
+    typingPause->setInterval(kTypingPauseMs);
+    connect(searchBox, &QLineEdit::textEdited, typingPause, qOverload<>(&QTimer::start));
+    connect(typingPause, &QTimer::timeout, this, controls::guarded(this, &AddressListPanel::search));
+    searchBox->installEventFilter(this);
+}
+
+bool AddressListPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != searchBox || event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() != Qt::NoModifier && key->modifiers() != Qt::KeypadModifier) return false;
+    switch (key->key()) {
+        case Qt::Key_Escape:
+            return clearSearch();
+        case Qt::Key_Down:
+            if (typingPause->isActive()) controls::guarded(this, &AddressListPanel::search)();
+            addressList->setFocus(Qt::TabFocusReason);
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool AddressListPanel::clearSearch() {
+    typingPause->stop();
+    if (searchBox->text().isEmpty()) return false;
+    searchBox->clear();
+    searchJustRan_ = false;
+    controls::guarded(this, &AddressListPanel::refreshList)();
+    return true;
 }
 
 // The rule of the two boxes: the duplicate view first, then the search, then the filter.
@@ -76,7 +111,17 @@ void AddressListPanel::refreshList() {
     // The grid reads the rows it draws from the index, so a refill costs the same at any length.
     addressList->setRowSource(std::make_shared<ListedRows>(index_, std::move(rows)));
     countLabel->setText(QString::number(n) + QStringLiteral("件"));
+    showCaption();
     markRow(0);
+}
+
+// The duplicate view ignores the search, so only the other views say that one is on.
+void AddressListPanel::showCaption() {
+    const QString search = searchBox->text();
+    if (search.isEmpty() || filterBox->currentText() == recipients::kDuplicateFilter)
+        listCaption->setText(QStringLiteral("メールアドレス一覧"));
+    else
+        listCaption->setText(QStringLiteral("検索中: ") + search);
 }
 
 void AddressListPanel::markRow(int i) {
@@ -102,9 +147,13 @@ void AddressListPanel::applyFilter() {
     refreshList();
 }
 
+// A folder is clicked to see that folder: a search still on would filter it out of sight.
 void AddressListPanel::filterByNode(const controls::Tree& tree, const QString& key) {
     filterBox->setEditText(recipients::filterTextOfNode(tree.text(key), tree::nodePath(tree.nodes(), key)));
-    applyFilter();
+    typingPause->stop();
+    searchJustRan_ = false;
+    searchBox->clear();
+    refreshList();
 }
 
 // The root, the ungrouped list and the duplicate view are no folders and stay as they are.
@@ -129,7 +178,8 @@ void AddressListPanel::followRegister(std::optional<int> returnRow, const std::v
 }
 
 void AddressListPanel::search() {
-    searchJustRan_ = true;
+    typingPause->stop();
+    searchJustRan_ = !searchBox->text().isEmpty();
     refreshList();
 }
 

@@ -51,9 +51,7 @@ class UnsavedWork : public ::testing::Test {
     }
 
     static editor::AddressEditor* editorWindow() { return openWindow<editor::AddressEditor>("AddressEditor"); }
-    static editor::FolderNameDialog* nameDialog() {
-        return openWindow<editor::FolderNameDialog>("FolderNameDialog");
-    }
+    static editor::FolderNameDialog* nameDialog() { return openWindow<editor::FolderNameDialog>("FolderNameDialog"); }
     static void activate(QWidget* window) {
         QApplication::setActiveWindow(window);
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
