@@ -132,6 +132,7 @@ MainWindow::MainWindow(const QString& dataDir) : dataDir_(dataDir), session_(dat
     controls::setupWindow(this, "MainWindow", QStringLiteral("Pellund Ver1.11"), kWidth, kHeight);
     setWindowIcon(QIcon(QStringLiteral(":/icons/org.pellund.Pellund.svg")));
     controls::buildControls(this, *this, kControls);
+    nameControls();
     allowResizing();
     connect(settingsButton, &QPushButton::clicked, this, controls::guarded(this, &MainWindow::openSettings));
     connect(&session_, &session::Session::shutDownStarted, this, &MainWindow::beginShutDown);

@@ -103,6 +103,8 @@ class MainWindow : public QWidget, public MainWindowControls, private session::D
     static void keepOnScreen(QWidget* window, QPointF at);
     static QRect framedGeometry(QWidget* window);
     void restoreDelimiterAndFlag();
+    /// The names and descriptions a screen reader reads (MainWindowAccessible.cpp).
+    void nameControls();
     /// Opens the address editor for a new address or for the one in the list's current row.
     void openEditor(editor::EditorMode mode);
     /// The editor on the list's current row: a double-click or Enter on the row.

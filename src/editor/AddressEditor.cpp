@@ -89,6 +89,7 @@ AddressEditor::AddressEditor(QWidget* opener, store::Database& db, mainwin::Addr
     controls::setupWindow(this, "AddressEditor", QStringLiteral("アドレス追加／編集"), 8415, 5055);
     drawDetailFrame();  // first, so the button on its edge is drawn over it
     controls::buildControls(this, *this, kControls);
+    nameControls();
     static constexpr controls::Grid::Column kSlotColumn[] = {{"フォルダ設定", 5000}};
     folderSlotList->setColumns(kSlotColumn, true, true);
     setSlots({});

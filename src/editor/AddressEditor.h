@@ -112,6 +112,8 @@ class AddressEditor : public controls::ChildWindow, public AddressEditorControls
 
   private:
     void drawDetailFrame();
+    /// The names and descriptions a screen reader reads (AddressEditorAccessible.cpp).
+    void nameControls();
     void prepareSlots();
     void pickFolder(const QString& key);
     void addToSlots();

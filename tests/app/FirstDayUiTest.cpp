@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSet>
+#include <QSignalSpy>
+#include <QtTest/QTest>
+
+#include "controls/Grid.h"
+#include "controls/Tree.h"
+#include "editor/AddressEditor.h"
+#include "mainwin/AddressListPanel.h"
+#include "support/CsvData.h"
+#include "support/GridCells.h"
+#include "support/Text.h"
+#include "support/UiClicks.h"
+#include "support/UiCsvWindows.h"
+#include "support/UiMainWindow.h"
+#include "support/UiWindows.h"
+#include "tree/FolderTree.h"
+
+using namespace testing_support;
+
+namespace {
+
+class FirstDay : public ::testing::Test {
+  protected:
+    void start() {
+        form = startMainWindow(dir);
+        ASSERT_TRUE(form->isVisible());
+        activate(form.get());
+    }
+    // Keys reach the shortcuts of the active window only; a window that went may leave none active.
+    static void activate(QWidget* window) {
+        window->activateWindow();
+        QApplication::setActiveWindow(window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+    QStringList listed() const {
+        QStringList names;
+        for (int r = 1; r < shownRows(form->addressList); ++r) names << shownText(form->addressList, r, 0);
+        return names;
+    }
+
+    TempDataDir dir;
+    controls::MessageBoxHook messages;
+    std::unique_ptr<app::MainWindow> form;
+};
+
+// The first start makes the file; two addresses copied at once need no delimiter typed first.
+TEST_F(FirstDay, TheFirstCopyOnANewFileWorks) {
+    start();
+    insertAddress(form->db(), u("佐藤"), u("sato@x.jp"), u("さとう"));
+    insertAddress(form->db(), u("鈴木"), u("suzuki@x.jp"), u("すずき"));
+    form->list().refreshList();
+    click(form->addAllButton);
+    click(form->copyButton);
+    EXPECT_TRUE(messages.shown().isEmpty()) << messages.shown().join(u'|').toStdString();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), u("佐藤 <sato@x.jp> , 鈴木 <suzuki@x.jp> "));
+}
+
+// Each key presses its button as a click would (the button shown pressed for a moment), and the
+// button's tooltip names it.
+TEST_F(FirstDay, EachButtonsKeyOpensWhatTheButtonOpens) {
+    start();
+    struct Case {
+        QKeySequence key;
+        QPushButton* app::MainWindowControls::*button;
+        const char* opens;
+    };
+    const Case cases[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_N), &app::MainWindowControls::newButton, "AddressEditor"},
+        {QKeySequence(Qt::CTRL | Qt::Key_I), &app::MainWindowControls::importExportButton, "ImportExportWindow"},
+        {QKeySequence(Qt::CTRL | Qt::Key_Comma), &app::MainWindowControls::settingsButton, "SettingsWindow"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.opens);
+        activate(form.get());
+        QPushButton* button = form.get()->*c.button;
+        EXPECT_TRUE(button->toolTip().contains(c.key.toString(QKeySequence::NativeText))) << button->toolTip().toStdString();
+        QSignalSpy clicked(button, &QAbstractButton::clicked);
+        QTest::keySequence(form.get(), c.key);
+        ASSERT_TRUE(!clicked.isEmpty() || clicked.wait(5000));
+        QWidget* opened = openWindow(c.opens);
+        ASSERT_TRUE(opened);
+        opened->close();
+        settle();
+        EXPECT_TRUE(form->isEnabled());
+    }
+
+    activate(form.get());
+    EXPECT_TRUE(form->mailButton->toolTip().contains(u("Ctrl+M")));
+    QSignalSpy clicked(form->mailButton, &QAbstractButton::clicked);
+    QTest::keySequence(form.get(), QKeySequence(Qt::CTRL | Qt::Key_M));
+    ASSERT_TRUE(!clicked.isEmpty() || clicked.wait(5000));
+    auto* menu = form->mailButton->findChild<QMenu*>(QStringLiteral("mailMenu"));
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000));
+    menu->close();
+}
+
+// After an import the tree shows the groups as folders, and the ungrouped list holds exactly the
+// addresses in no folder: a Google file's groups ("* myContacts") have spaces in their names.
+class FirstImport : public CsvWindowsTest {};
+
+TEST_F(FirstImport, TheTreeFollowsAnImportAndUngroupedListsOnlyAddressesInNoFolder) {
+    controls::Tree* tree = mainWindow->folderTree;
+    EXPECT_TRUE(tree::childNodes(tree->nodes(), u("r0")).empty());
+    importexport::ImportMappingWindow* window =
+        openMappingWindow(writeFile("google.csv", csvTestData("google_utf8_bom.csv")));
+    ASSERT_TRUE(window);
+    QTest::mouseClick(window->okButton, Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(mainWindow->isEnabled());
+    QStringList shown;
+    for (const tree::ChildNode& c : tree::childNodes(tree->nodes(), u("r0"))) shown << c.text;
+    QStringList stored;
+    for (const store::Row& r : mainWindow->db().query(u("SELECT キー FROM コード WHERE 区分 = 'メール' ORDER BY ID")))
+        stored << r[0].toText().section(u'\\', 0, 0);
+    stored.removeDuplicates();
+    ASSERT_FALSE(stored.isEmpty());
+    EXPECT_EQ(shown, stored) << "the tree right after the import, without a restart";
+
+    clickNode(tree, u("rr0"));
+    QStringList ungrouped;
+    for (int r = 1; r < shownRows(mainWindow->addressList); ++r) ungrouped << shownText(mainWindow->addressList, r, 0);
+    const QString inNoFolder = scalar(mainWindow->db(), u("SELECT group_concat(名前, '|') FROM メール WHERE trim(キー) = ''"));
+    EXPECT_EQ(ungrouped.join(u'|'), inNoFolder);
+    EXPECT_EQ(ungrouped, QStringList{u("既存")});
+}
+
+// What a screen reader reads: every control that takes the focus has a name of words (no glyph,
+// no blank), no two controls of a window share one, and the captions are the buddies of their boxes.
+QStringList unnamedOrShared(QWidget* window) {
+    QStringList faults;
+    QSet<QString> names;
+    for (QWidget* w : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w->focusPolicy() == Qt::NoFocus || w->isHidden()) continue;
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+        const QString name = a ? a->text(QAccessible::Name).trimmed() : QString();
+        const bool words = std::any_of(name.begin(), name.end(), [](QChar c) { return c.isLetter(); });
+        if (!words) faults << w->objectName() + u(" is named \"") + name + QChar(u'"');
+        if (names.contains(name)) faults << w->objectName() + u(" shares the name ") + name;
+        names.insert(name);
+    }
+    return faults;
+}
+
+TEST_F(FirstDay, EveryControlOfTheMainWindowAndTheEditorHasANameOfItsOwn) {
+    start();
+    insertAddress(form->db(), u("佐藤"), u("sato@x.jp"), u("さとう"));
+    form->list().refreshList();
+    EXPECT_EQ(unnamedOrShared(form.get()), QStringList());
+    const std::pair<QWidget*, const char*> named[] = {
+        {form->addAllButton, "すべて選択に追加"}, {form->searchBox, "アドレス検索"},
+        {form->delimiterBox, "区切り記号"},       {form->addressOnlyBox, "アドレスのみコピー"},
+        {form->addressList, "メールアドレス一覧"},
+    };
+    for (const auto& [control, name] : named)
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name), u(name));
+    EXPECT_EQ(form->searchCaption->buddy(), form->searchBox);
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(form->importExportButton)->text(QAccessible::Description).isEmpty());
+
+    doubleClickRow(form->addressList, 1);
+    auto* e = openWindow<editor::AddressEditor>("AddressEditor");
+    ASSERT_TRUE(e);
+    EXPECT_EQ(unnamedOrShared(e), QStringList());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(e->deleteButton)->text(QAccessible::Name), u("アドレスを削除"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(e->deleteFolderButton)->text(QAccessible::Name), u("フォルダを削除"));
+    EXPECT_EQ(e->nameCaption->buddy(), e->nameBox);
+    for (QPushButton* glyph : {e->fileInFolderButton, e->removeFromFolderButton, e->pasteButton})
+        EXPECT_FALSE(glyph->toolTip().isEmpty()) << glyph->objectName().toStdString();
+    e->close();
+    settle();
+}
+
+}  // namespace
