@@ -19,16 +19,21 @@ void AddressEditor::nameControls() {
     captionBox(addressCaption, addressBox);
     captionBox(readingCaption, readingBox, QStringLiteral("一覧の並びと検索に使う読み"));
     const std::pair<QLabel*, QLineEdit*> detail[] = {
-        {familyNameCaption, familyNameBox}, {givenNameCaption, givenNameBox},
-        {mobileCaption, mobileBox},         {noteCaption, noteBox},
-        {postalCodeCaption, postalCodeBox}, {phoneCaption, phoneBox},
-        {faxCaption, faxBox},               {firstAddressLineCaption, firstAddressLineBox},
+        {familyNameCaption, familyNameBox},
+        {givenNameCaption, givenNameBox},
+        {mobileCaption, mobileBox},
+        {noteCaption, noteBox},
+        {postalCodeCaption, postalCodeBox},
+        {phoneCaption, phoneBox},
+        {faxCaption, faxBox},
+        {firstAddressLineCaption, firstAddressLineBox},
         {secondAddressLineCaption, secondAddressLineBox},
     };
     for (const auto& [caption, box] : detail) captionBox(caption, box);
     nameControl(phoneBox, QStringLiteral("電話番号"));
     nameControl(faxBox, QStringLiteral("ファックス番号"));
-    nameControl(folderSlotList, QStringLiteral("フォルダ設定"), QStringLiteral("このアドレスを登録するフォルダ（１０まで）"));
+    nameControl(folderSlotList, QStringLiteral("フォルダ設定"),
+                QStringLiteral("このアドレスを登録するフォルダ（１０まで）"));
 
     nameControl(deleteButton, QStringLiteral("アドレスを削除"));
     nameControl(deleteFolderButton, QStringLiteral("フォルダを削除"));

@@ -84,7 +84,8 @@ TEST_F(FirstDay, EachButtonsKeyOpensWhatTheButtonOpens) {
         SCOPED_TRACE(c.opens);
         activate(form.get());
         QPushButton* button = form.get()->*c.button;
-        EXPECT_TRUE(button->toolTip().contains(c.key.toString(QKeySequence::NativeText))) << button->toolTip().toStdString();
+        EXPECT_TRUE(button->toolTip().contains(c.key.toString(QKeySequence::NativeText)))
+            << button->toolTip().toStdString();
         QSignalSpy clicked(button, &QAbstractButton::clicked);
         QTest::keySequence(form.get(), c.key);
         ASSERT_TRUE(!clicked.isEmpty() || clicked.wait(5000));
@@ -131,7 +132,8 @@ TEST_F(FirstImport, TheTreeFollowsAnImportAndUngroupedListsOnlyAddressesInNoFold
     clickNode(tree, u("rr0"));
     QStringList ungrouped;
     for (int r = 1; r < shownRows(mainWindow->addressList); ++r) ungrouped << shownText(mainWindow->addressList, r, 0);
-    const QString inNoFolder = scalar(mainWindow->db(), u("SELECT group_concat(名前, '|') FROM メール WHERE trim(キー) = ''"));
+    const QString inNoFolder =
+        scalar(mainWindow->db(), u("SELECT group_concat(名前, '|') FROM メール WHERE trim(キー) = ''"));
     EXPECT_EQ(ungrouped.join(u'|'), inNoFolder);
     EXPECT_EQ(ungrouped, QStringList{u("既存")});
 }
@@ -159,21 +161,23 @@ TEST_F(FirstDay, EveryControlOfTheMainWindowAndTheEditorHasANameOfItsOwn) {
     form->list().refreshList();
     EXPECT_EQ(unnamedOrShared(form.get()), QStringList());
     const std::pair<QWidget*, const char*> named[] = {
-        {form->addAllButton, "すべて選択に追加"}, {form->searchBox, "アドレス検索"},
-        {form->delimiterBox, "区切り記号"},       {form->addressOnlyBox, "アドレスのみコピー"},
+        {form->addAllButton, "すべて選択に追加"},  {form->searchBox, "アドレス検索"},
+        {form->delimiterBox, "区切り記号"},        {form->addressOnlyBox, "アドレスのみコピー"},
         {form->addressList, "メールアドレス一覧"},
     };
     for (const auto& [control, name] : named)
         EXPECT_EQ(QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name), u(name));
     EXPECT_EQ(form->searchCaption->buddy(), form->searchBox);
-    EXPECT_FALSE(QAccessible::queryAccessibleInterface(form->importExportButton)->text(QAccessible::Description).isEmpty());
+    EXPECT_FALSE(
+        QAccessible::queryAccessibleInterface(form->importExportButton)->text(QAccessible::Description).isEmpty());
 
     doubleClickRow(form->addressList, 1);
     auto* e = openWindow<editor::AddressEditor>("AddressEditor");
     ASSERT_TRUE(e);
     EXPECT_EQ(unnamedOrShared(e), QStringList());
     EXPECT_EQ(QAccessible::queryAccessibleInterface(e->deleteButton)->text(QAccessible::Name), u("アドレスを削除"));
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(e->deleteFolderButton)->text(QAccessible::Name), u("フォルダを削除"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(e->deleteFolderButton)->text(QAccessible::Name),
+              u("フォルダを削除"));
     EXPECT_EQ(e->nameCaption->buddy(), e->nameBox);
     for (QPushButton* glyph : {e->fileInFolderButton, e->removeFromFolderButton, e->pasteButton})
         EXPECT_FALSE(glyph->toolTip().isEmpty()) << glyph->objectName().toStdString();
