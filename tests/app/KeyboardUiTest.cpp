@@ -165,7 +165,7 @@ TEST_F(Keyboard, TabVisitsTheControlsOfTheSmallerWindows) {
     const Case cases[] = {
         {&app::MainWindow::settingsButton,
          "SettingsWindow",
-         {"pageTabs", "passwordBox", "syncButton", "okButton", "cancelButton"}},
+         {"pageTabs", "passwordBox", "confirmBox", "syncButton", "okButton", "cancelButton"}},
         {&app::MainWindow::importExportButton, "ImportExportWindow", {"importButton", "exportButton"}},
     };
     for (const Case& c : cases) {
