@@ -5,8 +5,10 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QPushButton>
+#include <QToolTip>
 #include <QUrl>
 
 #include "book/Selection.h"
@@ -36,6 +38,7 @@ SelectionPanel::SelectionPanel(QWidget* window, const SelectionControls& control
     selectionList->setSelectByRow(true);
     // Marked entries are drawn in the colour of an active title bar.
     selectionList->setMarkColor(QColor(0x0a, 0x24, 0x6a));
+    selectionList->viewport()->installEventFilter(this);
     connect(copyButton, &QPushButton::clicked, this, controls::guarded(this, &SelectionPanel::copyToClipboard));
     connect(addMarkedButton, &QPushButton::clicked, this, controls::guarded(this, &SelectionPanel::addMarked));
     connect(addAllButton, &QPushButton::clicked, this, controls::guarded(this, &SelectionPanel::addAll));
@@ -80,7 +83,9 @@ void SelectionPanel::refreshSelection() {
     std::vector<QVariant> ids;
     texts.reserve(rows.size());
     ids.reserve(rows.size());
+    addresses_.clear();
     for (const store::Row& row : rows) {
+        addresses_.append(row[2].toText());
         const QString id = row[1].toText();
         texts.push_back({row[0].toText(), id});
         // A row whose ID2 is no number stands for no address of the list.
@@ -90,8 +95,22 @@ void SelectionPanel::refreshSelection() {
     markSelectionRow(selectionList->rowCount() - 1);
 }
 
+// The one empty row of an empty selection is no entry, and shows no mark.
 void SelectionPanel::markSelectionRow(int row) {
     selectionList->markRow(row);
+    if (addresses_.isEmpty()) selectionList->selectionModel()->clearSelection();
+}
+
+bool SelectionPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != selectionList->viewport() || event->type() != QEvent::ToolTip)
+        return QObject::eventFilter(watched, event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const int row = selectionList->indexAt(help->pos()).row();
+    if (row >= 0 && row < addresses_.size())
+        QToolTip::showText(help->globalPos(), addresses_[row], selectionList->viewport());
+    else
+        QToolTip::hideText();
+    return true;
 }
 
 // Adds an entry for each list row from top to bottom. The one empty row of an empty list has no
@@ -184,7 +203,7 @@ void SelectionPanel::writeMail(recipients::RecipientField field) {
     }
     // The selection stays, so the same recipients can still be copied or sent again.
     if (!QDesktopServices::openUrl(QUrl::fromEncoded(url.toLatin1(), QUrl::StrictMode)))
-        controls::msgOk(window_, recipients::kNoMailProgram);
+        controls::msgOk(window_, recipients::kNoMailProgram, controls::MessageIcon::Warning);
 }
 
 }  // namespace mainwin

@@ -5,12 +5,14 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSet>
 #include <QSignalSpy>
+#include <QToolTip>
 #include <QtTest/QTest>
 
 #include "controls/Grid.h"
@@ -183,6 +185,28 @@ TEST_F(FirstDay, EveryControlOfTheMainWindowAndTheEditorHasANameOfItsOwn) {
         EXPECT_FALSE(glyph->toolTip().isEmpty()) << glyph->objectName().toStdString();
     e->close();
     settle();
+}
+
+// Two entries of one name are told apart by the address in their tooltips; an empty selection
+// shows no marked row.
+TEST_F(FirstDay, TheSelectionShowsEachAddressAndAnEmptyOneNoMark) {
+    start();
+    EXPECT_TRUE(form->selectionList->selectionModel()->selectedIndexes().isEmpty());
+    insertAddress(form->db(), u("佐藤"), u("sato@a.jp"), u("さとう"));
+    insertAddress(form->db(), u("佐藤"), u("sato@b.jp"), u("さとう"));
+    form->list().refreshList();
+    click(form->addAllButton);
+    ASSERT_EQ(shownRows(form->selectionList), 2);
+    QStringList tips;
+    for (int row = 0; row < 2; ++row) {
+        const QRect r = visibleRowRect(form->selectionList, row);
+        QHelpEvent help(QEvent::ToolTip, r.center(), form->selectionList->viewport()->mapToGlobal(r.center()));
+        QApplication::sendEvent(form->selectionList->viewport(), &help);
+        tips << QToolTip::text();
+    }
+    EXPECT_EQ(tips, (QStringList{u("sato@a.jp"), u("sato@b.jp")}));
+    click(form->removeAllButton);
+    EXPECT_TRUE(form->selectionList->selectionModel()->selectedIndexes().isEmpty());
 }
 
 }  // namespace
