@@ -300,6 +300,7 @@ void MainWindow::placeControls() {
 // The empty row of an empty list opens nothing; read-only, no row does (the editor only saves).
 // A row is told by its ID: an address whose texts are all null or blank still opens.
 void MainWindow::editCurrentRow() {
+    list_->settleSearch();
     if (!readOnly() && list_->idOfRow(list_->markedRow())) openEditor(editor::EditorMode::Edit);
 }
 

@@ -75,7 +75,7 @@ bool AddressListPanel::eventFilter(QObject* watched, QEvent* event) {
         case Qt::Key_Escape:
             return clearSearch();
         case Qt::Key_Down:
-            if (typingPause->isActive()) controls::guarded(this, &AddressListPanel::search)();
+            controls::guarded(this, &AddressListPanel::settleSearch)();
             addressList->setFocus(Qt::TabFocusReason);
             return true;
         default:
@@ -175,6 +175,10 @@ void AddressListPanel::followRegister(std::optional<int> returnRow, const std::v
     if (!log.empty() && !followFilter(log)) row = 0;
     refreshList();
     markRow(row);
+}
+
+void AddressListPanel::settleSearch() {
+    if (typingPause->isActive()) search();
 }
 
 void AddressListPanel::search() {

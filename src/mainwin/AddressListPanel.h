@@ -67,6 +67,9 @@ class AddressListPanel : public QObject, public AddressListControls {
     void followRegister(std::optional<int> returnRow, const std::vector<tree::FolderChange>& log);
     /// "検索", Enter in the search box, and the pause after typing in it.
     void search();
+    /// Runs the search typed but not yet run (its pause still going), so that a key pressed right
+    /// after typing works on the rows the typing asked for.
+    void settleSearch();
     /// A click on a node of the main window's tree: the search is cleared and the node's folder shown.
     void filterByNode(const controls::Tree& tree, const QString& key);
     /// The pause after the last key typed in the search box before it searches.

@@ -147,6 +147,7 @@ void SelectionPanel::followMoveMarking(int listRow, std::optional<int> selection
 }
 
 void SelectionPanel::addMarked() {
+    list_.settleSearch();
     const controls::Grid* grid = list_.addressList;
     const int listReturnRow = list_.markedRow();
     moveListRows(grid->markedTop(), grid->markedBottom());
@@ -154,6 +155,7 @@ void SelectionPanel::addMarked() {
 }
 
 void SelectionPanel::addAll() {
+    list_.settleSearch();
     moveListRows(0, list_.addressList->rowCount() - 1);
     followMove([&] { followMoveMarking(0, 0); });
 }

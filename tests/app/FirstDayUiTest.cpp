@@ -68,6 +68,39 @@ TEST_F(FirstDay, TheFirstCopyOnANewFileWorks) {
     EXPECT_EQ(QGuiApplication::clipboard()->text(), u("佐藤 <sato@x.jp> , 鈴木 <suzuki@x.jp> "));
 }
 
+// The core job by keys alone on a new file: three people found and picked, the three copied. A
+// key right after the typing works on the rows the typing asked for, with no wait and no Enter.
+TEST_F(FirstDay, ThreePeopleFoundPickedAndCopiedByKeysAlone) {
+    start();
+    for (const char* name : {"佐藤", "鈴木", "田中", "加藤", "佐々木"})
+        insertAddress(form->db(), u(name), u("%1@x.jp").arg(u(name).size()), u(""));
+    insertAddress(form->db(), u("佐藤"), u("sato@x.jp"), u("さとう"));
+    insertAddress(form->db(), u("鈴木"), u("suzuki@x.jp"), u("すずき"));
+    insertAddress(form->db(), u("田中"), u("tanaka@x.jp"), u("たなか"));
+    form->list().refreshList();
+    activate(form.get());
+    int keys = 0;
+    auto press = [&](QKeySequence key, QPushButton* button = nullptr) {
+        ++keys;
+        QSignalSpy clicked(button ? button : form->searchButton, &QAbstractButton::clicked);
+        QTest::keySequence(QApplication::focusWidget(), key);
+        if (button) {
+            EXPECT_TRUE(!clicked.isEmpty() || clicked.wait(5000)) << key.toString().toStdString();
+        }
+    };
+    for (const char* typed : {"sato", "suzuki", "tanaka"}) {
+        press(QKeySequence(Qt::CTRL | Qt::Key_F));
+        ASSERT_EQ(QApplication::focusWidget(), form->searchBox);
+        QTest::keyClicks(form->searchBox, u(typed));
+        keys += static_cast<int>(qstrlen(typed));
+        press(QKeySequence(Qt::ALT | Qt::Key_Right), form->addMarkedButton);
+    }
+    press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), form->copyButton);
+    EXPECT_TRUE(messages.shown().isEmpty()) << messages.shown().join(u'|').toStdString();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), u("佐藤 <sato@x.jp> , 鈴木 <suzuki@x.jp> , 田中 <tanaka@x.jp> "));
+    EXPECT_EQ(keys, 23);
+}
+
 // Each key presses its button as a click would (the button shown pressed for a moment), and the
 // button's tooltip names it.
 TEST_F(FirstDay, EachButtonsKeyOpensWhatTheButtonOpens) {
