@@ -12,6 +12,7 @@ packages=(
   fonts-ipafont-gothic fonts-ipafont-mincho
   libqt6svg6 desktop-file-utils appstream xvfb xauth
   qtkeychain-qt6-dev radicale curl
+  openbox x11-utils
 )
 
 missing=()
