@@ -228,7 +228,8 @@ void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (shownOnce_ || session_.state() != session::Session::State::Running) return;
     shownOnce_ = true;
-    keepOnScreen(this, {controls::leftTwips(this), controls::topTwips(this)});
+    // Some platforms place the client where the frame was asked for until the frame is known.
+    keepOnScreen(this, placedAt_);
     startAutoSync();
 }
 

@@ -127,6 +127,7 @@ class MainWindow : public QWidget, public MainWindowControls, private session::D
     mainwin::AddressListPanel* list_ = nullptr;
     mainwin::SelectionPanel* selection_ = nullptr;
     bool shownOnce_ = false;     // the frame is known once the window shows; it is placed again then
+    QPointF placedAt_;           // where the start-up placed the frame (twips), which the first show keeps
     bool inCloseEvent_ = false;  // a shut-down ended inside closeEvent: that event closes the window
     QPointer<QWidget> passwordWindow_;
     QPointer<syncwin::AutoSync> autoSync_;

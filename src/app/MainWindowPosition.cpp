@@ -44,7 +44,8 @@ void MainWindow::restorePosition() {
     std::optional<double> top = book::readTop(db());
     if (!left) book::repairLeft(db(), session::kDefaultWindowPosition);
     if (!top) book::repairTop(db(), session::kDefaultWindowPosition);
-    keepOnScreen(this, {left.value_or(session::kDefaultWindowPosition), top.value_or(session::kDefaultWindowPosition)});
+    placedAt_ = {left.value_or(session::kDefaultWindowPosition), top.value_or(session::kDefaultWindowPosition)};
+    keepOnScreen(this, placedAt_);
 }
 
 // A position saved on a screen that has gone, or a damaged one, would put the window out of sight:
