@@ -293,7 +293,7 @@ void MainWindow::placeControls() {
         r.setSize(r.size() + QSize(qRound(f.width * dx), qRound(f.height * dy)));
         control->setGeometry(r);
     }
-    // The grids' columns widen with them, so the selection's ID column stays out of sight.
+    // The grids' columns widen with them.
     if (list_) addressList->setColWidth(1, 3500 + qRound(controls::pixelsToTwips(qRound(0.5 * dx))));
     if (selection_) selectionList->setColWidth(0, 2000 + qRound(controls::pixelsToTwips(qRound(0.5 * dx))));
 }

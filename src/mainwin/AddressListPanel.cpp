@@ -21,19 +21,20 @@ namespace mainwin {
 
 namespace {
 
-constexpr controls::Grid::Column kColumns[] = {{"名前", 1500}, {"メールアドレス", 3500}, {"ID", 500}};
+// A row's ID is its models::IdRole, no column, so a screen reader reads no hidden number.
+constexpr controls::Grid::Column kColumns[] = {{"名前", 1500}, {"メールアドレス", 3500}};
 
-// The list's three columns read from the index; the view holds the entry numbers of one refill.
+// The list's two columns read from the index; the view holds the entry numbers of one refill.
 class ListedRows : public models::RowSource {
   public:
     ListedRows(const addrindex::AddressIndex& index, std::vector<addrindex::EntryNo> rows)
         : index_(index), rows_(std::move(rows)) {}
     int rowCount() const override { return static_cast<int>(rows_.size()); }
-    int columnCount() const override { return 3; }
+    int columnCount() const override { return 2; }
     QStringList cells(int row) const override {
         const addrindex::EntryNo e = rows_[static_cast<size_t>(row)];
         if (!index_.holds(e)) return {};
-        return {index_.name(e).toString(), index_.address(e).toString(), QString::number(index_.id(e))};
+        return {index_.name(e).toString(), index_.address(e).toString()};
     }
     QVariant id(int row) const override {
         const addrindex::EntryNo e = rows_[static_cast<size_t>(row)];

@@ -24,8 +24,8 @@
 namespace mainwin {
 namespace {
 
-// The name, and the address's ID beyond the grid's right edge.
-constexpr controls::Grid::Column kColumns[] = {{"", 2000}, {"", 960}};
+// The name; the address's ID is the row's models::IdRole, no column a screen reader would read.
+constexpr controls::Grid::Column kColumns[] = {{"", 2000}};
 
 }  // namespace
 
@@ -87,7 +87,7 @@ void SelectionPanel::refreshSelection() {
     for (const store::Row& row : rows) {
         addresses_.append(row[2].toText());
         const QString id = row[1].toText();
-        texts.push_back({row[0].toText(), id});
+        texts.push_back({row[0].toText()});
         // A row whose ID2 is no number stands for no address of the list.
         ids.push_back(id.isEmpty() ? QVariant() : QVariant(id.toLongLong()));
     }

@@ -203,6 +203,9 @@ TEST_F(FirstDay, EveryControlOfTheMainWindowAndTheEditorHasANameOfItsOwn) {
     for (const auto& [control, name] : named)
         EXPECT_EQ(QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name), u(name));
     EXPECT_EQ(form->searchCaption->buddy(), form->searchBox);
+    // A row's ID is no column of the lists, so no reader reads a hidden number.
+    EXPECT_EQ(form->addressList->model()->columnCount(), 2);
+    EXPECT_EQ(form->selectionList->model()->columnCount(), 1);
     EXPECT_FALSE(
         QAccessible::queryAccessibleInterface(form->importExportButton)->text(QAccessible::Description).isEmpty());
 
