@@ -12,7 +12,7 @@ packages=(
   fonts-ipafont-gothic fonts-ipafont-mincho
   libqt6svg6 desktop-file-utils appstream xvfb xauth
   qtkeychain-qt6-dev radicale curl
-  openbox x11-utils
+  openbox x11-utils python3-gi gir1.2-atspi-2.0 at-spi2-core dbus
 )
 
 missing=()
