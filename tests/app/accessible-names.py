@@ -68,6 +68,13 @@ def faults_of(frame):
     return faults, names
 
 
+def check_window(frame, window, expected_names):
+    """The faults of the window's controls, and each of expected_names that no control has."""
+    faults, names = faults_of(frame)
+    missing = ["no control named " + n for n in expected_names if n not in names]
+    return [window + ": " + f for f in faults + missing]
+
+
 def table_named(frame, name):
     for control in controls_of(frame):
         if control.get_role_name() == "table" and control.get_name() == name:
@@ -94,11 +101,8 @@ def main():
     failures = []
     try:
         main_window = wait_for(lambda: frame_named("pellund", "Pellund Ver1.11"), "the main window")
-        faults, names = faults_of(main_window)
-        failures += ["main window: " + f for f in faults]
-        for expected in ("すべて選択に追加", "アドレス検索", "区切り記号", "アドレスのみコピー", "表示中のフォルダ"):
-            if expected not in names:
-                failures.append("main window: no control named " + expected)
+        failures += check_window(main_window, "main window",
+                                 ("すべて選択に追加", "アドレス検索", "区切り記号", "アドレスのみコピー", "表示中のフォルダ"))
         table = table_named(main_window, "メールアドレス一覧")
         if table is None:
             failures.append("main window: no table named メールアドレス一覧")
@@ -106,11 +110,7 @@ def main():
             failures.append("main window: the address list shows %d columns" % Atspi.Table.get_n_columns(table))
         press(main_window, "新規")
         editor = wait_for(lambda: frame_named("pellund", "アドレス追加／編集"), "the editor")
-        faults, names = faults_of(editor)
-        failures += ["editor: " + f for f in faults]
-        for expected in ("名前", "アドレス", "ふりがな", "フォルダを削除", "フォルダ設定に追加"):
-            if expected not in names:
-                failures.append("editor: no control named " + expected)
+        failures += check_window(editor, "editor", ("名前", "アドレス", "ふりがな", "フォルダを削除", "フォルダ設定に追加"))
         print("main window and editor read over AT-SPI")
     finally:
         proc.send_signal(signal.SIGTERM)
