@@ -15,8 +15,8 @@ void AddressEditor::nameControls() {
     using controls::captionBox;
     using controls::nameControl;
     captionBox(folderCaption, folderTree, QStringLiteral("フォルダを選んで「＞」でこのアドレスを登録します"));
-    captionBox(nameCaption, nameBox);
-    captionBox(addressCaption, addressBox);
+    captionBox(nameCaption, nameBox, QStringLiteral("一覧とコピーに使う名前"));
+    captionBox(addressCaption, addressBox, QStringLiteral("メールアドレス（必須）"));
     captionBox(readingCaption, readingBox, QStringLiteral("一覧の並びと検索に使う読み"));
     const std::pair<QLabel*, QLineEdit*> detail[] = {
         {familyNameCaption, familyNameBox},
@@ -29,7 +29,7 @@ void AddressEditor::nameControls() {
         {firstAddressLineCaption, firstAddressLineBox},
         {secondAddressLineCaption, secondAddressLineBox},
     };
-    for (const auto& [caption, box] : detail) captionBox(caption, box);
+    for (const auto& [caption, box] : detail) captionBox(caption, box, QStringLiteral("詳細情報の項目"));
     nameControl(phoneBox, QStringLiteral("電話番号"));
     nameControl(faxBox, QStringLiteral("ファックス番号"));
     nameControl(folderSlotList, QStringLiteral("フォルダ設定"),
@@ -48,6 +48,9 @@ void AddressEditor::nameControls() {
     deleteFolderButton->setToolTip(QStringLiteral("ツリーで選んだフォルダを、その下のフォルダごと削除します"));
     fileInFolderButton->setToolTip(QStringLiteral("ツリーで選んだフォルダをフォルダ設定に加えます"));
     removeFromFolderButton->setToolTip(QStringLiteral("フォルダ設定で選んだフォルダを外します"));
+    addFolderButton->setToolTip(QStringLiteral("新しいフォルダを最上位に追加します"));
+    renameFolderButton->setToolTip(QStringLiteral("ツリーで選んだフォルダの名前を変えます"));
+    detailButton->setToolTip(QStringLiteral("このアドレスの詳細情報を名簿の行と結び付けます"));
     pasteButton->setToolTip(QStringLiteral("クリップボードの「名前 <アドレス>」を名前とアドレスに貼り付けます"));
 }
 

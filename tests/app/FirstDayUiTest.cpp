@@ -174,7 +174,8 @@ TEST_F(FirstImport, TheTreeFollowsAnImportAndUngroupedListsOnlyAddressesInNoFold
 }
 
 // What a screen reader reads: every control that takes the focus has a name of words (no glyph,
-// no blank), no two controls of a window share one, and the captions are the buddies of their boxes.
+// no blank) and a description, no two controls of a window share a name, and the captions are the
+// buddies of their boxes.
 QStringList unnamedOrShared(QWidget* window) {
     QStringList faults;
     QSet<QString> names;
@@ -184,6 +185,7 @@ QStringList unnamedOrShared(QWidget* window) {
         const QString name = a ? a->text(QAccessible::Name).trimmed() : QString();
         const bool words = std::any_of(name.begin(), name.end(), [](QChar c) { return c.isLetter(); });
         if (!words) faults << w->objectName() + u(" is named \"") + name + QChar(u'"');
+        if (a->text(QAccessible::Description).trimmed().isEmpty()) faults << w->objectName() + u(" has no description");
         if (names.contains(name)) faults << w->objectName() + u(" shares the name ") + name;
         names.insert(name);
     }
