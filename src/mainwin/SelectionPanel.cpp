@@ -38,7 +38,8 @@ SelectionPanel::SelectionPanel(QWidget* window, const SelectionControls& control
     selectionList->setSelectByRow(true);
     // Marked entries are drawn in the colour of an active title bar.
     selectionList->setMarkColor(QColor(0x0a, 0x24, 0x6a));
-    selectionList->viewport()->installEventFilter(this);
+    tipArea_ = selectionList->viewport();
+    tipArea_->installEventFilter(this);
     connect(copyButton, &QPushButton::clicked, this, controls::guarded(this, &SelectionPanel::copyToClipboard));
     connect(addMarkedButton, &QPushButton::clicked, this, controls::guarded(this, &SelectionPanel::addMarked));
     connect(addAllButton, &QPushButton::clicked, this, controls::guarded(this, &SelectionPanel::addAll));
@@ -102,8 +103,8 @@ void SelectionPanel::markSelectionRow(int row) {
 }
 
 bool SelectionPanel::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != selectionList->viewport() || event->type() != QEvent::ToolTip)
-        return QObject::eventFilter(watched, event);
+    // The type first: the viewport also sends events while the grid around it is being destroyed.
+    if (event->type() != QEvent::ToolTip || watched != tipArea_) return QObject::eventFilter(watched, event);
     const auto* help = static_cast<QHelpEvent*>(event);
     const int row = selectionList->indexAt(help->pos()).row();
     if (row >= 0 && row < addresses_.size())

@@ -85,7 +85,8 @@ class SelectionPanel : public QObject, public SelectionControls {
     QWidget* window_;
     store::Database& db_;
     AddressListPanel& list_;
-    QStringList addresses_;  // of the selection rows, in their order
+    QStringList addresses_;       // of the selection rows, in their order
+    QObject* tipArea_ = nullptr;  // the selection grid's viewport, whose tooltips show the addresses
 };
 
 }  // namespace mainwin
