@@ -2,10 +2,14 @@
 // filling a grid cell by cell), and the tree build.
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <array>
 
 #include "SyntheticData.h"
@@ -112,5 +116,49 @@ void BM_BuildFolderTree2000Rows(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BuildFolderTree2000Rows)->Unit(benchmark::kMillisecond);
+
+// A search as the user types it: from the last key in the search box to the filled list on the
+// screen, which includes the pause the box waits for more keys (the typing pause); afterPauseOnly
+// times what the end of the pause runs (the search, the refill and its paint).
+void typeKey(QLineEdit* box, QChar c) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(box, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(box, &release);
+}
+
+// Each round types "たなか" into an empty box: the last key's pause runs out, the list fills and
+// paints. afterPauseOnly = 1 times only what the end of the pause runs: the search, the refill, the paint.
+void BM_TypeAheadSearch(benchmark::State& state) {
+    app::MainWindow& form = formFor(static_cast<int>(state.range(0)));
+    mainwin::AddressListPanel& list = form.list();
+    const bool afterPauseOnly = state.range(1) == 1;
+    for (auto _ : state) {
+        list.searchBox->clear();
+        list.refreshList();
+        QCoreApplication::processEvents();
+        typeKey(list.searchBox, u'た');
+        typeKey(list.searchBox, u'な');
+        QElapsedTimer fromLastKey;
+        fromLastKey.start();
+        typeKey(list.searchBox, u'か');
+        if (afterPauseOnly) {
+            // What the pause's end runs, at once.
+            list.typingPause->stop();
+            fromLastKey.start();
+            list.search();
+        }
+        while (list.typingPause->isActive()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QCoreApplication::processEvents();  // the paint of the filled list
+        state.SetIterationTime(static_cast<double>(fromLastKey.nsecsElapsed()) / 1e9);
+    }
+    state.counters["rows"] = list.addressList->rowCount();
+}
+BENCHMARK(BM_TypeAheadSearch)
+    ->ArgsProduct({{100000, 1000000}, {0, 1}})
+    ->ArgNames({"addresses", "afterPauseOnly"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 }  // namespace

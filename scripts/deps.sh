@@ -14,6 +14,7 @@ packages=(
   qtkeychain-qt6-dev radicale curl
   xdg-utils fonts-noto-cjk
   dpkg-dev lintian man-db sqlcipher
+  openbox x11-utils python3-gi gir1.2-atspi-2.0 at-spi2-core dbus
 )
 
 missing=()

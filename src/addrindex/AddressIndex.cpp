@@ -59,6 +59,13 @@ bool setHoldsPath(QStringView set, QStringView path) {
     return false;
 }
 
+// An empty text is stored as the blank marker, a single space: such a folder set is in no folder,
+// such an address is no address. A folder name may hold spaces ("My Contacts"), so a space
+// elsewhere says nothing.
+bool isBlank(QStringView text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c == u' '; });
+}
+
 }  // namespace
 
 AddressIndex::AddressIndex(store::Database& db)
@@ -631,7 +638,7 @@ std::vector<EntryNo> AddressIndex::inFolder(const QString& path, const std::vect
 }
 
 std::vector<EntryNo> AddressIndex::ungrouped(const std::vector<std::int64_t>& leftOut) const {
-    return listedWhere(leftOut, [&](EntryNo e) { return folderSet(e).contains(u' '); });
+    return listedWhere(leftOut, [&](EntryNo e) { return isBlank(folderSet(e)); });
 }
 
 std::vector<EntryNo> AddressIndex::matching(const QString& search, const std::vector<std::int64_t>& leftOut) const {
@@ -669,7 +676,8 @@ std::vector<EntryNo> AddressIndex::findDuplicates() const {
         std::vector<std::vector<Hashed>>& buckets = filed[part];
         for (auto& bucket : buckets) bucket.reserve((to - from) / kBuckets * 2);
         for (size_t i = from; i < to; ++i) {
-            if (!entries_[i].live) continue;
+            // Addresses left empty are no duplicates of each other.
+            if (!entries_[i].live || isBlank(foldedAddress(static_cast<EntryNo>(i)))) continue;
             const size_t hash = qHash(foldedAddress(static_cast<EntryNo>(i)));
             buckets[hash >> (sizeof(size_t) * 8 - kBucketBits)].push_back({hash, static_cast<EntryNo>(i)});
         }

@@ -136,6 +136,7 @@ MainWindow::MainWindow(const QString& dataDir) : dataDir_(dataDir), session_(dat
     controls::setupWindow(this, "MainWindow", QStringLiteral("Pellund Ver1.11"), kWidth, kHeight);
     setWindowIcon(QIcon(QStringLiteral(":/icons/org.pellund.Pellund.svg")));
     controls::buildControls(this, *this, kControls);
+    nameControls();
     allowResizing();
     connect(settingsButton, &QPushButton::clicked, this, controls::guarded(this, &MainWindow::openSettings));
     connect(&session_, &session::Session::shutDownStarted, this, &MainWindow::beginShutDown);
@@ -144,8 +145,11 @@ MainWindow::MainWindow(const QString& dataDir) : dataDir_(dataDir), session_(dat
 
 MainWindow::~MainWindow() {
     delete passwordWindow_;
-    // The windows opened from here are handed the data file and the panels, so they go before them.
-    qDeleteAll(findChildren<controls::ChildWindow*>(Qt::FindDirectChildrenOnly));
+    // The windows opened from here are handed the data file and the panels, so they go before them,
+    // and what their going tells this window is no longer heard.
+    const QList<controls::ChildWindow*> opened = findChildren<controls::ChildWindow*>(Qt::FindDirectChildrenOnly);
+    for (controls::ChildWindow* w : opened) disconnect(w, nullptr, this, nullptr);
+    qDeleteAll(opened);
 }
 
 MainWindow::LoadResult MainWindow::load() {
@@ -170,7 +174,8 @@ bool MainWindow::startWithOpenFile() {
                                            .filterBox = filterBox,
                                            .searchBox = searchBox,
                                            .searchButton = searchButton,
-                                           .countLabel = countLabel},
+                                           .countLabel = countLabel,
+                                           .listCaption = addressListCaption},
                                           db, *index_);
     selection_ = new mainwin::SelectionPanel(this,
                                              {.selectionList = selectionList,
@@ -233,13 +238,14 @@ void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (shownOnce_ || session_.state() != session::Session::State::Running) return;
     shownOnce_ = true;
-    keepOnScreen(this, {controls::leftTwips(this), controls::topTwips(this)});
+    // Some platforms place the client where the frame was asked for until the frame is known.
+    keepOnScreen(this, placedAt_);
     startAutoSync();
 }
 
 void MainWindow::startAutoSync() {
     if (!autoSync_) return;
-    connect(autoSync_, &syncwin::AutoSync::synced, this, controls::guarded(this, &MainWindow::showSyncedAddresses));
+    connect(autoSync_, &syncwin::AutoSync::synced, this, controls::guarded(this, &MainWindow::showChangedAddresses));
     try {
         autoSync_->atStartUp();
     } catch (const std::exception& e) {
@@ -247,9 +253,13 @@ void MainWindow::startAutoSync() {
     }
 }
 
-// "Ｉ／Ｅ": the import and export window, at this window's position.
+// "Ｉ／Ｅ": the import and export window, at this window's position. An import may have brought
+// folders as well as addresses, so the tree is built again once the window has gone.
 void MainWindow::openImportExport() {
     auto* importExport = new importexport::ImportExportWindow(this, db(), *list_);
+    connect(importExport, &QObject::destroyed, this, controls::guarded([this] {
+                if (session_.state() == session::Session::State::Running) showChangedAddresses();
+            }));
     importExport->open(controls::positionOf(this));
 }
 
@@ -257,12 +267,12 @@ void MainWindow::openImportExport() {
 void MainWindow::openSettings() {
     auto* settings = new SettingsWindow(this, db(), dataDir_);
     connect(settings, &SettingsWindow::addressesSynced, this,
-            controls::guarded(this, &MainWindow::showSyncedAddresses));
+            controls::guarded(this, &MainWindow::showChangedAddresses));
     settings->open(controls::positionOf(this));
 }
 
-// A sync may have added, changed or deleted addresses and brought new folders.
-void MainWindow::showSyncedAddresses() {
+// A sync or an import may have added, changed or deleted addresses and brought new folders.
+void MainWindow::showChangedAddresses() {
     folderTree->clearNodes();
     tree::buildMainFolderTree(db(), folderTree->nodes());
     list_->refreshList();
@@ -293,7 +303,7 @@ void MainWindow::placeControls() {
         r.setSize(r.size() + QSize(qRound(f.width * dx), qRound(f.height * dy)));
         control->setGeometry(r);
     }
-    // The grids' columns widen with them, so the selection's ID column stays out of sight.
+    // The grids' columns widen with them.
     if (list_) addressList->setColWidth(1, 3500 + qRound(controls::pixelsToTwips(qRound(0.5 * dx))));
     if (selection_) selectionList->setColWidth(0, 2000 + qRound(controls::pixelsToTwips(qRound(0.5 * dx))));
 }
@@ -302,6 +312,7 @@ void MainWindow::placeControls() {
 // nor does a trashed address. A row is told by its ID: an address whose texts are all null or
 // blank still opens.
 void MainWindow::editCurrentRow() {
+    list_->settleSearch();
     if (!readOnly() && !list_->showsTrash() && list_->idOfRow(list_->markedRow())) openEditor(editor::EditorMode::Edit);
 }
 

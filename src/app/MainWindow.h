@@ -110,6 +110,8 @@ class MainWindow : public QWidget, public MainWindowControls, private session::D
     static void keepOnScreen(QWidget* window, QPointF at);
     static QRect framedGeometry(QWidget* window);
     void restoreDelimiterAndFlag();
+    /// The names and descriptions a screen reader reads (MainWindowAccessible.cpp).
+    void nameControls();
     /// Opens the address editor for a new address or for the one in the list's current row.
     void openEditor(editor::EditorMode mode);
     /// The editor on the list's current row: a double-click or Enter on the row.
@@ -122,8 +124,8 @@ class MainWindow : public QWidget, public MainWindowControls, private session::D
     void shutDownEnded();
     void openImportExport();
     void openSettings();
-    /// The folder tree and the list after a sync.
-    void showSyncedAddresses();
+    /// The folder tree and the list after a sync or an import.
+    void showChangedAddresses();
     void startAutoSync();
 
     QString dataDir_;
@@ -134,6 +136,7 @@ class MainWindow : public QWidget, public MainWindowControls, private session::D
     mainwin::TrashActions* trash_ = nullptr;  // Delete, the trash's menu, Ctrl+Z and Ctrl+Shift+Z
     merge::MergeLauncher* merge_ = nullptr;   // 統合 in the duplicate view
     bool shownOnce_ = false;                  // the frame is known once the window shows; it is placed again then
+    QPointF placedAt_;                        // where the start-up placed the frame (twips), which the first show keeps
     bool inCloseEvent_ = false;               // a shut-down ended inside closeEvent: that event closes the window
     QPointer<QWidget> passwordWindow_;
     QPointer<syncwin::AutoSync> autoSync_;

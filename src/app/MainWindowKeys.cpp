@@ -1,6 +1,6 @@
 // The main window's keyboard: Enter on the list, Ctrl+F to the search box, and the keys of the
-// move and copy buttons, each shown in its button's tooltip. None of them is a key that a text
-// box of this window uses.
+// buttons, each shown in its button's tooltip (the README's table lists them all). None of them is
+// a key that a text box of this window uses.
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QPushButton>
@@ -47,6 +47,14 @@ void MainWindow::bindKeys() {
             QStringLiteral("選択アドレスをすべて一覧へ戻します"));
     giveKey(s.copyButton, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C),
             QStringLiteral("選択アドレスを１行にしてクリップボードへコピーします"));
+    // The mail button's key drops its menu down, as a click does.
+    giveKey(s.mailButton, QKeySequence(Qt::CTRL | Qt::Key_M),
+            QStringLiteral("選択アドレスを宛先に入れて、メールソフトで新しいメールを開きます"));
+    giveKey(newButton, QKeySequence(QKeySequence::New), QStringLiteral("新しいアドレスを追加します"));
+    giveKey(importExportButton, QKeySequence(Qt::CTRL | Qt::Key_I),
+            QStringLiteral("アドレスをファイルからインポート、またはファイルへエクスポートします"));
+    giveKey(settingsButton, QKeySequence(Qt::CTRL | Qt::Key_Comma),
+            QStringLiteral("起動時のパスワードと同期を設定します"));
 }
 
 }  // namespace app

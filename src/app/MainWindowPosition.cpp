@@ -44,19 +44,25 @@ void MainWindow::restorePosition() {
     std::optional<double> top = book::readTop(db());
     if (!left) book::repairLeft(db(), session::kDefaultWindowPosition);
     if (!top) book::repairTop(db(), session::kDefaultWindowPosition);
-    keepOnScreen(this, {left.value_or(session::kDefaultWindowPosition), top.value_or(session::kDefaultWindowPosition)});
+    placedAt_ = {left.value_or(session::kDefaultWindowPosition), top.value_or(session::kDefaultWindowPosition)};
+    keepOnScreen(this, placedAt_);
 }
 
 // A position saved on a screen that has gone, or a damaged one, would put the window out of sight:
 // it is moved onto the nearest screen, whole. The same holds for the password prompt that opens at
 // the saved position.
 void MainWindow::keepOnScreen(QWidget* window, QPointF at) {
+    // The saved position is the frame's. A window moved before its platform window exists is placed
+    // by its frame; one moved after that (framedGeometry makes it) is placed by its client, which
+    // would stand it lower by nothing and higher by its title bar at each start.
+    if (!window->windowHandle()) controls::moveTwips(window, at.x(), at.y());
     QPointF to = at;
     if (const std::optional<QRectF> area = nearestScreenArea(at))
         to = session::placeOnArea(at, inTwips(framedGeometry(window)).size(), *area);
-    // A shown window is moved only when it must be: moving it to where it stands can shift it by
-    // its frame on some platforms.
-    if (window->isVisible() && QPoint(controls::twips(to.x()), controls::twips(to.y())) == window->pos()) return;
+    const QPoint frameAt(controls::twips(to.x()), controls::twips(to.y()));
+    // A window is moved only when it must be: moving it to where it stands can shift it by its
+    // frame on some platforms.
+    if (frameAt == window->pos()) return;
     controls::moveTwips(window, to.x(), to.y());
 }
 

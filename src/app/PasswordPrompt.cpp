@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "controls/Accessible.h"
 #include "controls/Guard.h"
 #include "controls/Layout.h"
 #include "controls/MessageBox.h"
@@ -38,6 +39,8 @@ PasswordPrompt::PasswordPrompt(QWidget* mainWindow, UnlockFn unlock)
     red.setColor(QPalette::WindowText, Qt::red);
     promptLabel->setPalette(red);
     okButton->setDefault(true);
+    promptLabel->setBuddy(passwordBox);
+    controls::nameControl(passwordBox, QStringLiteral("パスワード"), promptLabel->text());
 
     connect(passwordBox, &QLineEdit::returnPressed, this,
             controls::guarded(this, &PasswordPrompt::unlock));  // Enter means "ＯＫ"

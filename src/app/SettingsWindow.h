@@ -17,13 +17,18 @@ namespace app {
 struct SettingsControls {
     QLabel* passwordLabel = nullptr;
     QLineEdit* passwordBox = nullptr;
+    QLabel* confirmCaption = nullptr;
+    QLineEdit* confirmBox = nullptr;  // the new password once more
+    QLabel* currentCaption = nullptr;
+    QLineEdit* currentBox = nullptr;    // the password set now, for a change or a removal
     QPushButton* syncButton = nullptr;  // opens the sync window
     QPushButton* okButton = nullptr;
     QPushButton* cancelButton = nullptr;
 };
 
 /// "設定": sets, changes or removes the start-up password, which re-keys the data file at once. The
-/// next start asks for it; this run is not asked again.
+/// next start asks for it; this run is not asked again. A new password is typed twice and set only
+/// after a warning that it cannot be recovered; a change or a removal needs the current one.
 class SettingsWindow : public controls::ChildWindow, public SettingsControls {
     Q_OBJECT
   public:
@@ -41,11 +46,17 @@ class SettingsWindow : public controls::ChildWindow, public SettingsControls {
 
   private:
     void load();
+    // The password controls lie over the first page, not on it, so they show only with it.
+    void showPasswordControls(bool onFirstPage);
     void saveAndClose();
+    /// Sets, changes or removes the password as the boxes say; false when it did not (told why).
+    bool applyPassword();
+    bool currentPasswordGiven();
     void openSync();
 
     store::Database& db_;
     QString dataDir_;
+    bool passwordSet_ = false;
 };
 
 }  // namespace app

@@ -40,12 +40,14 @@ const QString kListOrder = QStringLiteral(" ORDER BY メール.ふりがな, メ
 const QString kSearchCondition = QStringLiteral(
     " AND (メール.名前 LIKE ? ESCAPE '\\' OR メール.アドレス LIKE ? ESCAPE '\\' OR メール.ふりがな LIKE ? ESCAPE "
     "'\\')");
-const QString kUngroupedCondition = QStringLiteral(" AND メール.キー LIKE '% %'");
+// A folder set in no folder is the blank marker (a folder name may hold spaces itself).
+const QString kUngroupedCondition = QStringLiteral(" AND IFNULL(trim(メール.キー),'') = ''");
 const QString kFolderCondition =
     QStringLiteral(" AND (メール.キー LIKE ? ESCAPE '\\' OR メール.キー LIKE ? ESCAPE '\\')");
 const QString kSelectDuplicates = QStringLiteral(
     "SELECT メール.ID, メール.名前, メール.アドレス, メール.ふりがな, メール.キー FROM メール "
-    "WHERE メール.アドレス IN (SELECT アドレス FROM メール AS Tmp GROUP BY アドレス HAVING Count(*)>1) "
+    "WHERE メール.アドレス IN (SELECT アドレス FROM メール AS Tmp WHERE trim(アドレス) <> '' GROUP BY アドレス "
+    "HAVING Count(*)>1) "
     "ORDER BY メール.アドレス, メール.ID ;");
 
 store::Params textParams(const AddressFields& f) {

@@ -6,7 +6,7 @@
 namespace book {
 namespace {
 
-const QString kSelectNamesAndIds = QStringLiteral("SELECT 名前,ID2 FROM クローン ORDER BY ID ;");
+const QString kSelectNamesAndIds = QStringLiteral("SELECT 名前,ID2,アドレス FROM クローン ORDER BY ID ;");
 const QString kSelectEntries = QStringLiteral("SELECT 名前,アドレス FROM クローン ORDER BY ID ;");
 const QString kSelectSelectedIds =
     QStringLiteral("SELECT DISTINCT ID2 FROM クローン WHERE ID2 IS NOT NULL ORDER BY ID2");

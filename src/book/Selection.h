@@ -29,7 +29,7 @@ struct SelectionEntry {
     QString address;
 };
 
-/// 名前 and ID2 of every selection row, in the order of selection.
+/// 名前, ID2 and アドレス of every selection row, in the order of selection.
 store::Rows selectionNames(store::Database& db);
 /// 名前 and アドレス of every selection row, in the order of selection.
 std::vector<SelectionEntry> selectionEntries(store::Database& db);

@@ -18,10 +18,12 @@ ChildWindow::ChildWindow(QWidget* opener) : QWidget(opener, Qt::Window), opener_
 void ChildWindow::open(Position pos) {
     moveTwips(this, pos.left, pos.top);
     show();
+    QPointer<QWidget> firstFocus = focusWidget();
     if (opener_) opener_->setEnabled(false);
     // Disabling a window disables the windows it owns, this one among them; a window (unlike a
-    // control) can be enabled again on its own.
+    // control) can be enabled again on its own, and its control that had the focus takes it back.
     setEnabled(true);
+    if (firstFocus) firstFocus->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void ChildWindow::unload() {

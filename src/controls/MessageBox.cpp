@@ -37,7 +37,13 @@ MessageBoxHook::~MessageBoxHook() {
     if (activeHook == this) activeHook = nullptr;
 }
 void MessageBoxHook::queueAnswer(bool yes) {
-    answers_.append(yes);
+    answers_.append(yes ? Answer::Yes : Answer::No);
+}
+void MessageBoxHook::queueAnswer(Answer answer) {
+    answers_.append(answer);
+}
+Answer MessageBoxHook::nextAnswer() {
+    return answers_.isEmpty() ? Answer::No : answers_.takeFirst();
 }
 void MessageBoxHook::record(const QString& text, MessageIcon icon) {
     shown_.append(text);
@@ -55,9 +61,25 @@ void msgOk(QWidget* parent, const QString& text, MessageIcon icon) {
 bool msgYesNo(QWidget* parent, const QString& text, MessageIcon icon) {
     if (activeHook) {
         activeHook->record(text, icon);
-        return !activeHook->answers_.isEmpty() && activeHook->answers_.takeFirst();
+        return activeHook->nextAnswer() == Answer::Yes;
     }
     return showBox(parent, text, icon, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
+Answer msgYesNoCancel(QWidget* parent, const QString& text) {
+    if (activeHook) {
+        activeHook->record(text, MessageIcon::Question);
+        return activeHook->nextAnswer();
+    }
+    switch (showBox(parent, text, MessageIcon::Question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                    QMessageBox::Yes)) {
+        case QMessageBox::Yes:
+            return Answer::Yes;
+        case QMessageBox::No:
+            return Answer::No;
+        default:
+            return Answer::Cancel;  // Escape and the close box stay, as キャンセル does
+    }
 }
 
 }  // namespace controls

@@ -17,8 +17,12 @@ void msgOk(QWidget* parent, const QString& text, MessageIcon icon = MessageIcon:
 /// True for Yes. The box shows the question icon unless told otherwise.
 bool msgYesNo(QWidget* parent, const QString& text, MessageIcon icon = MessageIcon::Question);
 
+enum class Answer { Yes, No, Cancel };
+/// はい, いいえ or キャンセル (also Escape and the close box), with the question icon.
+Answer msgYesNoCancel(QWidget* parent, const QString& text);
+
 /// Test hook: while installed, no box is shown; each text is recorded with its icon and msgYesNo
-/// takes the next queued answer (No when none is queued).
+/// and msgYesNoCancel take the next queued answer (No when none is queued).
 class MessageBoxHook {
   public:
     MessageBoxHook();
@@ -27,6 +31,7 @@ class MessageBoxHook {
     MessageBoxHook& operator=(const MessageBoxHook&) = delete;
 
     void queueAnswer(bool yes);
+    void queueAnswer(Answer answer);
     /// The texts shown so far, in order.
     const QStringList& shown() const { return shown_; }
     /// The icon of each of them, in the same order.
@@ -39,10 +44,12 @@ class MessageBoxHook {
   private:
     friend void msgOk(QWidget*, const QString&, MessageIcon);
     friend bool msgYesNo(QWidget*, const QString&, MessageIcon);
+    friend Answer msgYesNoCancel(QWidget*, const QString&);
     void record(const QString& text, MessageIcon icon);
+    Answer nextAnswer();
     QStringList shown_;
     QList<MessageIcon> icons_;
-    QList<bool> answers_;
+    QList<Answer> answers_;
 };
 
 }  // namespace controls

@@ -1,6 +1,7 @@
 #include "editor/AddressEditor.h"
 
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QDateTime>
 #include <QFrame>
 #include <QGuiApplication>
@@ -90,6 +91,7 @@ AddressEditor::AddressEditor(QWidget* opener, store::Database& db, mainwin::Addr
     controls::setupWindow(this, "AddressEditor", QStringLiteral("アドレス追加／編集"), 8415, 5055);
     drawDetailFrame();  // first, so the button on its edge is drawn over it
     controls::buildControls(this, *this, kControls);
+    nameControls();
     static constexpr controls::Grid::Column kSlotColumn[] = {{"フォルダ設定", 5000}};
     folderSlotList->setColumns(kSlotColumn, true, true);
     setSlots({});
@@ -144,6 +146,12 @@ void AddressEditor::load() {
     tree::buildFolderTree(db_, folderTree->nodes());
     nextNodeNumber = folderTree->count() + 1;
     book::clearRenameLog(db_);
+    loadedTexts_ = enteredTexts();
+}
+
+void AddressEditor::showEvent(QShowEvent* event) {
+    controls::ChildWindow::showEvent(event);
+    nameBox->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void AddressEditor::prepareSlots() {
@@ -207,13 +215,57 @@ void AddressEditor::unload() {
     controls::ChildWindow::unload();
 }
 
+QStringList AddressEditor::enteredTexts() const {
+    QStringList texts;
+    for (const QLineEdit* box : findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly)) texts << box->text();
+    for (const QString& slot : slots()) texts << slot;
+    return texts;
+}
+
+// Folder edits are in the rename log until a register carries them into the addresses.
+bool AddressEditor::hasUnsavedWork() const {
+    return enteredTexts() != loadedTexts_ || !tree::readRenameLog(db_).empty();
+}
+
+void AddressEditor::closeEvent(QCloseEvent* event) {
+    if (isEnabled() && !leaving_ && hasUnsavedWork()) {
+        switch (controls::msgYesNoCancel(this, QStringLiteral("変更を保存しますか。"))) {
+            case controls::Answer::Yes:
+                try {
+                    if (!registerEntered()) {
+                        event->ignore();
+                        return;
+                    }
+                } catch (const std::exception& e) {
+                    controls::reportFailure(e);  // nothing unwinds into Qt's close
+                    event->ignore();
+                    return;
+                }
+                break;
+            case controls::Answer::No:
+                break;
+            case controls::Answer::Cancel:
+                event->ignore();
+                return;
+        }
+        leaving_ = true;
+    }
+    controls::ChildWindow::closeEvent(event);
+}
+
 // ---- saving ----
 
 void AddressEditor::save() {
+    if (!registerEntered() || !isVisible()) return;
+    leaving_ = true;
+    close();
+}
+
+bool AddressEditor::registerEntered() {
     lastSavedId_.reset();
-    if (!checkAddressGiven() || !confirmDroppedFolders() || !checkSlotsHaveNoSlash()) return;
+    if (!checkAddressGiven() || !confirmDroppedFolders() || !checkSlotsHaveNoSlash()) return false;
     const std::optional<record::Registered> done = writeRegistration();
-    if (!done) return;
+    if (!done) return false;
     lastSavedId_ = done->id;
     // The register is in the data file now, so the editor closes whatever the refill meets; a
     // second "登録" would add the same address again.
@@ -221,9 +273,8 @@ void AddressEditor::save() {
         showRegistered(*done);
     } catch (const std::exception& e) {
         closeAfterSavedChange("a register", QStringLiteral("登録しました"), e);
-        return;
     }
-    close();
+    return true;
 }
 
 // The change is in the data file but the windows could not show it: the editor closes, as doing
@@ -231,6 +282,7 @@ void AddressEditor::save() {
 void AddressEditor::closeAfterSavedChange(const char* change, const QString& saved, const std::exception& e) {
     qWarning("pellund: the windows could not follow %s: %s", change, e.what());
     QWidget* mainWindow = opener();
+    leaving_ = true;
     close();
     controls::msgOk(mainWindow,
                     saved + QStringLiteral("が、画面を更新できませんでした。\n（%1）").arg(store::errorText(e)),
@@ -323,6 +375,7 @@ void AddressEditor::deleteAddress() {
         closeAfterSavedChange("a delete", QStringLiteral("削除しました"), e);
         return;
     }
+    leaving_ = true;
     close();
 }
 

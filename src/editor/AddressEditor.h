@@ -104,14 +104,27 @@ class AddressEditor : public controls::ChildWindow, public AddressEditorControls
 
   protected:
     void unload() override;
+    /// A close with typed text or folder edits not yet registered asks 「変更を保存しますか。」 first:
+    /// はい registers (and stays when its checks stop it), いいえ drops them, キャンセル stays.
+    void closeEvent(QCloseEvent* event) override;
+    /// Typing goes into the name at once, for a new address and for an edit alike.
+    void showEvent(QShowEvent* event) override;
 
   private:
     void drawDetailFrame();
+    /// The names and descriptions a screen reader reads (AddressEditorAccessible.cpp).
+    void nameControls();
     void prepareSlots();
     void pickFolder(const QString& key);
     void addToSlots();
     void removeCurrentSlot();
     void save();
+    /// The register with its checks; true once it is in the data file (the windows may have failed
+    /// to follow it, which closes the editor at once).
+    bool registerEntered();
+    /// What the boxes and the slots hold, to be compared with what they held when loaded.
+    QStringList enteredTexts() const;
+    bool hasUnsavedWork() const;
     void deleteAddress();
     void pasteFromClipboard();
 
@@ -137,6 +150,8 @@ class AddressEditor : public controls::ChildWindow, public AddressEditorControls
     int droppedFolders_ = 0;  // folders of the loaded set beyond the tenth slot
     // The detail section and its link window.
     DetailPanel* detail_ = nullptr;
+    QStringList loadedTexts_;
+    bool leaving_ = false;  // the editor closes after its work is saved, or the user let it go
 };
 
 }  // namespace editor

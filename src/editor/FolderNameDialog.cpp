@@ -20,7 +20,8 @@ using Ui = FolderNameControls;
 const controls::BoundSpec<Ui> kControls[] = {
     PELLUND_CONTROL(Ui, promptLabel,    Kind::Label,      "",     120,  120, 2895, 615, {controls::Family::Gothic, 12, false}),
     PELLUND_CONTROL(Ui, nameBox,        Kind::TextBox,    "",     120,  840, 2895, 270),
-    PELLUND_CONTROL(Ui, registerButton, Kind::Button,     "登録", 2160, 1200,  855, 375),
+    PELLUND_CONTROL(Ui, registerButton, Kind::Button,     "登録",       1080, 1200,  855, 375),
+    PELLUND_CONTROL(Ui, cancelButton,   Kind::Button,     "キャンセル", 2040, 1200,  975, 375),
 };
 // clang-format on
 
@@ -32,6 +33,7 @@ FolderNameDialog::FolderNameDialog(QWidget* opener, Mode mode, std::function<voi
     controls::buildControls(this, *this, kControls);
     promptLabel->setWordWrap(true);
     connect(registerButton, &QPushButton::clicked, this, controls::guarded(this, &FolderNameDialog::registerName));
+    connect(cancelButton, &QPushButton::clicked, this, &FolderNameDialog::close);
 }
 
 void FolderNameDialog::startWith(const QString& name) {
@@ -44,7 +46,10 @@ void FolderNameDialog::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            controls::guarded(this, &FolderNameDialog::registerName)();
+            if (cancelButton->hasFocus())
+                close();
+            else
+                controls::guarded(this, &FolderNameDialog::registerName)();
             return;
         case Qt::Key_Escape:
             close();

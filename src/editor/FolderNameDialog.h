@@ -17,10 +17,11 @@ struct FolderNameControls {
     QLabel* promptLabel = nullptr;
     QLineEdit* nameBox = nullptr;
     QPushButton* registerButton = nullptr;
+    QPushButton* cancelButton = nullptr;
 };
 
-/// "フォルダ追加／変更": asks for the name of a folder to add or the new name of a folder. It has
-/// no cancel button; its close box, like Escape, changes nothing. Enter is "登録".
+/// "フォルダ追加／変更": asks for the name of a folder to add or the new name of a folder.
+/// "キャンセル", Escape and the close box change nothing. Enter is "登録".
 class FolderNameDialog : public controls::ChildWindow, public FolderNameControls {
     Q_OBJECT
   public:

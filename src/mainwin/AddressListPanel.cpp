@@ -1,9 +1,11 @@
 #include "mainwin/AddressListPanel.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include "addrindex/AddressIndex.h"
 #include "book/Selection.h"
@@ -20,19 +22,20 @@ namespace mainwin {
 
 namespace {
 
-constexpr controls::Grid::Column kColumns[] = {{"名前", 1500}, {"メールアドレス", 3500}, {"ID", 500}};
+// A row's ID is its models::IdRole, no column, so a screen reader reads no hidden number.
+constexpr controls::Grid::Column kColumns[] = {{"名前", 1500}, {"メールアドレス", 3500}};
 
-// The list's three columns read from the index; the view holds the entry numbers of one refill.
+// The list's two columns read from the index; the view holds the entry numbers of one refill.
 class ListedRows : public models::RowSource {
   public:
     ListedRows(const addrindex::AddressIndex& index, std::vector<addrindex::EntryNo> rows)
         : index_(index), rows_(std::move(rows)) {}
     int rowCount() const override { return static_cast<int>(rows_.size()); }
-    int columnCount() const override { return 3; }
+    int columnCount() const override { return 2; }
     QStringList cells(int row) const override {
         const addrindex::EntryNo e = rows_[static_cast<size_t>(row)];
         if (!index_.holds(e)) return {};
-        return {index_.name(e).toString(), index_.address(e).toString(), QString::number(index_.id(e))};
+        return {index_.name(e).toString(), index_.address(e).toString()};
     }
     QVariant id(int row) const override {
         const addrindex::EntryNo e = rows_[static_cast<size_t>(row)];
@@ -54,8 +57,41 @@ AddressListPanel::AddressListPanel(QWidget* window, const AddressListControls& c
     addressList->rows().setKeepsOneRow(true);
     addressList->markRow(0);
     connect(searchButton, &QPushButton::clicked, this, controls::guarded(this, &AddressListPanel::search));
-    // Enter in the search box searches, as the button does.
+    // Enter in the search box searches, as the button does; typing searches once the keys pause,
+    // as the index answers faster than the next key comes.
     connect(searchBox, &QLineEdit::returnPressed, this, controls::guarded(this, &AddressListPanel::search));
+    searchBox->setClearButtonEnabled(true);
+    typingPause = new QTimer(this);
+    typingPause->setSingleShot(true);
+    typingPause->setInterval(kTypingPauseMs);
+    connect(searchBox, &QLineEdit::textEdited, typingPause, qOverload<>(&QTimer::start));
+    connect(typingPause, &QTimer::timeout, this, controls::guarded(this, &AddressListPanel::search));
+    searchBox->installEventFilter(this);
+}
+
+bool AddressListPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != searchBox || event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() != Qt::NoModifier && key->modifiers() != Qt::KeypadModifier) return false;
+    switch (key->key()) {
+        case Qt::Key_Escape:
+            return clearSearch();
+        case Qt::Key_Down:
+            controls::guarded(this, &AddressListPanel::settleSearch)();
+            addressList->setFocus(Qt::TabFocusReason);
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool AddressListPanel::clearSearch() {
+    typingPause->stop();
+    if (searchBox->text().isEmpty()) return false;
+    searchBox->clear();
+    searchJustRan_ = false;
+    controls::guarded(this, &AddressListPanel::refreshList)();
+    return true;
 }
 
 // The rule of the two boxes: the duplicate view first, then the search, then the filter.
@@ -81,6 +117,7 @@ void AddressListPanel::refreshList() {
     // The grid reads the rows it draws from the index, so a refill costs the same at any length.
     addressList->setRowSource(std::make_shared<ListedRows>(index_, std::move(rows)));
     countLabel->setText(QString::number(n) + QStringLiteral("件"));
+    showCaption();
     markRow(0);
 }
 
@@ -94,13 +131,23 @@ void AddressListPanel::showTrash() {
     std::vector<QStringList> cells;
     std::vector<QVariant> ids;
     for (const store::Row& row : book::trashedAddresses(db_)) {
-        cells.push_back({row[1].toText(), row[2].toText(), row[0].toText()});
+        cells.push_back({row[1].toText(), row[2].toText()});
         ids.emplace_back(static_cast<qlonglong>(row[0].toInt()));
     }
     const int n = static_cast<int>(cells.size());
     addressList->setRowSource(std::make_shared<models::RowList>(std::move(cells), std::move(ids)));
     countLabel->setText(QString::number(n) + QStringLiteral("件"));
+    showCaption();
     markRow(0);
+}
+
+// The duplicate view and the trash ignore the search, so only the other views say that one is on.
+void AddressListPanel::showCaption() {
+    const QString search = searchBox->text();
+    if (search.isEmpty() || filterBox->currentText() == recipients::kDuplicateFilter || showsTrash())
+        listCaption->setText(QStringLiteral("メールアドレス一覧"));
+    else
+        listCaption->setText(QStringLiteral("検索中: ") + search);
 }
 
 void AddressListPanel::markRow(int i) {
@@ -126,9 +173,13 @@ void AddressListPanel::applyFilter() {
     refreshList();
 }
 
+// A folder is clicked to see that folder: a search still on would filter it out of sight.
 void AddressListPanel::filterByNode(const controls::Tree& tree, const QString& key) {
     filterBox->setEditText(recipients::filterTextOfNode(tree.text(key), tree::nodePath(tree.nodes(), key)));
-    applyFilter();
+    typingPause->stop();
+    searchJustRan_ = false;
+    searchBox->clear();
+    refreshList();
 }
 
 // The root, the ungrouped list and the duplicate view are no folders and stay as they are.
@@ -153,8 +204,13 @@ void AddressListPanel::followRegister(std::optional<int> returnRow, const std::v
     markRow(row);
 }
 
+void AddressListPanel::settleSearch() {
+    if (typingPause->isActive()) search();
+}
+
 void AddressListPanel::search() {
-    searchJustRan_ = true;
+    typingPause->stop();
+    searchJustRan_ = !searchBox->text().isEmpty();
     refreshList();
 }
 

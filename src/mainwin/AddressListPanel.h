@@ -9,6 +9,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 class QWidget;
 
 namespace addrindex {
@@ -34,11 +35,14 @@ struct AddressListControls {
     QLineEdit* searchBox = nullptr;
     QPushButton* searchButton = nullptr;
     QLabel* countLabel = nullptr;
+    /// "メールアドレス一覧", or what is searched for while a search filters the list.
+    QLabel* listCaption = nullptr;
 };
 
 /// The main window's address list with its filter box, search box, count label and the flag that a
 /// search just ran. The rows come from the address index, which reads what was written to the file
-/// before each refill; a row's ID is the model's models::IdRole.
+/// before each refill; a row's ID is the model's models::IdRole. The search box searches a moment
+/// after the last key (Enter at once), Escape in it clears the search, ↓ goes on into the list.
 class AddressListPanel : public QObject, public AddressListControls {
     Q_OBJECT
   public:
@@ -63,17 +67,29 @@ class AddressListPanel : public QObject, public AddressListControls {
     void followRegister(std::optional<int> returnRow, const std::vector<tree::FolderChange>& log);
     /// Whether the filter box names the trash, whose rows are trashed addresses.
     bool showsTrash() const;
-    /// "検索".
+    /// "検索", Enter in the search box, and the pause after typing in it.
     void search();
-    /// A click on a node of the main window's tree: the node becomes the filter text.
+    /// Runs the search typed but not yet run (its pause still going), so that a key pressed right
+    /// after typing works on the rows the typing asked for.
+    void settleSearch();
+    /// A click on a node of the main window's tree: the search is cleared and the node's folder shown.
     void filterByNode(const controls::Tree& tree, const QString& key);
+    /// The pause after the last key typed in the search box before it searches.
+    static constexpr int kTypingPauseMs = 150;
+    QTimer* typingPause = nullptr;
     /// True from a search until the next click of the filter box, which then keeps the search.
     bool searchJustRan() const { return searchJustRan_; }
     const addrindex::AddressIndex& index() const { return index_; }
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     std::vector<std::uint32_t> listedRows();
     void showTrash();
+    void showCaption();
+    /// Escape clears a search; with no search it goes on to the window.
+    bool clearSearch();
     /// Replaces the folder of the filter box by where the edits took it; false when it is gone.
     bool followFilter(const std::vector<tree::FolderChange>& log);
 

@@ -5,8 +5,10 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QPushButton>
+#include <QToolTip>
 #include <QUrl>
 
 #include "book/Selection.h"
@@ -23,8 +25,8 @@
 namespace mainwin {
 namespace {
 
-// The name, and the address's ID beyond the grid's right edge.
-constexpr controls::Grid::Column kColumns[] = {{"", 2000}, {"", 960}};
+// The name; the address's ID is the row's models::IdRole, no column a screen reader would read.
+constexpr controls::Grid::Column kColumns[] = {{"", 2000}};
 
 }  // namespace
 
@@ -37,6 +39,8 @@ SelectionPanel::SelectionPanel(QWidget* window, const SelectionControls& control
     selectionList->setSelectByRow(true);
     // Marked entries are drawn in the colour of an active title bar.
     selectionList->setMarkColor(QColor(0x0a, 0x24, 0x6a));
+    tipArea_ = selectionList->viewport();
+    tipArea_->installEventFilter(this);
     connect(copyButton, &QPushButton::clicked, this, controls::guarded(this, &SelectionPanel::copyToClipboard));
     connect(addMarkedButton, &QPushButton::clicked, this, controls::guarded(this, &SelectionPanel::addMarked));
     connect(addAllButton, &QPushButton::clicked, this, controls::guarded(this, &SelectionPanel::addAll));
@@ -81,9 +85,11 @@ void SelectionPanel::refreshSelection() {
     std::vector<QVariant> ids;
     texts.reserve(rows.size());
     ids.reserve(rows.size());
+    addresses_.clear();
     for (const store::Row& row : rows) {
+        addresses_.append(row[2].toText());
         const QString id = row[1].toText();
-        texts.push_back({row[0].toText(), id});
+        texts.push_back({row[0].toText()});
         // A row whose ID2 is no number stands for no address of the list.
         ids.push_back(id.isEmpty() ? QVariant() : QVariant(id.toLongLong()));
     }
@@ -91,8 +97,22 @@ void SelectionPanel::refreshSelection() {
     markSelectionRow(selectionList->rowCount() - 1);
 }
 
+// The one empty row of an empty selection is no entry, and shows no mark.
 void SelectionPanel::markSelectionRow(int row) {
     selectionList->markRow(row);
+    if (addresses_.isEmpty()) selectionList->selectionModel()->clearSelection();
+}
+
+bool SelectionPanel::eventFilter(QObject* watched, QEvent* event) {
+    // The type first: the viewport also sends events while the grid around it is being destroyed.
+    if (event->type() != QEvent::ToolTip || watched != tipArea_) return QObject::eventFilter(watched, event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const int row = selectionList->indexAt(help->pos()).row();
+    if (row >= 0 && row < addresses_.size())
+        QToolTip::showText(help->globalPos(), addresses_[row], selectionList->viewport());
+    else
+        QToolTip::hideText();
+    return true;
 }
 
 // Adds an entry for each list row from top to bottom. The one empty row of an empty list has no
@@ -130,6 +150,7 @@ void SelectionPanel::followMoveMarking(int listRow, std::optional<int> selection
 }
 
 void SelectionPanel::addMarked() {
+    list_.settleSearch();
     const controls::Grid* grid = list_.addressList;
     const int listReturnRow = list_.markedRow();
     moveListRows(grid->markedTop(), grid->markedBottom());
@@ -137,6 +158,7 @@ void SelectionPanel::addMarked() {
 }
 
 void SelectionPanel::addAll() {
+    list_.settleSearch();
     moveListRows(0, list_.addressList->rowCount() - 1);
     followMove([&] { followMoveMarking(0, 0); });
 }
@@ -188,7 +210,7 @@ void SelectionPanel::writeMail(recipients::RecipientField field) {
     }
     // The selection stays, so the same recipients can still be copied or sent again.
     if (!QDesktopServices::openUrl(QUrl::fromEncoded(url.toLatin1(), QUrl::StrictMode)))
-        controls::msgOk(window_, recipients::kNoMailProgram);
+        controls::msgOk(window_, recipients::kNoMailProgram, controls::MessageIcon::Warning);
 }
 
 }  // namespace mainwin

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -68,6 +69,10 @@ class SelectionPanel : public QObject, public SelectionControls {
     QAction* mailCcAction = nullptr;
     QAction* mailBccAction = nullptr;
 
+  protected:
+    /// A selection row's tooltip is its address, so two entries of one name can be told apart.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void buildMailMenu();
     void moveListRows(int top, int bottom);
@@ -80,6 +85,8 @@ class SelectionPanel : public QObject, public SelectionControls {
     QWidget* window_;
     store::Database& db_;
     AddressListPanel& list_;
+    QStringList addresses_;       // of the selection rows, in their order
+    QObject* tipArea_ = nullptr;  // the selection grid's viewport, whose tooltips show the addresses
 };
 
 }  // namespace mainwin

@@ -68,10 +68,12 @@ constexpr int kHistoryTableCount = 4;
 
 constexpr const char* kTableNames[] = {"パラメータ", "メール", "クローン", "コード", "予備１", "名簿"};
 
-// A new window opens one inch from the screen's top-left corner.
+// A new window opens one inch from the screen's top-left corner, and the first copy of two
+// addresses joins them with ", " (a file made earlier keeps the delimiter it has).
 constexpr const char* kInitialRows[] = {
     "INSERT INTO パラメータ (コード,値) VALUES('ＴＯＰx','1440')",
     "INSERT INTO パラメータ (コード,値) VALUES('ＴＯＰy','1440')",
+    "INSERT INTO パラメータ (コード,値) VALUES('char',', ')",
 };
 
 // The sync's own name for this data file, part of the UID of every address it sends, so that

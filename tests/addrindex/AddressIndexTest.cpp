@@ -136,6 +136,8 @@ TEST_F(Index, DuplicatesPairAddressesEqualButForSpacesCaseAndWidth) {
     add(u("x1"), u("x@y.jp"), u("い"));
     add(u("d4"), u("　dup@example.jp"), u(""));
     add(u("near"), u("dup@example.jp.x"), u("あ"));
+    add(u("empty1"), u(""), u("あ"));  // addresses left empty are no duplicates of each other
+    add(u("empty2"), u(""), u("い"));
     index->catchUp();
     EXPECT_EQ(names(index->duplicates()), (QStringList{u("d1"), u("d2"), u("d3"), u("d4"), u("x1"), u("x2")}));
 }
@@ -152,7 +154,7 @@ TEST_F(Index, FolderViewsAndTheSelectionFollowTheListRules) {
     EXPECT_EQ(names(index->inFolder(u("A"), {inA})), QStringList{u("inXandA")});
     EXPECT_EQ(names(index->inFolder(u("A\\B"), {})), QStringList{u("inAsubB")});
     EXPECT_TRUE(index->inFolder(u("A%"), {}).empty());
-    EXPECT_EQ(names(index->ungrouped({})), (QStringList{u("spaced"), u("none")}));
+    EXPECT_EQ(names(index->ungrouped({})), QStringList{u("none")}) << "a space in a folder's name is no blank";
     EXPECT_EQ(names(index->matching(u("a@"), {inA})).size(), 5);
 }
 

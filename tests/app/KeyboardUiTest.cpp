@@ -165,7 +165,7 @@ TEST_F(Keyboard, TabVisitsTheControlsOfTheSmallerWindows) {
     const Case cases[] = {
         {&app::MainWindow::settingsButton,
          "SettingsWindow",
-         {"pageTabs", "passwordBox", "syncButton", "okButton", "cancelButton"}},
+         {"pageTabs", "passwordBox", "confirmBox", "syncButton", "okButton", "cancelButton"}},
         {&app::MainWindow::importExportButton,
          "ImportExportWindow",
          {"importButton", "exportButton", "headerRowBox", "detailColumnsBox"}},
@@ -184,7 +184,7 @@ TEST_F(Keyboard, TabVisitsTheControlsOfTheSmallerWindows) {
     }
 }
 
-TEST_F(Keyboard, EnterInAnEditorBoxRegistersAndEscapeClosesWithoutSaving) {
+TEST_F(Keyboard, EnterInAnEditorBoxRegistersAndEscapeAnsweredNoClosesWithoutSaving) {
     {
         auto db = dir.createDb();
         insertAddress(*db, "伊藤", "ito@example.jp", "いとう");
@@ -195,10 +195,13 @@ TEST_F(Keyboard, EnterInAnEditorBoxRegistersAndEscapeClosesWithoutSaving) {
     QApplication::setActiveWindow(e);
     e->nameBox->setFocus();
     e->nameBox->setText(u("加藤"));
+    messages.queueAnswer(controls::Answer::No);
     QTest::keyClick(e->nameBox, Qt::Key_Escape);
     settle();
     EXPECT_FALSE(openWindow("AddressEditor"));
-    EXPECT_EQ(listedNames(), QStringList{u("伊藤")}) << "Escape saves nothing";
+    EXPECT_EQ(listedNames(), QStringList{u("伊藤")}) << "Escape answered いいえ saves nothing";
+    EXPECT_EQ(messages.shown(), QStringList{u("変更を保存しますか。")});
+    messages.clear();
 
     e = editFirstRow();
     ASSERT_TRUE(e);

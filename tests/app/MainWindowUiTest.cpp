@@ -45,7 +45,7 @@ TEST_F(MainWindowStart, FirstStartMakesAnEncryptedDataFileAndTheWholeWindow) {
     auto* delimiterBox = find<QComboBox>(form.get(), "delimiterBox");
     ASSERT_EQ(delimiterBox->count(), 6);
     EXPECT_EQ(delimiterBox->itemText(3), QStringLiteral("\\"));
-    EXPECT_EQ(delimiterBox->currentText(), QString());
+    EXPECT_EQ(delimiterBox->currentText(), QStringLiteral(", "));
     EXPECT_EQ(find<QLabel>(form.get(), "countLabel")->text(), QStringLiteral("0件"));
     EXPECT_FALSE(form->list().searchJustRan());
     auto* list = find<controls::Grid>(form.get(), "addressList");

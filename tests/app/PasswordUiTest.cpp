@@ -55,14 +55,23 @@ class PasswordWindows : public ::testing::Test {
         return openWindow<app::SettingsWindow>("SettingsWindow");
     }
 
-    // Types text into the settings box in place of what it shows and presses "Ｏ Ｋ".
-    void setThroughSettings(app::MainWindow& mainWindow, const QString& text) {
+    // Types text into the settings box and its confirmation in place of what they show, the
+    // password set now (current) where one is, and presses "Ｏ Ｋ", agreeing to the warning.
+    void setThroughSettings(app::MainWindow& mainWindow, const QString& text, const QString& current = {}) {
         app::SettingsWindow* settings = openSettings(mainWindow);
         ASSERT_NE(settings, nullptr);
-        settings->passwordBox->clear();
-        typeText(settings->passwordBox, text);
+        for (QLineEdit* box : {settings->passwordBox, settings->confirmBox}) {
+            box->clear();
+            typeText(box, text);
+        }
+        typeText(settings->currentBox, current);
+        if (!text.isEmpty()) messages.queueAnswer(true);
+        messages.clear();
         QTest::mouseClick(settings->okButton, Qt::LeftButton);
         ASSERT_FALSE(settings->isVisible());
+        EXPECT_EQ(messages.shown().last(), text.isEmpty() ? QStringLiteral("パスワードを解除しました。")
+                                                          : QStringLiteral("パスワードを設定しました。"));
+        messages.clear();
     }
 
     void typeAndPressOk(app::PasswordPrompt* passwordPrompt, const QString& text) {
@@ -167,6 +176,7 @@ TEST_F(PasswordWindows, EmptyingTheBoxRemovesThePassword) {
     ASSERT_NE(settings, nullptr);
     EXPECT_EQ(settings->passwordBox->text(), QStringLiteral("********"));
     settings->passwordBox->clear();
+    typeText(settings->currentBox, QStringLiteral("pw"));
     QTest::mouseClick(settings->okButton, Qt::LeftButton);
     EXPECT_TRUE(mainWindow->isEnabled());
     mainWindow->close();
@@ -342,7 +352,7 @@ TEST_F(PasswordWindows, ChangeAndRemovalThroughTheSettingsWindow) {
     mainWindow->close();
     mainWindow = startWith(dir, QStringLiteral("one"));
     ASSERT_TRUE(mainWindow->isVisible());
-    setThroughSettings(*mainWindow, QStringLiteral("two"));
+    setThroughSettings(*mainWindow, QStringLiteral("two"), QStringLiteral("one"));
     mainWindow->close();
 
     mainWindow = startWith(dir, QStringLiteral("one"));
@@ -351,7 +361,7 @@ TEST_F(PasswordWindows, ChangeAndRemovalThroughTheSettingsWindow) {
     ASSERT_NE(passwordPrompt, nullptr);
     typeAndPressOk(passwordPrompt, QStringLiteral("two"));
     ASSERT_TRUE(mainWindow->isVisible());
-    setThroughSettings(*mainWindow, QString());
+    setThroughSettings(*mainWindow, QString(), QStringLiteral("two"));
     mainWindow->close();
     EXPECT_TRUE(opensWithSettingsKey(dir.dataFile()));
     EXPECT_TRUE(opensWithSettingsKey(dir.file(QStringLiteral("bkup.mdb"))));
@@ -398,7 +408,7 @@ TEST_F(PasswordWindows, CancelEndsAtOnceSavingNothingAndWritingNoBackup) {
             {
                 auto db = caseDir.createDb();
                 insertAddress(*db, QStringLiteral("山田"), QStringLiteral("y@example.jp"));
-                db->execute(QStringLiteral("INSERT INTO パラメータ (コード,値) VALUES('char','、')"));
+                db->execute(QStringLiteral("UPDATE パラメータ SET 値 = '、' WHERE コード = 'char'"));
                 // No "chk" row and a selection row: start-up steps that write, when they run.
                 db->execute(QStringLiteral("INSERT INTO クローン (ID2,名前,アドレス) VALUES(1,'山田','y@example.jp')"));
                 if (olderFile)
@@ -431,6 +441,69 @@ TEST_F(PasswordWindows, CancelEndsAtOnceSavingNothingAndWritingNoBackup) {
             mainWindow.reset();
             EXPECT_EQ(filesOf(caseDir), before);
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A new password is typed twice and set only after the warning; a removal needs the current one.
+// A refusal sets nothing and keeps the window open.
+TEST_F(PasswordWindows, TheSettingsWindowAsksTwiceWarnsAndWantsTheCurrentPasswordToRemoveIt) {
+    dir.createDb();
+    auto mainWindow = startMainWindow(dir);
+    const QString warning =
+        QStringLiteral("このパスワードを忘れると、アドレスを読み出す方法はありません。設定しますか。");
+    struct Case {
+        const char* what;
+        const char* password;
+        const char* confirm;
+        const char* current;
+        bool agree;
+        QStringList shown;
+        bool setAfter;
+    };
+    const Case cases[] = {
+        {"mismatch",
+         "abc",
+         "abd",
+         "",
+         true,
+         {QStringLiteral("確認のパスワードが一致しません。パスワードは設定されていません。")},
+         false},
+        {"warning answered いいえ", "abc", "abc", "", false, {warning}, false},
+        {"set", "abc", "abc", "", true, {warning, QStringLiteral("パスワードを設定しました。")}, true},
+        {"removal with a wrong current password",
+         "",
+         "",
+         "abd",
+         true,
+         {QStringLiteral("現在のパスワードが誤っています。")},
+         true},
+        {"removal with none typed", "", "", "", true, {QStringLiteral("現在のパスワードが誤っています。")}, true},
+        {"removal", "", "", "abc", true, {QStringLiteral("パスワードを解除しました。")}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app::SettingsWindow* settings = openSettings(*mainWindow);
+        ASSERT_NE(settings, nullptr);
+        EXPECT_EQ(settings->confirmCaption->text(), QStringLiteral("確認のためもう一度入力してください"));
+        EXPECT_EQ(settings->currentBox->isVisible(), session::startupPasswordIsSet(mainWindow->db(), dir.path()));
+        settings->passwordBox->clear();
+        settings->confirmBox->clear();
+        typeText(settings->passwordBox, QString::fromUtf8(c.password));
+        typeText(settings->confirmBox, QString::fromUtf8(c.confirm));
+        typeText(settings->currentBox, QString::fromUtf8(c.current));
+        messages.clear();
+        if (c.shown.contains(warning)) messages.queueAnswer(c.agree);
+        QTest::mouseClick(settings->okButton, Qt::LeftButton);
+        EXPECT_EQ(messages.shown(), c.shown);
+        const bool refused = c.shown.size() == 1 && !c.shown.first().endsWith(QStringLiteral("解除しました。"));
+        EXPECT_EQ(settings->isVisible(), refused);
+        EXPECT_EQ(session::startupPasswordIsSet(mainWindow->db(), dir.path()), c.setAfter);
+        if (settings->isVisible()) settings->close();
+        settle();
     }
 }
 

@@ -12,7 +12,8 @@ namespace {
 TEST(StoredSettings, DelimiterAndFlagRoundTrip) {
     TempDataDir dir;
     auto db = dir.createDb();
-    EXPECT_FALSE(book::readDelimiter(*db).has_value());
+    // A new file starts with ", ", so the first copy of two addresses works.
+    EXPECT_EQ(book::readDelimiter(*db), std::optional<QString>(QStringLiteral(", ")));
     for (const QString& d : {QStringLiteral("、"), QStringLiteral("; "), QString(), QStringLiteral("\\")}) {
         for (bool flag : {true, false}) {
             book::saveDelimiterAndFlag(*db, d, flag);

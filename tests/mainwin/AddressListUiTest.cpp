@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QToolButton>
 #include <QtTest/QTest>
 
 #include "controls/Grid.h"
@@ -90,20 +94,73 @@ TEST_F(MainList, TreeShowsTheFoldersAndAClickFilters) {
     EXPECT_EQ(count(), QStringLiteral("3件"));
 }
 
-TEST_F(MainList, ATreeClickRightAfterASearchOnlyClearsTheFlag) {
+// The old search would filter the folder out of sight, with nothing on the screen saying so.
+TEST_F(MainList, ATreeClickDuringASearchClearsItAndShowsTheFolder) {
+    auto* searchBox = find<QLineEdit>(form.get(), "searchBox");
+    auto* caption = find<QLabel>(form.get(), "addressListCaption");
+    EXPECT_EQ(caption->text(), u("メールアドレス一覧"));
     clickNode(QStringLiteral("r0r3"));
-    QTest::keyClicks(find<QLineEdit>(form.get(), "searchBox"), QStringLiteral("x.jp"));
-    QTest::mouseClick(find<QPushButton>(form.get(), "searchButton"), Qt::LeftButton);
-    EXPECT_EQ(count(), QStringLiteral("3件"));  // the search covers every folder
-    EXPECT_TRUE(form->list().searchJustRan());
-    clickNode(QStringLiteral("r0r1r2"));
-    EXPECT_EQ(find<QComboBox>(form.get(), "filterBox")->currentText(), QStringLiteral("仕事\\営業"));
-    EXPECT_EQ(count(), QStringLiteral("3件"));
-    EXPECT_EQ(find<QLineEdit>(form.get(), "searchBox")->text(), QStringLiteral("x.jp"));
+    QTest::keyClicks(searchBox, QStringLiteral("eigyo"));
+    QTest::keyClick(searchBox, Qt::Key_Return);
+    EXPECT_EQ(listed(), QStringList{u("営業 一郎")});  // the search covers every folder
+    EXPECT_EQ(caption->text(), u("検索中: eigyo"));
+    clickNode(QStringLiteral("r0r3"));
+    EXPECT_EQ(searchBox->text(), QString());
+    EXPECT_EQ(caption->text(), u("メールアドレス一覧"));
+    EXPECT_EQ(listed(), QStringList{u("家族 花子")});
     EXPECT_FALSE(form->list().searchJustRan());
-    clickNode(QStringLiteral("r0r1r2"));
-    EXPECT_EQ(find<QLineEdit>(form.get(), "searchBox")->text(), QString());
-    EXPECT_EQ(listed(), QStringList{QStringLiteral("営業 一郎")});
+}
+
+// Typing searches once the keys pause, with no Enter; the pause starts again at each key.
+TEST_F(MainList, TypingSearchesAfterAShortPauseWithoutEnter) {
+    auto* searchBox = find<QLineEdit>(form.get(), "searchBox");
+    QTimer* pause = form->list().typingPause;
+    EXPECT_EQ(pause->interval(), 150);
+    QSignalSpy searched(pause, &QTimer::timeout);
+    QTest::keyClicks(searchBox, QStringLiteral("kazo"));
+    EXPECT_EQ(count(), QStringLiteral("3件")) << "no search between keys";
+    ASSERT_TRUE(searched.wait(2000));
+    EXPECT_EQ(searched.count(), 1) << "one search for the four keys";
+    EXPECT_EQ(listed(), QStringList{u("家族 花子")});
+    EXPECT_EQ(find<QLabel>(form.get(), "addressListCaption")->text(), u("検索中: kazo"));
+
+    // Enter searches at once, and the pause that was running comes to nothing.
+    QTest::keyClick(searchBox, Qt::Key_Backspace);
+    QTest::keyClicks(searchBox, QStringLiteral("x"));  // "kazx" finds no one
+    QTest::keyClick(searchBox, Qt::Key_Return);
+    EXPECT_EQ(count(), QStringLiteral("0件"));
+    EXPECT_FALSE(pause->isActive());
+}
+
+TEST_F(MainList, EscapeAndTheClearButtonEndTheSearchAndDownGoesIntoTheList) {
+    auto* searchBox = find<QLineEdit>(form.get(), "searchBox");
+    EXPECT_TRUE(searchBox->isClearButtonEnabled());
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    searchBox->setFocus();
+    QTest::keyClicks(searchBox, QStringLiteral("x.jp"));
+    QTest::keyClick(searchBox, Qt::Key_Return);
+    QTest::keyClick(searchBox, Qt::Key_Escape);
+    EXPECT_EQ(searchBox->text(), QString());
+    EXPECT_EQ(find<QLabel>(form.get(), "addressListCaption")->text(), u("メールアドレス一覧"));
+    EXPECT_EQ(count(), QStringLiteral("3件"));
+    EXPECT_TRUE(form->isVisible()) << "Escape in the box is the box's";
+
+    // ↓ right after typing: the search runs, and the list has the focus on its first row.
+    QTest::keyClicks(searchBox, QStringLiteral("kazoku"));
+    QTest::keyClick(searchBox, Qt::Key_Down);
+    EXPECT_EQ(listed(), QStringList{u("家族 花子")});
+    EXPECT_EQ(QApplication::focusWidget(), grid);
+    EXPECT_EQ(markedShownRow(grid), 1);
+
+    // The box's clear button is a search of nothing.
+    auto* clear = searchBox->findChild<QToolButton*>();
+    ASSERT_TRUE(clear);
+    QSignalSpy searched(form->list().typingPause, &QTimer::timeout);
+    QTest::mouseClick(clear, Qt::LeftButton);
+    EXPECT_EQ(searchBox->text(), QString());
+    ASSERT_TRUE(searched.wait(2000));
+    EXPECT_EQ(count(), QStringLiteral("3件"));
 }
 
 }  // namespace

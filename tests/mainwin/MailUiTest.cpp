@@ -144,6 +144,24 @@ TEST_F(Mail, ASelectionTooLongForAUrlIsOfferedToTheClipboard) {
     EXPECT_TRUE(caught.urls.isEmpty()) << "no mail program is asked to open a URL it would cut";
 }
 
+// With no program to hand the mail to, the message says so with the warning icon: the mail was
+// not written.
+TEST_F(Mail, AFailedHandOffIsAWarning) {
+    {
+        auto db = dir.createDb();
+        insertAddress(*db, "佐藤", "sato@example.com", "い");
+    }
+    QTemporaryDir emptyPath;
+    const QByteArray savedPath = qgetenv("PATH");
+    qputenv("PATH", emptyPath.path().toLocal8Bit());
+    start();
+    selectAll();
+    panel->mailToAction->trigger();
+    qputenv("PATH", savedPath);
+    EXPECT_EQ(messages.shown(), QStringList{recipients::kNoMailProgram});
+    EXPECT_EQ(messages.icons(), QList<controls::MessageIcon>{controls::MessageIcon::Warning});
+}
+
 }  // namespace
 
 #include "MailUiTest.moc"

@@ -143,7 +143,9 @@ TEST_F(Selection, MarkedRowsMoveTheSameAddressesEitherWayAndTheListKeepsTheStart
 
         EXPECT_EQ(selectedIds(), ids.mid(2, 3));
         EXPECT_EQ(column(sel, 0), (QStringList{"C", "D", "E"}));
-        EXPECT_EQ(column(sel, 1), ids.mid(2, 3));
+        QStringList selectionIds;
+        for (int r = headerRows(sel); r < shownRows(sel); ++r) selectionIds << shownId(sel, r);
+        EXPECT_EQ(selectionIds, ids.mid(2, 3));
         EXPECT_EQ(markedShownRow(sel), 2) << "the last new entry is current";
         EXPECT_EQ(column(list, 0).join(""), QStringLiteral("ABFGH").left(c.addresses - 3));
         EXPECT_EQ(markedShownRow(list), c.currentAfter);

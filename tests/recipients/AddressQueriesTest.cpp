@@ -63,14 +63,15 @@ TEST_F(AddressList, EmptyFilterListsEverythingButTheSelection) {
     EXPECT_EQ(all.first(), QStringLiteral("inA"));
 }
 
-TEST_F(AddressList, UngroupedViewListsEverySetWithASpace) {
+// A folder whose name holds a space ("My Contacts" of a Google file) is a folder like any other.
+TEST_F(AddressList, UngroupedViewListsExactlyTheAddressesInNoFolder) {
     const QStringList ungrouped = names(recipients::kUngroupedFilter, {});
-    EXPECT_TRUE(ungrouped.contains(QStringLiteral("ungrouped")));
-    EXPECT_TRUE(ungrouped.contains(QStringLiteral("spaced")));
-    EXPECT_FALSE(ungrouped.contains(QStringLiteral("inA")));
+    EXPECT_EQ(ungrouped, (QStringList{"ungrouped", "ABC", "star*", "q?", "[br]", "100%", "a_b", "dupTwin"}));
 }
 
-TEST_F(AddressList, DuplicateViewIgnoresCaseSelectionAndSearch) {
+TEST_F(AddressList, DuplicateViewIgnoresCaseSelectionAndSearchAndEmptyAddresses) {
+    add("empty1", "", "");
+    add("empty2", "", "");
     EXPECT_EQ(names(recipients::kDuplicateFilter, QStringLiteral("nothing like this")),
               (QStringList{QStringLiteral("selectedA"), QStringLiteral("dupTwin")}));
 }
