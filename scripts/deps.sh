@@ -11,7 +11,7 @@ packages=(
   clang libclang-rt-14-dev clang-format
   fonts-ipafont-gothic fonts-ipafont-mincho
   libqt6svg6 desktop-file-utils appstream xvfb xauth
-  qtkeychain-qt6-dev radicale curl
+  qtkeychain-qt6-dev radicale xandikos curl
 )
 
 missing=()

@@ -11,6 +11,7 @@ const QString kSaveItem =
 const QString kForgetItem = QStringLiteral("DELETE FROM 同期アドレス WHERE ID = ?");
 const QString kForgetHref = QStringLiteral("DELETE FROM 同期アドレス WHERE href = ?");
 const QString kForgetAllItems = QStringLiteral("DELETE FROM 同期アドレス");
+const QString kFiles = QStringLiteral("PRAGMA database_list");
 const QString kGetValue = QStringLiteral("SELECT 値 FROM 同期情報 WHERE コード = ?");
 const QString kSetValue = QStringLiteral("INSERT OR REPLACE INTO 同期情報 (コード,値) VALUES(?,?)");
 
@@ -43,6 +44,12 @@ void forgetSyncedItem(store::Database& db, std::int64_t id) {
 
 void forgetAllSyncedItems(store::Database& db) {
     db.execute(kForgetAllItems);
+}
+
+QString dataFilePath(store::Database& db) {
+    for (const store::Row& r : db.query(kFiles))
+        if (r[1].toText() == QStringLiteral("main")) return r[2].toText();
+    return {};
 }
 
 }  // namespace book

@@ -46,4 +46,8 @@ void forgetSyncedItem(store::Database& db, std::int64_t id);
 /// Drops every row of the sync state.
 void forgetAllSyncedItems(store::Database& db);
 
+/// The path of the data file itself, where files of the sync go beside it; empty for a file
+/// held only in memory.
+QString dataFilePath(store::Database& db);
+
 }  // namespace book

@@ -25,20 +25,27 @@ vcard::Card cardOf(const AddressData& data, const QString& uid) {
     return card;
 }
 
-// The properties the program writes itself; N also carries the reading (SORT-AS), and the
-// reading has older forms that would come back if they stayed.
-bool isOwned(const vcard::Property& p) {
-    static const QByteArrayList owned = {"BEGIN",
-                                         "END",
-                                         "VERSION",
-                                         "UID",
-                                         "FN",
-                                         "N",
-                                         "CATEGORIES",
-                                         "SORT-STRING",
-                                         "X-PHONETIC-LAST-NAME",
-                                         "X-PHONETIC-FIRST-NAME"};
-    return owned.contains(p.name) || (p.name == "SOUND" && p.has("X-IRMC-N"));
+// Which of the program's own lines a write over a server's card takes from the server as they
+// are, because what they say is what the address still says: the server's text keeps its own
+// characters, groups (Apple's "item1."), parameters and any values beyond what the program holds.
+struct KeptFromServer {
+    bool names = false;    // FN, N and the reading lines
+    bool email = false;    // every EMAIL line
+    bool folders = false;  // every CATEGORIES line
+};
+
+bool isNameLine(const vcard::Property& p) {
+    static const QByteArrayList names = {"FN", "N", "SORT-STRING", "X-PHONETIC-LAST-NAME", "X-PHONETIC-FIRST-NAME"};
+    return names.contains(p.name) || (p.name == "SOUND" && p.has("X-IRMC-N"));
+}
+
+// The properties the program writes itself, less those it keeps from the server.
+bool isOwned(const vcard::Property& p, const KeptFromServer& kept) {
+    static const QByteArrayList frame = {"BEGIN", "END", "VERSION", "UID"};
+    if (frame.contains(p.name)) return true;
+    if (isNameLine(p)) return !kept.names;
+    if (p.name == "CATEGORIES") return !kept.folders;
+    return false;
 }
 
 vcard::Version versionOf(const QByteArray& serverText) {
@@ -51,9 +58,29 @@ vcard::Version versionOf(const QByteArray& serverText) {
 
 }  // namespace
 
-QString uidFor(const QString& device, std::int64_t id) {
-    const QUuid uuid = QUuid::createUuidV5(QUuid(device), QStringLiteral("address/%1").arg(id));
-    return QStringLiteral("urn:uuid:") + uuid.toString(QUuid::WithoutBraces);
+QString newUid() {
+    return QStringLiteral("urn:uuid:") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+QByteArray cardOfDeleted(const AddressData& data, const QString& uid) {
+    return vcard::writeCard(cardOf(data, uid), vcard::Version::V40);
+}
+
+namespace {
+QString folded(const QString& text) {
+    QString t = text.normalized(QString::NormalizationForm_KC).toCaseFolded().simplified();
+    for (QChar& c : t)
+        if (c.unicode() >= 0x30A1 && c.unicode() <= 0x30F6) c = QChar(c.unicode() - 0x60);
+    return t;
+}
+}  // namespace
+
+QString pairingKey(const AddressData& data) {
+    QStringList folders;
+    for (const QString& path : data.folderSet.split(u'/', Qt::SkipEmptyParts)) folders << folded(path);
+    folders.sort();
+    return QStringList{folded(data.name), folded(data.address), folded(data.reading), folders.join(u'/')}.join(
+        QChar(0xFFFF));
 }
 
 QString hrefFor(const QString& bookPath, const QString& uid) {
@@ -85,15 +112,30 @@ QByteArray writeAddress(const AddressData& data, const QString& uid, const QByte
     const vcard::Version version = serverText.isEmpty() ? vcard::Version::V40 : versionOf(serverText);
     const QByteArray ours = vcard::writeCard(cardOf(data, uid), version);
     if (serverText.isEmpty()) return ours;
-    // Our lines up to END:VCARD, then the server's lines that we do not write ourselves.
-    QByteArray out = ours.left(ours.lastIndexOf("END:VCARD"));
-    bool firstEmailReplaced = false;
+    KeptFromServer kept;
+    if (const std::optional<ServerAddress> theirs = readAddress(serverText)) {
+        kept.names = theirs->data.name == data.name && theirs->data.reading == data.reading;
+        kept.email = theirs->data.address == data.address;
+        kept.folders = theirs->data.folderSet == data.folderSet;
+    }
+    // Our lines up to END:VCARD, less those the server's text says already, then the server's
+    // lines that we do not write ourselves.
+    QByteArray out;
+    for (const QByteArray& line : vcard::logicalLines(ours)) {
+        const vcard::Property p = vcard::parseProperty(line, vcard::Charset::Utf8);
+        if (p.name == "END") break;
+        if ((kept.names && isNameLine(p)) || (kept.email && p.name == "EMAIL") ||
+            (kept.folders && p.name == "CATEGORIES"))
+            continue;
+        vcard::appendFolded(out, line);
+    }
+    bool firstEmailReplaced = kept.email;
     bool inCard = false;
     for (const QByteArray& line : vcard::logicalLines(serverText)) {
         const vcard::Property p = vcard::parseProperty(line, vcard::Charset::Utf8);
         if (p.name == "BEGIN") inCard = true;
         if (p.name == "END") break;
-        if (!inCard || p.name.isEmpty() || isOwned(p)) continue;
+        if (!inCard || p.name.isEmpty() || isOwned(p, kept)) continue;
         if (p.name == "EMAIL" && !p.has("X-PELLUND-LINKED") && !firstEmailReplaced) {
             firstEmailReplaced = true;
             continue;

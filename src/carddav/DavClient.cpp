@@ -115,8 +115,9 @@ DavClient::Reply DavClient::send(const QByteArray& method, const QUrl& url, cons
         QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
         // A sync that is being stopped (its window closes, the program ends) cuts its request short.
         QTimer stopCheck;
-        QObject::connect(&stopCheck, &QTimer::timeout, reply.get(), [&reply] {
-            if (QThread::currentThread()->isInterruptionRequested()) reply->abort();
+        // So does its deadline, however the server drips its answer.
+        QObject::connect(&stopCheck, &QTimer::timeout, reply.get(), [this, &reply] {
+            if (QThread::currentThread()->isInterruptionRequested() || deadline_.hasExpired()) reply->abort();
         });
         stopCheck.start(100);
         loop.exec();
@@ -294,7 +295,19 @@ QString DavClient::put(const QUrl& book, const QString& href, const QByteArray& 
         headers.append(qMakePair(QByteArray("If-Match"), pre.etag.toLatin1()));
     const Reply reply = send("PUT", url, vcard, headers);
     if (reply.status >= 300) failWithStatus(reply.status, QStringLiteral("PUT ") + href);
-    return reply.etag;
+    if (!reply.etag.isEmpty()) return reply.etag;
+    // A server that answers a PUT without its ETag tells it when asked; without it the next edit
+    // here would be refused as a change made elsewhere.
+    try {
+        QUrl at = url;
+        const Reply asked = propfind(at, 0, {dav("getetag")});
+        if (asked.status != 207) return {};
+        for (const DavResponse& r : multistatusOf(asked, href).responses)
+            if (r.has(dav("getetag"))) return r.text(dav("getetag")).trimmed();
+    } catch (const DavError&) {
+        // the card is stored all the same; the next sync learns its ETag from the listing
+    }
+    return {};
 }
 
 void DavClient::remove(const QUrl& book, const QString& href, const QString& etag) {

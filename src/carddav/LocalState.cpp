@@ -1,12 +1,17 @@
 #include "carddav/LocalState.h"
 
 #include <QCryptographicHash>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSet>
 
 #include "book/Addresses.h"
 #include "book/Folders.h"
 #include "book/Selection.h"
 #include "book/SyncState.h"
+#include "carddav/AddressCard.h"
 #include "store/Blank.h"
 #include "store/Database.h"
 #include "store/Transaction.h"
@@ -97,7 +102,7 @@ LocalSnapshot readSnapshot(store::Database& db) {
 }
 
 ApplyResult applyChanges(store::Database& db, const QList<LocalChange>& changes, const QString& addressBook,
-                         const QString& token) {
+                         const QString& token, bool holdToken) {
     ApplyResult result;
     store::Transaction tx(db);
     for (const LocalChange& c : changes)
@@ -105,9 +110,30 @@ ApplyResult applyChanges(store::Database& db, const QList<LocalChange>& changes,
     book::setSyncValue(db, book::kSyncBook, addressBook);
     // A change left for the next sync must still be reported by the server then, so the token
     // moves on only when every change was applied.
-    if (result.skipped == 0) book::setSyncValue(db, book::kSyncToken, token);
+    if (result.skipped == 0 && !holdToken) book::setSyncValue(db, book::kSyncToken, token);
     tx.commit();
     return result;
+}
+
+void recordAnswered(store::Database& db, const LocalChange& change, const QString& addressBook) {
+    store::Transaction tx(db);
+    book::setSyncValue(db, book::kSyncBook, addressBook);
+    applyOne(db, change);
+    tx.commit();
+}
+
+void keepDeletedFromServer(store::Database& db, const QList<AddressData>& deleted) {
+    if (deleted.isEmpty()) return;
+    const QString dataFile = book::dataFilePath(db);
+    if (dataFile.isEmpty()) return;
+    const QString path = QFileInfo(dataFile).absoluteDir().filePath(
+        QStringLiteral("sync-deleted-%1.vcf").arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))));
+    QByteArray bytes;
+    for (const AddressData& d : deleted) bytes += cardOfDeleted(d, newUid());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size() || !file.flush())
+        throw std::runtime_error("cannot write " + path.toStdString());
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 void saveAccount(store::Database& db, const QString& url, const QString& user) {

@@ -61,10 +61,21 @@ struct ApplyResult {
     int skipped = 0;
 };
 
-/// Writes the changes, the state and, when nothing was skipped, the new sync token, in one
-/// transaction. Throws store::Error; nothing is written then.
+/// Writes the changes, the state and, when nothing was skipped or held back, the new sync token,
+/// in one transaction. Throws store::Error; nothing is written then. holdToken keeps the old token
+/// so that the server reports again what this round left for later (deletions not yet agreed to,
+/// cards it could not read).
 ApplyResult applyChanges(store::Database& db, const QList<LocalChange>& changes, const QString& book,
-                         const QString& token);
+                         const QString& token, bool holdToken = false);
+
+/// Writes one Record change (what a PUT or DELETE that the server has just answered leaves) in a
+/// transaction of its own, so a round that fails or is killed later still knows it.
+void recordAnswered(store::Database& db, const LocalChange& change, const QString& book);
+
+/// Where every address that a sync deletes here because the server no longer has it goes first,
+/// so the user can get it back: appended to "sync-deleted-<date>.vcf" beside the data file.
+/// Throws std::runtime_error when the file cannot be written; nothing is deleted then.
+void keepDeletedFromServer(store::Database& db, const QList<AddressData>& deleted);
 
 // The settings of the sync kept in the data file (server, user, the start-up and exit flag, the
 // last result) are book::syncValue's codes. The password is never kept there.

@@ -5,9 +5,9 @@
 
 namespace {
 
+using testing_support::DavServer;
 using testing_support::DriverProcess;
 using testing_support::insertAddress;
-using testing_support::RadicaleServer;
 using testing_support::SyncFixture;
 
 class SyncKillTest : public SyncFixture {
@@ -20,8 +20,8 @@ class SyncKillTest : public SyncFixture {
     bool syncAndKill(int steps) {
         here->close();
         DriverProcess p;
-        EXPECT_TRUE(p.start(QStringLiteral(PELLUND_SYNC_DRIVER), {hereDir.path(), bookUrl, RadicaleServer::user()},
-                            (RadicaleServer::password() + u'\n').toUtf8()));
+        EXPECT_TRUE(p.start(QStringLiteral(PELLUND_SYNC_DRIVER), {hereDir.path(), bookUrl, DavServer::user()},
+                            (DavServer::password() + u'\n').toUtf8()));
         EXPECT_TRUE(p.waitForLine("ready")) << p.output().constData();
         int told = 0;
         while (told < steps && p.waitForLine("progress")) ++told;
@@ -44,7 +44,7 @@ class SyncKillTest : public SyncFixture {
 
 // A sync killed at random moments and then run to its end leaves the server and both data files
 // with every address exactly once.
-TEST_F(SyncKillTest, AKilledSyncFinishesOnTheNextRun) {
+TEST_P(SyncKillTest, AKilledSyncFinishesOnTheNextRun) {
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
@@ -77,5 +77,7 @@ TEST_F(SyncKillTest, AKilledSyncFinishesOnTheNextRun) {
     EXPECT_EQ(kCount - 10 + 1 + (kCount + 29) / 30, addressCount(*here));
     EXPECT_EQ(addressCount(*here), cards().size());
 }
+
+PELLUND_ON_BOTH_SERVERS(SyncKillTest);
 
 }  // namespace
