@@ -230,9 +230,11 @@ void SyncJob::settleServerDeletions(RoundResult& round) {
     if (confirm_(question)) {
         options_.deleteOnServerInBulk = true;
     } else {
-        // No longer paired: the next round takes the server's cards back as addresses here.
+        // No longer paired: the next round, comparing every ETag, takes the server's cards back
+        // as addresses here.
         for (const std::int64_t id : round.heldServerDeletions)
             round.changes << LocalChange{LocalChange::Kind::Record, id, {}, {}, std::nullopt};
+        round.token.clear();
     }
     round.again = true;
 }

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QStringList>
 #include <memory>
 
+#include "carddav/SyncJob.h"
 #include "carddav/SyncRun.h"
 #include "store/Database.h"
 #include "support/RadicaleServer.h"
@@ -45,6 +47,27 @@ class SyncFixture : public ::testing::TestWithParam<ServerKind> {
         const carddav::SyncOutcome outcome = carddav::syncNow(db, account(), 20000);
         EXPECT_TRUE(outcome.ok) << outcome.message.toStdString();
         return outcome;
+    }
+    /// Syncs as the sync window does, answering every question with answer; the questions go to asked.
+    carddav::SyncOutcome syncAnswering(store::Database& db, bool answer, QStringList& asked) {
+        carddav::SyncJob job(db, account(), nullptr, 20000);
+        job.setConfirm([&](const QString& question) {
+            asked << question;
+            return answer;
+        });
+        job.start();
+        job.waitForEnd();
+        EXPECT_TRUE(job.outcome().ok) << job.outcome().message.toStdString();
+        return job.outcome();
+    }
+    /// Replaces the data file of "there" with a copy of the one of "here", as a copied data folder.
+    void copyHereToThere() {
+        here->close();
+        there->close();
+        QFile::remove(thereDir.dataFile());
+        ASSERT_TRUE(QFile::copy(hereDir.dataFile(), thereDir.dataFile()));
+        here = hereDir.openDb();
+        there = thereDir.openDb();
     }
     /// Every address as "name|address|reading|folder set", sorted, one a line.
     static std::string addresses(store::Database& db) {
