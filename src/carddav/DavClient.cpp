@@ -1,5 +1,6 @@
 #include "carddav/DavClient.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
@@ -23,6 +24,19 @@ using Headers = QList<QPair<QByteArray, QByteArray>>;
 constexpr int kMaxRedirects = 5;
 constexpr int kMaxSyncRounds = 100;
 constexpr int kFetchBatch = 100;
+// What one answer may hold, so a broken or hostile server cannot fill the memory: a listing or
+// a batch of vCards, and everything else (discovery, a PUT's or a DELETE's answer).
+constexpr qint64 kMaxListing = 64 * 1024 * 1024;
+constexpr qint64 kMaxSmall = 4 * 1024 * 1024;
+
+qint64 capFor(const QByteArray& method) {
+    return method == "REPORT" || method == "PROPFIND" ? kMaxListing : kMaxSmall;
+}
+
+QByteArray userAgent() {
+    const QString version = QCoreApplication::applicationVersion();
+    return version.isEmpty() ? QByteArray("Pellund") : "Pellund/" + version.toUtf8();
+}
 
 const QByteArray kXml = "application/xml; charset=utf-8";
 
@@ -104,12 +118,22 @@ DavClient::Reply DavClient::send(const QByteArray& method, const QUrl& url, cons
     const qint64 left = deadline_.remainingTime();
     request.setTransferTimeout(left < 0 ? timeoutMillis_
                                         : static_cast<int>(std::min<qint64>(timeoutMillis_, left + 1)));
-    // Sent with the first request rather than after a 401, which halves the requests of a sync.
-    request.setRawHeader("Authorization",
-                         "Basic " + (credentials_.user + u':' + credentials_.password).toUtf8().toBase64());
+    // Sent with the first request rather than after a 401, which halves the requests of a sync;
+    // a server without authentication gets none.
+    if (!credentials_.user.isEmpty() || !credentials_.password.isEmpty())
+        request.setRawHeader("Authorization",
+                             "Basic " + (credentials_.user + u':' + credentials_.password).toUtf8().toBase64());
+    request.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
     for (const auto& [name, value] : headers) request.setRawHeader(name, value);
     ++requests_;
     std::unique_ptr<QNetworkReply> reply(network_->sendCustomRequest(request, method, body));
+    const qint64 cap = capFor(method);
+    bool tooLarge = false;
+    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(), [&](qint64 received, qint64 total) {
+        if (received <= cap && total <= cap) return;
+        tooLarge = true;
+        reply->abort();
+    });
     if (!reply->isFinished()) {
         QEventLoop loop;
         QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
@@ -122,6 +146,11 @@ DavClient::Reply DavClient::send(const QByteArray& method, const QUrl& url, cons
         stopCheck.start(100);
         loop.exec();
     }
+    if (tooLarge)
+        throw DavError(DavError::Kind::BadReply, 0,
+                       QStringLiteral("%1 %2: the answer is larger than %3 MiB")
+                           .arg(QString::fromLatin1(method), url.toString(QUrl::RemoveUserInfo))
+                           .arg(cap / (1024 * 1024)));
     Reply out;
     out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (out.status == 0)
@@ -136,9 +165,9 @@ DavClient::Reply DavClient::send(const QByteArray& method, const QUrl& url, cons
 }
 
 // Follows redirects on the same server; url becomes where the answer came from.
-DavClient::Reply DavClient::sendChecked(const QByteArray& method, const QUrl& url, const QByteArray& body,
+DavClient::Reply DavClient::sendChecked(const QByteArray& method, QUrl& url, const QByteArray& body,
                                         const Headers& headers) {
-    QUrl at = url;
+    QUrl& at = url;
     for (int hop = 0;; ++hop) {
         Reply reply = send(method, at, body, headers);
         const bool redirect = reply.status >= 300 && reply.status < 400 && reply.status != 304;
@@ -152,8 +181,7 @@ DavClient::Reply DavClient::sendChecked(const QByteArray& method, const QUrl& ur
 }
 
 DavClient::Reply DavClient::propfind(QUrl& url, int depth, const QStringList& props) {
-    QUrl at = url;
-    Reply reply = sendChecked("PROPFIND", at, propfindBody(props),
+    Reply reply = sendChecked("PROPFIND", url, propfindBody(props),
                               {{"Depth", QByteArray::number(depth)}, {"Content-Type", kXml}});
     if (reply.status == 401) failWithStatus(401, url.toString(QUrl::RemoveUserInfo));
     return reply;
@@ -173,12 +201,16 @@ QUrl DavClient::discoverAddressBook(const QUrl& start) {
     // The principal: named by the URL given, or by the server's well-known address for CardDAV.
     QString principal;
     QUrl principalBase;
+    int refusal = 0;  // the worst status of the places asked, named when none of them answers
     for (QUrl candidate : {start, start.resolved(QUrl(QStringLiteral("/.well-known/carddav")))}) {
         QUrl at = candidate;
         Reply reply = sendChecked("PROPFIND", at, propfindBody({dav("current-user-principal")}),
                                   {{"Depth", "0"}, {"Content-Type", kXml}});
         if (reply.status == 401) failWithStatus(401, at.toString(QUrl::RemoveUserInfo));
-        if (reply.status != 207) continue;
+        if (reply.status != 207) {
+            refusal = std::max(refusal, reply.status);
+            continue;
+        }
         for (const DavResponse& r : multistatusOf(reply, at.toString()).responses)
             if (!r.props.value(dav("current-user-principal")).hrefs.isEmpty())
                 principal = r.props.value(dav("current-user-principal")).hrefs.first();
@@ -187,9 +219,11 @@ QUrl DavClient::discoverAddressBook(const QUrl& start) {
             break;
         }
     }
+    if (principal.isEmpty() && refusal >= 400)
+        failWithStatus(refusal, QStringLiteral("discovery at %1").arg(start.toString(QUrl::RemoveUserInfo)));
     if (principal.isEmpty())
         throw DavError(DavError::Kind::Refused, 0,
-                       QStringLiteral("no current-user-principal at %1").arg(start.toString()));
+                       QStringLiteral("no current-user-principal at %1").arg(start.toString(QUrl::RemoveUserInfo)));
     QUrl principalUrl = urlOf(principalBase, principal);
     const Reply homeReply = propfind(principalUrl, 0, {card("addressbook-home-set")});
     if (homeReply.status != 207) failWithStatus(homeReply.status, principalUrl.toString());
@@ -228,8 +262,9 @@ std::optional<SyncDelta> DavClient::syncCollection(const QUrl& book, const QStri
     delta.token = token;
     const QString self = book.path(QUrl::FullyEncoded);
     for (int round = 0; round < kMaxSyncRounds; ++round) {
+        QUrl at = book;
         const Reply reply =
-            sendChecked("REPORT", book, syncCollectionBody(delta.token), {{"Depth", "0"}, {"Content-Type", kXml}});
+            sendChecked("REPORT", at, syncCollectionBody(delta.token), {{"Depth", "0"}, {"Content-Type", kXml}});
         // A token the server has forgotten (RFC 6578: 403 or 409 with valid-sync-token).
         if ((reply.status == 403 || reply.status == 409) && !delta.token.isEmpty()) return std::nullopt;
         if (reply.status >= 400) failWithStatus(reply.status, QStringLiteral("sync-collection ") + book.toString());
@@ -256,7 +291,8 @@ std::optional<SyncDelta> DavClient::syncCollection(const QUrl& book, const QStri
 }
 
 QList<RemoteItem> DavClient::listCards(const QUrl& book) {
-    Reply reply = sendChecked("REPORT", book, addressbookQueryBody(), {{"Depth", "1"}, {"Content-Type", kXml}});
+    QUrl at = book;
+    Reply reply = sendChecked("REPORT", at, addressbookQueryBody(), {{"Depth", "1"}, {"Content-Type", kXml}});
     if (reply.status == 400 || reply.status == 403 || reply.status == 405 || reply.status == 501) {
         QUrl url = book;  // a server without addressbook-query still lists its members
         reply = propfind(url, 1, {dav("getetag")});
@@ -274,16 +310,31 @@ QList<RemoteItem> DavClient::listCards(const QUrl& book) {
 QList<RemoteCard> DavClient::fetchCards(const QUrl& book, const QStringList& hrefs) {
     QList<RemoteCard> cards;
     for (qsizetype from = 0; from < hrefs.size(); from += kFetchBatch) {
-        const Reply reply = sendChecked("REPORT", book, multigetBody(hrefs.mid(from, kFetchBatch)),
-                                        {{"Depth", "1"}, {"Content-Type", kXml}});
-        if (reply.status >= 400)
+        const QStringList batch = hrefs.mid(from, kFetchBatch);
+        QUrl at = book;
+        const Reply reply = sendChecked("REPORT", at, multigetBody(batch), {{"Depth", "1"}, {"Content-Type", kXml}});
+        if (reply.status == 401)
             failWithStatus(reply.status, QStringLiteral("addressbook-multiget ") + book.toString());
+        if (reply.status >= 400) {
+            // One card the server cannot serve may fail the whole batch: each is fetched alone,
+            // and the ones that still fail are left out (the caller names them).
+            for (const QString& href : batch)
+                if (std::optional<RemoteCard> one = fetchOne(book, href)) cards << *one;
+            continue;
+        }
         for (const DavResponse& r : multistatusOf(reply, book.toString()).responses)
             if (r.has(card("address-data")))
                 cards << RemoteCard{pathOf(book, r.href), r.text(dav("getetag")).trimmed(),
                                     r.text(card("address-data")).toUtf8()};
     }
     return cards;
+}
+
+std::optional<RemoteCard> DavClient::fetchOne(const QUrl& book, const QString& href) {
+    const Reply reply = send("GET", urlOf(book, href));
+    if (reply.status == 401) failWithStatus(reply.status, QStringLiteral("GET ") + href);
+    if (reply.status != 200) return std::nullopt;
+    return RemoteCard{href, reply.etag, reply.body};
 }
 
 QString DavClient::put(const QUrl& book, const QString& href, const QByteArray& vcard, const Precondition& pre) {

@@ -67,7 +67,8 @@ class DavClient {
     std::optional<SyncDelta> syncCollection(const QUrl& book, const QString& token);
     /// Every vCard in the collection with its ETag (addressbook-query).
     QList<RemoteItem> listCards(const QUrl& book);
-    /// The vCards at these hrefs (addressbook-multiget, in batches).
+    /// The vCards at these hrefs (addressbook-multiget, in batches); one that the server cannot
+    /// serve is left out.
     QList<RemoteCard> fetchCards(const QUrl& book, const QStringList& hrefs);
     /// Stores a vCard; returns its new ETag (empty when the server sends none).
     QString put(const QUrl& book, const QString& href, const QByteArray& vcard, const Precondition& pre);
@@ -92,10 +93,12 @@ class DavClient {
                const QList<QPair<QByteArray, QByteArray>>& headers = {});
 
   private:
-    Reply sendChecked(const QByteArray& method, const QUrl& url, const QByteArray& body,
+    /// url becomes where the answer came from, after redirects.
+    Reply sendChecked(const QByteArray& method, QUrl& url, const QByteArray& body,
                       const QList<QPair<QByteArray, QByteArray>>& headers);
     Reply propfind(QUrl& url, int depth, const QStringList& props);
     bool isAddressBook(QUrl& url);
+    std::optional<RemoteCard> fetchOne(const QUrl& book, const QString& href);
 
     Credentials credentials_;
     int timeoutMillis_;

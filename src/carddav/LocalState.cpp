@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QUrl>
 
 #include "book/Addresses.h"
 #include "book/Folders.h"
@@ -136,7 +137,9 @@ void keepDeletedFromServer(store::Database& db, const QList<AddressData>& delete
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
-void saveAccount(store::Database& db, const QString& url, const QString& user) {
+void saveAccount(store::Database& db, const QString& givenUrl, const QString& user) {
+    // A password written into the URL is never kept in the data file.
+    const QString url = QUrl(givenUrl).adjusted(QUrl::RemoveUserInfo).toString();
     store::Transaction tx(db);
     if (book::syncValue(db, book::kSyncServer) != url || book::syncValue(db, book::kSyncUser) != user) {
         book::forgetAllSyncedItems(db);

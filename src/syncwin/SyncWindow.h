@@ -30,6 +30,7 @@ struct SyncControls {
     QLineEdit* passwordBox = nullptr;
     QCheckBox* autoBox = nullptr;
     QPushButton* syncButton = nullptr;
+    QPushButton* cancelButton = nullptr;
     QLabel* statusLabel = nullptr;
     QLabel* lastSyncLabel = nullptr;
     QPushButton* closeButton = nullptr;
@@ -58,6 +59,7 @@ class SyncWindow : public controls::ChildWindow, public SyncControls {
   private:
     void load();
     void startSync();
+    void cancelSync();
     void syncEnded(const carddav::SyncOutcome& outcome);
     void showLastSync();
 

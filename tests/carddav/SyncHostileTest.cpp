@@ -1,0 +1,176 @@
+// Servers that refuse, leave out, break, redirect, drip or flood: the sync falls back, skips or
+// stops, and never hangs, fills the memory or writes outside the address book.
+#include <sys/resource.h>
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "book/SyncState.h"
+#include "carddav/LocalState.h"
+#include "carddav/SyncFixture.h"
+#include "support/DavProxy.h"
+
+namespace {
+
+using testing_support::DavProxy;
+using testing_support::DavServer;
+using testing_support::insertAddress;
+using testing_support::scalar;
+using testing_support::SyncFixture;
+
+class SyncProxyTest : public SyncFixture {
+  protected:
+    std::unique_ptr<DavProxy> proxy;
+    /// Puts a misbehaving server in front of the real one; the syncs go through it.
+    void through(QStringList options) {
+        proxy = std::make_unique<DavProxy>(options << QStringLiteral("--upstream") << server.url());
+        bookUrl = proxy->url(DavServer::bookPath(QStringLiteral("book")));
+    }
+    void rename(store::Database& db, const QString& name) {
+        db.execute(QStringLiteral("UPDATE メール SET 名前 = ?"), {name});
+    }
+};
+
+// A server that advertises sync-collection and refuses it: every sync falls back to the listing.
+TEST_P(SyncProxyTest, ARefusedSyncCollectionFallsBackToTheListing) {
+    through({QStringLiteral("--refuse-sync-collection")});
+    insertAddress(*here, QStringLiteral("一"), QStringLiteral("one@example.jp"));
+    EXPECT_EQ(1, sync(*here).totals.sent);
+    ASSERT_EQ(
+        2,
+        putCard(QStringLiteral("other.vcf"),
+                "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:other\r\nFN:他\r\nN:他;;;;\r\nEMAIL:o@example.jp\r\nEND:VCARD\r\n") /
+            100);
+    EXPECT_EQ(1, sync(*here).totals.received);
+    EXPECT_EQ(2, addressCount(*here));
+}
+
+// A PUT answered without an ETag: the next edit here is no conflict.
+TEST_P(SyncProxyTest, APutAnsweredWithoutAnETagGivesNoFalseConflict) {
+    through({QStringLiteral("--strip-put-etag")});
+    insertAddress(*here, QStringLiteral("一"), QStringLiteral("one@example.jp"));
+    sync(*here);
+    EXPECT_FALSE(scalar(*here, QStringLiteral("SELECT ETag FROM 同期アドレス")).isEmpty());
+    rename(*here, QStringLiteral("一 改"));
+    const carddav::SyncOutcome outcome = sync(*here);
+    EXPECT_EQ(0, outcome.totals.conflicts);
+    EXPECT_EQ(1, outcome.totals.sent);
+    EXPECT_EQ(std::string("一 改|one@example.jp| | "), addresses(*here));
+    EXPECT_EQ(1, cards().size());
+}
+
+// One card the server cannot serve is skipped and named; the others arrive, and it arrives at the
+// first sync after the server serves it again.
+TEST_P(SyncProxyTest, ACardTheServerCannotServeIsSkippedAndTriedAgain) {
+    QTemporaryDir dir;
+    const QString breakFile = dir.filePath(QStringLiteral("broken"));
+    testing_support::writeFile(breakFile, "bad.vcf");
+    through({QStringLiteral("--break-card-file"), breakFile});
+    for (const char* name : {"bad", "good"})
+        ASSERT_EQ(2, putCard(QString::fromLatin1(name) + QStringLiteral(".vcf"),
+                             QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:") + name + "\r\nFN:" + name +
+                                 "\r\nN:" + name + ";;;;\r\nEMAIL:" + name + "@example.jp\r\nEND:VCARD\r\n") /
+                         100);
+    const carddav::SyncOutcome first = sync(*here);
+    EXPECT_EQ(1, first.totals.received);
+    EXPECT_TRUE(first.message.contains(QStringLiteral("bad.vcf"))) << first.message.toStdString();
+    QFile::remove(breakFile);
+    EXPECT_EQ(1, sync(*here).totals.received);
+    EXPECT_EQ(std::string("bad|bad@example.jp| | \ngood|good@example.jp| | "), addresses(*here));
+}
+
+// The server's URL alone: the address book is found through a redirect of /.well-known/carddav.
+TEST_P(SyncProxyTest, DiscoveryFollowsTheWellKnownRedirect) {
+    // Xandikos keeps its principal's address books in a home of their own, "contacts/".
+    QString bookName = QStringLiteral("book");
+    if (GetParam() == testing_support::ServerKind::Xandikos) {
+        server.curl(QStringLiteral("MKCOL"), QStringLiteral("/alice/contacts/"));  // 405 when it is there already
+        bookName = QStringLiteral("contacts/book");
+        server.createAddressBook(bookName);
+    }
+    through({QStringLiteral("--hide-root"), QStringLiteral("--well-known"), QStringLiteral("/alice/")});
+    bookUrl = proxy->url();
+    insertAddress(*here, QStringLiteral("一"), QStringLiteral("one@example.jp"));
+    const carddav::SyncOutcome outcome = sync(*here);
+    EXPECT_EQ(1, outcome.totals.sent);
+    EXPECT_EQ(1, server.cardHrefs(bookName).size());
+    EXPECT_TRUE(book::syncValue(*here, book::kSyncBook).endsWith(DavServer::bookPath(bookName)));
+}
+
+// Members named outside the address book (another collection, another host) are ignored and named.
+TEST_P(SyncProxyTest, HrefsOutsideTheAddressBookAreIgnored) {
+    through({QStringLiteral("--outside")});
+    insertAddress(*here, QStringLiteral("一"), QStringLiteral("one@example.jp"));
+    sync(*here);
+    const carddav::SyncOutcome outcome = sync(*here);
+    EXPECT_TRUE(outcome.message.contains(QStringLiteral("evil"))) << outcome.message.toStdString();
+    EXPECT_EQ(0, outcome.totals.received);
+    EXPECT_EQ(QStringLiteral("0"),
+              scalar(*here, QStringLiteral("SELECT count(*) FROM 同期アドレス WHERE href LIKE '%evil%'")));
+    EXPECT_EQ(1, addressCount(*here));
+}
+
+PELLUND_ON_BOTH_SERVERS(SyncProxyTest);
+
+long maxResidentKiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+carddav::Account hostileAccount(const DavProxy& hostile) {
+    return {QUrl(hostile.url(QStringLiteral("alice/book/"))), {DavServer::user(), DavServer::password()}};
+}
+
+// A 3 GB answer: the sync fails at the cap with a clear error, and the memory stays bounded.
+TEST(SyncHostileTest, AHugeAnswerIsCutAtItsCap) {
+    testing_support::TempDataDir dir;
+    auto db = dir.createDb();
+    const DavProxy hostile({QStringLiteral("--huge"), QString::number(3LL * 1024 * 1024 * 1024)});
+    const long before = maxResidentKiB();
+    const carddav::SyncOutcome outcome = carddav::syncNow(*db, hostileAccount(hostile), 20000);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_TRUE(outcome.message.contains(QStringLiteral("MiB"))) << outcome.message.toStdString();
+    EXPECT_LT(maxResidentKiB() - before, 512 * 1024) << "KiB more at the peak";
+}
+
+// A server that drips a byte a second: the overall deadline cuts the request in flight, and so
+// does 中止.
+TEST(SyncHostileTest, ADrippingServerIsCutByTheDeadlineAndByCancel) {
+    testing_support::TempDataDir dir;
+    auto db = dir.createDb();
+    const DavProxy hostile({QStringLiteral("--drip")});
+    QElapsedTimer t;
+    t.start();
+    const carddav::SyncOutcome cut = carddav::syncNow(*db, hostileAccount(hostile), 30000, QDeadlineTimer(1500));
+    EXPECT_FALSE(cut.ok);
+    EXPECT_LT(t.elapsed(), 5000);
+
+    carddav::SyncJob job(*db, hostileAccount(hostile));
+    QEventLoop loop;
+    QObject::connect(&job, &carddav::SyncJob::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    job.start();
+    QTimer::singleShot(500, &job, &carddav::SyncJob::cancel);
+    t.restart();
+    loop.exec();
+    ASSERT_FALSE(job.running());
+    EXPECT_LT(t.elapsed(), 3000);
+    EXPECT_TRUE(job.outcome().message.contains(QStringLiteral("中止"))) << job.outcome().message.toStdString();
+}
+
+// A user and password written into the URL are kept in neither the data file nor the result.
+TEST(SyncHostileTest, CredentialsInTheUrlAreNeitherStoredNorShown) {
+    testing_support::TempDataDir dir;
+    auto db = dir.createDb();
+    carddav::saveAccount(*db, QStringLiteral("http://alice:hunter2@127.0.0.1:9/dav/"), QStringLiteral("alice"));
+    EXPECT_EQ(QStringLiteral("http://127.0.0.1:9/dav/"), book::syncValue(*db, book::kSyncServer));
+    const carddav::SyncOutcome outcome =
+        carddav::syncNow(*db, {QUrl(QStringLiteral("http://alice:hunter2@127.0.0.1:9/dav/")), {}}, 5000);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_FALSE(outcome.message.contains(QStringLiteral("hunter2"))) << outcome.message.toStdString();
+}
+
+}  // namespace
