@@ -8,6 +8,7 @@ namespace {
 const QString kSelectItems = QStringLiteral("SELECT ID, href, ETag, UID, 内容 FROM 同期アドレス");
 const QString kSaveItem =
     QStringLiteral("INSERT OR REPLACE INTO 同期アドレス (ID,href,ETag,UID,内容) VALUES(?,?,?,?,?)");
+const QString kIsSynced = QStringLiteral("SELECT 1 FROM 同期アドレス WHERE ID = ?");
 const QString kForgetItem = QStringLiteral("DELETE FROM 同期アドレス WHERE ID = ?");
 const QString kForgetHref = QStringLiteral("DELETE FROM 同期アドレス WHERE href = ?");
 const QString kForgetAllItems = QStringLiteral("DELETE FROM 同期アドレス");
@@ -36,6 +37,10 @@ QList<SyncedItem> syncedItems(store::Database& db) {
 void saveSyncedItem(store::Database& db, const SyncedItem& item) {
     db.execute(kForgetHref, {item.href});
     db.execute(kSaveItem, {item.id, item.href, item.etag, item.uid, item.digest});
+}
+
+bool isSyncedAddress(store::Database& db, std::int64_t id) {
+    return !db.queryFirst(kIsSynced, {id}).empty();
 }
 
 void forgetSyncedItem(store::Database& db, std::int64_t id) {

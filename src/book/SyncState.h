@@ -41,6 +41,8 @@ QList<SyncedItem> syncedItems(store::Database& db);
 /// Keeps the item, in place of any row of its address and any row of its href (an href moves to
 /// another address when a copy is restored).
 void saveSyncedItem(store::Database& db, const SyncedItem& item);
+/// Whether the address is on the server (has a row of the sync state).
+bool isSyncedAddress(store::Database& db, std::int64_t id);
 /// Drops the row of the address.
 void forgetSyncedItem(store::Database& db, std::int64_t id);
 /// Drops every row of the sync state.

@@ -62,6 +62,25 @@ QString newUid() {
     return QStringLiteral("urn:uuid:") + QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
+std::optional<QByteArray> withoutAddress(const QByteArray& serverText) {
+    // What any card has, or what only says the address itself: nothing to keep it for.
+    static const QByteArrayList frame = {"BEGIN", "END", "VERSION", "UID", "PRODID", "REV", "KIND", "CATEGORIES"};
+    QByteArray out;
+    bool emailDropped = false;
+    bool more = false;
+    for (const QByteArray& line : vcard::logicalLines(serverText)) {
+        const vcard::Property p = vcard::parseProperty(line, vcard::Charset::Utf8);
+        if (p.name == "EMAIL" && !p.has("X-PELLUND-LINKED") && !emailDropped) {
+            emailDropped = true;
+            continue;
+        }
+        if (!p.name.isEmpty() && !frame.contains(p.name) && !isNameLine(p) && !p.name.startsWith("X-")) more = true;
+        vcard::appendFolded(out, line);
+    }
+    if (!more) return std::nullopt;
+    return out;
+}
+
 QByteArray cardOfDeleted(const AddressData& data, const QString& uid) {
     return vcard::writeCard(cardOf(data, uid), vcard::Version::V40);
 }

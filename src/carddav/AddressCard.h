@@ -24,6 +24,12 @@ struct ServerAddress {
 };
 std::optional<ServerAddress> readAddress(const QByteArray& vcard);
 
+/// The server's card without the address this program holds (its first e-mail address) when the
+/// card holds more than that (phones, postal addresses, notes, further e-mail addresses): what
+/// deleting the address leaves on the server. nullopt when nothing else is there, and the card
+/// itself goes.
+std::optional<QByteArray> withoutAddress(const QByteArray& serverText);
+
 /// The vCard of an address that a sync deletes here, for the file of deleted addresses.
 QByteArray cardOfDeleted(const AddressData& data, const QString& uid);
 

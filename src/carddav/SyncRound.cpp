@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 
 #include "carddav/AddressCard.h"
 #include "carddav/DavClient.h"
@@ -11,6 +12,13 @@ namespace carddav {
 namespace {
 
 const QString kConflictMark = QStringLiteral(" (競合)");
+// The digest of a card that stays on the server without an address here (see settleReleased); its
+// row in the sync state has the negated ID of the address it held.
+const QString kReleased = QStringLiteral("released");
+
+bool isReleased(const SyncedItem& item) {
+    return item.id < 0;
+}
 
 // The server's side since the last sync: the vCards that are new or changed (with their ETags)
 // and those that are gone.
@@ -125,8 +133,11 @@ class Round {
         QStringList hrefs = remote.changed.keys();
         for (const SyncedItem& item : local_.items) {
             const auto here = local_.addresses.find(item.id);
-            if (here != local_.addresses.end() && digestOf(*here) != item.digest &&
-                !remote.changed.contains(item.href) && !remote.removed.contains(item.href))
+            const bool changedHere = here != local_.addresses.end() && digestOf(*here) != item.digest;
+            // A card whose address was deleted here may hold more than that address, which stays.
+            const bool deletedHere = here == local_.addresses.end() && !isReleased(item);
+            if ((changedHere || deletedHere) && !remote.changed.contains(item.href) &&
+                !remote.removed.contains(item.href))
                 hrefs << item.href;
         }
         hrefs.sort();
@@ -143,8 +154,11 @@ class Round {
         if (options_.deleteOnServerInBulk) return;
         QList<std::int64_t> deleted;
         for (const SyncedItem& item : local_.items)
-            if (!local_.addresses.contains(item.id) && !remote.removed.contains(item.href)) deleted << item.id;
-        if (isBulkDeletion(deleted.size(), local_.items.size())) result_.heldServerDeletions = deleted;
+            if (!isReleased(item) && !local_.addresses.contains(item.id) && !remote.removed.contains(item.href))
+                deleted << item.id;
+        const auto paired = std::count_if(local_.items.begin(), local_.items.end(),
+                                          [](const SyncedItem& item) { return !isReleased(item); });
+        if (isBulkDeletion(deleted.size(), paired)) result_.heldServerDeletions = deleted;
     }
 
     QString putCard(const QString& href, const QByteArray& vcard, const Precondition& pre) {
@@ -169,8 +183,24 @@ class Round {
         ++result_.sent;
     }
 
+    // A card that stays on the server after its address was deleted here, because it holds more
+    // than that address: no address of ours any more, only remembered so it is not taken again.
+    void settleReleased(const SyncedItem& item, const RemoteChanges& remote) {
+        if (remote.removed.contains(item.href)) {
+            record(item.id, std::nullopt);
+        } else if (remote.changed.contains(item.href) && fetched_.contains(item.href)) {
+            SyncedItem now = item;
+            now.etag = fetched_[item.href].etag;
+            record(item.id, now);
+        }
+    }
+
     // One address that both sides had at the last sync.
     void settle(const SyncedItem& item, const RemoteChanges& remote) {
+        if (isReleased(item)) {
+            settleReleased(item, remote);
+            return;
+        }
         const auto here = local_.addresses.find(item.id);
         const bool deletedHere = here == local_.addresses.end();
         const bool changedHere = !deletedHere && digestOf(*here) != item.digest;
@@ -232,14 +262,24 @@ class Round {
         }
     }
 
+    // The address deleted here goes from the server: the whole card when it holds nothing else,
+    // else only its e-mail address, the card staying with the rest.
     void deleteThere(const SyncedItem& item) {
         if (result_.heldServerDeletions.contains(item.id)) return;
+        const std::optional<QByteArray> rest =
+            fetched_.contains(item.href) ? withoutAddress(fetched_[item.href].data) : std::nullopt;
+        ++result_.deletedThere;
+        if (rest) {
+            const QString etag = putCard(item.href, *rest, Precondition::at(fetched_[item.href].etag));
+            ours_.insert(item.href, etag);
+            recordAnswered(item.id, SyncedItem{-item.id, item.href, etag, item.uid, kReleased});
+            return;
+        }
         client_.remove(book_, item.href, item.etag);
         ++written_;
         tell();
         ours_.insert(item.href, QString());
         recordAnswered(item.id, std::nullopt);
-        ++result_.deletedThere;
     }
 
     // A vCard the server has and the sync state does not: a new one from elsewhere, the same

@@ -216,6 +216,38 @@ TEST_P(SyncTrustTest, ANameEditKeepsTheServersOtherLinesExactly) {
     EXPECT_FALSE(refiled.contains(QStringLiteral("c12")));
 }
 
+// Deleting an address whose card holds more (a phone, another e-mail address) deletes only that
+// e-mail address from the card; the card stays and does not come back here.
+TEST_P(SyncTrustTest, DeletingAnAddressKeepsTheRestOfItsCard) {
+    const QByteArray card =
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:full-1\r\nFN:多い人\r\nN:多い人;;;;\r\nEMAIL:main@example.jp\r\n"
+        "EMAIL:second@example.jp\r\nTEL;TYPE=CELL:090-1111-2222\r\nEND:VCARD\r\n";
+    ASSERT_EQ(2, putCard(QStringLiteral("full-1.vcf"), card) / 100);
+    insertAddress(*here, QStringLiteral("少ない人"), QStringLiteral("only@example.jp"));
+    sync(*here);
+    ASSERT_EQ(2, cards().size());
+    here->execute(QStringLiteral("DELETE FROM メール"));
+    const carddav::SyncOutcome outcome = sync(*here);
+    EXPECT_EQ(2, outcome.totals.deletedThere);
+    ASSERT_EQ(1, cards().size());
+    const QString stays = cardText(cards().first());
+    EXPECT_FALSE(stays.contains(QStringLiteral("main@example.jp"))) << stays.toStdString();
+    EXPECT_TRUE(stays.contains(QStringLiteral("second@example.jp"))) << stays.toStdString();
+    EXPECT_TRUE(stays.contains(QStringLiteral("090-1111-2222"))) << stays.toStdString();
+    const carddav::SyncOutcome after = sync(*here);
+    EXPECT_EQ(0, after.totals.received);
+    EXPECT_EQ(0, addressCount(*here));
+    // Changed elsewhere later, it still stays there alone.
+    QByteArray changed = stays.toUtf8();
+    changed.replace("090-1111-2222", "090-3333-4444");
+    ASSERT_EQ(2,
+              server.curl(QStringLiteral("PUT"), cards().first(), changed, {QStringLiteral("Content-Type: text/vcard")})
+                      .status /
+                  100);
+    EXPECT_EQ(0, sync(*here).totals.received);
+    EXPECT_EQ(0, addressCount(*here));
+}
+
 PELLUND_ON_BOTH_SERVERS(SyncTrustTest);
 
 }  // namespace
