@@ -1,5 +1,6 @@
 // Servers that refuse, leave out, break, redirect, drip or flood: the sync falls back, skips or
 // stops, and never hangs, fills the memory or writes outside the address book.
+#include <signal.h>
 #include <sys/resource.h>
 
 #include <QElapsedTimer>
@@ -11,6 +12,7 @@
 #include "carddav/LocalState.h"
 #include "carddav/SyncFixture.h"
 #include "support/DavProxy.h"
+#include "support/DriverProcess.h"
 
 namespace {
 
@@ -159,6 +161,37 @@ TEST(SyncHostileTest, ADrippingServerIsCutByTheDeadlineAndByCancel) {
     ASSERT_FALSE(job.running());
     EXPECT_LT(t.elapsed(), 3000);
     EXPECT_TRUE(job.outcome().message.contains(QStringLiteral("中止"))) << job.outcome().message.toStdString();
+}
+
+// SIGTERM while the exit sync waits on a dripping server: the program ends within seconds, after
+// its normal shut-down.
+TEST(SyncHostileTest, SigtermDuringTheExitSyncEndsTheProgramWithinSeconds) {
+    testing_support::TempDataDir dir;
+    {
+        auto db = dir.createDb();
+        insertAddress(*db, QStringLiteral("一"), QStringLiteral("one@example.jp"));
+    }
+    const DavProxy hostile({QStringLiteral("--drip")});
+    testing_support::DriverProcess driver;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    ASSERT_TRUE(driver.start(QStringLiteral(PELLUND_EXIT_SYNC_DRIVER),
+                             {dir.path(), hostile.url(QStringLiteral("alice/book/")), DavServer::user()},
+                             (DavServer::password() + u'\n').toUtf8(), env));
+    ASSERT_TRUE(driver.waitForLine("state ExitSync lock=held")) << driver.output().constData();
+    {
+        QEventLoop pause;  // the first request is under way, dripping
+        QTimer::singleShot(500, &pause, &QEventLoop::quit);
+        pause.exec();
+    }
+    QElapsedTimer t;
+    t.start();
+    driver.signal(SIGTERM);
+    EXPECT_TRUE(driver.waitForEnd(std::chrono::seconds(20)));
+    EXPECT_LT(t.elapsed(), 8000);
+    const QByteArray out = driver.printed();
+    EXPECT_TRUE(out.contains("state WritingBackup")) << out.constData();
+    EXPECT_EQ(0, driver.process().exitCode()) << driver.output().constData();
 }
 
 // A user and password written into the URL are kept in neither the data file nor the result.
