@@ -1,5 +1,6 @@
 #include "carddav/AddressCard.h"
 
+#include <QLocale>
 #include <QUrl>
 #include <QUuid>
 
@@ -11,6 +12,58 @@ namespace carddav {
 namespace {
 
 constexpr int kMaxFolders = 10;
+
+// The card's own choices among lines of the same kind, as its logical lines' numbers (-1 when
+// there is none): the e-mail address that is the address (the preferred one, PREF=1 or TYPE=pref,
+// else the first), the FN that is the name (among ALTID forms the one in Japanese or the user's
+// language, else the first), and ORG for a card without a name.
+struct Choices {
+    int email = -1;
+    int fn = -1;
+    int org = -1;
+};
+
+bool isPreferred(const vcard::Property& p) {
+    return p.values("PREF").contains(QStringLiteral("1")) || p.hasType(u"pref");
+}
+
+bool inOurLanguage(const vcard::Property& p) {
+    const QStringList languages = p.values("LANGUAGE");
+    const QString mine = QLocale::system().name().section(u'_', 0, 0);
+    for (const QString& l : languages) {
+        const QString base = l.section(u'-', 0, 0);
+        if (base.compare(u"ja", Qt::CaseInsensitive) == 0 || base.compare(mine, Qt::CaseInsensitive) == 0) return true;
+    }
+    return false;
+}
+
+Choices choicesOf(const std::vector<QByteArray>& lines) {
+    Choices c;
+    bool preferredFound = false;
+    bool languageFound = false;
+    for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+        const vcard::Property p = vcard::parseProperty(lines[i], vcard::Charset::Utf8);
+        if (p.name == "EMAIL" && !p.has("X-PELLUND-LINKED") && !preferredFound &&
+            !vcard::unescaped(vcard::valueText(p, vcard::Charset::Utf8)).trimmed().isEmpty()) {
+            if (c.email < 0 || isPreferred(p)) c.email = i;
+            preferredFound = isPreferred(p);
+        } else if (p.name == "FN" && !languageFound) {
+            if (c.fn < 0 || inOurLanguage(p)) c.fn = i;
+            languageFound = inOurLanguage(p);
+        } else if (p.name == "ORG" && c.org < 0) {
+            c.org = i;
+        }
+    }
+    return c;
+}
+
+QString bareUid(const QString& uid) {
+    return uid.startsWith(u"urn:uuid:") ? uid.mid(9) : uid;
+}
+
+QString textOf(const QByteArray& line) {
+    return vcard::unescaped(vcard::valueText(vcard::parseProperty(line, vcard::Charset::Utf8), vcard::Charset::Utf8));
+}
 
 vcard::Card cardOf(const AddressData& data, const QString& uid) {
     vcard::Card card;
@@ -66,19 +119,48 @@ std::optional<QByteArray> withoutAddress(const QByteArray& serverText) {
     // What any card has, or what only says the address itself: nothing to keep it for.
     static const QByteArrayList frame = {"BEGIN", "END", "VERSION", "UID", "PRODID", "REV", "KIND", "CATEGORIES"};
     QByteArray out;
-    bool emailDropped = false;
     bool more = false;
-    for (const QByteArray& line : vcard::logicalLines(serverText)) {
-        const vcard::Property p = vcard::parseProperty(line, vcard::Charset::Utf8);
-        if (p.name == "EMAIL" && !p.has("X-PELLUND-LINKED") && !emailDropped) {
-            emailDropped = true;
-            continue;
-        }
+    const std::vector<QByteArray> lines = vcard::logicalLines(serverText);
+    const int dropped = choicesOf(lines).email;
+    for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+        if (i == dropped) continue;
+        const vcard::Property p = vcard::parseProperty(lines[i], vcard::Charset::Utf8);
         if (!p.name.isEmpty() && !frame.contains(p.name) && !isNameLine(p) && !p.name.startsWith("X-")) more = true;
-        vcard::appendFolded(out, line);
+        vcard::appendFolded(out, lines[i]);
     }
     if (!more) return std::nullopt;
     return out;
+}
+
+std::optional<GroupCard> readGroup(const QByteArray& vcard) {
+    GroupCard group;
+    bool isGroup = false;
+    for (const QByteArray& line : vcard::logicalLines(vcard)) {
+        const vcard::Property p = vcard::parseProperty(line, vcard::Charset::Utf8);
+        const QString text = textOf(line).trimmed();
+        if (p.name == "KIND" || p.name == "X-ADDRESSBOOKSERVER-KIND")
+            isGroup = text.compare(u"group", Qt::CaseInsensitive) == 0;
+        else if (p.name == "MEMBER" || p.name == "X-ADDRESSBOOKSERVER-MEMBER")
+            group.members << bareUid(text);
+        else if (p.name == "FN")
+            group.name = text;
+    }
+    if (!isGroup) return std::nullopt;
+    return group;
+}
+
+void fileIntoGroups(ServerAddress& address, const QList<GroupCard>& groups) {
+    const QString uid = bareUid(address.uid);
+    if (uid.isEmpty()) return;
+    for (const GroupCard& group : groups) {
+        QString folder = group.name;
+        folder.replace(u'/', QStringLiteral("／"));
+        const QStringList folders = address.data.folderSet.split(u'/', Qt::SkipEmptyParts);
+        if (folder.isEmpty() || !group.members.contains(uid) || folders.contains(folder) ||
+            folders.size() >= kMaxFolders)
+            continue;
+        address.data.folderSet += folder + u'/';
+    }
 }
 
 QByteArray cardOfDeleted(const AddressData& data, const QString& uid) {
@@ -111,11 +193,20 @@ QString hrefFor(const QString& bookPath, const QString& uid) {
 std::optional<ServerAddress> readAddress(const QByteArray& vcard) {
     const std::vector<vcard::Card> cards = vcard::readCards(vcard);
     if (cards.empty()) return std::nullopt;
-    const vcard::Card& card = cards.front();
+    vcard::Card card = cards.front();
+    const std::vector<QByteArray> lines = vcard::logicalLines(vcard);
+    const Choices chosen = choicesOf(lines);
+    if (chosen.fn >= 0) card.formattedName = textOf(lines[chosen.fn]);
     ServerAddress a;
     a.uid = card.uid;
     a.data.name = vcard::nameOf(card);
-    a.data.address = card.emails.value(0);
+    if (a.data.name.isEmpty() && chosen.org >= 0)
+        a.data.name =
+            vcard::splitUnescaped(
+                vcard::valueText(vcard::parseProperty(lines[chosen.org], vcard::Charset::Utf8), vcard::Charset::Utf8),
+                u';')
+                .value(0);
+    a.data.address = chosen.email >= 0 ? textOf(lines[chosen.email]).trimmed() : QString();
     a.data.reading = card.reading;
     int kept = 0;
     for (QString folder : card.folders) {
@@ -148,18 +239,15 @@ QByteArray writeAddress(const AddressData& data, const QString& uid, const QByte
             continue;
         vcard::appendFolded(out, line);
     }
-    bool firstEmailReplaced = kept.email;
+    const std::vector<QByteArray> lines = vcard::logicalLines(serverText);
+    const int replaced = kept.email ? -1 : choicesOf(lines).email;
     bool inCard = false;
-    for (const QByteArray& line : vcard::logicalLines(serverText)) {
-        const vcard::Property p = vcard::parseProperty(line, vcard::Charset::Utf8);
+    for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+        const vcard::Property p = vcard::parseProperty(lines[i], vcard::Charset::Utf8);
         if (p.name == "BEGIN") inCard = true;
         if (p.name == "END") break;
-        if (!inCard || p.name.isEmpty() || isOwned(p, kept)) continue;
-        if (p.name == "EMAIL" && !p.has("X-PELLUND-LINKED") && !firstEmailReplaced) {
-            firstEmailReplaced = true;
-            continue;
-        }
-        vcard::appendFolded(out, line);
+        if (!inCard || p.name.isEmpty() || isOwned(p, kept) || i == replaced) continue;
+        vcard::appendFolded(out, lines[i]);
     }
     out += "END:VCARD\r\n";
     return out;

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 #include "carddav/LocalState.h"
@@ -29,6 +30,17 @@ std::optional<ServerAddress> readAddress(const QByteArray& vcard);
 /// deleting the address leaves on the server. nullopt when nothing else is there, and the card
 /// itself goes.
 std::optional<QByteArray> withoutAddress(const QByteArray& serverText);
+
+/// A group card (KIND:group, Apple's X-ADDRESSBOOKSERVER-KIND:group): its name and the UIDs of its
+/// members (without "urn:uuid:"). nullopt for any other card.
+struct GroupCard {
+    QString name;
+    QStringList members;
+};
+std::optional<GroupCard> readGroup(const QByteArray& vcard);
+/// Files the address into the groups that name its UID as a member, as a file import does: each
+/// group's name becomes a last folder, unless the address has it or has ten folders already.
+void fileIntoGroups(ServerAddress& address, const QList<GroupCard>& groups);
 
 /// The vCard of an address that a sync deletes here, for the file of deleted addresses.
 QByteArray cardOfDeleted(const AddressData& data, const QString& uid);

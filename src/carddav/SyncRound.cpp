@@ -141,9 +141,17 @@ class Round {
                 hrefs << item.href;
         }
         hrefs.sort();
-        for (const RemoteCard& card : client_.fetchCards(book_, hrefs)) fetched_.insert(card.href, card);
+        for (const RemoteCard& card : client_.fetchCards(book_, hrefs)) {
+            // A group card is no address: its members are filed into it as folders.
+            if (std::optional<GroupCard> group = readGroup(card.data)) {
+                groups_ << *group;
+                groupHrefs_.insert(card.href);
+                continue;
+            }
+            fetched_.insert(card.href, card);
+        }
         for (const QString& href : remote.changed.keys())
-            if (!fetched_.contains(href) || !readAddress(fetched_[href].data)) result_.skipped << href;
+            if (!fetched_.contains(href) ? !isGroupHref(href) : !read(href)) result_.skipped << href;
         result_.skipped.sort();
         tell();
     }
@@ -159,6 +167,15 @@ class Round {
         const auto paired = std::count_if(local_.items.begin(), local_.items.end(),
                                           [](const SyncedItem& item) { return !isReleased(item); });
         if (isBulkDeletion(deleted.size(), paired)) result_.heldServerDeletions = deleted;
+    }
+
+    bool isGroupHref(const QString& href) const { return groupHrefs_.contains(href); }
+
+    // The address of a fetched card, filed into the groups fetched with it.
+    std::optional<ServerAddress> read(const QString& href) const {
+        std::optional<ServerAddress> a = readAddress(fetched_.value(href).data);
+        if (a) fileIntoGroups(*a, groups_);
+        return a;
     }
 
     QString putCard(const QString& href, const QByteArray& vcard, const Precondition& pre) {
@@ -220,7 +237,7 @@ class Round {
         }
         if (changedThere) {
             const RemoteCard& card = fetched_[item.href];
-            const std::optional<ServerAddress> theirs = readAddress(card.data);
+            const std::optional<ServerAddress> theirs = read(item.href);
             if (!theirs) return;  // not a vCard we can read: left as it is on both sides, and named
             const SyncedItem now{item.id, item.href, card.etag, item.uid, digestOf(theirs->data)};
             if (now.digest == item.digest) {
@@ -287,7 +304,7 @@ class Round {
     // that was cut short before it recorded it), or ours from a copy of this data file.
     void takeNew(const QString& href, const QString& etag) {
         if (!fetched_.contains(href)) return;
-        const std::optional<ServerAddress> theirs = readAddress(fetched_[href].data);
+        const std::optional<ServerAddress> theirs = read(href);
         if (!theirs) return;
         const SyncedItem item{0, href, fetched_[href].etag.isEmpty() ? etag : fetched_[href].etag, theirs->uid,
                               digestOf(theirs->data)};
@@ -386,6 +403,8 @@ class Round {
     QMultiHash<QString, std::int64_t> unsynced_;
     bool unsyncedRead_ = false;
     QHash<QString, RemoteCard> fetched_;
+    QList<GroupCard> groups_;
+    QSet<QString> groupHrefs_;
     QHash<QString, QString> ours_;  // href -> the ETag our PUT got (empty for a DELETE or none given)
     RoundResult result_;
     const RoundProgress& progress_;

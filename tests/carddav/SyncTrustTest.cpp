@@ -248,6 +248,24 @@ TEST_P(SyncTrustTest, DeletingAnAddressKeepsTheRestOfItsCard) {
     EXPECT_EQ(0, addressCount(*here));
 }
 
+// Apple's group cards file their members into folders, as a file import does, and are no
+// address themselves.
+TEST_P(SyncTrustTest, GroupCardsBecomeFolders) {
+    ASSERT_EQ(2, putCard(QStringLiteral("g1.vcf"),
+                         "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:g1\r\nFN:取引先\r\nN:取引先;;;;\r\n"
+                         "X-ADDRESSBOOKSERVER-KIND:group\r\nX-ADDRESSBOOKSERVER-MEMBER:urn:uuid:m1\r\nEND:VCARD\r\n") /
+                     100);
+    ASSERT_EQ(2, putCard(QStringLiteral("m1.vcf"),
+                         "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:m1\r\nFN:会員\r\nN:会員;;;;\r\n"
+                         "EMAIL:m1@example.jp\r\nEND:VCARD\r\n") /
+                     100);
+    const carddav::SyncOutcome outcome = sync(*here);
+    EXPECT_EQ(1, outcome.totals.received);
+    EXPECT_FALSE(outcome.message.contains(QStringLiteral("読めなかった"))) << outcome.message.toStdString();
+    EXPECT_EQ(std::string("会員|m1@example.jp| |取引先/"), addresses(*here));
+    EXPECT_EQ(0, sync(*here).totals.received);
+}
+
 PELLUND_ON_BOTH_SERVERS(SyncTrustTest);
 
 }  // namespace
