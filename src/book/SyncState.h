@@ -22,6 +22,7 @@ inline const QString kSyncUser = QStringLiteral("ユーザー");        // the u
 inline const QString kSyncAtStartAndExit = QStringLiteral("自動");  // "1" when the user ticked it
 inline const QString kSyncLastTime = QStringLiteral("最終同期");    // when the last sync ended
 inline const QString kSyncLastResult = QStringLiteral("結果");      // what it said
+inline const QString kSyncFile = QStringLiteral("ファイル");        // which file on disk the state was last written in
 
 /// The value of a code; empty when it has none.
 QString syncValue(store::Database& db, const QString& code);

@@ -1,5 +1,7 @@
 #include "carddav/LocalState.h"
 
+#include <sys/stat.h>
+
 #include <QCryptographicHash>
 #include <QDate>
 #include <QDir>
@@ -76,6 +78,13 @@ bool applyOne(store::Database& db, const LocalChange& c) {
     return true;
 }
 
+// The file's device and inode: a copy, or a backup put in its place, is another file.
+QString fileIdentity(const QString& path) {
+    struct stat st {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
+    return QStringLiteral("%1:%2").arg(st.st_dev).arg(st.st_ino);
+}
+
 }  // namespace
 
 QString digestOf(const AddressData& d) {
@@ -99,11 +108,14 @@ LocalSnapshot readSnapshot(store::Database& db) {
     s.book = book::syncValue(db, book::kSyncBook);
     s.token = book::syncValue(db, book::kSyncToken);
     s.device = book::syncValue(db, book::kSyncDevice);
+    s.file = fileIdentity(book::dataFilePath(db));
+    const QString recorded = book::syncValue(db, book::kSyncFile);
+    s.copied = !s.items.isEmpty() && !recorded.isEmpty() && recorded != s.file;
     return s;
 }
 
 ApplyResult applyChanges(store::Database& db, const QList<LocalChange>& changes, const QString& addressBook,
-                         const QString& token, bool holdToken) {
+                         const QString& token, bool holdToken, const QString& file) {
     ApplyResult result;
     store::Transaction tx(db);
     for (const LocalChange& c : changes)
@@ -112,6 +124,7 @@ ApplyResult applyChanges(store::Database& db, const QList<LocalChange>& changes,
     // A change left for the next sync must still be reported by the server then, so the token
     // moves on only when every change was applied.
     if (result.skipped == 0 && !holdToken) book::setSyncValue(db, book::kSyncToken, token);
+    if (!file.isEmpty()) book::setSyncValue(db, book::kSyncFile, file);
     tx.commit();
     return result;
 }

@@ -36,6 +36,11 @@ struct LocalSnapshot {
     QString book;    // the address book the state belongs to; empty before the first sync
     QString token;   // its sync token as of the last sync; empty when none
     QString device;  // this data file's own sync name
+    /// The data file is not the one the sync state was last written in (a copied data folder, a
+    /// restored backup): its state may name server states it never saw, so this sync re-checks
+    /// every pairing by content, trusting neither the token nor the ETags.
+    bool copied = false;
+    QString file;  // the data file's identity on disk, recorded with the next sync's writes
 };
 LocalSnapshot readSnapshot(store::Database& db);
 
@@ -66,7 +71,7 @@ struct ApplyResult {
 /// so that the server reports again what this round left for later (deletions not yet agreed to,
 /// cards it could not read).
 ApplyResult applyChanges(store::Database& db, const QList<LocalChange>& changes, const QString& book,
-                         const QString& token, bool holdToken = false);
+                         const QString& token, bool holdToken = false, const QString& file = {});
 
 /// Writes one Record change (what a PUT or DELETE that the server has just answered leaves) in a
 /// transaction of its own, so a round that fails or is killed later still knows it.

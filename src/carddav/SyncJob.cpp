@@ -90,6 +90,7 @@ void SyncJob::startRound() {
         return;
     }
     addressesAtStart_ = snapshot.addresses.size();
+    fileIdentity_ = snapshot.file;
     worker_ = QThread::create([this, snapshot = std::move(snapshot), options = options_] {
         DavClient client(account_.credentials, timeoutMillis_);
         client.setDeadline(deadline_);
@@ -157,7 +158,7 @@ void SyncJob::roundDone() {
         const bool held = !settleLocalDeletions(*result_);
         settleServerDeletions(*result_);
         again = again || result_->again;
-        applyChanges(db_, result_->changes, result_->book, result_->token, held);
+        applyChanges(db_, result_->changes, result_->book, result_->token, held, fileIdentity_);
     } catch (const store::Error& e) {
         finish(false, QStringLiteral("データファイルに書き込めませんでした（%1）。").arg(store::errorText(e)));
         return;

@@ -78,6 +78,7 @@ class SyncJob : public QObject {
     std::optional<DavError> error_;
     int requests_ = 0;
     qsizetype addressesAtStart_ = 0;
+    QString fileIdentity_;
     Confirm confirm_;
     RoundOptions options_;
     bool cancelled_ = false;

@@ -92,7 +92,7 @@ class Round {
     }
 
     RoundResult run() {
-        RemoteChanges remote = readRemote(client_, book_, local_, known_);
+        RemoteChanges remote = local_.copied ? recheckAll() : readRemote(client_, book_, local_, known_);
         dropOutside(remote);
         result_.token = remote.token;
         fetch(remote);
@@ -110,6 +110,18 @@ class Round {
     }
 
   private:
+    // A copied data file: every card the server lists counts as changed there, so each pairing is
+    // checked against the card's content; the token and the ETags of the state are not trusted.
+    RemoteChanges recheckAll() {
+        LocalSnapshot fresh = local_;
+        fresh.token.clear();
+        QHash<QString, SyncedItem> unverified = known_;
+        for (SyncedItem& item : unverified) item.etag.clear();
+        RemoteChanges r = readRemote(client_, book_, fresh, unverified);
+        result_.rechecked = true;
+        return r;
+    }
+
     // An href outside the address book collection is never written to, nor taken: a server that
     // names one ("../", another host) is answered by ignoring it.
     void dropOutside(RemoteChanges& remote) {

@@ -14,15 +14,16 @@ class DavClient;
 /// What one round of a sync did on the server and leaves to be written locally.
 struct RoundResult {
     QList<LocalChange> changes;
-    QString book;          // the address book's URL
-    QString token;         // its sync token as of the round's reading (empty when it offers none)
-    int sent = 0;          // addresses put on the server
-    int received = 0;      // addresses taken from the server
-    int deletedThere = 0;  // deleted on the server because they were deleted here
-    int deletedHere = 0;   // deleted here because they were deleted on the server
-    int conflicts = 0;     // changed on both sides: the server's kept, ours copied
-    bool again = false;    // new local addresses (conflict copies, restored ones) go up in another round
-    int paired = 0;        // addresses found on both sides by their texts and paired, not sent again
+    QString book;            // the address book's URL
+    QString token;           // its sync token as of the round's reading (empty when it offers none)
+    int sent = 0;            // addresses put on the server
+    int received = 0;        // addresses taken from the server
+    int deletedThere = 0;    // deleted on the server because they were deleted here
+    int deletedHere = 0;     // deleted here because they were deleted on the server
+    int conflicts = 0;       // changed on both sides: the server's kept, ours copied
+    bool again = false;      // new local addresses (conflict copies, restored ones) go up in another round
+    int paired = 0;          // addresses found on both sides by their texts and paired, not sent again
+    bool rechecked = false;  // a copied data file: every pairing was checked by content
     /// Deletions on the server that this round did not make because they were too many to make
     /// without asking (see RoundOptions::deleteOnServerInBulk): the addresses deleted here.
     QList<std::int64_t> heldServerDeletions;

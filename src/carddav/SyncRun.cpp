@@ -52,6 +52,7 @@ void addCounts(RoundResult& totals, const RoundResult& r) {
     totals.deletedHere += r.deletedHere;
     totals.conflicts += r.conflicts;
     totals.paired += r.paired;
+    totals.rechecked = totals.rechecked || r.rechecked;
 }
 
 void recordOutcome(store::Database& db, const SyncOutcome& outcome) {

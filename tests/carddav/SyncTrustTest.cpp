@@ -73,6 +73,30 @@ TEST_P(SyncTrustTest, ARestoredBackupLosesAndDoublesNothing) {
     EXPECT_EQ(4, cards().size());
 }
 
+// A copy whose sync state claims a server state it never saw (its token is already past a change
+// made on the server) finds itself to be a copy and re-checks every pairing by content.
+TEST_P(SyncTrustTest, ACopyRechecksEveryPairingByContent) {
+    insertAddress(*here, QStringLiteral("一"), QStringLiteral("one@example.jp"));
+    insertAddress(*here, QStringLiteral("二"), QStringLiteral("two@example.jp"));
+    sync(*here);
+    copyHereToThere();
+    const QString href = cards().value(0);
+    QByteArray text = cardText(href).toUtf8();
+    const bool first = text.contains("one@example.jp");
+    text.replace(first ? "FN:一" : "FN:二", first ? "FN:一 別" : "FN:二 別");
+    ASSERT_EQ(
+        2, server.curl(QStringLiteral("PUT"), href, text, {QStringLiteral("Content-Type: text/vcard")}).status / 100);
+    there->execute(QStringLiteral("UPDATE 同期情報 SET 値 = ? WHERE コード = 'トークン'"),
+                   {server.syncToken(QStringLiteral("book"))});
+    const carddav::SyncOutcome outcome = sync(*there);
+    EXPECT_TRUE(outcome.totals.rechecked);
+    EXPECT_EQ(1, outcome.totals.received);
+    EXPECT_EQ(0, outcome.totals.sent);
+    EXPECT_TRUE(QString::fromStdString(addresses(*there)).contains(QStringLiteral(" 別|"))) << addresses(*there);
+    EXPECT_EQ(2, addressCount(*there));
+    EXPECT_FALSE(sync(*there).totals.rechecked);  // once: the state now belongs to this file
+}
+
 // The second machine's first sync pairs the addresses that both hold (after folding width, case
 // and kana) and sends only what the server lacks.
 TEST_P(SyncTrustTest, ASecondMachinesFirstSyncDoublesNothing) {
