@@ -15,7 +15,7 @@ namespace {
 constexpr int kExitTimeoutMillis = 15000;
 constexpr int kExitDeadlineMillis = 30000;
 constexpr int kSecretWaitMillis = 5000;
-constexpr int kHurriedMillis = 3000;
+constexpr int kHurriedMillis = 5000;
 
 }  // namespace
 

@@ -188,7 +188,7 @@ TEST(SyncHostileTest, SigtermDuringTheExitSyncEndsTheProgramWithinSeconds) {
     t.start();
     driver.signal(SIGTERM);
     EXPECT_TRUE(driver.waitForEnd(std::chrono::seconds(20)));
-    EXPECT_LT(t.elapsed(), 8000);
+    EXPECT_LT(t.elapsed(), 10000);
     const QByteArray out = driver.printed();
     EXPECT_TRUE(out.contains("state WritingBackup")) << out.constData();
     EXPECT_EQ(0, driver.process().exitCode()) << driver.output().constData();
