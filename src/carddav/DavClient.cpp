@@ -196,8 +196,12 @@ bool DavClient::isAddressBook(QUrl& url) {
 }
 
 QUrl DavClient::discoverAddressBook(const QUrl& start) {
+    return findAddressBooks(start).first().url;
+}
+
+QList<FoundBook> DavClient::findAddressBooks(const QUrl& start) {
     QUrl url = start;
-    if (isAddressBook(url)) return url;
+    if (isAddressBook(url)) return {FoundBook{url, {}}};
     // The principal: named by the URL given, or by the server's well-known address for CardDAV.
     QString principal;
     QUrl principalBase;
@@ -234,15 +238,18 @@ QUrl DavClient::discoverAddressBook(const QUrl& start) {
     if (home.isEmpty())
         throw DavError(DavError::Kind::Refused, 0, QStringLiteral("no addressbook-home-set at %1").arg(principal));
     QUrl homeUrl = urlOf(principalUrl, home);
-    const Reply books = propfind(homeUrl, 1, {dav("resourcetype")});
+    const Reply books = propfind(homeUrl, 1, {dav("resourcetype"), dav("displayname")});
     if (books.status != 207) failWithStatus(books.status, homeUrl.toString());
-    QStringList found;
+    QList<QPair<QString, QString>> found;  // path, name
     for (const DavResponse& r : multistatusOf(books, homeUrl.toString()).responses)
-        if (r.props.value(dav("resourcetype")).elements.contains(card("addressbook"))) found << pathOf(homeUrl, r.href);
+        if (r.props.value(dav("resourcetype")).elements.contains(card("addressbook")))
+            found.append({pathOf(homeUrl, r.href), r.text(dav("displayname")).trimmed()});
     if (found.isEmpty())
         throw DavError(DavError::Kind::Refused, 0, QStringLiteral("no address book in %1").arg(homeUrl.toString()));
     std::sort(found.begin(), found.end());
-    return urlOf(homeUrl, found.first());
+    QList<FoundBook> out;
+    for (const auto& [path, name] : found) out.append(FoundBook{urlOf(homeUrl, path), name});
+    return out;
 }
 
 std::optional<QString> DavClient::syncToken(const QUrl& book) {

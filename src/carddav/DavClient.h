@@ -29,6 +29,13 @@ struct RemoteCard {
     QByteArray data;
 };
 
+/// An address book found on the server: where it is and the name it shows.
+struct FoundBook {
+    QUrl url;
+    QString name;  // its displayname; empty when it has none
+    bool operator==(const FoundBook&) const = default;
+};
+
 /// What changed in a collection since a sync token (RFC 6578).
 struct SyncDelta {
     QList<RemoteItem> changed;
@@ -60,6 +67,9 @@ class DavClient {
     /// /.well-known/carddav, current-user-principal and addressbook-home-set (the first address
     /// book of the home).
     QUrl discoverAddressBook(const QUrl& url);
+    /// The same, with every address book of the home in the order of their paths: url alone
+    /// when it is one.
+    QList<FoundBook> findAddressBooks(const QUrl& url);
     /// The collection's sync token, when it offers the sync-collection report.
     std::optional<QString> syncToken(const QUrl& book);
     /// The changes since token (empty: everything). nullopt when the server no longer knows the

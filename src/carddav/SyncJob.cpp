@@ -153,6 +153,13 @@ void SyncJob::roundDone() {
         finish(false, QStringLiteral("同期を中止しました。"));
         return;
     }
+    if (!result_->choices.isEmpty()) {
+        outcome_.choices = result_->choices;
+        finish(false, QStringLiteral("サーバーにアドレス帳が %1 冊あります。同期するアドレス帳を選んで、もう一度"
+                                     "「今すぐ同期」を押してください。")
+                          .arg(result_->choices.size()));
+        return;
+    }
     bool again = result_->again;
     try {
         const bool held = !settleLocalDeletions(*result_);

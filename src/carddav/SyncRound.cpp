@@ -429,7 +429,16 @@ class Round {
 
 RoundResult runRound(DavClient& client, const QUrl& configured, const LocalSnapshot& local,
                      const RoundProgress& progress, const RoundRecorder& recorded, const RoundOptions& options) {
-    const QUrl book = local.book.isEmpty() ? client.discoverAddressBook(configured) : QUrl(local.book);
+    QUrl book(local.book);
+    if (local.book.isEmpty()) {
+        const QList<FoundBook> books = client.findAddressBooks(configured);
+        if (books.size() > 1) {
+            RoundResult several;
+            several.choices = books;
+            return several;
+        }
+        book = books.first().url;
+    }
     return Round(client, book, local, progress, recorded, options).run();
 }
 

@@ -5,6 +5,7 @@
 #include <QUrl>
 #include <functional>
 
+#include "carddav/DavClient.h"
 #include "carddav/LocalState.h"
 
 namespace carddav {
@@ -32,6 +33,9 @@ struct RoundResult {
     QStringList skipped;
     /// Hrefs outside the address book that the server named: ignored.
     QStringList outside;
+    /// The address books the server's URL leads to when there are several and none is chosen yet:
+    /// the round did nothing, the user picks one.
+    QList<FoundBook> choices;
 };
 
 /// What a round may do without asking.

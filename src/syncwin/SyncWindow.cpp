@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,6 +36,7 @@ const controls::BoundSpec<Ui> kControls[] = {
     PELLUND_CONTROL(Ui, autoBox,       Kind::CheckBox,    "起動時と終了時に同期する", 1680, 1410, 3600, 255),
     PELLUND_CONTROL(Ui, syncButton,    Kind::Button,      "今すぐ同期",    1680, 1860, 1500,  375),
     PELLUND_CONTROL(Ui, cancelButton,  Kind::Button,      "中止",          3300, 1860, 1320,  375),
+    PELLUND_CONTROL(Ui, bookBox,       Kind::ListCombo,   "",              1680, 2340, 3600,  300),
     PELLUND_CONTROL(Ui, statusLabel,   Kind::Label,       "",               120, 2760, 5160,  495),
     PELLUND_CONTROL(Ui, lastSyncLabel, Kind::Label,       "",               120, 3300, 5160,  495),
     PELLUND_CONTROL(Ui, closeButton,   Kind::Button,      "閉じる",        3960, 3900, 1320,  375),
@@ -60,6 +62,10 @@ SyncWindow::SyncWindow(QWidget* opener, store::Database& db) : controls::ChildWi
     progressBar->hide();
 
     cancelButton->setEnabled(false);
+    bookBox->hide();
+    bookBox->setAccessibleName(QStringLiteral("アドレス帳"));
+    connect(bookBox, &QComboBox::activated, this,
+            [this](int index) { urlBox->setText(bookBox->itemData(index).toUrl().toString()); });
     connect(syncButton, &QPushButton::clicked, this, controls::guarded(this, &SyncWindow::startSync));
     connect(cancelButton, &QPushButton::clicked, this, &SyncWindow::cancelSync);
     connect(closeButton, &QPushButton::clicked, this, &SyncWindow::close);
@@ -131,8 +137,18 @@ void SyncWindow::startSync() {
     connect(job_, &carddav::SyncJob::finished, this, controls::guarded(this, &SyncWindow::syncEnded));
     syncButton->setEnabled(false);
     cancelButton->setEnabled(true);
+    bookBox->hide();
     progressBar->show();
     job_->start();
+}
+
+void SyncWindow::offerBooks(const QList<carddav::FoundBook>& books) {
+    bookBox->clear();
+    for (const carddav::FoundBook& b : books)
+        bookBox->addItem(b.name.isEmpty() ? b.url.path() : QStringLiteral("%1（%2）").arg(b.name, b.url.path()), b.url);
+    bookBox->setCurrentIndex(0);
+    urlBox->setText(books.first().url.toString());
+    bookBox->show();
 }
 
 void SyncWindow::cancelSync() {
@@ -145,6 +161,7 @@ void SyncWindow::syncEnded(const carddav::SyncOutcome& outcome) {
     cancelButton->setEnabled(false);
     progressBar->hide();
     statusLabel->setText(outcome.message);
+    if (!outcome.choices.isEmpty()) offerBooks(outcome.choices);
     carddav::recordOutcome(db_, outcome);
     showLastSync();
     Q_EMIT synced();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -292,6 +293,32 @@ TEST_F(SyncWindowUiTest, CredentialsInTheUrlAreTakenOutOfIt) {
     EXPECT_EQ(RadicaleServer::user(), w->userBox->text());
     EXPECT_EQ(QStringLiteral("0"), scalar(form->db(), QStringLiteral("SELECT count(*) FROM 同期情報 WHERE 値 LIKE ?"),
                                           {u'%' + RadicaleServer::password() + u'%'}));
+    w->close();
+}
+
+// Several address books in the home: the window lets the user pick one, and the sync goes there.
+TEST_F(SyncWindowUiTest, SeveralAddressBooksAreOfferedToPickFrom) {
+    const QString work = server.createAddressBook(QStringLiteral("work"));
+    start();
+    syncwin::SyncWindow* w = openSyncWindow();
+    ASSERT_TRUE(w);
+    EXPECT_FALSE(w->bookBox->isVisible());
+    syncFrom(w, RadicaleServer::password());
+    EXPECT_TRUE(w->statusLabel->text().contains(QStringLiteral("アドレス帳が 2 冊")))
+        << w->statusLabel->text().toStdString();
+    ASSERT_TRUE(w->bookBox->isVisible());
+    ASSERT_EQ(2, w->bookBox->count());
+    EXPECT_EQ(QStringList{QStringLiteral("ここの人")}, listedNames());  // nothing synced yet
+    w->bookBox->setCurrentIndex(1);
+    Q_EMIT w->bookBox->activated(1);
+    EXPECT_EQ(work, w->urlBox->text());
+    QSignalSpy ended(w, &syncwin::SyncWindow::synced);
+    QTest::mouseClick(w->syncButton, Qt::LeftButton);
+    ASSERT_TRUE(ended.wait(20000));
+    EXPECT_TRUE(w->statusLabel->text().startsWith(QStringLiteral("同期しました")))
+        << w->statusLabel->text().toStdString();
+    EXPECT_EQ(1, server.cardHrefs(QStringLiteral("work")).size());
+    EXPECT_EQ(1, server.cardHrefs(QStringLiteral("book")).size());  // only the card it had
     w->close();
 }
 
