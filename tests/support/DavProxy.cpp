@@ -5,6 +5,8 @@
 
 #include <stdexcept>
 
+#include "support/DavServer.h"
+
 namespace testing_support {
 
 DavProxy::DavProxy(const QStringList& options) {
@@ -26,9 +28,7 @@ DavProxy::~DavProxy() {
 }
 
 QString DavProxy::url(const QString& path) const {
-    QString p = path;
-    if (p.startsWith(u'/')) p.remove(0, 1);
-    return QStringLiteral("http://127.0.0.1:%1/%2").arg(port_).arg(p);
+    return loopbackUrl(port_, path);
 }
 
 }  // namespace testing_support

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/ usr / bin / env python3
 """A CardDAV server that misbehaves on purpose, for the sync tests.
 
 In front of a real server (--upstream http://127.0.0.1:PORT) it passes every request on and
@@ -37,7 +37,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def hostile(self):
         if opts.huge:
-            # An answer that never ends in practice: its size is said up front.
+#An answer that never ends in practice : its size is said up front.
             self.send_response(207)
             self.send_header("Content-Type", "application/xml")
             self.send_header("Content-Length", str(opts.huge))
@@ -85,7 +85,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.answer(500, b"broken")
             return
         up = http.client.HTTPConnection(opts.upstream_host, opts.upstream_port, timeout=60)
-        headers = {k: v for k, v in self.headers.items() if k.lower() not in ("host", "connection", "accept-encoding")}
+        headers = {
+k: v for k, v in self.headers.items() if k.lower() not in ("host", "connection", "accept-encoding")}
         up.request(self.command, self.path, body=body, headers=headers)
         reply = up.getresponse()
         data = reply.read()

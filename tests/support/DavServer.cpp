@@ -130,10 +130,14 @@ void DavServer::stop() {
     }
 }
 
-QString DavServer::url(const QString& path) const {
+QString loopbackUrl(int port, const QString& path) {
     QString p = path;
     if (p.startsWith(u'/')) p.remove(0, 1);
-    return QStringLiteral("http://127.0.0.1:%1/%2").arg(port_).arg(p);
+    return QStringLiteral("http://127.0.0.1:%1/%2").arg(port).arg(p);
+}
+
+QString DavServer::url(const QString& path) const {
+    return loopbackUrl(port_, path);
 }
 
 QString DavServer::createAddressBook(const QString& name) {

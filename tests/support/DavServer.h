@@ -68,6 +68,9 @@ class DavServer {
     int port_ = 0;
 };
 
+/// http://127.0.0.1:<port>/ followed by path (without its leading slash).
+QString loopbackUrl(int port, const QString& path);
+
 /// Writes bytes to a new file at path; throws when it cannot.
 void writeFile(const QString& path, const QByteArray& bytes);
 
