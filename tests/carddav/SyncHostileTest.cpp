@@ -101,6 +101,18 @@ TEST_P(SyncProxyTest, DiscoveryFollowsTheWellKnownRedirect) {
     EXPECT_TRUE(book::syncValue(*here, book::kSyncBook).endsWith(DavServer::bookPath(bookName)));
 }
 
+// A discovery that the server fails names the HTTP status it answered.
+TEST_P(SyncProxyTest, AFailedDiscoveryNamesTheStatus) {
+    for (const int status : {403, 500, 507}) {
+        SCOPED_TRACE(status);
+        through({QStringLiteral("--fail-discovery"), QString::number(status)});
+        const carddav::SyncOutcome outcome =
+            carddav::syncNow(*here, {QUrl(proxy->url()), {DavServer::user(), DavServer::password()}}, 20000);
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_TRUE(outcome.message.contains(QString::number(status))) << outcome.message.toStdString();
+    }
+}
+
 // Members named outside the address book (another collection, another host) are ignored and named.
 TEST_P(SyncProxyTest, HrefsOutsideTheAddressBookAreIgnored) {
     through({QStringLiteral("--outside")});

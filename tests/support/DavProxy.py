@@ -77,6 +77,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if opts.refuse_sync_collection and self.command == "REPORT" and b"sync-collection" in body:
             self.answer(403, b"no")
             return
+        if opts.fail_discovery and self.command == "PROPFIND" and "/book/" not in self.path:
+            self.answer(opts.fail_discovery, b"failed")
+            return
         if opts.hide_root and self.command == "PROPFIND" and self.path == "/":
             self.answer(404)
             return
@@ -135,6 +138,7 @@ def main():
     p.add_argument("--strip-put-etag", action="store_true")
     p.add_argument("--break-card-file")
     p.add_argument("--hide-root", action="store_true")
+    p.add_argument("--fail-discovery", type=int, default=0)
     p.add_argument("--outside", action="store_true")
     p.add_argument("--well-known")
     p.add_argument("--huge", type=int, default=0)
