@@ -30,6 +30,7 @@ class SyncProxyTest : public SyncFixture {
         proxy = std::make_unique<DavProxy>(options << QStringLiteral("--upstream") << server.url());
         bookUrl = proxy->url(DavServer::bookPath(QStringLiteral("book")));
     }
+    void skippedAndTriedAgain(const QString& option);
     void rename(store::Database& db, const QString& name) {
         db.execute(QStringLiteral("UPDATE メール SET 名前 = ?"), {name});
     }
@@ -63,13 +64,13 @@ TEST_P(SyncProxyTest, APutAnsweredWithoutAnETagGivesNoFalseConflict) {
     EXPECT_EQ(1, cards().size());
 }
 
-// One card the server cannot serve is skipped and named; the others arrive, and it arrives at the
-// first sync after the server serves it again.
-TEST_P(SyncProxyTest, ACardTheServerCannotServeIsSkippedAndTriedAgain) {
+// One card the server cannot serve, or that holds no vCard, is skipped and named; the others
+// arrive, and it arrives at the first sync after the server serves it again.
+void SyncProxyTest::skippedAndTriedAgain(const QString& option) {
     QTemporaryDir dir;
-    const QString breakFile = dir.filePath(QStringLiteral("broken"));
-    testing_support::writeFile(breakFile, "bad.vcf");
-    through({QStringLiteral("--break-card-file"), breakFile});
+    const QString badFile = dir.filePath(QStringLiteral("bad"));
+    testing_support::writeFile(badFile, "bad.vcf");
+    through({option, badFile});
     for (const char* name : {"bad", "good"})
         ASSERT_EQ(2, putCard(QString::fromLatin1(name) + QStringLiteral(".vcf"),
                              QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:") + name + "\r\nFN:" + name +
@@ -78,9 +79,17 @@ TEST_P(SyncProxyTest, ACardTheServerCannotServeIsSkippedAndTriedAgain) {
     const carddav::SyncOutcome first = sync(*here);
     EXPECT_EQ(1, first.totals.received);
     EXPECT_TRUE(first.message.contains(QStringLiteral("bad.vcf"))) << first.message.toStdString();
-    QFile::remove(breakFile);
+    QFile::remove(badFile);
     EXPECT_EQ(1, sync(*here).totals.received);
     EXPECT_EQ(std::string("bad|bad@example.jp| | \ngood|good@example.jp| | "), addresses(*here));
+}
+
+TEST_P(SyncProxyTest, ACardTheServerCannotServeIsSkippedAndTriedAgain) {
+    skippedAndTriedAgain(QStringLiteral("--break-card-file"));
+}
+
+TEST_P(SyncProxyTest, ACardThatHoldsNoVCardIsSkippedAndTriedAgain) {
+    skippedAndTriedAgain(QStringLiteral("--garble-card-file"));
 }
 
 // The server's URL alone: the address book is found through a redirect of /.well-known/carddav.

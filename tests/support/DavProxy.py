@@ -100,6 +100,12 @@ k: v for k, v in self.headers.items() if k.lower() not in ("host", "connection",
             if opts.strip_put_etag and self.command == "PUT" and name.lower() == "etag":
                 continue
             out.append((name, value))
+        garbled = file_text(opts.garble_card_file)
+        if garbled and reply.status == 207:
+            # The card's own text in a multiget answer becomes something that is no vCard.
+            pattern = re.escape(garbled.encode()) + rb"(</(?:\w+:)?href>.*?<(?:\w+:)?address-data[^>]*>).*?(</)"
+            data = re.sub(pattern, lambda m: garbled.encode() + m.group(1) + b"this is no vCard" + m.group(2), data,
+                          flags=re.S)
         if opts.outside and reply.status == 207:
             data = re.sub(rb"</(\w+:)?multistatus>", outside_responses, data)
         self.answer(reply.status, data, out)
@@ -107,12 +113,17 @@ k: v for k, v in self.headers.items() if k.lower() not in ("host", "connection",
     do_GET = do_PUT = do_DELETE = do_PROPFIND = do_REPORT = do_MKCOL = do_OPTIONS = do_HEAD = handle_any
 
 
+def file_text(path):
+    """What the file at path holds, stripped; None when there is no such file."""
+    if not path or not os.path.exists(path):
+        return None
+    with open(path) as f:
+        return f.read().strip() or None
+
+
 def broken_card():
     """The card name that fails while the file named by --break-card-file holds it."""
-    if not opts.break_card_file or not os.path.exists(opts.break_card_file):
-        return None
-    with open(opts.break_card_file) as f:
-        return f.read().strip() or None
+    return file_text(opts.break_card_file)
 
 
 def outside_responses(m):
@@ -137,6 +148,7 @@ def main():
     p.add_argument("--refuse-sync-collection", action="store_true")
     p.add_argument("--strip-put-etag", action="store_true")
     p.add_argument("--break-card-file")
+    p.add_argument("--garble-card-file")
     p.add_argument("--hide-root", action="store_true")
     p.add_argument("--fail-discovery", type=int, default=0)
     p.add_argument("--outside", action="store_true")
