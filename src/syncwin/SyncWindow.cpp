@@ -129,7 +129,7 @@ void SyncWindow::startSync() {
     carddav::saveAccount(db_, url.toString(), userBox->text());
     const QString key = carddav::secretKey(url.toString(), userBox->text());
     carddav::rememberForThisRun(key, passwordBox->text());
-    carddav::secrets().write(key, passwordBox->text(), [](bool) {});
+    if (!passwordBox->text().isEmpty()) carddav::secrets().write(key, passwordBox->text(), [](bool) {});
     job_ = new carddav::SyncJob(db_, carddav::Account{url, carddav::Credentials{userBox->text(), passwordBox->text()}},
                                 this, 30000, QDeadlineTimer(kSyncDeadlineMillis));
     job_->setConfirm([this](const QString& question) { return controls::msgYesNo(this, question); });
