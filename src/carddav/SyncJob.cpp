@@ -26,6 +26,13 @@ void forgetToken(store::Database& db) {
     }
 }
 
+// The job that is syncing now, if any: two syncs of one data file at once would each put up the
+// same new addresses under their own UIDs.
+QPointer<SyncJob>& currentJob() {
+    static QPointer<SyncJob> current;
+    return current;
+}
+
 }  // namespace
 
 SyncOutcome syncNow(store::Database& db, const Account& account, int timeoutMillis, QDeadlineTimer deadline) {
@@ -48,6 +55,13 @@ SyncJob::~SyncJob() {
 
 void SyncJob::start() {
     if (running_) return;
+    // One sync at a time: a later one (the exit sync while the window's still runs) stops the
+    // earlier where it is; what the server had answered is kept.
+    if (SyncJob* earlier = currentJob(); earlier && earlier != this && earlier->running()) {
+        earlier->cancel();
+        earlier->waitForEnd();
+    }
+    currentJob() = this;
     running_ = true;
     round_ = 0;
     outcome_ = SyncOutcome{};

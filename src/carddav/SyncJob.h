@@ -31,6 +31,8 @@ class SyncJob : public QObject {
             QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
     ~SyncJob() override;
 
+    /// Starts the sync. A sync of another job that still runs is stopped first (as by cancel()),
+    /// so that no two syncs ever run at once.
     void start();
     bool running() const { return running_; }
     /// Stops the sync at once (中止): the request in flight is cut, what the server had answered

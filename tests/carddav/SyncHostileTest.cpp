@@ -184,6 +184,25 @@ TEST(SyncHostileTest, ADrippingServerIsCutByTheDeadlineAndByCancel) {
     EXPECT_TRUE(job.outcome().message.contains(QStringLiteral("中止"))) << job.outcome().message.toStdString();
 }
 
+// A second sync while one still runs (the exit sync while the window's waits on a slow server):
+// the first is stopped, so the two never put up the same addresses twice.
+TEST(SyncHostileTest, ALaterSyncStopsTheOneStillRunning) {
+    testing_support::TempDataDir dir;
+    auto db = dir.createDb();
+    insertAddress(*db, QStringLiteral("一"), QStringLiteral("one@example.jp"));
+    const DavProxy hostile({QStringLiteral("--drip")});
+    carddav::SyncJob slow(*db, hostileAccount(hostile));
+    slow.start();
+    testing_support::RadicaleServer server;
+    const carddav::Account account{QUrl(server.createAddressBook(QStringLiteral("book"))),
+                                   {DavServer::user(), DavServer::password()}};
+    const carddav::SyncOutcome later = carddav::syncNow(*db, account, 20000);
+    EXPECT_FALSE(slow.running());
+    EXPECT_TRUE(slow.outcome().message.contains(QStringLiteral("中止"))) << slow.outcome().message.toStdString();
+    EXPECT_TRUE(later.ok) << later.message.toStdString();
+    EXPECT_EQ(1, server.cardHrefs(QStringLiteral("book")).size());
+}
+
 // SIGTERM while the exit sync waits on a dripping server: the program ends within seconds, after
 // its normal shut-down.
 TEST(SyncHostileTest, SigtermDuringTheExitSyncEndsTheProgramWithinSeconds) {
