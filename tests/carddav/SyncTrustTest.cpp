@@ -290,6 +290,24 @@ TEST_P(SyncTrustTest, GroupCardsBecomeFolders) {
     EXPECT_EQ(0, sync(*here).totals.received);
 }
 
+// An address book whose name is not ASCII: its cards are inside it, however the server encodes it.
+TEST_P(SyncTrustTest, ABookWithAJapaneseNameSyncs) {
+    QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("仕事")));
+    if (GetParam() == testing_support::ServerKind::Xandikos) {
+        // Xandikos makes such a book only inside its home of address books.
+        server.curl(QStringLiteral("MKCOL"), QStringLiteral("/alice/contacts/"));
+        encoded.prepend(QStringLiteral("contacts/"));
+    }
+    bookUrl = server.createAddressBook(encoded);
+    insertAddress(*here, QStringLiteral("一"), QStringLiteral("one@example.jp"));
+    EXPECT_EQ(1, sync(*here).totals.sent);
+    sync(*there);
+    const carddav::SyncOutcome outcome = sync(*there);
+    EXPECT_FALSE(outcome.message.contains(QStringLiteral("無視"))) << outcome.message.toStdString();
+    EXPECT_EQ(addresses(*here), addresses(*there));
+    EXPECT_EQ(1, server.cardHrefs(encoded).size());
+}
+
 PELLUND_ON_BOTH_SERVERS(SyncTrustTest);
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTcpServer>
+#include <QUrl>
 #include <algorithm>
 #include <cerrno>
 #include <stdexcept>
@@ -146,7 +147,8 @@ QString DavServer::createAddressBook(const QString& name) {
         "<D:mkcol xmlns:D=\"DAV:\" xmlns:C=\"urn:ietf:params:xml:ns:carddav\"><D:set><D:prop>"
         "<D:resourcetype><D:collection/><C:addressbook/></D:resourcetype>"
         "<D:displayname>" +
-        name.toUtf8() + "</D:displayname></D:prop></D:set></D:mkcol>";
+        QUrl::fromPercentEncoding(name.section(u'/', -1).toUtf8()).toUtf8() +
+        "</D:displayname></D:prop></D:set></D:mkcol>";
     const Reply r = curl(QStringLiteral("MKCOL"), bookPath(name), body,
                          {QStringLiteral("Content-Type: application/xml; charset=utf-8")});
     if (r.status != 201) throw std::runtime_error("MKCOL failed: " + std::to_string(r.status));
