@@ -65,13 +65,13 @@ QString textOf(const QByteArray& line) {
     return vcard::unescaped(vcard::valueText(vcard::parseProperty(line, vcard::Charset::Utf8), vcard::Charset::Utf8));
 }
 
-vcard::Card cardOf(const AddressData& data, const QString& uid) {
+vcard::Card cardOf(const AddressData& data, const QString& uid, const std::optional<NameParts>& detail = {}) {
     vcard::Card card;
     card.uid = uid;
     card.formattedName = data.name;
     const vcard::SpaceSplit name = vcard::splitAtSpace(data.name);
-    card.familyName = name.family;
-    card.givenName = name.given;
+    card.familyName = detail ? detail->family : name.family;
+    card.givenName = detail ? detail->given : name.given;
     card.reading = data.reading;
     if (!data.address.isEmpty()) card.emails << data.address;
     for (const QString& path : data.folderSet.split(u'/', Qt::SkipEmptyParts)) card.folders << path;
@@ -83,6 +83,7 @@ vcard::Card cardOf(const AddressData& data, const QString& uid) {
 // characters, groups (Apple's "item1."), parameters and any values beyond what the program holds.
 struct KeptFromServer {
     bool names = false;    // FN, N and the reading lines
+    bool n = false;        // N among them: not when a detail record gives it
     bool email = false;    // every EMAIL line
     bool folders = false;  // every CATEGORIES line
 };
@@ -96,6 +97,7 @@ bool isNameLine(const vcard::Property& p) {
 bool isOwned(const vcard::Property& p, const KeptFromServer& kept) {
     static const QByteArrayList frame = {"BEGIN", "END", "VERSION", "UID"};
     if (frame.contains(p.name)) return true;
+    if (p.name == "N") return !kept.n;
     if (isNameLine(p)) return !kept.names;
     if (p.name == "CATEGORIES") return !kept.folders;
     return false;
@@ -218,13 +220,15 @@ std::optional<ServerAddress> readAddress(const QByteArray& vcard) {
     return a;
 }
 
-QByteArray writeAddress(const AddressData& data, const QString& uid, const QByteArray& serverText) {
+QByteArray writeAddress(const AddressData& data, const QString& uid, const QByteArray& serverText,
+                        const std::optional<NameParts>& detail) {
     const vcard::Version version = serverText.isEmpty() ? vcard::Version::V40 : versionOf(serverText);
-    const QByteArray ours = vcard::writeCard(cardOf(data, uid), version);
+    const QByteArray ours = vcard::writeCard(cardOf(data, uid, detail), version);
     if (serverText.isEmpty()) return ours;
     KeptFromServer kept;
     if (const std::optional<ServerAddress> theirs = readAddress(serverText)) {
         kept.names = theirs->data.name == data.name && theirs->data.reading == data.reading;
+        kept.n = kept.names && !detail;
         kept.email = theirs->data.address == data.address;
         kept.folders = theirs->data.folderSet == data.folderSet;
     }
@@ -234,9 +238,8 @@ QByteArray writeAddress(const AddressData& data, const QString& uid, const QByte
     for (const QByteArray& line : vcard::logicalLines(ours)) {
         const vcard::Property p = vcard::parseProperty(line, vcard::Charset::Utf8);
         if (p.name == "END") break;
-        if ((kept.names && isNameLine(p)) || (kept.email && p.name == "EMAIL") ||
-            (kept.folders && p.name == "CATEGORIES"))
-            continue;
+        const bool keptName = p.name == "N" ? kept.n : kept.names && isNameLine(p);
+        if (keptName || (kept.email && p.name == "EMAIL") || (kept.folders && p.name == "CATEGORIES")) continue;
         vcard::appendFolded(out, line);
     }
     const std::vector<QByteArray> lines = vcard::logicalLines(serverText);

@@ -56,6 +56,9 @@ QString pairingKey(const AddressData& data);
 /// addresses) stay as they were on the server, with their groups and parameters, and a kept
 /// field that did not change (the name with its reading, the e-mail address, the folders) keeps
 /// the server's own lines: categories beyond ten, a "/" inside one, N as the server split it.
-QByteArray writeAddress(const AddressData& data, const QString& uid, const QByteArray& serverText = {});
+/// detail, when the address is linked to a detail record that has a name, gives N (else N is
+/// kept as the server had it while the name is unchanged, else the name is split at its first space).
+QByteArray writeAddress(const AddressData& data, const QString& uid, const QByteArray& serverText = {},
+                        const std::optional<NameParts>& detail = std::nullopt);
 
 }  // namespace carddav

@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include "book/Addresses.h"
+#include "book/DetailRecords.h"
 #include "book/Folders.h"
 #include "book/Selection.h"
 #include "book/SyncState.h"
@@ -108,6 +109,14 @@ LocalSnapshot readSnapshot(store::Database& db) {
     s.book = book::syncValue(db, book::kSyncBook);
     s.token = book::syncValue(db, book::kSyncToken);
     s.device = book::syncValue(db, book::kSyncDevice);
+    for (const store::Row& row : book::addressesForCards(db)) {
+        const QString link = store::fieldText(row[5]);
+        if (link.isEmpty()) continue;
+        const store::Row detail = book::linkedDetailRow(db, link);
+        if (detail.empty()) continue;
+        const NameParts parts{store::fieldText(detail[0]), store::fieldText(detail[1])};
+        if (!parts.family.isEmpty() || !parts.given.isEmpty()) s.detailNames.insert(row[0].toInt(), parts);
+    }
     s.file = fileIdentity(book::dataFilePath(db));
     const QString recorded = book::syncValue(db, book::kSyncFile);
     s.copied = !s.items.isEmpty() && !recorded.isEmpty() && recorded != s.file;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -29,6 +30,12 @@ QString digestOf(const AddressData& data);
 /// What the sync state says of one address that is on the server.
 using book::SyncedItem;
 
+/// 姓 and 名 of the detail record linked to an address, which N is written from.
+struct NameParts {
+    QString family;
+    QString given;
+};
+
 /// The local side as a sync round starts: every address, the sync state and where it belongs.
 struct LocalSnapshot {
     QMap<std::int64_t, AddressData> addresses;
@@ -41,6 +48,7 @@ struct LocalSnapshot {
     /// every pairing by content, trusting neither the token nor the ETags.
     bool copied = false;
     QString file;  // the data file's identity on disk, recorded with the next sync's writes
+    QHash<std::int64_t, NameParts> detailNames;  // of the addresses linked to a detail record (by 予備１)
 };
 LocalSnapshot readSnapshot(store::Database& db);
 

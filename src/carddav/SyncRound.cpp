@@ -205,7 +205,10 @@ class Round {
     void sendAndRecord(const SyncedItem& item, const AddressData& data, const QByteArray& serverText,
                        const Precondition& pre) {
         SyncedItem sent = item;
-        sent.etag = putCard(item.href, writeAddress(data, item.uid, serverText), pre);
+        const auto detail = local_.detailNames.constFind(item.id);
+        const std::optional<NameParts> names =
+            detail == local_.detailNames.constEnd() ? std::nullopt : std::optional<NameParts>(*detail);
+        sent.etag = putCard(item.href, writeAddress(data, item.uid, serverText, names), pre);
         sent.digest = digestOf(data);
         ours_.insert(item.href, sent.etag);
         recordAnswered(item.id, sent);

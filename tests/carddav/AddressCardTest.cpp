@@ -129,4 +129,22 @@ TEST(AddressCard, GroupCardsFileTheirMembers) {
     EXPECT_EQ(QStringLiteral("友人/取引先／大阪/"), member->data.folderSet);
 }
 
+// N comes from the linked detail record's 姓 and 名 when there is one, else from the server's card
+// while the name is unchanged, else from the name split at its first space.
+TEST(AddressCard, NIsWrittenFromTheDetailRecordThenTheServerThenTheName) {
+    const AddressData data{QStringLiteral("Hiroshi Ito"), QStringLiteral("ito@example.jp"), {}, {}};
+    const carddav::NameParts detail{QStringLiteral("伊藤"), QStringLiteral("博")};
+    const QByteArray server = card("UID:u\r\nFN:Hiroshi Ito\r\nN:Ito;Hiroshi;;;\r\nEMAIL:ito@example.jp\r\nTEL:1\r\n");
+    const QString fromDetail = QString::fromUtf8(writeAddress(data, QStringLiteral("u"), server, detail));
+    EXPECT_TRUE(fromDetail.contains(QStringLiteral("\r\nN:伊藤;博;;;"))) << fromDetail.toStdString();
+    EXPECT_FALSE(fromDetail.contains(QStringLiteral("N:Ito;Hiroshi"))) << fromDetail.toStdString();
+    EXPECT_EQ(1, fromDetail.count(QStringLiteral("FN:")));
+    const QString kept = QString::fromUtf8(writeAddress(data, QStringLiteral("u"), server));
+    EXPECT_TRUE(kept.contains(QStringLiteral("N:Ito;Hiroshi;;;"))) << kept.toStdString();
+    const QString split = QString::fromUtf8(writeAddress(data, QStringLiteral("u")));
+    EXPECT_TRUE(split.contains(QStringLiteral("N:Hiroshi;Ito;;;"))) << split.toStdString();
+    const QString newWithDetail = QString::fromUtf8(writeAddress(data, QStringLiteral("u"), {}, detail));
+    EXPECT_TRUE(newWithDetail.contains(QStringLiteral("N:伊藤;博;;;"))) << newWithDetail.toStdString();
+}
+
 }  // namespace

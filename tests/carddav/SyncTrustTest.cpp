@@ -2,6 +2,7 @@
 // address, double one, or rewrite what it did not change.
 #include <QDir>
 
+#include "book/DetailRecords.h"
 #include "carddav/SyncFixture.h"
 
 namespace {
@@ -306,6 +307,19 @@ TEST_P(SyncTrustTest, ABookWithAJapaneseNameSyncs) {
     EXPECT_FALSE(outcome.message.contains(QStringLiteral("無視"))) << outcome.message.toStdString();
     EXPECT_EQ(addresses(*here), addresses(*there));
     EXPECT_EQ(1, server.cardHrefs(encoded).size());
+}
+
+// An address linked to a detail record goes up with N from the record's 姓 and 名.
+TEST_P(SyncTrustTest, ALinkedDetailRecordGivesN) {
+    const auto id = insertAddress(*here, QStringLiteral("Hiroshi Ito"), QStringLiteral("ito@example.jp"));
+    book::DetailFields fields;
+    fields[0] = QStringLiteral("伊藤");
+    fields[1] = QStringLiteral("博");
+    book::setAddressLink(*here, QString::number(id), book::insertRosterRecord(*here, fields));
+    sync(*here);
+    const QString stored = cardHolding(QStringLiteral("ito@example.jp"));
+    EXPECT_TRUE(stored.contains(QStringLiteral("N:伊藤;博;"))) << stored.toStdString();
+    EXPECT_TRUE(stored.contains(QStringLiteral("FN:Hiroshi Ito"))) << stored.toStdString();
 }
 
 PELLUND_ON_BOTH_SERVERS(SyncTrustTest);
