@@ -45,7 +45,10 @@ void BM_StartupToMainWindow(benchmark::State& state) {
     controls::MessageBoxHook quiet;
     for (auto _ : state) {
         app::MainWindow form(dir);
-        benchmark::DoNotOptimize(form.load());
+        if (form.load() != app::MainWindow::LoadResult::Show) {
+            state.SkipWithError("the main window did not open its data file");
+            break;
+        }
         form.show();
         QCoreApplication::processEvents();
         state.PauseTiming();

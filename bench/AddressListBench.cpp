@@ -34,11 +34,14 @@ void setView(mainwin::AddressListPanel& list, View view) {
 
 // One main window per data size, kept open for all rounds so both measurements share the connection.
 app::MainWindow& formFor(int n) {
+    // The copy is made before the windows' map, so it outlives the windows that lock it.
+    const QString dir = bench::ownCopyOfDataDir(n);
     static std::map<int, std::unique_ptr<app::MainWindow>> forms;
+    if (forms.empty()) bench::atBenchmarksEnd([] { forms.clear(); });
     static controls::MessageBoxHook quiet;
     auto& form = forms[n];
     if (!form) {
-        form = std::make_unique<app::MainWindow>(bench::dataDirWithAddresses(n));
+        form = std::make_unique<app::MainWindow>(dir);
         form->load();
         form->show();
     }

@@ -31,7 +31,10 @@ void BM_MainWindowClose(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto form = std::make_unique<app::MainWindow>(dir);
-        form->load();
+        if (form->load() != app::MainWindow::LoadResult::Show) {
+            state.SkipWithError("the main window did not open its data file");
+            break;
+        }
         form->show();
         state.ResumeTiming();
         form->close();

@@ -2,7 +2,7 @@
 // the close of the mapping window; with a third argument of seconds, キャンセル is pressed in the
 // progress window that long after the preview or the import started, and the time until the work
 // has stopped (and the import has been rolled back) is shown.
-// Usage: pellund_import_driver FILE preview|import [CANCEL-AFTER-SECONDS]
+// Usage: pellund_import_driver FILE preview|import [CANCEL-AFTER-SECONDS|guessed]
 #include <unistd.h>
 
 #include <QApplication>
@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     form.importExportButton->click();
     auto* importExport = shownWindow<importexport::ImportExportWindow>("ImportExportWindow");
     dialogs.queueFileName(csvPath);
-    const double cancelSeconds = argc > 3 ? std::atof(argv[3]) : 0;
+    const double cancelSeconds = argc > 3 ? std::atof(argv[3]) : 0;  // 0 for "guessed"
     QElapsedTimer t;
     t.start();
     if (cancelSeconds > 0 && !import) cancelAfter(cancelSeconds);
@@ -76,7 +76,10 @@ int main(int argc, char** argv) {
     reportCancel();
     if (!mapping) return 1;
     if (import) {
-        for (int i = 0; i < 5; ++i) mapping->mappingBoxes()[static_cast<size_t>(i)]->setCurrentIndex(i);
+        // Item 0 of a box is （なし）; "guessed" keeps what the window picked from the header.
+        const bool guessed = argc > 3 && QByteArrayView(argv[3]) == "guessed";
+        if (!guessed)
+            for (int i = 0; i < 5; ++i) mapping->mappingBoxes()[static_cast<size_t>(i)]->setCurrentIndex(i + 1);
         if (cancelSeconds > 0) cancelAfter(cancelSeconds);
         t.restart();
         mapping->okButton->click();

@@ -55,7 +55,10 @@ void BM_MainWindowStartup(benchmark::State& state) {
     controls::MessageBoxHook quiet;
     for (auto _ : state) {
         app::MainWindow form(dir);
-        benchmark::DoNotOptimize(form.load());
+        if (form.load() != app::MainWindow::LoadResult::Show) {
+            state.SkipWithError("the main window did not open its data file");
+            break;
+        }
         state.PauseTiming();
         form.db().close();  // no shut-down writes or backup between rounds
         state.ResumeTiming();
@@ -95,6 +98,7 @@ int main(int argc, char** argv) {
     controls::installJapanese();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    bench::runBenchmarksEnd();
     benchmark::Shutdown();
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "book/Addresses.h"
 #include "book/Folders.h"
@@ -54,6 +55,34 @@ QString dataDirWithAddresses(int n) {
     auto db = store::createDataFile(dir->filePath(QStringLiteral("data.mdb")), QStringLiteral("Rk4Tp8Nw2Q"));
     fillAddresses(*db, n);
     return dir->path();
+}
+
+QString ownCopyOfDataDir(int n) {
+    static std::map<int, std::unique_ptr<QTemporaryDir>> dirs;
+    auto& dir = dirs[n];
+    if (dir) return dir->path();
+    dir = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("pellund-bench-own-%1-XXXXXX").arg(n)));
+    const QString name = QStringLiteral("data.mdb");
+    QFile::copy(QDir(dataDirWithAddresses(n)).filePath(name), dir->filePath(name));
+    return dir->path();
+}
+
+std::vector<std::function<void()>>& benchmarksEnd() {
+    static std::vector<std::function<void()>> cleanups;
+    return cleanups;
+}
+
+void atBenchmarksEnd(std::function<void()> cleanup) {
+    benchmarksEnd().push_back(std::move(cleanup));
+}
+
+void runBenchmarksEnd() {
+    auto& cleanups = benchmarksEnd();
+    while (!cleanups.empty()) {
+        auto cleanup = std::move(cleanups.back());
+        cleanups.pop_back();
+        cleanup();
+    }
 }
 
 }  // namespace bench

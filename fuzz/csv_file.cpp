@@ -155,6 +155,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const transfer::CsvFile file = transfer::csvFileOf(bytes);
     FUZZ_CHECK(file.encoding == transfer::detectEncoding(bytes));
     checkSameAsWholeText(bytes, file);
+    if (!transfer::splitsOnBytes(file.encoding)) {
+        // UTF-16 is read as the UTF-8 it turns into.
+        const transfer::CsvFile asUtf8 =
+            transfer::csvFileOf(transfer::utf16AsUtf8(bytes, file.encoding), transfer::EncodingChoice::Utf8);
+        FUZZ_CHECK(file.lines == asUtf8.lines);
+        return 0;
+    }
     const bool marked = file.encoding == transfer::TextEncoding::Utf8 && bytes.startsWith(kUtf8Bom);
     const QByteArrayView body = marked ? bytes.sliced(kUtf8Bom.size()) : bytes;
     const transfer::FileLines<QByteArrayView> split = transfer::splitLines(body);

@@ -12,6 +12,8 @@ packages=(
   fonts-ipafont-gothic fonts-ipafont-mincho
   libqt6svg6 desktop-file-utils appstream xvfb xauth
   qtkeychain-qt6-dev radicale xandikos curl
+  xdg-utils fonts-noto-cjk
+  dpkg-dev lintian man-db sqlcipher
 )
 
 missing=()

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +26,8 @@
 #include "importexport/ImportExportWindow.h"
 #include "mainwin/AddressListPanel.h"
 #include "mainwin/SelectionPanel.h"
+#include "mainwin/TrashActions.h"
+#include "merge/MergeLauncher.h"
 #include "session/StoredSettings.h"
 #include "store/Database.h"
 #include "store/Error.h"
@@ -32,6 +35,7 @@
 #include "store/Transaction.h"
 #include "syncwin/AutoSync.h"
 #include "tree/FolderTree.h"
+#include "undo/TrashMoves.h"
 
 namespace app {
 namespace {
@@ -185,6 +189,11 @@ bool MainWindow::startWithOpenFile() {
     connect(addressList, &controls::Grid::dblClick, this, controls::guarded(this, &MainWindow::editCurrentRow));
     connect(importExportButton, &QPushButton::clicked, this, controls::guarded(this, &MainWindow::openImportExport));
     bindKeys();
+    trash_ = new mainwin::TrashActions(this, db, *list_, *selection_, readOnly(), [this] {
+        folderTree->clearNodes();
+        tree::buildMainFolderTree(this->db(), folderTree->nodes());
+    });
+    merge_ = new merge::MergeLauncher(this, db, *list_, *selection_, *trash_, readOnly());
     // A step that fails ends the start-up with its reason; nothing unwinds out of the program.
     try {
         startUp();
@@ -203,6 +212,7 @@ bool MainWindow::startWithOpenFile() {
 void MainWindow::startUp() {
     restorePosition();
     restoreDelimiterAndFlag();
+    if (!readOnly()) undo::deleteExpired(db(), QDateTime::currentDateTimeUtc());
     tree::buildMainFolderTree(db(), folderTree->nodes());
     book::clearSelection(db());
     list_->refreshList();
@@ -288,10 +298,11 @@ void MainWindow::placeControls() {
     if (selection_) selectionList->setColWidth(0, 2000 + qRound(controls::pixelsToTwips(qRound(0.5 * dx))));
 }
 
-// The empty row of an empty list opens nothing; read-only, no row does (the editor only saves).
-// A row is told by its ID: an address whose texts are all null or blank still opens.
+// The empty row of an empty list opens nothing; read-only, no row does (the editor only saves),
+// nor does a trashed address. A row is told by its ID: an address whose texts are all null or
+// blank still opens.
 void MainWindow::editCurrentRow() {
-    if (!readOnly() && list_->idOfRow(list_->markedRow())) openEditor(editor::EditorMode::Edit);
+    if (!readOnly() && !list_->showsTrash() && list_->idOfRow(list_->markedRow())) openEditor(editor::EditorMode::Edit);
 }
 
 void MainWindow::openEditor(editor::EditorMode mode) {

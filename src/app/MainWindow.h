@@ -27,7 +27,11 @@ enum class EditorMode;
 namespace mainwin {
 class AddressListPanel;
 class SelectionPanel;
+class TrashActions;
 }  // namespace mainwin
+namespace merge {
+class MergeLauncher;
+}
 namespace store {
 class Database;
 class Error;
@@ -65,6 +69,8 @@ class MainWindow : public QWidget, public MainWindowControls, private session::D
     store::Database& db() { return session_.db(); }
     mainwin::AddressListPanel& list() { return *list_; }
     mainwin::SelectionPanel& selection() { return *selection_; }
+    mainwin::TrashActions& trash() { return *trash_; }
+    merge::MergeLauncher& merge() { return *merge_; }
     const QString& dataDir() const { return dataDir_; }
     bool readOnly() const { return session_.readOnly(); }
 
@@ -83,6 +89,7 @@ class MainWindow : public QWidget, public MainWindowControls, private session::D
     void tellAlreadyRunning() override;
     void tellRestoreFailed() override;
     void tellKeyMarkerDamaged() override;
+    void tellPasswordSettingInterrupted() override;
     void tellPasswordRowDamaged() override;
     void tellSettingsFileError(const store::SettingsFileError& e) override;
     void tellNotOpened(const store::Error& e) override;
@@ -124,8 +131,10 @@ class MainWindow : public QWidget, public MainWindowControls, private session::D
     std::unique_ptr<addrindex::AddressIndex> index_;  // after session_, whose file it reads, so it goes first
     mainwin::AddressListPanel* list_ = nullptr;
     mainwin::SelectionPanel* selection_ = nullptr;
-    bool shownOnce_ = false;     // the frame is known once the window shows; it is placed again then
-    bool inCloseEvent_ = false;  // a shut-down ended inside closeEvent: that event closes the window
+    mainwin::TrashActions* trash_ = nullptr;  // Delete, the trash's menu, Ctrl+Z and Ctrl+Shift+Z
+    merge::MergeLauncher* merge_ = nullptr;   // 統合 in the duplicate view
+    bool shownOnce_ = false;                  // the frame is known once the window shows; it is placed again then
+    bool inCloseEvent_ = false;               // a shut-down ended inside closeEvent: that event closes the window
     QPointer<QWidget> passwordWindow_;
     QPointer<syncwin::AutoSync> autoSync_;
 };

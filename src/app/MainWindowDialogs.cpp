@@ -51,6 +51,12 @@ void MainWindow::tellKeyMarkerDamaged() {
                     controls::MessageIcon::Critical);
 }
 
+void MainWindow::tellPasswordSettingInterrupted() {
+    controls::msgOk(this,
+                    QStringLiteral("スタートアップパスワードは設定されていません。前回の設定が途中で中断されました。"),
+                    controls::MessageIcon::Warning);
+}
+
 // A password row that no typed password can open: the program ends before it writes anything.
 void MainWindow::tellPasswordRowDamaged() {
     QString text = QStringLiteral(

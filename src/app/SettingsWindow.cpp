@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "app/AboutPage.h"
 #include "controls/Guard.h"
 #include "controls/Layout.h"
 #include "controls/PasswordBox.h"
@@ -53,9 +54,13 @@ SettingsWindow::SettingsWindow(QWidget* opener, store::Database& db, const QStri
 }
 
 void SettingsWindow::load() {
-    // Both pages are empty and the controls are not on them, so choosing a tab changes nothing.
+    // The password controls lie over the first page, not on it, so they go with it.
     pageTabs->addTab(new QWidget, QStringLiteral("パスワード設定"));
-    pageTabs->addTab(new QWidget, QString());
+    pageTabs->addTab(new AboutPage(dataDir_), QStringLiteral("バージョン情報"));
+    connect(pageTabs, &QTabWidget::currentChanged, this, [this](int page) {
+        for (QWidget* onFirstPage : std::initializer_list<QWidget*>{passwordLabel, passwordBox})
+            onFirstPage->setVisible(page == 0);
+    });
     if (session::startupPasswordIsSet(db_, dataDir_)) passwordBox->setText(kSetPlaceholder);
 }
 

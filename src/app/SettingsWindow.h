@@ -30,7 +30,7 @@ class SettingsWindow : public controls::ChildWindow, public SettingsControls {
     /// opener (the main window) is disabled while this window is open; dataDir holds the data file.
     SettingsWindow(QWidget* opener, store::Database& db, const QString& dataDir);
 
-    QTabWidget* pageTabs = nullptr;  // two empty pages under the controls
+    QTabWidget* pageTabs = nullptr;  // the password page under the controls, then バージョン情報
 
   Q_SIGNALS:
     /// A sync from the sync window ended; the addresses may have changed.

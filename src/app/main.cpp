@@ -1,31 +1,93 @@
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <cstdio>
 
+#include "app/ImportQueue.h"
 #include "app/MainWindow.h"
 #include "app/SessionEnd.h"
+#include "cli/FileHandOff.h"
+#include "cli/Query.h"
+#include "cli/TerminalPassword.h"
 #include "controls/Application.h"
 #include "controls/Locale.h"
 #include "session/CommandLine.h"
+#include "session/DataFiles.h"
+#include "store/Database.h"
 
-int main(int argc, char** argv) {
-    // --help and --version are answered before the application object exists, so they need no
-    // display and open no window.
+namespace {
+
+QStringList argumentsOf(int argc, char** argv) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-    if (const std::optional<session::CommandLineAnswer> answer = session::answerCommandLine(arguments)) {
-        std::fputs(answer->text.toUtf8().constData(), stdout);
-        return answer->status;
+    return arguments;
+}
+
+// The program's folder, from the executable's own link, before any application object exists.
+QString programDir(const char* argv0) {
+    const QString executable = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+    return QFileInfo(executable.isEmpty() ? QFile::decodeName(argv0) : executable).absolutePath();
+}
+
+// `pellund query TEXT`: no application object, no display, no lock; the file is only read.
+int runQuery(const session::CommandLine& line, const QString& dataDir) {
+    const session::Language language = session::terminalLanguage();
+    const auto password = [&]() -> std::optional<QString> {
+        if (line.passwordFd >= 0) return cli::passwordFromDescriptor(line.passwordFd);
+        return cli::passwordFromTerminal(language == session::Language::Japanese
+                                             ? QStringLiteral("起動パスワード: ")
+                                             : QStringLiteral("Start-up password: "));
+    };
+    try {
+        const std::unique_ptr<store::Database> db = cli::openForQuery(dataDir, password, language);
+        const std::vector<cli::QueryMatch> matches = cli::findAddresses(*db, line.queryText);
+        QString answer = cli::muttAnswer(matches, line.queryText, language);
+        if (!line.firstLine) answer = answer.section(u'\n', 1);
+        std::fputs(answer.toUtf8().constData(), stdout);
+        return int(matches.empty() ? cli::QueryStatus::NoMatch : cli::QueryStatus::Found);
+    } catch (const cli::QueryFailure& e) {
+        std::fprintf(stderr, "pellund: %s\n", e.what());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "pellund: %s\n", e.what());
     }
+    return int(cli::QueryStatus::Failed);
+}
+
+int runWindow(int argc, char** argv, const session::CommandLine& line, const session::DataPlace& place) {
     controls::Application app(argc, argv);
+    // A program already running on this data folder takes the files, and this start ends.
+    if (!line.files.isEmpty() && cli::handToRunning(place.dir, line.files)) return 0;
+    if (const QString failure = session::makeDataFolders(place); !failure.isEmpty())
+        qWarning("pellund: cannot make the data folder: %s", qUtf8Printable(failure));
     controls::installJapanese();
     // The desktop matches the window to its entry (and so to its icon) by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.pellund.Pellund"));
-    // The data lives beside the program.
-    app::MainWindow mainWindow(QCoreApplication::applicationDirPath());
+    app::MainWindow mainWindow(place.dir);
     app::saveAtSessionEnd(mainWindow);
     app::endSessionOnSignals(mainWindow);
     const app::MainWindow::LoadResult started = mainWindow.load();
     if (started == app::MainWindow::LoadResult::Quit) return 1;
+    // The lock is held from here on: later starts on this folder hand their files over.
+    cli::FileReceiver receiver(place.dir);
+    receiver.listen();
+    app::ImportQueue imports(mainWindow);
+    QObject::connect(&receiver, &cli::FileReceiver::filesArrived, &imports, &app::ImportQueue::add);
+    imports.add(line.files);
     if (started == app::MainWindow::LoadResult::Show) mainWindow.show();
     return app.exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The command line is read before the application object exists: --help, --version and a
+    // mistake need no display, and a mistake ends before any file is opened or made.
+    const session::CommandLine line = session::readCommandLine(argumentsOf(argc, argv), session::terminalLanguage());
+    if (line.mode == session::CommandLine::Mode::Print) {
+        std::fputs(line.text.toUtf8().constData(), line.status == 0 ? stdout : stderr);
+        return line.status;
+    }
+    const session::DataPlace place = session::chooseDataPlace(programDir(argv[0]), line.dataDir);
+    if (line.mode == session::CommandLine::Mode::Query) return runQuery(line, place.dir);
+    return runWindow(argc, argv, line, place);
 }

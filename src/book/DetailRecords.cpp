@@ -25,6 +25,9 @@ const QString kInsertRosterRow = QStringLiteral(
 const QString kWriteRosterRow = QStringLiteral(
     "UPDATE 名簿 SET 姓 = ?, 名 = ?, 携帯電話 = ?, サークルネーム = ?, 郵便番号 = ?, ＴＥＬ = ?, ＦＡＸ = ?, "
     "住所１ = ?, 住所２ = ? WHERE ID = ?");
+const QString kInsertImportedRow = QStringLiteral(
+    "INSERT INTO 名簿 (姓, 名, 携帯電話, サークルネーム, 郵便番号, ＴＥＬ, ＦＡＸ, 住所１, 住所２, ふりがな, メール, "
+    "携帯メール) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
 // The same pattern for every column; the ID only keeps readings that tie in a stable order.
 const QString kSearchRoster = QStringLiteral(
     "SELECT 姓, 名, 携帯電話, 郵便番号, 住所１, 住所２, ＴＥＬ, ＦＡＸ, サークルネーム, ID FROM 名簿 "
@@ -32,8 +35,9 @@ const QString kSearchRoster = QStringLiteral(
     "OR サークルネーム LIKE ?1 ESCAPE '\\' OR 郵便番号 LIKE ?1 ESCAPE '\\' OR 住所１ LIKE ?1 ESCAPE '\\' "
     "OR 住所２ LIKE ?1 ESCAPE '\\' OR ＴＥＬ LIKE ?1 ESCAPE '\\' OR ＦＡＸ LIKE ?1 ESCAPE '\\' "
     "ORDER BY ふりがな, ID");
-const QString kSelectRecordsForCards =
-    QStringLiteral("SELECT ID,携帯電話,ＴＥＬ,ＦＡＸ,郵便番号,住所１,住所２,メール,携帯メール FROM 名簿 ORDER BY ID ;");
+const QString kSelectRecordsForCards = QStringLiteral(
+    "SELECT ID,携帯電話,ＴＥＬ,ＦＡＸ,郵便番号,住所１,住所２,メール,携帯メール,姓,名,サークルネーム FROM 名簿 ORDER BY "
+    "ID ;");
 
 }  // namespace
 
@@ -63,6 +67,15 @@ void writeRosterRecord(store::Database& db, const QString& rosterId, const Detai
 QString insertRosterRecord(store::Database& db, const DetailFields& f) {
     return QString::number(store::insertWithNewId(db, store::IdTable::Roster, kInsertRosterRow,
                                                   {f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8]}));
+}
+
+QString insertImportedRecord(store::Database& db, const DetailFields& f, const QString& reading, const QString& mailId,
+                             const QString& mobileMailId) {
+    db.execute(kInsertImportedRow,
+               {store::orBlank(f[0]), store::orBlank(f[1]), store::orBlank(f[2]), store::orBlank(f[3]),
+                store::orBlank(f[4]), store::orBlank(f[5]), store::orBlank(f[6]), store::orBlank(f[7]),
+                store::orBlank(f[8]), store::orBlank(reading), store::orBlank(mailId), store::orBlank(mobileMailId)});
+    return QString::number(db.lastInsertId());
 }
 
 store::Rows searchRoster(store::Database& db, const QString& text) {

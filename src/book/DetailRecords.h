@@ -41,6 +41,13 @@ void writeRosterRecord(store::Database& db, const QString& rosterId, const Detai
 /// writing nothing, when the IDs are used up.
 QString insertRosterRecord(store::Database& db, const DetailFields& fields);
 
+/// Makes a new record for addresses an import has just written: the fields, the reading as its
+/// ふりがな, and the IDs (as text) of the first two addresses in メール and 携帯メール (empty: the
+/// blank marker); returns its ID as text. For the bulk writes of an import, without looking at the
+/// IDs first: when they are used up, SQLite refuses the row itself.
+QString insertImportedRecord(store::Database& db, const DetailFields& fields, const QString& reading,
+                             const QString& mailId, const QString& mobileMailId);
+
 /// Columns of a roster search hit, in the order searchRoster reads them.
 inline constexpr int kSearchColumnCount = 10;
 inline constexpr int kSearchIdColumn = 9;
@@ -51,8 +58,8 @@ inline constexpr std::array<int, kDetailCount> kPickColumns = {0, 1, 2, 8, 3, 6,
 /// reading: 姓, 名, 携帯電話, 郵便番号, 住所１, 住所２, ＴＥＬ, ＦＡＸ, サークルネーム, ID.
 store::Rows searchRoster(store::Database& db, const QString& text);
 
-/// ID, 携帯電話, ＴＥＬ, ＦＡＸ, 郵便番号, 住所１, 住所２, メール, 携帯メール of every record in ID
-/// order, as a vCard export reads them.
+/// ID, 携帯電話, ＴＥＬ, ＦＡＸ, 郵便番号, 住所１, 住所２, メール, 携帯メール, 姓, 名, サークルネーム of
+/// every record in ID order, as a vCard export reads them.
 store::Rows recordsForCards(store::Database& db);
 
 }  // namespace book

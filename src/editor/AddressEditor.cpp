@@ -1,6 +1,7 @@
 #include "editor/AddressEditor.h"
 
 #include <QClipboard>
+#include <QDateTime>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -25,6 +26,7 @@
 #include "store/NewRow.h"
 #include "tree/FolderRewrite.h"
 #include "tree/FolderTree.h"
+#include "undo/TrashMoves.h"
 
 namespace editor {
 namespace {
@@ -317,8 +319,9 @@ void AddressEditor::deleteAddress() {
                                     "削除します）。");
     if (!controls::msgYesNo(this, question)) return;
     const int row = list_.markedRow();
-    // One statement: the address is deleted whole or not at all, and a failure leaves the editor open.
-    book::deleteAddress(db_, addressId_.value_or(0));
+    // The address goes to the trash whole or not at all (one transaction with its undo step), and a
+    // failure leaves the editor open.
+    undo::moveToTrash(db_, {addressId_.value_or(0)}, QDateTime::currentDateTimeUtc());
     try {
         list_.refreshList();
         list_.markRow(row);

@@ -1,5 +1,6 @@
 #include "importexport/ImportExportWindow.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QPushButton>
 
@@ -28,6 +29,8 @@ constexpr controls::FontSpec kBigButton{Family::Gothic, 15.75, true};
 const controls::BoundSpec<Ui> kControls[] = {
     PELLUND_CONTROL(Ui, importButton, Kind::Button, "アドレスのインポート",   120,  120, 3375, 495, kBigButton),
     PELLUND_CONTROL(Ui, exportButton, Kind::Button, "アドレスのエクスポート", 120,  720, 3375, 495, kBigButton),
+    PELLUND_CONTROL(Ui, headerRowBox, Kind::CheckBox, "CSVに見出し行を付ける", 240, 1320, 3255, 255),
+    PELLUND_CONTROL(Ui, detailColumnsBox, Kind::CheckBox, "CSVに詳細情報（名簿）の列も書き出す", 240, 1590, 3255, 255),
 };
 // clang-format on
 
@@ -37,7 +40,7 @@ const QString kExported = QStringLiteral("アドレスデータを全てファ�
 
 ImportExportWindow::ImportExportWindow(QWidget* mainWindow, store::Database& db, mainwin::AddressListPanel& list)
     : ChildWindow(mainWindow), db_(db), list_(list) {
-    controls::setupWindow(this, "ImportExportWindow", QStringLiteral("インポート／エクスポート"), 3615, 1350);
+    controls::setupWindow(this, "ImportExportWindow", QStringLiteral("インポート／エクスポート"), 3615, 1950);
     controls::makeFixedDialog(this, mainWindow);
     controls::buildControls(this, *this, kControls);
     connect(importButton, &QPushButton::clicked, this, controls::guarded(this, &ImportExportWindow::startImport));
@@ -48,7 +51,10 @@ ImportExportWindow::ImportExportWindow(QWidget* mainWindow, store::Database& db,
 // not even by its close box: the mapping window still needs it.
 void ImportExportWindow::startImport() {
     const QString path = controls::openFileName(this, kImportFilters);
-    if (path.isEmpty()) return;
+    if (!path.isEmpty()) importFile(path);
+}
+
+void ImportExportWindow::importFile(const QString& path) {
     importPath_ = path;
     auto* mappingWindow = new ImportMappingWindow(*this, db_, list_);
     if (transfer::isVCardFile(path)) readAsVCard(*mappingWindow);
@@ -75,7 +81,8 @@ void ImportExportWindow::exportAll() {
         const transfer::ExportEncoding encoding = chosen == transfer::ExportEncoding::Cp932
                                                       ? askForUtf8IfNeeded(transfer::valuesCp932CannotHold(db_))
                                                       : chosen;
-        return transfer::exportAddresses(db_, path, encoding);
+        return transfer::exportAddresses(db_, path, encoding,
+                                         {headerRowBox->isChecked(), detailColumnsBox->isChecked()});
     });
 }
 

@@ -6,6 +6,7 @@
 #include "controls/ChildWindow.h"
 #include "transfer/CsvExport.h"
 
+class QCheckBox;
 class QPushButton;
 
 namespace mainwin {
@@ -21,6 +22,10 @@ namespace importexport {
 struct ImportExportControls {
     QPushButton* importButton = nullptr;
     QPushButton* exportButton = nullptr;
+    /// For a CSV export: a header line, and the detail records' fields as further columns. Both
+    /// unticked, the file is written as it always was.
+    QCheckBox* headerRowBox = nullptr;
+    QCheckBox* detailColumnsBox = nullptr;
 };
 
 /// "インポート／エクスポート": the door to both directions of the CSV exchange.
@@ -30,6 +35,10 @@ class ImportExportWindow : public controls::ChildWindow, public ImportExportCont
     /// mainWindow is the main window, disabled while this window is open; list is its address list,
     /// which an import refills.
     ImportExportWindow(QWidget* mainWindow, store::Database& db, mainwin::AddressListPanel& list);
+
+    /// Opens the column mapping on path, as "アドレスのインポート" does with the file it picks: a
+    /// file given on the command line or handed over by a later start.
+    void importFile(const QString& path);
 
     /// The file last picked for import; the mapping window reads it.
     const QString& importPath() const { return importPath_; }
@@ -49,10 +58,13 @@ class ImportExportWindow : public controls::ChildWindow, public ImportExportCont
     QString importPath_;
 };
 
-/// The file filters of the open dialog: CSV, the one selected when it opens, or vCard.
+/// The file filters of the open dialog: both kinds of file, the one selected when it opens, then
+/// CSV or vCard alone.
+inline const QString kAddressFileFilter = QStringLiteral("アドレス帳ファイル (*.csv *.vcf *.vcard)");
 inline const QString kCsvFilter = QStringLiteral("ＣＳＶファイル(*.csv)");
 inline const QString kVCardFilter = QStringLiteral("vCardファイル(*.vcf)");
-inline const QString kImportFilters = kCsvFilter + QStringLiteral(";;") + kVCardFilter;
+inline const QString kImportFilters = kAddressFileFilter + QStringLiteral(";;") + kCsvFilter + QStringLiteral(";;") +
+                                      QStringLiteral("vCardファイル(*.vcf *.vcard)");
 /// The filters of the export's save dialog: the CSV ones in the order of ExportEncoding (the first,
 /// Shift_JIS, is the one selected when the dialog opens), then vCard 4.0 and vCard 3.0.
 inline const QStringList kExportFilters = {QStringLiteral("ＣＳＶファイル（シフトJIS）(*.csv)"),

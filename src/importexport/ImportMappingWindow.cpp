@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <algorithm>
+#include <optional>
 
 #include "controls/FixedDialog.h"
 #include "controls/Guard.h"
@@ -21,9 +22,11 @@
 #include "mainwin/AddressListPanel.h"
 #include "models/RowSource.h"
 #include "store/Error.h"
+#include "store/Transaction.h"
 #include "transfer/CsvImport.h"
 #include "transfer/CsvRows.h"
 #include "transfer/KnownHeaders.h"
+#include "undo/ImportSteps.h"
 
 namespace importexport {
 namespace {
@@ -46,16 +49,16 @@ const controls::BoundSpec<Ui> kControls[] = {
     PELLUND_CONTROL(Ui, nameLabel,         Kind::Label,      "名前",              120, 2400,  855,  255, kLabelBold, kRight),
     PELLUND_CONTROL(Ui, addressLabel,      Kind::Label,      "アドレス",          120, 2760,  855,  255, kLabelBold, kRight),
     PELLUND_CONTROL(Ui, readingLabel,      Kind::Label,      "ふりがな",          120, 3120,  855,  255, kLabelBold, kRight),
-    PELLUND_CONTROL(Ui, groupColumnLabel0, Kind::Label,      "グループ０",        120, 3480,  855,  255, kLabel, kRight),
-    PELLUND_CONTROL(Ui, groupColumnLabel1, Kind::Label,      "グループ１",        120, 3840,  855,  255, kLabel, kRight),
-    PELLUND_CONTROL(Ui, groupColumnLabel2, Kind::Label,      "グループ２",        120, 4200,  855,  255, kLabel, kRight),
-    PELLUND_CONTROL(Ui, groupColumnLabel3, Kind::Label,      "グループ３",        120, 4560,  855,  255, kLabel, kRight),
-    PELLUND_CONTROL(Ui, groupColumnLabel4, Kind::Label,      "グループ４",       2880, 2400,  855,  255, kLabel, kRight),
-    PELLUND_CONTROL(Ui, groupColumnLabel5, Kind::Label,      "グループ５",       2880, 2760,  855,  255, kLabel, kRight),
-    PELLUND_CONTROL(Ui, groupColumnLabel6, Kind::Label,      "グループ６",       2880, 3120,  855,  255, kLabel, kRight),
-    PELLUND_CONTROL(Ui, groupColumnLabel7, Kind::Label,      "グループ７",       2880, 3480,  855,  255, kLabel, kRight),
-    PELLUND_CONTROL(Ui, groupColumnLabel8, Kind::Label,      "グループ８",       2880, 3840,  855,  255, kLabel, kRight),
-    PELLUND_CONTROL(Ui, groupColumnLabel9, Kind::Label,      "グループ９",       2880, 4200,  855,  255, kLabel, kRight),
+    PELLUND_CONTROL(Ui, groupColumnLabel0, Kind::Label,      "グループ１",        120, 3480,  855,  255, kLabel, kRight),
+    PELLUND_CONTROL(Ui, groupColumnLabel1, Kind::Label,      "グループ２",        120, 3840,  855,  255, kLabel, kRight),
+    PELLUND_CONTROL(Ui, groupColumnLabel2, Kind::Label,      "グループ３",        120, 4200,  855,  255, kLabel, kRight),
+    PELLUND_CONTROL(Ui, groupColumnLabel3, Kind::Label,      "グループ４",        120, 4560,  855,  255, kLabel, kRight),
+    PELLUND_CONTROL(Ui, groupColumnLabel4, Kind::Label,      "グループ５",       2790, 2400, 1005,  255, kLabel, kRight),
+    PELLUND_CONTROL(Ui, groupColumnLabel5, Kind::Label,      "グループ６",       2790, 2760, 1005,  255, kLabel, kRight),
+    PELLUND_CONTROL(Ui, groupColumnLabel6, Kind::Label,      "グループ７",       2790, 3120, 1005,  255, kLabel, kRight),
+    PELLUND_CONTROL(Ui, groupColumnLabel7, Kind::Label,      "グループ８",       2790, 3480, 1005,  255, kLabel, kRight),
+    PELLUND_CONTROL(Ui, groupColumnLabel8, Kind::Label,      "グループ９",       2790, 3840, 1005,  255, kLabel, kRight),
+    PELLUND_CONTROL(Ui, groupColumnLabel9, Kind::Label,      "グループ１０",       2790, 4200, 1005,  255, kLabel, kRight),
     PELLUND_CONTROL(Ui, nameBox,           Kind::ListCombo,  "",                 1080, 2370, 1695,  300),
     PELLUND_CONTROL(Ui, addressBox,        Kind::ListCombo,  "",                 1080, 2730, 1695,  300),
     PELLUND_CONTROL(Ui, readingBox,        Kind::ListCombo,  "",                 1080, 3090, 1695,  300),
@@ -69,22 +72,50 @@ const controls::BoundSpec<Ui> kControls[] = {
     PELLUND_CONTROL(Ui, groupColumnBox7,   Kind::ListCombo,  "",                 3840, 3450, 1695,  300),
     PELLUND_CONTROL(Ui, groupColumnBox8,   Kind::ListCombo,  "",                 3840, 3810, 1695,  300),
     PELLUND_CONTROL(Ui, groupColumnBox9,   Kind::ListCombo,  "",                 3840, 4170, 1695,  300),
-    PELLUND_CONTROL(Ui, okButton,          Kind::Button,     "Ｏ　Ｋ",           3240, 4560, 1095,  375),
-    PELLUND_CONTROL(Ui, cancelButton,      Kind::Button,     "キャンセル",       4440, 4560, 1095,  375),
+    PELLUND_CONTROL(Ui, skipKnownBox,      Kind::CheckBox,   "すでにあるアドレスは取り込まない", 120, 4920, 5415,  255),
+    PELLUND_CONTROL(Ui, keepWithoutAddressBox, Kind::CheckBox, "アドレスのない行も取り込む",       120, 5190, 2655, 255),
+    PELLUND_CONTROL(Ui, detailBox,         Kind::CheckBox,   "詳細情報（名簿）も取り込む",       2880, 5190, 2655,  255),
+    PELLUND_CONTROL(Ui, systemGroupsBox,   Kind::CheckBox,   "Googleのシステムグループ（* myContacts など）もフォルダにする",
+                                                                                   120, 5460, 5415,  255),
+    PELLUND_CONTROL(Ui, detailLabel,       Kind::Label,      "",                  120, 5760, 5415,  765, kLabel),
+    PELLUND_CONTROL(Ui, okButton,          Kind::Button,     "Ｏ　Ｋ",           3240, 6600, 1095,  375),
+    PELLUND_CONTROL(Ui, cancelButton,      Kind::Button,     "キャンセル",       4440, 6600, 1095,  375),
 };
 // clang-format on
 
 constexpr int kPreviewColumnWidth = 1500;
 
+constexpr int kWindowHeight = 7095;
+const QString kNone = QStringLiteral("（なし）");
 const QString kNoMapping = QStringLiteral("'データの関連付け'が設定されていません。設定してください。");
 
 QString encodingName(transfer::TextEncoding encoding) {
-    return encoding == transfer::TextEncoding::Utf8 ? QStringLiteral("UTF-8") : QStringLiteral("シフトJIS");
+    switch (encoding) {
+        case transfer::TextEncoding::Cp932:
+            return QStringLiteral("シフトJIS");
+        case transfer::TextEncoding::Utf8:
+            return QStringLiteral("UTF-8");
+        case transfer::TextEncoding::Utf16Le:
+        case transfer::TextEncoding::Utf16Be:
+            return QStringLiteral("UTF-16");
+        case transfer::TextEncoding::Windows1252:
+            return QStringLiteral("Windows-1252 (西欧)");
+    }
+    return {};
 }
+
+// The names of the detail fields, in the order of book::DetailFields.
+const QString kDetailNames[] = {QStringLiteral("姓"),     QStringLiteral("名"),       QStringLiteral("携帯電話"),
+                                QStringLiteral("備考"),   QStringLiteral("郵便番号"), QStringLiteral("ＴＥＬ"),
+                                QStringLiteral("ＦＡＸ"), QStringLiteral("住所１"),   QStringLiteral("住所２")};
 
 QString readFailure(transfer::CsvReadError error, const QString& reason, const QString& path) {
     if (error == transfer::CsvReadError::Empty)
         return QStringLiteral("ファイル「%1」にはデータがありません。").arg(path);
+    if (error == transfer::CsvReadError::NotRegular)
+        return QStringLiteral("「%1」は通常のファイルではないため読み込めません。").arg(path);
+    if (error == transfer::CsvReadError::Changed)
+        return QStringLiteral("ファイル「%1」が読み込みの途中で変更されました。").arg(path);
     return QStringLiteral("ファイル「%1」を開けませんでした（%2）。").arg(path, reason);
 }
 
@@ -111,7 +142,7 @@ class Running {
 ImportMappingWindow::ImportMappingWindow(ImportExportWindow& importExport, store::Database& db,
                                          mainwin::AddressListPanel& list)
     : ChildWindow(&importExport), importExport_(importExport), db_(db), list_(list) {
-    controls::setupWindow(this, "ImportMappingWindow", QStringLiteral("データの関連付け"), 5655, 5055);
+    controls::setupWindow(this, "ImportMappingWindow", QStringLiteral("データの関連付け"), 5655, kWindowHeight);
     controls::makeFixedDialog(this, &importExport);
     controls::buildControls(this, *this, kControls);
     previewGrid = new PreviewTable(this);
@@ -121,7 +152,19 @@ ImportMappingWindow::ImportMappingWindow(ImportExportWindow& importExport, store
     setTabOrder(headerBox, previewGrid);
     // In the order of EncodingChoice; the first item also names the encoding it found.
     encodingBox->addItems({QStringLiteral("自動判定"), encodingName(transfer::TextEncoding::Cp932),
-                           encodingName(transfer::TextEncoding::Utf8)});
+                           encodingName(transfer::TextEncoding::Utf8), encodingName(transfer::TextEncoding::Utf16Le),
+                           encodingName(transfer::TextEncoding::Windows1252)});
+    skipKnownBox->setChecked(true);
+    skipKnownBox->setToolTip(
+        QStringLiteral("同じ名前で同じアドレスがすでにあれば、その行のアドレスは取り込みません。"));
+    keepWithoutAddressBox->setToolTip(
+        QStringLiteral("メールアドレスのない行（カード）も、アドレスが空の行として取り込みます。"));
+    detailBox->setChecked(true);
+    systemGroupsBox->setToolTip(
+        QStringLiteral("Googleの「* myContacts」「* starred」などのシステムグループもフォルダにします。"));
+    detailLabel->setWordWrap(true);
+    detailLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    connect(detailBox, &QCheckBox::toggled, this, controls::guarded(this, &ImportMappingWindow::showDetailPlan));
     encodingBox->setToolTip(QStringLiteral("ファイルの文字コード"));
     connect(headerBox, &QCheckBox::toggled, this, controls::guarded(this, &ImportMappingWindow::showHeader));
     connect(encodingBox, &QComboBox::currentIndexChanged, this,
@@ -170,7 +213,7 @@ bool ImportMappingWindow::showFile(transfer::EncodingChoice choice, QWidget* mes
     }
     if (!alive) return false;
     if (read.error == transfer::CsvReadError::Stopped) {
-        if (fileRows_) showEncoding(choice_, fileRows_->facts().encoding);
+        if (fileRows_) showEncoding(choice_, fileRows_->facts().encoding, fileRows_->facts().asciiOnly);
         return false;
     }
     if (read.error != transfer::CsvReadError::None) {
@@ -180,7 +223,7 @@ bool ImportMappingWindow::showFile(transfer::EncodingChoice choice, QWidget* mes
     const transfer::CsvFacts& facts = read.rows->facts();
     tellWhatWasOdd(facts, messageParent);
     choice_ = choice;
-    showEncoding(choice, facts.encoding);
+    showEncoding(choice, facts.encoding, facts.asciiOnly);
     const transfer::MappingGuess guess = transfer::guessMapping(facts);
     transfer::CsvFileRows* fileRows = read.rows.get();
     showRows(std::move(read.rows), guess);
@@ -196,8 +239,10 @@ bool ImportMappingWindow::showReadRows(transfer::EncodingChoice choice, QWidget*
         return false;
     }
     choice_ = choice;
-    showEncoding(choice, read.file.encoding);
+    showEncoding(choice, read.file.encoding, read.file.asciiOnly);
     const transfer::MappingGuess guess = transfer::guessMapping(read.file);
+    // Another reader's rows always start with the header it wrote.
+    headerBox->setVisible(false);
     showRows(std::make_unique<models::RowList>(std::move(read.file.lines)), guess);
     return true;
 }
@@ -240,14 +285,15 @@ void ImportMappingWindow::restorePicks(const transfer::ImportMapping& picked) {
     for (int i = 0; i < transfer::ImportMapping::kBoxes; ++i) {
         QComboBox* box = boxes[static_cast<size_t>(i)];
         const int column = picked.column[static_cast<size_t>(i)];
-        box->setCurrentIndex(column < box->count() ? column : -1);
+        box->setCurrentIndex(column + 1 < box->count() ? column + 1 : 0);
     }
 }
 
 // The box names the encoding the preview was read in: the detected one under 自動判定.
-void ImportMappingWindow::showEncoding(transfer::EncodingChoice choice, transfer::TextEncoding used) {
+void ImportMappingWindow::showEncoding(transfer::EncodingChoice choice, transfer::TextEncoding used, bool ascii) {
     const QSignalBlocker quiet(encodingBox);
-    encodingBox->setItemText(0, QStringLiteral("自動判定（%1）").arg(encodingName(used)));
+    encodingBox->setItemText(
+        0, QStringLiteral("自動判定（%1）").arg(ascii ? QStringLiteral("ASCII") : encodingName(used)));
     encodingBox->setCurrentIndex(static_cast<int>(choice));
 }
 
@@ -259,20 +305,22 @@ void ImportMappingWindow::rereadInEncoding(int index) {
 // The boxes start from what the file's header names or its layout say; the user may change
 // every pick, and the header box, before "Ｏ　Ｋ".
 void ImportMappingWindow::prefillMapping(const transfer::MappingGuess& guess) {
+    extra_ = std::make_unique<transfer::ImportMapping>(guess.mapping);
+    showDetailPlan();
     if (!guess.found()) return;
     const std::array<QComboBox*, 13> boxes = mappingBoxes();
     for (int i = 0; i < transfer::ImportMapping::kBoxes; ++i)
-        boxes[static_cast<size_t>(i)]->setCurrentIndex(guess.mapping.column[static_cast<size_t>(i)]);
+        boxes[static_cast<size_t>(i)]->setCurrentIndex(guess.mapping.column[static_cast<size_t>(i)] + 1);
     const QSignalBlocker quiet(headerBox);  // load() colours the header row once, afterwards
     headerBox->setChecked(guess.header);
 }
 
 void ImportMappingWindow::fillMappingBoxes(const QStringList& firstRow, int columns) {
-    const QStringList items = transfer::mappingItems(firstRow, columns);
+    const QStringList items = QStringList{kNone} + transfer::mappingItems(firstRow, columns);
     for (QComboBox* box : mappingBoxes()) {
         box->clear();
         box->addItems(items);
-        box->setCurrentIndex(-1);  // no pick until the user makes one
+        box->setCurrentIndex(0);  // no pick until the user makes one, and any pick can be undone
     }
 }
 
@@ -284,11 +332,63 @@ void ImportMappingWindow::showHeader() {
     lineCountLabel->setText(QStringLiteral("全%1件").arg(header ? lineCount_ - 1 : lineCount_));
 }
 
+// The detail columns and the further address columns the header names, which the label lists;
+// the detail box switches the former off.
+void ImportMappingWindow::showDetailPlan() {
+    if (!extra_ || !rows_ || rows_->rowCount() == 0) {
+        detailLabel->clear();
+        detailBox->setEnabled(false);
+        return;
+    }
+    const QStringList header = rows_->cells(0);
+    auto names = [&header](const std::vector<int>& columns) {
+        QStringList out;
+        for (int c : columns) out.append(header.value(c));
+        return out.join(u'+');
+    };
+    // The label names the fields; its tip names the columns each is read from.
+    QStringList fields;
+    QStringList sources;
+    for (int f = 0; f < book::kDetailCount; ++f) {
+        const auto& groups = extra_->detail.columns[static_cast<size_t>(f)];
+        if (groups.empty()) continue;
+        fields.append(kDetailNames[f]);
+        sources.append(kDetailNames[f] + u'←' + names(groups.front()));
+    }
+    for (const auto& [type, value] : extra_->detail.typedPhones) {
+        if (!fields.contains(QStringLiteral("電話（種類別）"))) fields.append(QStringLiteral("電話（種類別）"));
+        sources.append(QStringLiteral("電話←") + header.value(value));
+    }
+    const bool details = !fields.isEmpty();
+    detailBox->setEnabled(details);
+    QString text;
+    QString tip;
+    if (details) {
+        text = QStringLiteral("詳細情報に入れる項目：") + fields.join(QStringLiteral("・")) +
+               (detailBox->isChecked() ? QString() : QStringLiteral("（取り込まない）"));
+        // A line without a name is named by its family and given names.
+        if (!extra_->detail.columns[0].empty() && !extra_->detail.columns[1].empty())
+            text += QStringLiteral("（名前が空なら姓＋名）");
+        tip = sources.join(QStringLiteral("\n"));
+    }
+    if (!extra_->moreAddresses.empty()) {
+        const QString more = QStringLiteral("ほかのアドレスの列：") + names(extra_->moreAddresses);
+        text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + more;
+        tip += (tip.isEmpty() ? QString() : QStringLiteral("\n")) + more;
+    }
+    detailLabel->setText(text);
+    detailLabel->setToolTip(tip);
+}
+
 transfer::ImportMapping ImportMappingWindow::mapping() const {
-    transfer::ImportMapping m;
+    transfer::ImportMapping m = extra_ ? *extra_ : transfer::ImportMapping();
     const std::array<QComboBox*, 13> boxes = mappingBoxes();
     for (int i = 0; i < transfer::ImportMapping::kBoxes; ++i)
-        m.column[static_cast<size_t>(i)] = boxes[static_cast<size_t>(i)]->currentIndex();
+        m.column[static_cast<size_t>(i)] = boxes[static_cast<size_t>(i)]->currentIndex() - 1;
+    m.fillDetails = detailBox->isChecked();
+    m.keepLinesWithoutAddress = keepWithoutAddressBox->isChecked();
+    m.skipKnown = skipKnownBox->isChecked();
+    m.systemGroupsAsFolders = systemGroupsBox->isChecked();
     return m;
 }
 
@@ -299,7 +399,9 @@ void ImportMappingWindow::importLines() {
         return;
     }
     const int first = headerBox->isChecked() ? 1 : 0;
-    if (!runImport(m, first, lineCount_ - 1)) return;
+    const std::optional<transfer::ImportCounts> counts = runImport(m, first, lineCount_ - 1);
+    if (!counts) return;
+    controls::msgOk(this, transfer::importSummary(*counts));
     QWidget* mainWindow = importExport_.opener();
     close();                // enables ImportExportWindow
     importExport_.close();  // enables the main window
@@ -310,11 +412,12 @@ void ImportMappingWindow::importLines() {
 // A long import shows its progress and can be stopped; stopped or failed, it leaves the
 // database as it was. Rows of a CSV file are read from the file again, so the file must still be
 // the one the preview shows.
-bool ImportMappingWindow::runImport(const transfer::ImportMapping& m, int first, int last) {
+std::optional<transfer::ImportCounts> ImportMappingWindow::runImport(const transfer::ImportMapping& m, int first,
+                                                                     int last) {
     const QString changed = QStringLiteral("ファイル「%1」は読み込んだ後に変更されています。").arg(filePath_);
     if (fileRows_ && !fileRows_->unchanged()) {
         tellImportFailed(changed);
-        return false;
+        return std::nullopt;
     }
     QPointer<ImportMappingWindow> alive(this);
     controls::Progress progress(this, QStringLiteral("アドレスをインポートしています…"), std::max(last - first + 1, 1));
@@ -322,21 +425,26 @@ bool ImportMappingWindow::runImport(const transfer::ImportMapping& m, int first,
     transfer::ImportCounts counts;
     try {
         const Running running(running_, progress);
+        // The import and its step on the undo list are one change.
+        store::Transaction tx(db_);
+        const std::int64_t start = undo::importStart(db_);
         counts = transfer::importAddresses(db_, *rows_, first, last, m, [&](int done, int) {
             fileChanged = fileRows_ && !fileRows_->unchanged();
             return !fileChanged && progress.step(done);
         });
+        if (!counts.stopped) undo::recordImport(db_, start);
+        tx.commit();
     } catch (const store::Error& e) {
         tellImportFailed(store::errorText(e));
-        return false;
+        return std::nullopt;
     }
-    if (!counts.stopped) return true;
-    if (!alive || !isVisible()) return false;  // closed meanwhile: nothing left to tell
+    if (!counts.stopped) return counts;
+    if (!alive || !isVisible()) return std::nullopt;  // closed meanwhile: nothing left to tell
     if (fileChanged)
         tellImportFailed(changed);
     else
         controls::msgOk(this, QStringLiteral("インポートを中止しました。データは変更されていません。"));
-    return false;
+    return std::nullopt;
 }
 
 void ImportMappingWindow::tellImportFailed(const QString& why) {

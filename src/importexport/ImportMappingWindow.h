@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "controls/ChildWindow.h"
 #include "importexport/PreviewTable.h"
@@ -27,6 +28,7 @@ namespace transfer {
 class CsvFileRows;
 struct CsvFacts;
 struct CsvRead;
+struct ImportCounts;
 struct ImportMapping;
 struct MappingGuess;
 }  // namespace transfer
@@ -41,7 +43,8 @@ struct ImportMappingControls {
     QLabel* lineCountLabel = nullptr;
     QCheckBox* headerBox = nullptr;
     QLabel* mappingLabel = nullptr;
-    /// "自動判定" (with the encoding it found), "シフトJIS", "UTF-8": the encoding the preview is read in.
+    /// "自動判定" (with the encoding it found), "シフトJIS", "UTF-8", "UTF-16", "Windows-1252 (西欧)":
+    /// the encoding the preview is read in.
     QComboBox* encodingBox = nullptr;
     QLabel* nameLabel = nullptr;
     QLabel* addressLabel = nullptr;
@@ -69,6 +72,16 @@ struct ImportMappingControls {
     QComboBox* groupColumnBox7 = nullptr;
     QComboBox* groupColumnBox8 = nullptr;
     QComboBox* groupColumnBox9 = nullptr;
+    /// 「アドレスのない行も取り込む」, unticked when the window opens.
+    QCheckBox* keepWithoutAddressBox = nullptr;
+    /// 「すでにあるアドレスは取り込まない」, ticked when the window opens.
+    QCheckBox* skipKnownBox = nullptr;
+    /// 「詳細情報（名簿）も取り込む」, ticked, and enabled only when the file has detail columns.
+    QCheckBox* detailBox = nullptr;
+    /// Google's system groups ("* myContacts") as folders too; unticked.
+    QCheckBox* systemGroupsBox = nullptr;
+    /// Which columns fill which detail fields, and which further columns give more addresses.
+    QLabel* detailLabel = nullptr;
     QPushButton* okButton = nullptr;
     QPushButton* cancelButton = nullptr;
 };
@@ -101,10 +114,10 @@ class ImportMappingWindow : public controls::ChildWindow, public ImportMappingCo
     const QString& filePath() const { return filePath_; }
 
     /// The thirteen mapping boxes in the order of ImportMapping's columns: name, address, reading,
-    /// then the groups 0 to 9.
+    /// then the groups 1 to 10. Item 0 of each is （なし）, item i + 1 the file's column i.
     std::array<QComboBox*, 13> mappingBoxes() const;
 
-    /// The ten group boxes, groupColumnBox0 to groupColumnBox9.
+    /// The ten group boxes, groupColumnBox0 to groupColumnBox9 (labelled グループ１ to グループ１０).
     std::array<QComboBox*, 10> groupColumnBoxes() const;
 
     PreviewTable* previewGrid = nullptr;
@@ -113,6 +126,9 @@ class ImportMappingWindow : public controls::ChildWindow, public ImportMappingCo
     void changeEvent(QEvent* event) override;
     /// Closing the window while a file is read or imported stops that work first.
     void unload() override;
+
+    /// The mapping the boxes and ticks make, as "Ｏ　Ｋ" imports it.
+    transfer::ImportMapping mapping() const;
 
   private:
     /// The header box: colours the first row and counts the lines to import.
@@ -124,15 +140,16 @@ class ImportMappingWindow : public controls::ChildWindow, public ImportMappingCo
 
     bool showFile(transfer::EncodingChoice choice, QWidget* messageParent);
     bool showReadRows(transfer::EncodingChoice choice, QWidget* messageParent);
-    void showEncoding(transfer::EncodingChoice choice, transfer::TextEncoding used);
+    void showEncoding(transfer::EncodingChoice choice, transfer::TextEncoding used, bool ascii);
     /// The encoding box: reads the file again in the encoding picked.
     void rereadInEncoding(int index);
     void restorePicks(const transfer::ImportMapping& picked);
     void tellWhatWasOdd(const transfer::CsvFacts& facts, QWidget* messageParent);
     void fillMappingBoxes(const QStringList& firstRow, int columns);
     void prefillMapping(const transfer::MappingGuess& guess);
-    transfer::ImportMapping mapping() const;
-    bool runImport(const transfer::ImportMapping& mapping, int first, int last);
+    void showDetailPlan();
+    /// The counts of a finished import; nullopt when it failed or was stopped (the user has been told).
+    std::optional<transfer::ImportCounts> runImport(const transfer::ImportMapping& mapping, int first, int last);
     void tellImportFailed(const QString& why);
 
     ImportExportWindow& importExport_;
@@ -146,6 +163,9 @@ class ImportMappingWindow : public controls::ChildWindow, public ImportMappingCo
     std::shared_ptr<models::RowSource> rows_;
     transfer::CsvFileRows* fileRows_ = nullptr;
     transfer::EncodingChoice choice_ = transfer::EncodingChoice::Auto;
+    /// What the mapping boxes do not show: the detail columns and further address and group
+    /// columns the file's header names.
+    std::unique_ptr<transfer::ImportMapping> extra_;
     /// The reading or import under way, which closing the window stops.
     controls::Progress* running_ = nullptr;
 };

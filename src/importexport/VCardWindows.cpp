@@ -13,8 +13,8 @@ namespace importexport {
 void readAsVCard(ImportMappingWindow& window) {
     window.setRowReader(transfer::readVCardRows, QStringLiteral("vCardプレビュー"));
     window.previewLabel->setToolTip(
-        QStringLiteral("vCardのメールアドレスごとに1行です。"
-                       "アドレスが複数あるvCardは、同じ名前・ふりがな・グループで複数行になります。"));
+        QStringLiteral("vCard 1件ごとに1行です。複数のアドレスやグループは「 ::: 」で区切って1つの欄に入り、"
+                       "取り込むとアドレスごとに、同じ名前・ふりがな・グループ・詳細情報のアドレスになります。"));
 }
 
 void ImportExportWindow::exportVCardFile(const QString& chosenPath, int filter) {

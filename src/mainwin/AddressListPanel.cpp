@@ -7,6 +7,7 @@
 
 #include "addrindex/AddressIndex.h"
 #include "book/Selection.h"
+#include "book/Trash.h"
 #include "controls/Grid.h"
 #include "controls/Guard.h"
 #include "controls/Tree.h"
@@ -71,10 +72,33 @@ std::vector<std::uint32_t> AddressListPanel::listedRows() {
 }
 
 void AddressListPanel::refreshList() {
+    if (showsTrash()) {
+        showTrash();
+        return;
+    }
     std::vector<std::uint32_t> rows = listedRows();
     const int n = static_cast<int>(rows.size());
     // The grid reads the rows it draws from the index, so a refill costs the same at any length.
     addressList->setRowSource(std::make_shared<ListedRows>(index_, std::move(rows)));
+    countLabel->setText(QString::number(n) + QStringLiteral("件"));
+    markRow(0);
+}
+
+bool AddressListPanel::showsTrash() const {
+    return filterBox->currentText() == recipients::kTrashFilter;
+}
+
+// The trash is no part of the index (its addresses are out of the address table); it is read
+// whole, the newest first, and the search does not apply to it.
+void AddressListPanel::showTrash() {
+    std::vector<QStringList> cells;
+    std::vector<QVariant> ids;
+    for (const store::Row& row : book::trashedAddresses(db_)) {
+        cells.push_back({row[1].toText(), row[2].toText(), row[0].toText()});
+        ids.emplace_back(static_cast<qlonglong>(row[0].toInt()));
+    }
+    const int n = static_cast<int>(cells.size());
+    addressList->setRowSource(std::make_shared<models::RowList>(std::move(cells), std::move(ids)));
     countLabel->setText(QString::number(n) + QStringLiteral("件"));
     markRow(0);
 }
@@ -110,7 +134,8 @@ void AddressListPanel::filterByNode(const controls::Tree& tree, const QString& k
 // The root, the ungrouped list and the duplicate view are no folders and stay as they are.
 bool AddressListPanel::followFilter(const std::vector<tree::FolderChange>& log) {
     const QString filter = filterBox->currentText();
-    if (filter.isEmpty() || filter == recipients::kUngroupedFilter || filter == recipients::kDuplicateFilter)
+    if (filter.isEmpty() || filter == recipients::kUngroupedFilter || filter == recipients::kDuplicateFilter ||
+        filter == recipients::kTrashFilter)
         return true;
     const std::optional<QString> followed = tree::pathAfterEdits(filter, log);
     filterBox->setEditText(followed.value_or(QString()));

@@ -61,6 +61,8 @@ class AddressListPanel : public QObject, public AddressListControls {
     /// the filter box that was renamed or moved is replaced by its new path, one that was deleted
     /// by the root (the empty filter), and then the first row is marked.
     void followRegister(std::optional<int> returnRow, const std::vector<tree::FolderChange>& log);
+    /// Whether the filter box names the trash, whose rows are trashed addresses.
+    bool showsTrash() const;
     /// "検索".
     void search();
     /// A click on a node of the main window's tree: the node becomes the filter text.
@@ -71,6 +73,7 @@ class AddressListPanel : public QObject, public AddressListControls {
 
   private:
     std::vector<std::uint32_t> listedRows();
+    void showTrash();
     /// Replaces the folder of the filter box by where the edits took it; false when it is gone.
     bool followFilter(const std::vector<tree::FolderChange>& log);
 

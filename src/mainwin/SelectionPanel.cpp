@@ -18,6 +18,7 @@
 #include "recipients/CopyText.h"
 #include "recipients/MailUrl.h"
 #include "store/Error.h"
+#include "undo/SelectionSteps.h"
 
 namespace mainwin {
 namespace {
@@ -95,8 +96,9 @@ void SelectionPanel::markSelectionRow(int row) {
 }
 
 // Adds an entry for each list row from top to bottom. The one empty row of an empty list has no
-// ID and becomes no entry.
+// ID and becomes no entry, and a trashed address is copied nowhere.
 void SelectionPanel::moveListRows(int top, int bottom) {
+    if (list_.showsTrash()) return;
     const controls::Grid* grid = list_.addressList;
     std::vector<book::ListedAddress> moved;
     for (int r = std::max(top, 0); r <= bottom; ++r) {
@@ -151,8 +153,9 @@ void SelectionPanel::removeMarked() {
     followMove([&] { followMoveMarking(listReturnRow, selectionReturnRow); });
 }
 
+// "＜＜" can be taken back (Ctrl+Z); the copy empties the selection as its last step, for good.
 void SelectionPanel::removeAll() {
-    book::clearSelection(db_);
+    undo::clearSelection(db_);
     followMove([&] { followMoveMarking(0, std::nullopt); });
 }
 
@@ -168,7 +171,8 @@ void SelectionPanel::copyToClipboard() {
     clipboard->setText(outcome.text);
     auto* popup = new CopiedPopup(window_);
     popup->load();
-    removeAll();
+    book::clearSelection(db_);
+    followMove([&] { followMoveMarking(0, std::nullopt); });
 }
 
 void SelectionPanel::writeMail(recipients::RecipientField field) {

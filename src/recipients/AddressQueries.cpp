@@ -9,6 +9,7 @@ QString filterTextOfNode(const QString& nodeText, const QString& folderPath) {
     if (nodeText == tree::kRootText) return {};
     if (nodeText == tree::kUngroupedText) return kUngroupedFilter;
     if (nodeText == tree::kDuplicatesText) return kDuplicateFilter;
+    if (nodeText == tree::kTrashText) return kTrashFilter;
     return folderPath;
 }
 

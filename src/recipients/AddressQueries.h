@@ -16,6 +16,7 @@ namespace recipients {
 /// The filter texts with a meaning of their own.
 inline const QString kUngroupedFilter = QStringLiteral("未グループ");
 inline const QString kDuplicateFilter = QStringLiteral("重複チェック");
+inline const QString kTrashFilter = QStringLiteral("ゴミ箱");
 
 /// The filter text for a click on a tree node. The special nodes are known by their text, so a
 /// folder named like one of them acts like it.

@@ -2,6 +2,7 @@
 
 #include "book/Addresses.h"
 #include "store/Transaction.h"
+#include "undo/FolderSteps.h"
 
 namespace record {
 
@@ -19,7 +20,11 @@ std::optional<Registered> registerAddress(store::Database& db, const Registratio
         done.id = book::addAddress(db, fields);
     }
     saveDetail(db, r.detailLink, QString::number(done.id), withBlankMarkers(r.detail));
+    // A folder rewrite can be taken back: the sets and the folder list before it go with its step.
+    const bool editsFolders = !tree::readRenameLog(db).empty();
+    const undo::FolderState before = editsFolders ? undo::folderState(db) : undo::FolderState();
     done.folders = tree::carryFolderEdits(db, r.leafPaths);
+    if (editsFolders) undo::recordFolderRewrite(db, before);
     tx.commit();
     return done;
 }

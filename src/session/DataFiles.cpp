@@ -1,9 +1,13 @@
 #include "session/DataFiles.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cerrno>
+#include <cstring>
 
 #include "session/PasswordKey.h"
 #include "store/Database.h"
@@ -70,7 +74,34 @@ CopyOutcome copyWithMarker(const QString& from, const QString& to) {
     return {};
 }
 
+// Makes dir with mode 0700 (its parents as the system makes them); an existing one is left as it is.
+QString makeOwnerOnlyFolder(const QString& dir) {
+    if (QFileInfo(dir).isDir()) return {};
+    const QString parent = QFileInfo(dir).absolutePath();
+    if (!QDir().mkpath(parent)) return QStringLiteral("%1: cannot make the folder").arg(parent);
+    if (::mkdir(QFile::encodeName(dir).constData(), 0700) != 0 && errno != EEXIST)
+        return QStringLiteral("%1: %2").arg(dir, QString::fromLocal8Bit(std::strerror(errno)));
+    return {};
+}
+
 }  // namespace
+
+DataPlace chooseDataPlace(const QString& programDir, const QString& named) {
+    if (!named.isEmpty()) return {QDir(named).absolutePath(), DataPlace::Origin::CommandLine};
+    const QFileInfo data(dataFilePath(programDir));
+    const QFileInfo backup(backupFilePath(programDir));
+    if (data.exists() ? data.isReadable() : backup.isReadable()) return {programDir, DataPlace::Origin::BesideProgram};
+    return {store::perUserDataDir(), DataPlace::Origin::PerUser};
+}
+
+QString makeDataFolders(const DataPlace& place) {
+    QString failure = makeOwnerOnlyFolder(place.dir);
+    // pellund.ini may hold the key of the data file, so a folder of its own is private as well.
+    const QString settingsDir = QFileInfo(store::settingsFilePath(place.dir)).absolutePath();
+    if (failure.isEmpty() && settingsDir != QFileInfo(place.dir).absoluteFilePath())
+        failure = makeOwnerOnlyFolder(settingsDir);
+    return failure;
+}
 
 QString dataFilePath(const QString& dir) {
     return QDir(dir).filePath(QStringLiteral("data.mdb"));

@@ -12,6 +12,23 @@ class SettingsFileError;
 
 namespace session {
 
+/// The folder the program keeps its data in, and why that one.
+struct DataPlace {
+    enum class Origin { CommandLine, BesideProgram, PerUser };
+    QString dir;
+    Origin origin = Origin::PerUser;
+};
+
+/// named (--data-dir) when it is given; else the program's own folder when this user can read a
+/// data file (or, without one, a backup) there: an installation of an earlier version, a portable
+/// copy; else the per-user folder (store::perUserDataDir()).
+DataPlace chooseDataPlace(const QString& programDir, const QString& named);
+
+/// Makes the folder of place, and the settings folder of the per-user one, where they are
+/// missing; a folder made here is its owner's alone. The failure is returned for the log (the
+/// start-up then tells why the data file cannot be made); empty when the folders are there.
+[[nodiscard]] QString makeDataFolders(const DataPlace& place);
+
 QString dataFilePath(const QString& dir);
 QString backupFilePath(const QString& dir);
 /// The lock file beside data.mdb that the running program holds, so a second one on the same

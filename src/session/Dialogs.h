@@ -37,6 +37,9 @@ class Dialogs {
     virtual void tellAlreadyRunning() = 0;
     virtual void tellRestoreFailed() = 0;
     virtual void tellKeyMarkerDamaged() = 0;
+    /// A change of the start-up password was cut short before the file took the password's key:
+    /// no password is set.
+    virtual void tellPasswordSettingInterrupted() = 0;
     virtual void tellPasswordRowDamaged() = 0;
     virtual void tellSettingsFileError(const store::SettingsFileError& e) = 0;
     virtual void tellNotOpened(const store::Error& e) = 0;

@@ -1,6 +1,7 @@
 #include "session/PasswordDigest.h"
 
 #include <sodium.h>
+#include <unistd.h>
 
 #include <QRegularExpression>
 #include <array>
@@ -54,12 +55,6 @@ const QRegularExpression& digestForm() {
     return form;
 }
 
-bool costIsSane(unsigned long long passes, unsigned long long memoryKiB) {
-    const double memory = double(memoryKiB) * 1024;
-    return passes <= kMostDigestPasses && memoryKiB >= crypto_pwhash_MEMLIMIT_MIN / 1024 &&
-           memory <= double(kMostDigestMemory) && memory * double(passes) <= kMostDigestWork;
-}
-
 bool digestMatches(const QString& stored, const QString& typed) {
     std::array<char, crypto_pwhash_STRBYTES> str{};
     if (!digestIsSound(stored) || !toDigestBuffer(stored, str)) return false;
@@ -71,6 +66,20 @@ bool digestMatches(const QString& stored, const QString& typed) {
 }
 
 }  // namespace
+
+std::size_t machineMemoryBytes() {
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0) return kMostDigestMemory;  // unknown: the fixed limit alone
+    return static_cast<std::size_t>(pages) * static_cast<std::size_t>(pageSize);
+}
+
+bool costIsWithinBounds(DigestCost cost, std::size_t machineMemory) {
+    const double memory = double(cost.memoryBytes);
+    return cost.passes >= crypto_pwhash_OPSLIMIT_MIN && cost.passes <= kMostDigestPasses &&
+           cost.memoryBytes >= crypto_pwhash_MEMLIMIT_MIN && cost.memoryBytes <= kMostDigestMemory &&
+           cost.memoryBytes <= machineMemory && memory * double(cost.passes) <= kMostDigestWork;
+}
 
 DigestCost currentDigestCost() {
     return activeCost;
@@ -101,7 +110,10 @@ bool isDigest(const QString& stored) {
 bool digestIsSound(const QString& stored) {
     if (stored.size() >= static_cast<qsizetype>(crypto_pwhash_STRBYTES)) return false;
     const QRegularExpressionMatch m = digestForm().match(stored);
-    return m.hasMatch() && costIsSane(m.captured(2).toULongLong(), m.captured(1).toULongLong());
+    if (!m.hasMatch()) return false;
+    const unsigned long long memoryKiB = m.captured(1).toULongLong();
+    if (memoryKiB > kMostDigestMemory / 1024) return false;
+    return costIsWithinBounds({m.captured(2).toULongLong(), static_cast<std::size_t>(memoryKiB) * 1024});
 }
 
 bool passwordMatches(const QString& stored, const QString& typed) {

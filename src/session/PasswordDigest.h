@@ -29,6 +29,13 @@ inline constexpr std::size_t kMostDigestMemory = std::size_t{4} << 30;
 inline constexpr double kMostDigestWork = 16.0 * kProgramDigestCost.passes * double(kProgramDigestCost.memoryBytes);
 static_assert(kProgramDigestCost.passes <= kMostDigestPasses && kProgramDigestCost.memoryBytes <= kMostDigestMemory);
 
+/// The physical memory of this machine, in bytes.
+std::size_t machineMemoryBytes();
+/// Whether a stored cost (a digest row's, a key marker's) is one the program may spend: at least
+/// libsodium's least, within the limits above, and no more memory than the machine has
+/// (machineMemory, the physical memory by default). Checked before any derivation runs.
+bool costIsWithinBounds(DigestCost cost, std::size_t machineMemory = machineMemoryBytes());
+
 /// The cost used when none is named: kProgramDigestCost, unless a ScopedDigestCost is alive.
 DigestCost currentDigestCost();
 

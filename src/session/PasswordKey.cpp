@@ -3,6 +3,7 @@
 #include <sodium.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringList>
 #include <stdexcept>
@@ -11,13 +12,12 @@ namespace session {
 namespace {
 
 const QByteArray kFirstLine = "Pellund start-up password key 1";
+const QByteArray kSetLine = "set";
+const QByteArray kPendingLine = "pending";
 constexpr int kKeyBytes = 32;
-// A marker that asks for more than this is damaged, not ours: the program never writes such costs.
-constexpr unsigned long long kMostPasses = 64;
-constexpr std::size_t kLeastMemory = crypto_pwhash_MEMLIMIT_MIN;
-constexpr std::size_t kMostMemory = std::size_t{1} << 30;
 
-// "argon2id passes=N memory=BYTES"
+// "argon2id passes=N memory=BYTES", within the bounds of every stored cost: a marker that asks for
+// more is damaged, not ours, and no derivation is run for it.
 bool parseCost(const QByteArray& line, DigestCost& cost) {
     const QList<QByteArray> words = line.split(' ');
     if (words.size() != 3 || words[0] != "argon2id" || !words[1].startsWith("passes=") ||
@@ -26,10 +26,22 @@ bool parseCost(const QByteArray& line, DigestCost& cost) {
     bool passesOk = false, memoryOk = false;
     const qulonglong passes = words[1].mid(7).toULongLong(&passesOk);
     const qulonglong memory = words[2].mid(7).toULongLong(&memoryOk);
-    if (!passesOk || !memoryOk || passes < crypto_pwhash_OPSLIMIT_MIN || passes > kMostPasses ||
-        memory < kLeastMemory || memory > kMostMemory)
-        return false;
-    cost = {passes, static_cast<std::size_t>(memory)};
+    if (!passesOk || !memoryOk || memory > kMostDigestMemory) return false;
+    const DigestCost read{passes, static_cast<std::size_t>(memory)};
+    if (!costIsWithinBounds(read)) return false;
+    cost = read;
+    return true;
+}
+
+// The third line says whether the change that wrote the marker finished. A marker of an earlier
+// version has none; it was written before its file was re-keyed, so it is as sure as a pending one.
+bool parseStage(const QList<QByteArray>& lines, bool& pending) {
+    if (lines.size() < 3 || lines[2].isEmpty()) {
+        pending = true;
+        return lines.size() < 4 || lines[3].isEmpty();
+    }
+    if (lines[2] != kSetLine && lines[2] != kPendingLine) return false;
+    pending = lines[2] == kPendingLine;
     return true;
 }
 
@@ -37,6 +49,7 @@ bool parseCost(const QByteArray& line, DigestCost& cost) {
 
 QByteArray derivePasswordKey(const QString& password, const QByteArray& salt, DigestCost cost) {
     static_assert(crypto_pwhash_SALTBYTES == 16);
+    if (!costIsWithinBounds(cost)) throw std::runtime_error("the key's cost is beyond what the program may spend");
     if (sodium_init() < 0) throw std::runtime_error("libsodium could not be initialised");
     if (salt.size() != crypto_pwhash_SALTBYTES) throw std::runtime_error("the data file has no salt");
     QByteArray key(kKeyBytes, '\0');
@@ -59,17 +72,20 @@ KeyMarker readKeyMarker(const QString& dataFile) {
     if (!file.exists()) return {};
     KeyMarker marker;
     marker.state = KeyMarker::State::Damaged;
-    if (!file.open(QIODevice::ReadOnly)) return marker;
+    // A FIFO or a device in its place would hold the start-up: only a regular file is read.
+    if (!QFileInfo(file.fileName()).isFile() || !file.open(QIODevice::ReadOnly)) return marker;
     const QList<QByteArray> lines = file.read(1024).split('\n');
-    if (lines.size() >= 2 && lines[0] == kFirstLine && parseCost(lines[1], marker.cost))
+    if (lines.size() >= 2 && lines[0] == kFirstLine && parseCost(lines[1], marker.cost) &&
+        parseStage(lines, marker.pending))
         marker.state = KeyMarker::State::Found;
     return marker;
 }
 
-void writeKeyMarker(const QString& dataFile, DigestCost cost) {
+void writeKeyMarker(const QString& dataFile, DigestCost cost, MarkerStage stage) {
     QSaveFile out(keyMarkerPath(dataFile));
     const QByteArray text = kFirstLine + "\nargon2id passes=" + QByteArray::number(cost.passes) +
-                            " memory=" + QByteArray::number(static_cast<qulonglong>(cost.memoryBytes)) + "\n";
+                            " memory=" + QByteArray::number(static_cast<qulonglong>(cost.memoryBytes)) + "\n" +
+                            (stage == MarkerStage::Set ? kSetLine : kPendingLine) + "\n";
     const bool done = out.open(QIODevice::WriteOnly) &&
                       out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
                       out.write(text) == text.size() && out.commit();

@@ -19,13 +19,16 @@ namespace session {
 //
 // Whether a password is needed, and at what cost, is in a small text file beside the data file
 // (data.mdb.key, bkup.mdb.key), written atomically. It holds no secret: it lets the program ask for
-// the password before it reads or writes anything of the file. It is written before the file is
-// first re-keyed to a password and removed only after the file has its pellund.ini key again, so a
-// file that needs a password always has its marker; one left beside a file that did not finish the change
-// only brings the prompt, and the file then opens with its pellund.ini key.
+// the password before it reads or writes anything of the file. Its last line says whether the
+// change that wrote it finished. Setting a password writes a pending marker, re-keys the file, then
+// marks it set; removing one marks it pending, re-keys the file to its pellund.ini key, then
+// removes it. So a set marker always stands beside a file that needs the password, and a pending
+// one beside a file that has either key: the start-up tries the pellund.ini key first, and the
+// user is told when it fits (the password is not set) instead of being asked for one.
 
 /// The page key for password: 32 bytes of Argon2id over its UTF-8 and salt, at cost. Throws
-/// std::runtime_error when the memory cannot be had. Wipe the result with wipe() after use.
+/// std::runtime_error, before any work, for a cost beyond costIsWithinBounds, and when the memory
+/// cannot be had. Wipe the result with wipe() after use.
 QByteArray derivePasswordKey(const QString& password, const QByteArray& salt, DigestCost cost);
 
 /// The key marker beside dataFile: dataFile with ".key" added.
@@ -36,12 +39,18 @@ struct KeyMarker {
     enum class State { Missing, Found, Damaged };
     State state = State::Missing;
     DigestCost cost{0, 0};  // only with Found
+    /// Found: the change that wrote it may not have finished, so the file may still open with its
+    /// pellund.ini key.
+    bool pending = false;
 };
 KeyMarker readKeyMarker(const QString& dataFile);
 
+/// Pending before a re-key, Set once the file has the password's key.
+enum class MarkerStage { Pending, Set };
+
 /// Writes the marker through a temporary file renamed over it, so it is whole or absent. Throws
 /// std::runtime_error, naming the file and the system's reason, when it cannot.
-void writeKeyMarker(const QString& dataFile, DigestCost cost);
+void writeKeyMarker(const QString& dataFile, DigestCost cost, MarkerStage stage);
 
 /// Removes the marker; true when there is none afterwards.
 bool removeKeyMarker(const QString& dataFile);

@@ -64,22 +64,49 @@ bool startupPasswordIsSet(store::Database& db, const QString& dir) {
     return dataFileMarker(dir).state != KeyMarker::State::Missing || book::passwordIsSet(db);
 }
 
+std::unique_ptr<store::Database> openIfSettingsKeyFits(const QString& dir, bool readOnly) {
+    return openWith(dir, store::databaseKey(dir), readOnly);
+}
+
+void confirmKeyMarker(const QString& dir) {
+    const KeyMarker marker = dataFileMarker(dir);
+    if (marker.state == KeyMarker::State::Found && marker.pending)
+        writeKeyMarker(dataFilePath(dir), marker.cost, MarkerStage::Set);
+}
+
+// The marker is pending while the file is re-keyed, so a kill at any moment leaves either the file
+// as it was (the start-up then finds the old key fitting) or one that needs the new password. A
+// re-key that fails has rolled back: the marker goes back to what it said before.
 void changeStartupPassword(store::Database& db, const QString& dir, const QString& password) {
     const QString path = dataFilePath(dir);
     const KeyMarker marker = dataFileMarker(dir);
+    const bool found = marker.state == KeyMarker::State::Found;
     if (password.isEmpty()) {
         if (marker.state != KeyMarker::State::Missing) {
-            db.rekey(store::databaseKey(dir));
+            if (found) writeKeyMarker(path, marker.cost, MarkerStage::Pending);
+            try {
+                db.rekey(store::databaseKey(dir));
+            } catch (...) {
+                if (found && !marker.pending) writeKeyMarker(path, marker.cost, MarkerStage::Set);
+                throw;
+            }
             if (!removeKeyMarker(path)) throw std::runtime_error("cannot remove the key marker");
         }
     } else {
-        // A changed password keeps the cost of the set one, so the marker is never rewritten while
-        // the file needs it.
-        const DigestCost cost = marker.state == KeyMarker::State::Found ? marker.cost : currentDigestCost();
+        // A changed password keeps the cost of the set one; both keys need a password, so a set
+        // marker stays as it is while the file goes from one to the other.
+        const DigestCost cost = found ? marker.cost : currentDigestCost();
         WipedKey key{derivePasswordKey(password, fileSalt(dir), cost)};
         WipedKey keyText{store::rawKeyText(key.bytes)};
-        if (marker.state != KeyMarker::State::Found) writeKeyMarker(path, cost);
-        db.rekey(keyText.bytes);
+        const bool settles = !found || marker.pending;
+        if (settles) writeKeyMarker(path, cost, MarkerStage::Pending);
+        try {
+            db.rekey(keyText.bytes);
+        } catch (...) {
+            if (!found) removeKeyMarker(path);
+            throw;
+        }
+        if (settles) writeKeyMarker(path, cost, MarkerStage::Set);
     }
     if (book::passwordIsSet(db)) storePassword(db, QString());
 }

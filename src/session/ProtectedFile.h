@@ -29,15 +29,24 @@ struct PasswordOpen {
 /// reading only. Throws as openDataFileWithKey (NotWritable, store::Error, store::SettingsFileError).
 PasswordOpen openWithPassword(const QString& dir, const QString& typed, bool readOnly = false);
 
+/// Opens data.mdb of dir with its pellund.ini key; empty when the file has another key (a
+/// password's). Throws as openDataFileWithKey.
+std::unique_ptr<store::Database> openIfSettingsKeyFits(const QString& dir, bool readOnly);
+
+/// A pending marker beside a file that has just opened with its password becomes a set one: the
+/// change that wrote it did finish.
+void confirmKeyMarker(const QString& dir);
+
 /// Whether a start-up password is set on the open data file of dir: its marker, or the digest row
 /// of a file from an earlier version.
 bool startupPasswordIsSet(store::Database& db, const QString& dir);
 
 /// Sets or changes (password not empty) the start-up password of the open data file of dir, or
-/// removes it (empty password). Setting writes the marker, then re-keys the file to the password's
-/// key; removing re-keys it to the pellund.ini key, then removes the marker. The digest row of an
-/// earlier version goes last, after the re-key. Each re-key is all or nothing. Throws on failure
-/// (store::Error, std::runtime_error), leaving a file that opens with the old key.
+/// removes it (empty password). Setting writes a pending marker, re-keys the file to the password's
+/// key, then marks the marker set; removing marks it pending, re-keys the file to the pellund.ini
+/// key, then removes it. The digest row of an earlier version goes last, after the re-key. Each
+/// re-key is all or nothing. Throws on failure (store::Error, std::runtime_error), leaving a file
+/// that opens with the old key.
 void changeStartupPassword(store::Database& db, const QString& dir, const QString& password);
 
 }  // namespace session

@@ -6,6 +6,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLockFile;
 
@@ -97,6 +98,8 @@ class Session : public QObject {
     bool lockDataDir();
     bool restoreIfMissing();
     Start openDataFile();
+    std::optional<Start> openIfPasswordNotSet();
+    void settingWasInterrupted();
     bool openOrOfferReadOnly(const std::function<void(bool readOnly)>& open);
     bool offerReadOnly(const store::Error& why, const std::function<void()>& openReadOnly);
     bool refuseDataFile(const store::Error& e, const char* how);

@@ -2,6 +2,7 @@
 // password paths and the upgrade of a file of an earlier version.
 #include <QFile>
 #include <QLockFile>
+#include <optional>
 
 #include "book/Settings.h"
 #include "session/DataFiles.h"
@@ -30,6 +31,9 @@ Session::Start Session::start() {
         return refuse();
     }
     if (marker.state == KeyMarker::State::Found && dataFileState(dataDir_) == DataFileState::Present) {
+        if (marker.pending) {
+            if (const std::optional<Start> unprotected = openIfPasswordNotSet()) return *unprotected;
+        }
         olderFilePassword_ = false;
         enter(State::AwaitingPassword);
         dialogs_.askForPassword({kDefaultWindowPosition, kDefaultWindowPosition});
@@ -45,6 +49,9 @@ bool Session::lockDataDir() {
     auto lock = std::make_unique<QLockFile>(lockFilePath(dataDir_));
     lock->setStaleLockTime(0);  // a lock is stale only when its program has ended, never by its age
     if (lock->tryLock(0)) {
+        // It holds only the process id and the host, but like every file of ours it is the user's alone.
+        if (!QFile::setPermissions(lockFilePath(dataDir_), QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            qWarning("pellund: cannot make the lock file %s private", qUtf8Printable(lockFilePath(dataDir_)));
         lock_ = std::move(lock);
         return true;
     }
@@ -69,6 +76,32 @@ bool Session::restoreIfMissing() {
         return false;
     }
     return true;
+}
+
+// A pending marker: the change of the password that wrote it may not have finished. A file that
+// still opens with its pellund.ini key is not protected, and the user is told so rather than
+// asked for a password that any text would pass; the marker goes once it has been told. Empty when
+// the file has the password's key and the password is to be asked for.
+std::optional<Session::Start> Session::openIfPasswordNotSet() {
+    enter(State::Opening);
+    if (!openOrOfferReadOnly([this](bool readOnly) { db_ = openIfSettingsKeyFits(dataDir_, readOnly); }))
+        return refuse();
+    if (!db_) return std::nullopt;
+    try {
+        // A file of an earlier version killed during its upgrade: its digest row still protects it.
+        if (passwordSetting(*db_) == PasswordSetting::None) settingWasInterrupted();
+    } catch (const std::exception& e) {
+        startUpFailed(e);
+        return Start::Quit;
+    }
+    return afterOpen();
+}
+
+void Session::settingWasInterrupted() {
+    qWarning("pellund: %s opens with its pellund.ini key beside the key marker of an unfinished password change",
+             qUtf8Printable(dataFilePath(dataDir_)));
+    dialogs_.tellPasswordSettingInterrupted();
+    if (!readOnly_) removeKeyMarker(dataFilePath(dataDir_));
 }
 
 Session::Start Session::openDataFile() {
@@ -195,13 +228,14 @@ Session::Unlock Session::unlockFile(const QString& typed) {
             startUpFailed(e);
             return Unlock::Failed;
         }
-        if (!readOnly_) removeKeyMarker(dataFilePath(dataDir_));
+        settingWasInterrupted();
     } else if (!readOnly_) {
         // An upgrade killed between the re-key and the removal of the digest row left the row.
         try {
+            confirmKeyMarker(dataDir_);
             if (book::passwordIsSet(*db_)) storePassword(*db_, QString());
         } catch (const std::exception& e) {
-            qWarning("pellund: removing the old password row failed: %s", e.what());
+            qWarning("pellund: marking the key marker set or removing the old password row failed: %s", e.what());
         }
     }
     enter(State::Starting);

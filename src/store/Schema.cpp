@@ -46,6 +46,26 @@ constexpr const char* kSyncTables[] = {
     "UID TEXT, 内容 TEXT)",
     "CREATE TABLE IF NOT EXISTS 同期情報 (コード TEXT PRIMARY KEY, 値 TEXT)",
 };
+// The trash and the undo list. A trashed address leaves メール whole for ゴミ箱, under its own ID,
+// with its folder set and its link to a detail record, and when it went there; so no view, search,
+// copy, export or sync round that reads メール can see it. 取消履歴 holds the steps that can be
+// taken back, newest last, 取消済 = 1 for the ones taken back (they can be done again); 取消対象 the
+// addresses each step moved, and 取消内容 the rows it needs beyond the IDs: the selection entries
+// it emptied, or an address as it stood before and after the step.
+constexpr const char* kHistoryTables[] = {
+    "CREATE TABLE IF NOT EXISTS ゴミ箱 (ID INTEGER PRIMARY KEY, 名前 TEXT COLLATE NOCASE, アドレス TEXT COLLATE "
+    "NOCASE, "
+    "ふりがな TEXT COLLATE NOCASE, キー TEXT COLLATE NOCASE, 予備１ TEXT COLLATE NOCASE, 削除日時 TEXT)",
+    "CREATE TABLE IF NOT EXISTS 取消履歴 (番号 INTEGER PRIMARY KEY AUTOINCREMENT, 種類 TEXT NOT NULL, 名称 TEXT, "
+    "取消済 INTEGER NOT NULL DEFAULT 0)",
+    "CREATE TABLE IF NOT EXISTS 取消対象 (番号 INTEGER NOT NULL, ID INTEGER NOT NULL, PRIMARY KEY (番号, ID)) "
+    "WITHOUT ROWID",
+    "CREATE TABLE IF NOT EXISTS 取消内容 (番号 INTEGER NOT NULL, 順 INTEGER NOT NULL, ID INTEGER, 名前 TEXT, "
+    "アドレス TEXT, ふりがな TEXT, キー TEXT, 予備１ TEXT, PRIMARY KEY (番号, 順)) WITHOUT ROWID",
+};
+constexpr const char* kHistoryTableNames = "('ゴミ箱','取消履歴','取消対象','取消内容')";
+constexpr int kHistoryTableCount = 4;
+
 constexpr const char* kTableNames[] = {"パラメータ", "メール", "クローン", "コード", "予備１", "名簿"};
 
 // A new window opens one inch from the screen's top-left corner.
@@ -64,12 +84,29 @@ void addSyncTablesIn(Database& db) {
 
 }  // namespace
 
+namespace {
+
+bool historyTablesPresent(Database& db, const QString& schema) {
+    const Row present =
+        db.queryFirst(QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type = 'table' AND name IN %2")
+                          .arg(schema, QString::fromUtf8(kHistoryTableNames)));
+    return present[0].toInt() == kHistoryTableCount;
+}
+
+void addHistoryTablesIn(Database& db) {
+    for (const char* sql : kHistoryTables) db.execute(QString::fromUtf8(sql));
+}
+
+}  // namespace
+
 void addMissingTables(Database& db) {
     const Row present = db.queryFirst(QStringLiteral(
         "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN ('同期アドレス','同期情報')"));
-    if (present[0].toInt() == 2) return;  // nothing to write, so a file opened only to read stays untouched
+    const bool history = historyTablesPresent(db, QStringLiteral("main"));
+    if (present[0].toInt() == 2 && history) return;  // nothing to write, so a file opened only to read stays untouched
     Transaction tx(db);
     addSyncTablesIn(db);
+    addHistoryTablesIn(db);
     tx.commit();
 }
 
@@ -84,6 +121,7 @@ std::unique_ptr<Database> createDataFile(const QString& path, const QByteArray& 
         for (const char* sql : kIndexes) db->execute(QString::fromUtf8(sql));
         for (const char* sql : kInitialRows) db->execute(QString::fromUtf8(sql));
         addSyncTablesIn(*db);
+        addHistoryTablesIn(*db);
         tx.commit();
         db->close();
     }
@@ -107,6 +145,11 @@ void shadowWorkingTables(Database& db) {
         db.execute(sql);
         db.execute(QStringLiteral("INSERT INTO temp.\"%1\" SELECT * FROM main.\"%1\"").arg(table));
     }
+    // A file of an earlier version has no trash and no undo list: empty ones in memory stand in.
+    if (!historyTablesPresent(db, QStringLiteral("main")))
+        for (const char* sql : kHistoryTables)
+            db.execute(
+                QString::fromUtf8(sql).replace(QStringLiteral("CREATE TABLE"), QStringLiteral("CREATE TEMP TABLE")));
 }
 
 void verifySchema(Database& db) {

@@ -20,7 +20,8 @@ inline std::unique_ptr<Database> createDataFile(const QString& path, const QStri
 /// SQLite file keyed with our password).
 void verifySchema(Database& db);
 
-/// Adds the tables that later versions keep beside the six (the sync state) to a file that lacks
+/// Adds the tables that later versions keep beside the six (the sync state, the trash and
+/// the undo list) to a file that lacks
 /// them, in one transaction; the six tables are left as they are. Writes nothing when all exist.
 void addMissingTables(Database& db);
 

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace store {
 namespace {
@@ -36,8 +37,19 @@ SettingsFileError::SettingsFileError(Kind kind, const QString& path, const QStri
       path_(path),
       cause_(cause) {}
 
+QString perUserDataDir() {
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+        .filePath(QStringLiteral("pellund"));
+}
+
+QString perUserSettingsDir() {
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+        .filePath(QStringLiteral("pellund"));
+}
+
 QString settingsFilePath(const QString& dataDir) {
-    return QDir(dataDir).filePath(QStringLiteral("pellund.ini"));
+    const bool perUser = QDir::cleanPath(QDir(dataDir).absolutePath()) == QDir::cleanPath(perUserDataDir());
+    return QDir(perUser ? perUserSettingsDir() : dataDir).filePath(QStringLiteral("pellund.ini"));
 }
 
 std::optional<QByteArray> keyFromSettingsText(QByteArray text) {

@@ -7,7 +7,14 @@
 
 namespace store {
 
-/// The settings file pellund.ini beside the data file.
+/// The folders of one user: $XDG_DATA_HOME/pellund (by default ~/.local/share/pellund) for the
+/// data and $XDG_CONFIG_HOME/pellund (~/.config/pellund) for pellund.ini.
+QString perUserDataDir();
+QString perUserSettingsDir();
+
+/// The settings file pellund.ini of a data folder: in the per-user settings folder for the per-user
+/// data folder, beside the data file for any other (beside the program, or one named on the
+/// command line).
 QString settingsFilePath(const QString& dataDir);
 
 /// Why pellund.ini gave no database password. The message never holds a key.

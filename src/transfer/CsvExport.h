@@ -44,10 +44,28 @@ QString exportLine(const QString& name, const QString& address, const QString& r
 /// Database failures throw store::Error.
 int valuesCp932CannotHold(store::Database& db);
 
+/// What the export writes beyond its plain lines.
+struct CsvExportOptions {
+    /// A header line naming the columns.
+    bool header = false;
+    /// The detail record's nine fields after the folders.
+    bool details = false;
+    /// Either of them: the folders then stand in one cell, joined by " ::: ", so the columns after
+    /// them line up; the import reads the file back by its header.
+    bool laidOut() const { return header || details; }
+};
+
+/// The header line of a laid-out export (without its line end): 名前, アドレス, ふりがな, グループ,
+/// and with details 姓, 名, 携帯電話, 備考, 郵便番号, ＴＥＬ, ＦＡＸ, 住所１, 住所２.
+QString exportHeader(const CsvExportOptions& options);
+
 /// Writes every address to path (taken as it is) in the encoding given, with CR LF line ends and
-/// no header, one exportLine per address; a UTF-8 file begins with a byte-order mark.
+/// no header, one exportLine per address; a UTF-8 file begins with a byte-order mark. With options
+/// laid out, the header line comes first when asked and each line holds the name, address, reading,
+/// one cell of folders and, when asked, the detail fields of the address's record.
 /// The file is written under a temporary name and renamed over path only when it is complete, so a
 /// failed export leaves an existing file as it was. Database failures throw store::Error.
-ExportResult exportAddresses(store::Database& db, const QString& path, ExportEncoding encoding = ExportEncoding::Cp932);
+ExportResult exportAddresses(store::Database& db, const QString& path, ExportEncoding encoding = ExportEncoding::Cp932,
+                             const CsvExportOptions& options = {});
 
 }  // namespace transfer

@@ -2,8 +2,10 @@
 
 #include <QFile>
 #include <QSet>
+#include <algorithm>
 
 #include "book/Addresses.h"
+#include "book/DetailRecords.h"
 #include "book/Folders.h"
 #include "store/Blank.h"
 #include "store/Database.h"
@@ -44,18 +46,165 @@ class FolderList {
     int added_ = 0;
 };
 
-QString folderSetOf(const CellText& cell, int row, const ImportMapping& mapping, FolderList& folders) {
-    QString set;
-    for (int box = ImportMapping::kFirstGroup; box < ImportMapping::kBoxes; ++box) {
-        const int column = mapping.column[static_cast<size_t>(box)];
+// The separator of several values in one cell, as Google writes them.
+const QString kValueSeparator = QStringLiteral(" ::: ");
+
+// The values of a cell that may hold several, split at " ::: " (whose spaces belong to the
+// separator, so a value keeps its own) and, when asked, at ";" (Outlook's "A; B", trimmed); the
+// empty ones are left out.
+QStringList valuesOf(const QString& cell, bool atSemicolon = false) {
+    QStringList out;
+    for (const QString& part : cell.split(kValueSeparator)) {
+        if (!atSemicolon) {
+            if (!part.isEmpty()) out.append(part);
+            continue;
+        }
+        for (const QString& piece : part.split(u';'))
+            if (const QString value = piece.trimmed(); !value.isEmpty()) out.append(value);
+    }
+    return out;
+}
+
+// Google's own groups, which every contact of a kind is in ("* myContacts", "* starred").
+bool isSystemGroup(const QString& value) {
+    return value.startsWith(QStringLiteral("* "));
+}
+
+// Every e-mail address of the row, in file order, each once.
+QStringList addressesOf(const CellText& cell, int row, const ImportMapping& mapping) {
+    QStringList out;
+    std::vector<int> columns{mapping.column[1]};
+    columns.insert(columns.end(), mapping.moreAddresses.begin(), mapping.moreAddresses.end());
+    for (int column : columns) {
+        if (column < 0) continue;
+        const QString value = cell(row, column);
+        // A single address is taken as the cell holds it; one of only spaces is none.
+        QStringList addresses;
+        if (!value.contains(kValueSeparator))
+            addresses.append(value);
+        else
+            for (const QString& address : valuesOf(value)) addresses.append(address.trimmed());
+        for (const QString& address : addresses)
+            if (!address.trimmed().isEmpty() && !out.contains(address)) out.append(address);
+    }
+    return out;
+}
+
+// The folder paths of a row: the group boxes in order, then the further group columns. A cell
+// without separators is taken whole, untrimmed, as it always was ("A/B" is one folder A／B).
+QStringList folderPathsOf(const CellText& cell, int row, const ImportMapping& mapping) {
+    std::vector<int> columns;
+    for (int box = ImportMapping::kFirstGroup; box < ImportMapping::kBoxes; ++box)
+        columns.push_back(mapping.column[static_cast<size_t>(box)]);
+    columns.insert(columns.end(), mapping.moreGroups.begin(), mapping.moreGroups.end());
+    QStringList paths;
+    for (int column : columns) {
         if (column < 0) continue;
         const QString value = cell(row, column);
         if (value.isEmpty()) continue;
-        const QString path = slashesToFullWidth(value);
+        const bool several =
+            value.contains(kValueSeparator) || (mapping.groupsSplitAtSemicolon && value.contains(u';'));
+        const QStringList groups = several ? valuesOf(value, mapping.groupsSplitAtSemicolon) : QStringList{value};
+        for (const QString& group : groups)
+            if (mapping.systemGroupsAsFolders || !isSystemGroup(group)) paths.append(slashesToFullWidth(group));
+    }
+    return paths;
+}
+
+QString folderSetOf(const QStringList& paths, FolderList& folders) {
+    QString set;
+    for (const QString& path : paths) {
         folders.ensure(path);
         set += path + u'/';
     }
     return store::orBlank(set);
+}
+
+enum class PhoneKind { Mobile, Voice, Fax };
+
+PhoneKind phoneKindOf(const QString& type) {
+    const QString t = type.toCaseFolded();
+    if (t.contains(QStringLiteral("fax")) || t.contains(QStringLiteral("ファクス")) ||
+        t.contains(QStringLiteral("ファックス")))
+        return PhoneKind::Fax;
+    if (t.contains(QStringLiteral("mobile")) || t.contains(QStringLiteral("cell")) ||
+        t.contains(QStringLiteral("携帯")))
+        return PhoneKind::Mobile;
+    return PhoneKind::Voice;
+}
+
+void appendValue(QString& field, const QString& value, const QString& separator) {
+    if (value.isEmpty()) return;
+    field = field.isEmpty() ? value : field + separator + value;
+}
+
+// The detail fields of a row; all empty when its detail columns hold nothing.
+book::DetailFields detailsOf(const CellText& cell, int row, const DetailMapping& detail) {
+    book::DetailFields fields;
+    for (int f = 0; f < book::kDetailCount; ++f) {
+        for (const std::vector<int>& group : detail.columns[static_cast<size_t>(f)]) {
+            QString value;
+            for (int column : group) appendValue(value, valuesOf(cell(row, column)).join(u' '), QStringLiteral(" "));
+            if (value.isEmpty()) continue;
+            fields[static_cast<size_t>(f)] = value;
+            break;
+        }
+    }
+    constexpr size_t kMobile = 2, kVoice = 5, kFax = 6;
+    for (const auto& [typeColumn, valueColumn] : detail.typedPhones) {
+        const size_t field = std::array{kMobile, kVoice, kFax}[static_cast<size_t>(phoneKindOf(cell(row, typeColumn)))];
+        for (const QString& number : valuesOf(cell(row, valueColumn)))
+            appendValue(fields[field], number, QStringLiteral(" / "));
+    }
+    return fields;
+}
+
+bool anyText(const book::DetailFields& fields) {
+    return std::any_of(fields.begin(), fields.end(), [](const QString& f) { return !f.isEmpty(); });
+}
+
+// A line without a name takes it from its family and given names, joined by a space as N's are.
+QString nameOf(const QString& name, const book::DetailFields& fields) {
+    if (name != store::kBlank) return name;
+    QStringList parts;
+    for (const QString& part : {fields[0], fields[1]})
+        if (!part.isEmpty()) parts.append(part);
+    return store::orBlank(parts.join(u' '));
+}
+
+// How the book's addresses are told apart from new ones: the address and the name, compared
+// without case, width and the spaces around them, as the duplicate view folds them.
+QString foldedKey(const QString& name, const QString& address) {
+    auto fold = [](const QString& s) {
+        return s.normalized(QString::NormalizationForm_KC).toCaseFolded().simplified();
+    };
+    return fold(name) + u'\x1f' + fold(address);
+}
+
+QSet<QString> knownKeys(store::Database& db) {
+    QSet<QString> keys;
+    book::forEachAddress(db, [&keys](const store::Cursor& c) { keys.insert(foldedKey(c.text(1), c.text(2))); });
+    return keys;
+}
+
+// Notes the folders past the tenth, which the address is not filed in.
+QStringList keepTen(const QStringList& paths, ImportCounts& counts) {
+    if (paths.size() <= ImportMapping::kMostFolders) return paths;
+    ++counts.addressesBeyondTen;
+    for (const QString& dropped : paths.sliced(ImportMapping::kMostFolders))
+        if (!counts.foldersBeyondTen.contains(dropped)) counts.foldersBeyondTen.append(dropped);
+    return paths.first(ImportMapping::kMostFolders);
+}
+
+// The detail record of the addresses just written for one line, linked from each of them; the
+// first two are named by the record as well. Returns how many records were written (0 or 1).
+int writeDetailRecord(store::Database& db, const book::DetailFields& fields, const QString& reading,
+                      const QStringList& addressIds) {
+    if (!anyText(fields)) return 0;
+    const QString record =
+        book::insertImportedRecord(db, fields, store::fieldText(reading), addressIds.value(0), addressIds.value(1));
+    for (const QString& id : addressIds) book::setAddressLink(db, id, record);
+    return 1;
 }
 
 // What an import that was stopped reports; its transaction puts everything back on the way out.
@@ -72,6 +221,7 @@ CsvFile csvFileOf(QByteArrayView bytes, EncodingChoice choice) {
     CsvFacts facts;
     readLines(bytes, choice, facts, [&file](qint64, qint64, const QStringList& cells) { file.lines.push_back(cells); });
     file.encoding = facts.encoding;
+    file.asciiOnly = facts.asciiOnly;
     file.badLines = facts.badLines;
     file.firstBadLine = facts.firstBadLine;
     file.unclosedQuoteLine = facts.unclosedQuoteLine;
@@ -86,19 +236,13 @@ CsvRead readCsvFile(const QString& path, EncodingChoice choice) {
 
 CsvRead readWholeFile(const QString& path, EncodingChoice choice, RowsOfBytes rowsOf) {
     CsvRead read;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        read.error = CsvReadError::CannotOpen;
-        read.reason = f.errorString();
+    FileBytes whole = readRegularFile(path);
+    if (whole.error != CsvReadError::None) {
+        read.error = whole.error;
+        read.reason = whole.reason;
         return read;
     }
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        read.error = CsvReadError::CannotOpen;
-        read.reason = f.errorString();
-        return read;
-    }
-    read.file = rowsOf(bytes, choice);
+    read.file = rowsOf(whole.bytes, choice);
     if (read.file.lines.empty()) read.error = CsvReadError::Empty;
     return read;
 }
@@ -117,25 +261,83 @@ bool mapsNameAddressOrReading(const ImportMapping& mapping) {
     return mapping.column[0] >= 0 || mapping.column[1] >= 0 || mapping.column[2] >= 0;
 }
 
+bool DetailMapping::any() const {
+    return !typedPhones.empty() ||
+           std::any_of(columns.begin(), columns.end(), [](const auto& groups) { return !groups.empty(); });
+}
+
 ImportCounts importAddresses(store::Database& db, const CellText& cell, int first, int last,
                              const ImportMapping& mapping, const ImportProgress& progress) {
     store::Transaction tx(db);
     FolderList folders(db);
     ImportCounts counts;
+    QSet<QString> known = mapping.skipKnown ? knownKeys(db) : QSet<QString>();
+    const bool details = mapping.fillDetails && mapping.detail.any();
     const int total = std::max(last - first + 1, 0);
-    for (int r = first; r <= last; ++r) {
-        const QString name = fieldValue(cell, r, mapping.column[0]);
-        const QString address = fieldValue(cell, r, mapping.column[1]);
+    int done = 0;
+    for (int r = first; r <= last; ++r, ++done) {
+        if (progress && done > 0 && done % kProgressStep == 0 && !progress(done, total)) return stopped();
+        QStringList addresses = addressesOf(cell, r, mapping);
+        if (std::any_of(addresses.begin(), addresses.end(), [](const QString& a) { return a.contains(u'\uFFFD'); })) {
+            ++counts.unreadable;
+            continue;
+        }
+        const book::DetailFields fields =
+            mapping.detail.any() ? detailsOf(cell, r, mapping.detail) : book::DetailFields();
+        const QString name = nameOf(fieldValue(cell, r, mapping.column[0]), fields);
+        if (mapping.skipKnown) {
+            const qsizetype before = addresses.size();
+            addresses.removeIf([&](const QString& a) { return known.contains(foldedKey(name, a)); });
+            counts.known += static_cast<int>(before - addresses.size());
+            if (before > 0 && addresses.isEmpty()) continue;
+        }
+        if (addresses.isEmpty()) {
+            if (!mapping.keepLinesWithoutAddress) {
+                ++counts.withoutAddress;
+                continue;
+            }
+            addresses.append(QString());
+        }
         const QString reading = fieldValue(cell, r, mapping.column[2]);
-        const QString set = folderSetOf(cell, r, mapping, folders);
-        book::insertAddress(db, {name, address, reading, set});
-        ++counts.addresses;
-        if (progress && counts.addresses % kProgressStep == 0 && !progress(counts.addresses, total)) return stopped();
+        const QString set = folderSetOf(keepTen(folderPathsOf(cell, r, mapping), counts), folders);
+        QStringList ids;
+        for (const QString& address : addresses) {
+            ids.append(QString::number(book::insertAddress(db, {name, store::orBlank(address), reading, set})));
+            if (mapping.skipKnown) known.insert(foldedKey(name, address));
+            ++counts.addresses;
+        }
+        if (details) counts.detailRecords += writeDetailRecord(db, fields, reading, ids);
     }
-    if (progress && !progress(counts.addresses, total)) return stopped();
+    if (progress && !progress(done, total)) return stopped();
     tx.commit();
     counts.folders = folders.added();
     return counts;
+}
+
+QString importSummary(const ImportCounts& counts) {
+    // Past this many, the folders left out are counted rather than named.
+    constexpr int kNamedFolders = 20;
+    QStringList lines{QStringLiteral("%1件のアドレスを取り込みました。").arg(counts.addresses)};
+    if (counts.detailRecords > 0) lines.append(QStringLiteral("詳細情報を%1件作りました。").arg(counts.detailRecords));
+    if (counts.folders > 0) lines.append(QStringLiteral("新しいフォルダを%1件作りました。").arg(counts.folders));
+    if (counts.known > 0)
+        lines.append(QStringLiteral("すでにあるアドレス%1件は取り込みませんでした。").arg(counts.known));
+    if (counts.withoutAddress > 0)
+        lines.append(QStringLiteral("メールアドレスのない行%1件は取り込みませんでした。").arg(counts.withoutAddress));
+    if (counts.unreadable > 0)
+        lines.append(
+            QStringLiteral("読み取れない文字を含むアドレスの行%1件は取り込みませんでした。").arg(counts.unreadable));
+    if (!counts.foldersBeyondTen.isEmpty()) {
+        QStringList named = counts.foldersBeyondTen.mid(0, kNamedFolders);
+        if (counts.foldersBeyondTen.size() > kNamedFolders)
+            named.append(QStringLiteral("ほか%1件").arg(counts.foldersBeyondTen.size() - kNamedFolders));
+        lines.append(
+            QStringLiteral("フォルダは1件のアドレスに10までのため、%1件のアドレスを次のフォルダに入れていません："
+                           "%2")
+                .arg(counts.addressesBeyondTen)
+                .arg(named.join(QStringLiteral("、"))));
+    }
+    return lines.join(u'\n');
 }
 
 ImportCounts importAddresses(store::Database& db, const models::RowSource& rows, int first, int last,

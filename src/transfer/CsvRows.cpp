@@ -1,8 +1,5 @@
 #include "transfer/CsvRows.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <optional>
 
 #include "transfer/CsvCells.h"
@@ -11,9 +8,6 @@
 namespace transfer {
 namespace {
 
-constexpr QByteArrayView kUtf8Bom("\xEF\xBB\xBF", 3);
-// The one mark at the start of a file is taken off before decoding; a U+FEFF after it is text.
-constexpr auto kDecoderFlags = QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
 // Lines between two questions to the progress callback: a few milliseconds of work.
 constexpr int kLinesPerStep = 4096;
 // Bytes looked through for a CR between two questions.
@@ -23,11 +17,9 @@ constexpr qint64 kWindowBytes = 1 << 20;
 // The search for a CR is the first tenth of the work the progress shows, the lines the rest.
 constexpr qint64 kSearchShare = 10;
 
+// UTF-16 lines are kept as the UTF-8 they were turned into (see readLines).
 QString decodeLine(QByteArrayView line, TextEncoding encoding, Cp932Decoder& cp932, bool* clean) {
-    if (encoding == TextEncoding::Cp932) return cp932.decode(line, clean);
-    *clean = line.isValidUtf8();
-    QStringDecoder utf8(QStringConverter::Utf8, kDecoderFlags);
-    return utf8(line);  // invalid sequences become U+FFFD
+    return decodeBytes(line, splitsOnBytes(encoding) ? encoding : TextEncoding::Utf8, cp932, clean);
 }
 
 QStringList cellsOf(const QString& text, bool plain) {
@@ -47,12 +39,17 @@ std::optional<bool> lfEndsInPieces(QByteArrayView body, qint64 total, const Read
 }  // namespace
 
 bool readLines(QByteArrayView bytes, EncodingChoice choice, CsvFacts& facts, const LineVisitor& onLine,
-               const ReadProgress& progress) {
+               const ReadProgress& progress, QByteArray* transcoded) {
     facts = CsvFacts();
-    facts.encoding = choice == EncodingChoice::Auto   ? detectEncoding(bytes)
-                     : choice == EncodingChoice::Utf8 ? TextEncoding::Utf8
-                                                      : TextEncoding::Cp932;
-    const qint64 offset = facts.encoding == TextEncoding::Utf8 && bytes.startsWith(kUtf8Bom) ? kUtf8Bom.size() : 0;
+    facts.encoding = encodingFor(bytes, choice);
+    facts.asciiOnly = choice == EncodingChoice::Auto && isAscii(bytes);
+    QByteArray utf8;
+    if (!splitsOnBytes(facts.encoding)) {
+        utf8 = utf16AsUtf8(bytes, facts.encoding);
+        if (transcoded) *transcoded = utf8;
+        bytes = utf8;
+    }
+    const qint64 offset = markLength(bytes, splitsOnBytes(facts.encoding) ? facts.encoding : TextEncoding::Utf8);
     const QByteArrayView body = bytes.sliced(offset);
     const qint64 total = body.size();
     const std::optional<bool> lfEnds = lfEndsInPieces(body, total, progress);
@@ -90,49 +87,48 @@ bool readLines(QByteArrayView bytes, EncodingChoice choice, CsvFacts& facts, con
 
 struct CsvScanner {
     // The file is mapped rather than read, and the pages behind the lines already read are given
-    // back as the reading goes on, so a big file never sits in memory whole.
+    // back as the reading goes on, so a big file never sits in memory whole. The mapping is
+    // guarded: a file cut meanwhile reads as zeros past its new end and the reading stops at the
+    // next step; a file rewritten in place shows in its stamp.
     static CsvScan scan(const QString& path, EncodingChoice choice, const ReadProgress& progress) {
-        CsvScan out;
+        RegularFile opened = openRegularFile(path);
+        if (opened.error != CsvReadError::None) return {opened.error, opened.reason, {}};
         auto rows = std::make_unique<CsvFileRows>();
-        QFile& file = rows->file_;
-        file.setFileName(path);
-        if (!file.open(QIODevice::ReadOnly)) return failed(file.errorString());
-        rows->size_ = file.size();
-        rows->modified_ = file.fileTime(QFileDevice::FileModificationTime);
-        uchar* mapped = file.isSequential() || rows->size_ == 0 ? nullptr : file.map(0, rows->size_);
-        if (!mapped) {
-            rows->inMemory_ = file.readAll();
-            if (file.error() != QFileDevice::NoError) return failed(file.errorString());
+        rows->stamp_ = opened.stamp;
+        if (opened.stamp.size == 0) return {CsvReadError::Empty, {}, {}};
+        GuardedMapping mapping(opened.fd(), opened.stamp.size);
+        if (!mapping.data()) {
+            FileBytes whole = readWhole(opened);
+            if (whole.error != CsvReadError::None) return {whole.error, whole.reason, {}};
+            rows->inMemory_ = std::move(whole.bytes);
         }
-        const QByteArrayView bytes = mapped ? QByteArrayView(mapped, rows->size_) : QByteArrayView(rows->inMemory_);
-        const qint64 page = ::sysconf(_SC_PAGESIZE);
-        qint64 released = 0;
-        auto giveBack = [&](qint64 upTo) {
-            const qint64 end = upTo / page * page;
-            if (!mapped || end <= released) return;
-            ::madvise(mapped + released, static_cast<size_t>(end - released), MADV_DONTNEED);
-            released = end;
-        };
+        const QByteArrayView bytes =
+            mapping.data() ? QByteArrayView(mapping.data(), mapping.size()) : QByteArrayView(rows->inMemory_);
         std::vector<CsvFileRows::Span>& spans = rows->spans_;
+        QByteArray transcoded;  // a UTF-16 file's lines, as UTF-8
         const bool read = readLines(
             bytes, choice, rows->facts_,
             [&spans](qint64 start, qint64 length, const QStringList&) {
                 spans.push_back({start, length});
             },
             [&](qint64 done, qint64 total) {
-                if (!spans.empty()) giveBack(spans.back().start);
+                if (mapping.cut()) return false;
+                if (!spans.empty()) mapping.release(spans.back().start);
                 return !progress || progress(done, total);
-            });
-        if (mapped) file.unmap(mapped);
+            },
+            &transcoded);
+        if (mapping.cut() || !opened.unchanged()) return {CsvReadError::Changed, {}, {}};
+        if (!transcoded.isEmpty()) rows->inMemory_ = std::move(transcoded);
         if (!read) return {CsvReadError::Stopped, {}, {}};
         if (spans.empty()) return {CsvReadError::Empty, {}, {}};
         spans.shrink_to_fit();
         rows->plainFrom_ = rows->facts_.plainFrom;
+        if (!rows->file_.open(opened.release(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+            return {CsvReadError::CannotOpen, rows->file_.errorString(), {}};
+        CsvScan out;
         out.rows = std::move(rows);
         return out;
     }
-
-    static CsvScan failed(const QString& reason) { return {CsvReadError::CannotOpen, reason, {}}; }
 };
 
 QByteArrayView CsvFileRows::bytesOf(const Span& span) const {
@@ -160,7 +156,7 @@ QStringList CsvFileRows::cells(int r) const {
 
 bool CsvFileRows::unchanged() const {
     if (!inMemory_.isEmpty()) return true;  // read whole: the rows are the bytes kept here
-    return file_.size() == size_ && file_.fileTime(QFileDevice::FileModificationTime) == modified_;
+    return stampOf(file_.handle()) == stamp_;
 }
 
 CsvScan scanCsvFile(const QString& path, EncodingChoice choice, const ReadProgress& progress) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QFile>
 #include <QStringList>
 #include <functional>
@@ -10,12 +9,15 @@
 
 #include "models/RowSource.h"
 #include "transfer/CsvText.h"
+#include "transfer/FileAccess.h"
 
 namespace transfer {
 
 /// What reading a CSV file's lines finds besides their cells.
 struct CsvFacts {
     TextEncoding encoding = TextEncoding::Cp932;
+    /// Detected in a file of ASCII bytes only, which reads the same in every encoding but UTF-16.
+    bool asciiOnly = false;
     /// The cells of the first line.
     QStringList firstLine;
     int lines = 0;
@@ -44,8 +46,10 @@ using LineVisitor = std::function<void(qint64 start, qint64 length, const QStrin
 /// detected, without a UTF-8 byte-order mark when it is read as UTF-8; each line is decoded on its
 /// own (bytes that do not decode become U+FFFD) and split into cells (see splitCells; plain
 /// lines with splitPlainCells). progress is asked every few thousand lines; false when it said stop.
+/// UTF-16 text is turned into UTF-8 first and read as that: the starts and lengths handed on are
+/// then those of transcoded, which the caller keeps to read the lines again.
 bool readLines(QByteArrayView bytes, EncodingChoice choice, CsvFacts& facts, const LineVisitor& onLine,
-               const ReadProgress& progress = {});
+               const ReadProgress& progress = {}, QByteArray* transcoded = nullptr);
 
 /// The rows of a CSV file that has been read once: only where each line stands in the file is
 /// kept, and a row's cells are read from the file again when they are asked for, so a file of any
@@ -58,8 +62,8 @@ class CsvFileRows : public models::RowSource {
     /// The cells of row r; the empty list when the file has become shorter than it was.
     QStringList cells(int r) const override;
     const CsvFacts& facts() const { return facts_; }
-    /// Whether the file still has the size and time it had when it was read (always, for a file
-    /// that could only be read whole).
+    /// Whether the file still has the size and times it had when it was read (always, for a file
+    /// that was read whole).
     bool unchanged() const;
 
   private:
@@ -71,10 +75,9 @@ class CsvFileRows : public models::RowSource {
     QByteArrayView bytesOf(const Span& span) const;
 
     mutable QFile file_;
-    /// The whole file, for one that cannot be mapped and read again (a pipe, say).
+    /// The whole file, for one that the system would not map.
     QByteArray inMemory_;
-    qint64 size_ = 0;
-    QDateTime modified_;
+    FileStamp stamp_;
     CsvFacts facts_;
     std::vector<Span> spans_;
     qsizetype plainFrom_ = -1;
@@ -84,8 +87,6 @@ class CsvFileRows : public models::RowSource {
     mutable Cp932Decoder cp932_;
 };
 
-enum class CsvReadError { None, CannotOpen, Empty, Stopped };
-
 struct CsvScan {
     CsvReadError error = CsvReadError::None;
     /// Why the file could not be opened or read.
@@ -93,8 +94,9 @@ struct CsvScan {
     std::unique_ptr<CsvFileRows> rows;
 };
 
-/// Reads the file at path once, reporting progress, and keeps its rows as CsvFileRows. A file
-/// without any line is Empty; Stopped when progress said stop.
+/// Reads the file at path once, reporting progress, and keeps its rows as CsvFileRows. Only a
+/// regular file is read (NotRegular, see openRegularFile); one cut or rewritten while it is read is
+/// Changed, and no rows are kept. A file without any line is Empty; Stopped when progress said stop.
 CsvScan scanCsvFile(const QString& path, EncodingChoice choice = EncodingChoice::Auto,
                     const ReadProgress& progress = {});
 

@@ -5,7 +5,6 @@
 namespace transfer {
 namespace {
 
-constexpr QByteArrayView kUtf8Bom("\xEF\xBB\xBF", 3);
 constexpr char16_t kReplacement = u'\uFFFD';
 // The one mark at the start of a file is taken off before decoding; a U+FEFF after it is text, so
 // no decoder may drop it at the start of the text (or of a line) it is handed.
@@ -18,10 +17,6 @@ bool isLeadByte(unsigned char b) {
 }
 bool isTrailByte(unsigned char b) {
     return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
-}
-
-QByteArrayView withoutBom(QByteArrayView bytes) {
-    return bytes.startsWith(kUtf8Bom) ? bytes.sliced(kUtf8Bom.size()) : bytes;
 }
 
 void noteBadLine(DecodedLines& out, int index) {
@@ -39,15 +34,9 @@ void decodeLineByLine(QByteArrayView body, DecodedLines& out) {
     out.plainFrom = split.plainFrom;
     out.lines.reserve(static_cast<qsizetype>(lines.size()));
     Cp932Decoder cp932;
-    QStringDecoder utf8(QStringConverter::Utf8, kDecoderFlags);
     for (size_t i = 0; i < lines.size(); ++i) {
         bool clean = true;
-        if (out.encoding == TextEncoding::Utf8) {
-            clean = lines[i].isValidUtf8();
-            out.lines.append(utf8(lines[i]));  // invalid sequences become U+FFFD
-        } else {
-            out.lines.append(cp932.decode(lines[i], &clean));
-        }
+        out.lines.append(decodeBytes(lines[i], out.encoding, cp932, &clean));
         if (!clean) noteBadLine(out, static_cast<int>(i));
     }
 }
@@ -127,20 +116,82 @@ QString Cp932Decoder::decodeReplacing(QByteArrayView bytes) {
     return out;
 }
 
+// ---- encodings ----
+
+TextEncoding encodingFor(QByteArrayView bytes, EncodingChoice choice) {
+    switch (choice) {
+        case EncodingChoice::Auto:
+            return detectEncoding(bytes);
+        case EncodingChoice::Cp932:
+            return TextEncoding::Cp932;
+        case EncodingChoice::Utf8:
+            return TextEncoding::Utf8;
+        case EncodingChoice::Utf16: {
+            const std::optional<ByteOrderMark> mark = byteOrderMark(bytes);
+            return mark && mark->encoding == TextEncoding::Utf16Be ? TextEncoding::Utf16Be : TextEncoding::Utf16Le;
+        }
+        case EncodingChoice::Windows1252:
+            return TextEncoding::Windows1252;
+    }
+    return TextEncoding::Utf8;
+}
+
+bool splitsOnBytes(TextEncoding encoding) {
+    return encoding != TextEncoding::Utf16Le && encoding != TextEncoding::Utf16Be;
+}
+
+qsizetype markLength(QByteArrayView bytes, TextEncoding encoding) {
+    const std::optional<ByteOrderMark> mark = byteOrderMark(bytes);
+    return mark && mark->encoding == encoding ? mark->length : 0;
+}
+
+QByteArray utf16AsUtf8(QByteArrayView bytes, TextEncoding encoding) {
+    QStringDecoder utf16(encoding == TextEncoding::Utf16Be ? QStringConverter::Utf16BE : QStringConverter::Utf16LE,
+                         kDecoderFlags);
+    return QString(utf16(bytes.sliced(markLength(bytes, encoding)))).toUtf8();
+}
+
+QString decodeBytes(QByteArrayView bytes, TextEncoding encoding, Cp932Decoder& cp932, bool* clean) {
+    switch (encoding) {
+        case TextEncoding::Cp932:
+            return cp932.decode(bytes, clean);
+        case TextEncoding::Windows1252: {
+            // Every byte is a character; the five that the code page leaves free read as U+FFFD.
+            QStringDecoder latin("windows-1252", kDecoderFlags);
+            QString text = latin(bytes);
+            *clean = !latin.hasError();
+            return text;
+        }
+        case TextEncoding::Utf16Le:
+        case TextEncoding::Utf16Be:
+        case TextEncoding::Utf8:
+            break;
+    }
+    *clean = bytes.isValidUtf8();
+    QStringDecoder utf8(QStringConverter::Utf8, kDecoderFlags);
+    return utf8(bytes);  // invalid sequences become U+FFFD
+}
+
 // ---- files ----
 
 DecodedLines decodeLines(QByteArrayView bytes, EncodingChoice choice) {
     DecodedLines out;
-    out.encoding = choice == EncodingChoice::Auto   ? detectEncoding(bytes)
-                   : choice == EncodingChoice::Utf8 ? TextEncoding::Utf8
-                                                    : TextEncoding::Cp932;
-    const QByteArrayView body = out.encoding == TextEncoding::Utf8 ? withoutBom(bytes) : bytes;
+    out.encoding = encodingFor(bytes, choice);
+    // UTF-16 is read as the UTF-8 it turns into, its lines then split like every other file's.
+    QByteArray transcoded;
+    if (!splitsOnBytes(out.encoding)) transcoded = utf16AsUtf8(bytes, out.encoding);
+    const TextEncoding linesIn = splitsOnBytes(out.encoding) ? out.encoding : TextEncoding::Utf8;
+    const QByteArrayView body =
+        splitsOnBytes(out.encoding) ? bytes.sliced(markLength(bytes, out.encoding)) : QByteArrayView(transcoded);
     // The whole file in one call, which is what almost every file needs.
-    QStringDecoder whole = out.encoding == TextEncoding::Utf8 ? QStringDecoder(QStringConverter::Utf8, kDecoderFlags)
-                                                              : QStringDecoder(kCp932, kDecoderFlags);
-    const QString text = whole(body);
-    if (whole.hasError()) {
+    Cp932Decoder cp932;
+    bool clean = true;
+    const QString text = decodeBytes(body, linesIn, cp932, &clean);
+    if (!clean) {
+        const TextEncoding shown = out.encoding;
+        out.encoding = linesIn;
         decodeLineByLine(body, out);
+        out.encoding = shown;
         return out;
     }
     const FileLines<QStringView> split = splitLines(QStringView(text));

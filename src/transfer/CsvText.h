@@ -45,8 +45,28 @@ class Cp932Decoder {
     std::optional<QStringDecoder> dec_;
 };
 
-/// How a file is to be read: in the encoding detectEncoding() finds, or in the one the user picked.
-enum class EncodingChoice { Auto, Cp932, Utf8 };
+/// How a file is to be read: in the encoding detectEncoding() finds, or in the one the user picked
+/// (in the order of the mapping window's encoding box).
+enum class EncodingChoice { Auto, Cp932, Utf8, Utf16, Windows1252 };
+
+/// The encoding the bytes are read in for choice: the detected one for Auto; UTF-16 takes its byte
+/// order from the mark, and is little-endian (as Windows writes it) without one.
+TextEncoding encodingFor(QByteArrayView bytes, EncodingChoice choice);
+
+/// Whether CR, LF, comma and quote are single bytes of their own in the encoding, so lines can be
+/// split on bytes: all but UTF-16.
+bool splitsOnBytes(TextEncoding encoding);
+
+/// UTF-16 bytes (without their mark) as UTF-8, for the readers that split lines on bytes; bytes
+/// that do not decode become U+FFFD.
+QByteArray utf16AsUtf8(QByteArrayView bytes, TextEncoding encoding);
+
+/// Decodes a line (or a whole text) of an encoding that splits on bytes; clean says whether every
+/// byte decoded. A UTF-8 mark is not taken off here.
+QString decodeBytes(QByteArrayView bytes, TextEncoding encoding, Cp932Decoder& cp932, bool* clean);
+
+/// The length of the byte-order mark the text starts with when it is read in encoding (0 for none).
+qsizetype markLength(QByteArrayView bytes, TextEncoding encoding);
 
 /// The lines of a text file, decoded.
 struct DecodedLines {

@@ -11,6 +11,8 @@ namespace transfer {
 namespace {
 
 constexpr QByteArrayView kUtf8Bom("\xEF\xBB\xBF", 3);
+constexpr QByteArrayView kUtf16LeBom("\xFF\xFE", 2);
+constexpr QByteArrayView kUtf16BeBom("\xFE\xFF", 2);
 
 bool isLineEnd(char c) {
     return c == '\r' || c == '\n';
@@ -40,7 +42,7 @@ Kind kindOf(char32_t c) {
     if (c < 0x80) return Kind::Ascii;
     if (c < 0xA0 || c == 0xFFFD || (c >= 0xE000 && c <= 0xF8FF)) return Kind::Bad;
     if (c < 0xC0 || c == 0xD7 || c == 0xF7) return Kind::Symbol;
-    if (c <= 0x24F || (c >= 0x1E00 && c <= 0x1EFF)) return Kind::Latin;
+    if (c <= 0x2AF || (c >= 0x1E00 && c <= 0x1EFF)) return Kind::Latin;
     if (c >= 0xFF61 && c <= 0xFF9F) return Kind::HalfKana;
     if ((c >= 0x3000 && c <= 0x30FF) || (c >= 0x31F0 && c <= 0x31FF) || (c >= 0x3400 && c <= 0x4DBF) ||
         (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF01 && c <= 0xFF60) ||
@@ -162,15 +164,28 @@ int textScore(QStringView text, TextEncoding encoding) {
     return score;
 }
 
+std::optional<ByteOrderMark> byteOrderMark(QByteArrayView bytes) {
+    if (bytes.startsWith(kUtf8Bom)) return ByteOrderMark{TextEncoding::Utf8, kUtf8Bom.size()};
+    if (bytes.startsWith(kUtf16LeBom)) return ByteOrderMark{TextEncoding::Utf16Le, kUtf16LeBom.size()};
+    if (bytes.startsWith(kUtf16BeBom)) return ByteOrderMark{TextEncoding::Utf16Be, kUtf16BeBom.size()};
+    return std::nullopt;
+}
+
+bool isAscii(QByteArrayView bytes) {
+    return nextNonAscii(bytes, 0) == bytes.size();
+}
+
 TextEncoding detectEncoding(QByteArrayView bytes) {
-    if (bytes.startsWith(kUtf8Bom)) return TextEncoding::Utf8;
+    if (const std::optional<ByteOrderMark> mark = byteOrderMark(bytes)) return mark->encoding;
     const QByteArray sample = encodingSample(bytes);
-    if (sample.isEmpty()) return TextEncoding::Cp932;
+    if (sample.isEmpty()) return TextEncoding::Utf8;
     const Reading utf8 = readAs(sample, TextEncoding::Utf8);
     const Reading cp932 = readAs(sample, TextEncoding::Cp932);
     if (utf8.clean != cp932.clean) return utf8.clean ? TextEncoding::Utf8 : TextEncoding::Cp932;
-    if (utf8.score != cp932.score) return utf8.score > cp932.score ? TextEncoding::Utf8 : TextEncoding::Cp932;
-    return askUchardet(sample);
+    if (!utf8.clean) return utf8.score > cp932.score ? TextEncoding::Utf8 : TextEncoding::Cp932;
+    if (utf8.score < 0 && cp932.score > 0) return TextEncoding::Cp932;
+    if (cp932.score > utf8.score && askUchardet(sample) == TextEncoding::Cp932) return TextEncoding::Cp932;
+    return TextEncoding::Utf8;
 }
 
 }  // namespace transfer

@@ -1,6 +1,8 @@
 #include "transfer/KnownHeaders.h"
 
 #include <QHash>
+#include <QRegularExpression>
+#include <algorithm>
 
 namespace transfer {
 namespace {
@@ -35,6 +37,35 @@ const KnownField kKnownFields[] = {
 };
 // clang-format on
 
+// Further e-mail addresses of the same person (Google's, Outlook's, Thunderbird's second and third).
+const char* const kMoreAddressKeys[] = {"email2value",    "email3value", "email4value",        "email2address",
+                                        "email3address",  "secondemail", "secondaryemail",     "email2",
+                                        "email3",         "携帯メール",  "携帯メールアドレス", "メールアドレス2",
+                                        "メールアドレス3"};
+
+// The detail fields' headers, field by field in the order of book::DetailFields; each inner list
+// is one alternative, whose columns are joined by a space, the alternatives tried in this order.
+using Alternatives = std::initializer_list<std::initializer_list<const char*>>;
+// clang-format off
+const Alternatives kDetailKeys[book::kDetailCount] = {
+    /* 姓 */ {{"lastname", "familyname", "surname", "姓"}},
+    /* 名 */ {{"firstname", "givenname", "名"}},
+    /* 携帯電話 */ {{"mobilephone", "mobilenumber", "cellphone", "mobile", "携帯電話", "携帯電話番号", "携帯番号", "携帯"}},
+    /* 備考 */ {{"organization1name", "organizationname", "company", "organization", "会社", "会社名", "勤務先",
+                 "notes", "note", "memo", "備考", "メモ"}},
+    /* 郵便番号 */ {{"address1postalcode"}, {"homepostalcode", "homezipcode"}, {"businesspostalcode", "workzipcode"},
+                  {"postalcode", "zipcode", "zip", "郵便番号", "〒"}},
+    /* ＴＥＬ */ {{"homephone"}, {"businessphone", "workphone"}, {"primaryphone", "phone", "telephone", "tel", "電話",
+                 "電話番号", "自宅電話", "会社電話"}},
+    /* ＦＡＸ */ {{"homefax"}, {"businessfax", "workfax"}, {"fax", "faxnumber", "ファックス", "ファクス"}},
+    /* 住所１ */ {{"address1region", "address1city", "address1street"}, {"homestate", "homecity", "homestreet",
+                 "homeaddress"}, {"businessstate", "businesscity", "businessstreet", "workstate", "workcity",
+                 "workaddress"}, {"address", "住所", "住所1"}},
+    /* 住所２ */ {{"address1extendedaddress"}, {"homestreet2", "homestreet3", "homeaddress2"},
+                 {"businessstreet2", "businessstreet3", "workaddress2"}, {"address2", "住所2", "建物", "建物名"}},
+};
+// clang-format on
+
 QString headerKey(const QString& cell) {
     QString key = cell.trimmed();
     if (key.size() >= 2 && key.startsWith(u'"') && key.endsWith(u'"')) key = key.sliced(1, key.size() - 2);
@@ -60,6 +91,49 @@ const QHash<QString, HeaderMeaning>& knownKeys() {
     return keys;
 }
 
+// Google's typed numbers: "Phone 1 - Type" beside "Phone 1 - Value".
+void findTypedPhones(const QStringList& keys, DetailMapping& detail) {
+    static const QRegularExpression type(QStringLiteral("^phone(\\d+)(type|label)$"));
+    for (int c = 0; c < keys.size(); ++c) {
+        const QRegularExpressionMatch m = type.match(keys[c]);
+        if (!m.hasMatch()) continue;
+        const qsizetype value = keys.indexOf(QStringLiteral("phone%1value").arg(m.captured(1)));
+        if (value >= 0) detail.typedPhones.emplace_back(c, static_cast<int>(value));
+    }
+}
+
+void findDetails(const QStringList& keys, ImportMapping& mapping) {
+    for (int f = 0; f < book::kDetailCount; ++f) {
+        for (const auto& alternative : kDetailKeys[f]) {
+            std::vector<int> group;
+            // In the order the alternative names them (region, city, street), not the file's.
+            for (const char* key : alternative)
+                if (const qsizetype c = keys.indexOf(QString::fromUtf8(key)); c >= 0)
+                    group.push_back(static_cast<int>(c));
+            if (!group.empty()) mapping.detail.columns[static_cast<size_t>(f)].push_back(std::move(group));
+        }
+    }
+    findTypedPhones(keys, mapping.detail);
+    for (const char* key : kMoreAddressKeys)
+        if (const qsizetype c = keys.indexOf(QString::fromUtf8(key)); c >= 0 && c != mapping.column[kAddressBox])
+            mapping.moreAddresses.push_back(static_cast<int>(c));
+    std::sort(mapping.moreAddresses.begin(), mapping.moreAddresses.end());
+}
+
+// A file without a whole name (Outlook's, Google's newer one) names its people by both parts:
+// the name box is left empty, and the import joins 姓 and 名 (family first, with a space) rather
+// than taking the given name alone. Only while an address or a reading still makes it an import.
+void namePartsOverNamePart(const QStringList& keys, ImportMapping& mapping) {
+    static const QStringList parts{QStringLiteral("firstname"), QStringLiteral("givenname"),  QStringLiteral("名"),
+                                   QStringLiteral("lastname"),  QStringLiteral("familyname"), QStringLiteral("surname"),
+                                   QStringLiteral("姓")};
+    const int name = mapping.column[kNameBox];
+    if (name < 0 || !parts.contains(keys.value(name))) return;
+    if (mapping.detail.columns[0].empty() || mapping.detail.columns[1].empty()) return;
+    if (mapping.column[kAddressBox] < 0 && mapping.column[kReadingBox] < 0 && mapping.moreAddresses.empty()) return;
+    mapping.column[kNameBox] = -1;
+}
+
 MappingGuess fromHeader(const QStringList& first) {
     MappingGuess guess;
     std::array<int, 3> bestRank{-1, -1, -1};
@@ -69,6 +143,7 @@ MappingGuess fromHeader(const QStringList& first) {
         if (meaning.box < 0) continue;
         if (meaning.box == kGroupBox) {
             if (nextGroup < ImportMapping::kBoxes) guess.mapping.column[static_cast<size_t>(nextGroup++)] = c;
+            if (headerKey(first[c]) == u"categories") guess.mapping.groupsSplitAtSemicolon = true;
             continue;
         }
         int& best = bestRank[static_cast<size_t>(meaning.box)];
@@ -77,7 +152,14 @@ MappingGuess fromHeader(const QStringList& first) {
         guess.mapping.column[static_cast<size_t>(meaning.box)] = c;
     }
     guess.header = guess.found();
-    if (!guess.header) guess.mapping = ImportMapping();
+    if (!guess.header) {
+        guess.mapping = ImportMapping();
+        return guess;
+    }
+    QStringList keys;
+    for (const QString& cell : first) keys.append(headerKey(cell));
+    findDetails(keys, guess.mapping);
+    namePartsOverNamePart(keys, guess.mapping);
     return guess;
 }
 
@@ -90,6 +172,7 @@ bool isOwnExport(const CsvFacts& facts) {
 MappingGuess fromOwnExport(int columns) {
     MappingGuess guess;
     for (int c = 0; c < std::min(columns, ImportMapping::kBoxes); ++c) guess.mapping.column[static_cast<size_t>(c)] = c;
+    for (int c = ImportMapping::kBoxes; c < columns; ++c) guess.mapping.moreGroups.push_back(c);
     return guess;
 }
 

@@ -8,6 +8,7 @@
 #include "book/DetailRecords.h"
 #include "store/Blank.h"
 #include "store/Database.h"
+#include "transfer/DetailLookup.h"
 #include "tree/FolderPath.h"
 #include "vcard/Writer.h"
 
@@ -17,15 +18,10 @@ namespace {
 struct RosterRecord {
     QList<vcard::Phone> phones;
     QList<vcard::PostalAddress> addresses;
-    QStringList namedAddressIds;  // the address IDs the record names
+    QString familyName;
+    QString givenName;
+    QString remark;
 };
-
-// An ID as text, the way the database compares it with an integer column: "012" names row 12.
-QString idKey(const store::Value& v) {
-    bool ok = false;
-    const qint64 id = v.toText().trimmed().toLongLong(&ok);
-    return ok ? QString::number(id) : QString();
-}
 
 RosterRecord rosterRecordOf(const store::Row& row) {
     RosterRecord r;
@@ -38,34 +34,11 @@ RosterRecord rosterRecordOf(const store::Row& row) {
     a.street = store::fieldText(row[5]);
     a.extended = store::fieldText(row[6]);
     if (!(a == vcard::PostalAddress())) r.addresses.append(a);
-    for (int column : {7, 8})
-        if (const QString id = idKey(row[static_cast<size_t>(column)]); !id.isEmpty()) r.namedAddressIds.append(id);
+    r.familyName = store::fieldText(row[9]);
+    r.givenName = store::fieldText(row[10]);
+    r.remark = store::fieldText(row[11]);
     return r;
 }
-
-// The detail records by ID, and for each address ID the first record that names it.
-struct Roster {
-    QHash<QString, RosterRecord> byId;
-    QHash<QString, QString> namingRecord;
-
-    explicit Roster(store::Database& db) {
-        for (const store::Row& row : book::recordsForCards(db)) {
-            const QString id = row[0].toText();
-            RosterRecord record = rosterRecordOf(row);
-            for (const QString& addressId : record.namedAddressIds)
-                if (!namingRecord.contains(addressId)) namingRecord.insert(addressId, id);
-            byId.insert(id, std::move(record));
-        }
-    }
-
-    const RosterRecord* recordFor(const store::Value& addressId, const store::Value& link) const {
-        if (byId.isEmpty()) return nullptr;
-        const QString linked = store::fieldText(link);
-        const QString id = linked.isEmpty() ? namingRecord.value(addressId.toText()) : idKey(link);
-        const auto it = byId.find(id);
-        return it == byId.end() ? nullptr : &*it;
-    }
-};
 
 vcard::Card cardOf(const store::Row& row) {
     vcard::Card c;
@@ -85,20 +58,27 @@ vcard::Card cardOf(const store::Row& row) {
 
 void forEachAddressCard(store::Database& db, const std::function<void(vcard::Card&&)>& take) {
     const store::Rows rows = book::addressesForCards(db);
-    const Roster roster(db);
+    const DetailLookup roster(db);
     // Only the addresses that a detail record names can become a linked e-mail of another card.
     QHash<QString, QString> namedAddresses;
-    for (const QString& id : roster.namingRecord.keys()) namedAddresses.insert(id, QString());
+    for (const QString& id : roster.namedAddresses()) namedAddresses.insert(id, QString());
     for (const store::Row& row : rows)
         if (auto it = namedAddresses.find(row[0].toText()); it != namedAddresses.end()) *it = store::fieldText(row[2]);
     for (const store::Row& row : rows) {
         vcard::Card card = cardOf(row);
-        const RosterRecord* record = roster.recordFor(row[0], row[5]);
-        if (record) {
+        if (const store::Row* found = roster.recordFor(row[0], row[5])) {
+            const RosterRecord record = rosterRecordOf(*found);
             const QString id = row[0].toText();
-            card.phones = record->phones;
-            card.addresses = record->addresses;
-            for (const QString& other : record->namedAddressIds) {
+            card.phones = record.phones;
+            card.addresses = record.addresses;
+            card.note = record.remark;
+            // The record knows which part of the name is the family name; the split at the first
+            // space would make "Hiroshi" of "Hiroshi Ito" one.
+            if (!record.familyName.isEmpty() || !record.givenName.isEmpty()) {
+                card.familyName = record.familyName;
+                card.givenName = record.givenName;
+            }
+            for (const QString& other : DetailLookup::namedAddressIds(*found)) {
                 const QString address = namedAddresses.value(other);
                 if (other != id && !address.isEmpty() && !card.emails.contains(address) &&
                     !card.linkedEmails.contains(address))

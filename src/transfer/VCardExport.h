@@ -16,8 +16,9 @@ namespace transfer {
 /// The card of every address, in ID order: FN and N from the name (N split at its first space,
 /// family first), the address as EMAIL, the reading, the folder paths as CATEGORIES and a UID made
 /// from the ID. From the address's detail record (the one its own link names, else the first that
-/// names the address): 携帯電話, ＴＥＬ and ＦＡＸ as phones, 郵便番号, 住所１ and 住所２ as ADR, and the
-/// other address the record names as a linked e-mail. Blank markers and nulls are no values.
+/// names the address): 姓 and 名 as N (in place of the name's split), 携帯電話, ＴＥＬ and ＦＡＸ as
+/// phones, 郵便番号, 住所１ and 住所２ as ADR, 備考 as NOTE, and the other address the record names as
+/// a linked e-mail. Blank markers and nulls are no values.
 /// Database failures throw store::Error.
 std::vector<vcard::Card> addressCards(store::Database& db);
 /// The same cards handed to take one by one.

@@ -3,17 +3,18 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include "transfer/CsvText.h"
 #include "transfer/EncodingDetect.h"
+#include "transfer/FileAccess.h"
 #include "vcard/Reader.h"
 
 namespace transfer {
 namespace {
 
 TextEncoding encodingOf(QByteArrayView bytes, EncodingChoice choice) {
-    if (choice == EncodingChoice::Cp932) return TextEncoding::Cp932;
-    if (choice == EncodingChoice::Utf8) return TextEncoding::Utf8;
-    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; });
-    if (!ascii) return detectEncoding(bytes);
+    if (choice != EncodingChoice::Auto) return encodingFor(bytes, choice);
+    if (const std::optional<ByteOrderMark> mark = byteOrderMark(bytes)) return mark->encoding;
+    if (!isAscii(bytes)) return detectEncoding(bytes);
     static const QRegularExpression version21(
         QStringLiteral("^VERSION:\\s*2\\.1"),
         QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
@@ -22,32 +23,78 @@ TextEncoding encodingOf(QByteArrayView bytes, EncodingChoice choice) {
                : TextEncoding::Utf8;
 }
 
-QStringList headerLine(int folderColumns) {
-    QStringList header{QStringLiteral("vCard"), QStringLiteral("名前"), QStringLiteral("アドレス"),
-                       QStringLiteral("ふりがな")};
-    for (int i = 1; i <= folderColumns; ++i) header.append(QStringLiteral("グループ%1").arg(i));
-    return header;
+// The columns of a card's row; the header names them, and the mapping finds them by those names.
+enum Column {
+    Source,
+    Name,
+    Address,
+    Reading,
+    Family,
+    Given,
+    Mobile,
+    Voice,
+    Fax,
+    PostalCode,
+    Address1,
+    Address2,
+    Remark,
+    Groups,
+    kColumns
+};
+
+QStringList headerLine() {
+    return {QStringLiteral("vCard"),    QStringLiteral("名前"),    QStringLiteral("アドレス"),
+            QStringLiteral("ふりがな"), QStringLiteral("姓"),      QStringLiteral("名"),
+            QStringLiteral("携帯電話"), QStringLiteral("ＴＥＬ"),  QStringLiteral("ＦＡＸ"),
+            QStringLiteral("郵便番号"), QStringLiteral("住所１"),  QStringLiteral("住所２"),
+            QStringLiteral("備考"),     QStringLiteral("グループ")};
 }
 
-QString sourceText(int cardNumber, int address, int addresses) {
-    QString text = QString::number(cardNumber) + QStringLiteral("件目");
-    if (addresses > 1)
-        text += QStringLiteral("（アドレス") + QString::number(address) + u'/' + QString::number(addresses) + u'）';
-    return text;
+const QString kSeparator = QStringLiteral(" ::: ");
+
+// The name of a card without FN: N (family then given, with a space), else ORG, else its address.
+QString cardName(const vcard::Card& card) {
+    if (const QString name = vcard::nameOf(card); !name.isEmpty()) return name;
+    if (!card.organization.isEmpty()) return card.organization;
+    return card.emails.value(0);
 }
 
-void appendRows(CsvFile& file, const vcard::Card& card, int cardNumber) {
-    const QString name = vcard::nameOf(card);
-    const QStringList addresses = card.emails.isEmpty() ? QStringList{QString()} : card.emails;
-    for (int i = 0; i < addresses.size(); ++i) {
-        QStringList row;
-        row.reserve(4 + card.folders.size());
-        row << sourceText(cardNumber, i + 1, static_cast<int>(card.emails.size())) << name << addresses[i]
-            << card.reading;
-        row += card.folders;
-        file.columns = std::max(file.columns, static_cast<int>(row.size()));
-        file.lines.push_back(std::move(row));
+QString phonesOf(const vcard::Card& card, vcard::Phone::Kind kind) {
+    QStringList numbers;
+    for (const vcard::Phone& phone : card.phones)
+        if (phone.kind == kind) numbers.append(phone.number);
+    return numbers.join(QStringLiteral(" / "));
+}
+
+QString joinNonEmpty(std::initializer_list<QString> parts) {
+    QStringList kept;
+    for (const QString& part : parts)
+        if (!part.isEmpty()) kept.append(part);
+    return kept.join(u' ');
+}
+
+// One row a card: its e-mail addresses and its folders each joined by " ::: ", which the import
+// splits again as it splits Google's cells.
+void appendRow(CsvFile& file, const vcard::Card& card, int cardNumber) {
+    QStringList row(kColumns);
+    row[Source] = QString::number(cardNumber) + QStringLiteral("件目");
+    row[Name] = cardName(card);
+    row[Address] = card.emails.join(kSeparator);
+    row[Reading] = card.reading;
+    row[Family] = card.familyName;
+    row[Given] = card.givenName;
+    row[Mobile] = phonesOf(card, vcard::Phone::Kind::Cell);
+    row[Voice] = phonesOf(card, vcard::Phone::Kind::Voice);
+    row[Fax] = phonesOf(card, vcard::Phone::Kind::Fax);
+    if (!card.addresses.isEmpty()) {
+        const vcard::PostalAddress& a = card.addresses.front();
+        row[PostalCode] = a.postalCode;
+        row[Address1] = joinNonEmpty({a.region, a.locality, a.street});
+        row[Address2] = a.extended;
     }
+    row[Remark] = joinNonEmpty({card.organization, card.note});
+    row[Groups] = card.folders.join(kSeparator);
+    file.lines.push_back(std::move(row));
 }
 
 }  // namespace
@@ -57,14 +104,28 @@ void appendRows(CsvFile& file, const vcard::Card& card, int cardNumber) {
 CsvFile vcardRowsOf(QByteArrayView bytes, EncodingChoice choice) {
     CsvFile file;
     file.encoding = encodingOf(bytes, choice);
-    file.lines.emplace_back();
-    file.columns = 4;
+    file.asciiOnly = choice == EncodingChoice::Auto && isAscii(bytes);
+    // Other encodings than the two a card's lines may name are read as the UTF-8 they turn into.
+    QByteArray utf8;
+    vcard::Charset charset = vcard::Charset::Utf8;
+    if (file.encoding == TextEncoding::Cp932) {
+        charset = vcard::Charset::Cp932;
+    } else if (file.encoding == TextEncoding::Utf8) {
+        bytes = bytes.sliced(markLength(bytes, TextEncoding::Utf8));
+    } else if (!splitsOnBytes(file.encoding)) {
+        utf8 = utf16AsUtf8(bytes, file.encoding);
+        bytes = utf8;
+    } else {
+        Cp932Decoder unused;
+        bool clean = true;
+        utf8 = decodeBytes(bytes, file.encoding, unused, &clean).toUtf8();
+        bytes = utf8;
+    }
+    file.lines.push_back(headerLine());
     int cards = 0;
-    vcard::forEachCard(bytes, file.encoding == TextEncoding::Cp932 ? vcard::Charset::Cp932 : vcard::Charset::Utf8,
-                       [&](vcard::Card&& card) { appendRows(file, card, ++cards); });
-    if (cards == 0) return CsvFile{{}, 0, 0, file.encoding};
-    file.lines.front() = headerLine(file.columns - 4);
-    file.firstLineCells = file.columns;
+    vcard::forEachCard(bytes, charset, [&](vcard::Card&& card) { appendRow(file, card, ++cards); });
+    if (cards == 0) return CsvFile{{}, 0, 0, file.encoding, file.asciiOnly};
+    file.columns = file.firstLineCells = kColumns;
     return file;
 }
 
@@ -76,8 +137,8 @@ bool isVCardFile(const QString& path) {
     if (path.endsWith(QStringLiteral(".vcf"), Qt::CaseInsensitive) ||
         path.endsWith(QStringLiteral(".vcard"), Qt::CaseInsensitive))
         return true;
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) && vcard::looksLikeVCard(f.read(4096));
+    // Only a regular file is opened: the CSV reading then refuses anything else with its reason.
+    return vcard::looksLikeVCard(firstBytesOf(path, 4096));
 }
 
 }  // namespace transfer

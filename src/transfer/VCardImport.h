@@ -7,14 +7,16 @@
 
 namespace transfer {
 
-/// The import rows of a vCard file, laid out as a CSV file with a header line: "vCard", which says
-/// which card a row comes from ("2件目（アドレス1/2）"), 名前, アドレス, ふりがな and グループ1 to グループN
-/// (N the most folders a card has). Each e-mail address of a card is a row of its own with the
-/// card's name, reading and folders; a card without one is one row without an address. The name is
-/// FN, else N. The mapping boxes find these headers as they find other programs'.
-/// The file is read in the encoding chosen; Auto detects it as the CSV import does, and a file of
-/// ASCII only is UTF-8 unless it is vCard 2.1, whose quoted-printable values phones write in Shift_JIS.
-/// A file without any card is Empty.
+/// The import rows of a vCard file, laid out as a CSV file with a header line: one row a card,
+/// "vCard" (which card: "2件目"), 名前, アドレス, ふりがな, the detail fields 姓, 名, 携帯電話, ＴＥＬ,
+/// ＦＡＸ, 郵便番号, 住所１ (region, locality and street of the first ADR), 住所２ (its extended part),
+/// 備考 (ORG and NOTE), and グループ. A card's e-mail addresses and its folders are each joined by
+/// " ::: " into one cell, which the import splits into one address (or folder) each, as it does
+/// Google's cells. The name is FN, else N, else ORG, else the first address. The mapping boxes
+/// find these headers as they find other programs'.
+/// The file is read in the encoding chosen; Auto takes a byte-order mark (UTF-8, UTF-16), else
+/// detects it as the CSV import does, and a file of ASCII only is UTF-8 unless it is vCard 2.1,
+/// whose quoted-printable values phones write in Shift_JIS. A file without any card is Empty.
 CsvFile vcardRowsOf(QByteArrayView bytes, EncodingChoice choice = EncodingChoice::Auto);
 CsvRead readVCardRows(const QString& path, EncodingChoice choice = EncodingChoice::Auto);
 

@@ -18,6 +18,7 @@ void fillMainFolderTree(models::TreeModel& tree, const std::vector<FolderNode>& 
     fillFolderTree(tree, nodes);
     tree.addNode(QString(), kUngroupedKey, kUngroupedText);
     tree.addNode(QString(), kDuplicatesKey, kDuplicatesText);
+    tree.addNode(QString(), kTrashKey, kTrashText);
 }
 
 void fillFolderTree(models::TreeModel& tree, const std::vector<FolderNode>& nodes) {

@@ -26,12 +26,12 @@ struct ChildNode {
 /// is written.
 void buildFolderTree(store::Database& db, models::TreeModel& tree);
 
-/// Builds the main window's tree: the folder tree, then the nodes "未グループリスト" and
-/// "重複チェック" at the top level after the root. Starts from an empty tree.
+/// Builds the main window's tree: the folder tree, then the nodes "未グループリスト",
+/// "重複チェック" and "ゴミ箱" at the top level after the root. Starts from an empty tree.
 void buildMainFolderTree(store::Database& db, models::TreeModel& tree);
 
-/// Empties the main window's tree and fills it with the nodes, then the nodes "未グループリスト" and
-/// "重複チェック" after the root.
+/// Empties the main window's tree and fills it with the nodes, then the nodes "未グループリスト",
+/// "重複チェック" and "ゴミ箱" after the root.
 void fillMainFolderTree(models::TreeModel& tree, const std::vector<FolderNode>& nodes);
 
 /// Adds the nodes to an empty tree in their order and opens the root onto its top-level folders;

@@ -53,6 +53,9 @@ struct Card {
     QStringList folders;
     QList<Phone> phones;
     QList<PostalAddress> addresses;
+    /// ORG, its parts joined by a space, and NOTE (the first of each).
+    QString organization;
+    QString note;
     bool operator==(const Card&) const = default;
 };
 

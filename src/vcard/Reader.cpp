@@ -24,6 +24,13 @@ QString joinNonEmpty(const QStringList& parts) {
     return kept.join(u' ');
 }
 
+// Android writes SORT-AS="family;given" where RFC 6350 separates the parts by commas.
+QStringList splitEach(const QStringList& values, QChar separator) {
+    QStringList out;
+    for (const QString& value : values) out += value.split(separator);
+    return out;
+}
+
 // Both phonetic names present give "last first" even when one of them is empty, so a reading
 // that our own export split at a space comes back exactly.
 QString readingOf(const ReadingFields& f) {
@@ -31,7 +38,7 @@ QString readingOf(const ReadingFields& f) {
     if (f.phoneticLast && !f.phoneticLast->isEmpty()) return *f.phoneticLast;
     if (f.phoneticFirst && !f.phoneticFirst->isEmpty()) return *f.phoneticFirst;
     if (f.sortString && !f.sortString->isEmpty()) return *f.sortString;
-    if (const QString sortAs = joinNonEmpty(f.sortAs); !sortAs.isEmpty()) return sortAs;
+    if (const QString sortAs = joinNonEmpty(splitEach(f.sortAs, u';')); !sortAs.isEmpty()) return sortAs;
     return joinNonEmpty(f.irmcName);
 }
 
@@ -84,6 +91,10 @@ class CardBuilder {
         } else if (p.name == "TEL") {
             const QString number = phoneNumberOf(p, text, card_.version);
             if (!number.isEmpty()) card_.phones.append({phoneKind(p), number});
+        } else if (p.name == "ORG") {
+            if (card_.organization.isEmpty()) card_.organization = joinNonEmpty(splitUnescaped(text, u';'));
+        } else if (p.name == "NOTE") {
+            if (card_.note.isEmpty()) card_.note = unescaped(text);
         } else if (p.name == "ADR") {
             card_.addresses.append(postalAddressOf(text));
         } else if (p.name == "KIND" || p.name == "X-ADDRESSBOOKSERVER-KIND") {

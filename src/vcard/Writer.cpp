@@ -108,6 +108,8 @@ void writeContacts(LineWriter& w, const Card& card, Version version) {
         w.line("ADR",
                joinEscaped({QString(), a.extended, a.street, a.locality, a.region, a.postalCode, a.country}, u';'));
     if (!card.folders.isEmpty()) w.line("CATEGORIES", joinEscaped(card.folders, u','));
+    w.text("ORG", card.organization);
+    w.text("NOTE", card.note);
 }
 
 }  // namespace

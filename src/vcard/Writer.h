@@ -12,7 +12,7 @@ namespace vcard {
 /// character). Written: VERSION (4.0, or 3.0 on request; 2.1 is written as 3.0), UID, FN, N from
 /// familyName and givenName (with SORT-AS from the reading in 4.0), the reading as SORT-STRING (3.0)
 /// and as X-PHONETIC-LAST-NAME / X-PHONETIC-FIRST-NAME split at its first space, every EMAIL, the
-/// linked e-mail addresses, TEL, ADR and CATEGORIES. Empty values are not written, except FN, which
+/// linked e-mail addresses, TEL, ADR, CATEGORIES, ORG and NOTE. Empty values are not written, except FN, which
 /// vCard requires. Reading the result with readCards() gives the card back (card.version aside), as
 /// long as its texts hold no CR and its e-mail addresses, phone numbers and folders are not empty.
 void appendCard(QByteArray& out, const Card& card, Version version = Version::V40);

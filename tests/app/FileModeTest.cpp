@@ -5,7 +5,9 @@
 #include <QFile>
 
 #include "session/DataFiles.h"
+#include "session/Session.h"
 #include "store/Transaction.h"
+#include "support/RecordingDialogs.h"
 #include "support/TempDataDir.h"
 
 using namespace testing_support;
@@ -54,6 +56,15 @@ TEST_F(FileModes, ANewDataFileItsJournalAndTheBackupAreTheUsersAlone) {
     EXPECT_EQ(modeOf(dir.file(QStringLiteral("notes.txt"))), 0644u);
     for (const QString& name : QDir(dir.path()).entryList(QDir::Files))
         EXPECT_TRUE(name == QStringLiteral("notes.txt") || modeOf(dir.file(name)) == 0600u) << name.toStdString();
+}
+
+// The lock file holds only the process id and the host, but it is no one else's business either.
+TEST_F(FileModes, TheLockFileIsTheUsersAlone) {
+    dir.createDb()->close();
+    RecordingDialogs dialogs;
+    session::Session s(dir.path(), dialogs);
+    ASSERT_EQ(s.start(), session::Session::Start::Open);
+    EXPECT_EQ(modeOf(dir.file(QStringLiteral("data.mdb.lock"))), 0600u);
 }
 
 TEST_F(FileModes, ADataFileRestoredFromTheBackupIsTheUsersAlone) {

@@ -166,7 +166,9 @@ TEST_F(Keyboard, TabVisitsTheControlsOfTheSmallerWindows) {
         {&app::MainWindow::settingsButton,
          "SettingsWindow",
          {"pageTabs", "passwordBox", "syncButton", "okButton", "cancelButton"}},
-        {&app::MainWindow::importExportButton, "ImportExportWindow", {"importButton", "exportButton"}},
+        {&app::MainWindow::importExportButton,
+         "ImportExportWindow",
+         {"importButton", "exportButton", "headerRowBox", "detailColumnsBox"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.window);

@@ -39,8 +39,8 @@ TEST_F(MainWindowStart, FirstStartMakesAnEncryptedDataFileAndTheWholeWindow) {
     EXPECT_TRUE(QFile::exists(dir.dataFile()));
     EXPECT_FALSE(fileBytes(dir.dataFile()).startsWith("SQLite format 3"));
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Pellund Ver1.11"));
-    EXPECT_EQ(form->folderTree->topLevelKeys(),
-              (QStringList{QStringLiteral("r0"), QStringLiteral("rr0"), QStringLiteral("rrr0")}));
+    EXPECT_EQ(form->folderTree->topLevelKeys(), (QStringList{QStringLiteral("r0"), QStringLiteral("rr0"),
+                                                             QStringLiteral("rrr0"), QStringLiteral("rrrr0")}));
     EXPECT_EQ(form->folderTree->text(QStringLiteral("rrr0")), QStringLiteral("重複チェック"));
     auto* delimiterBox = find<QComboBox>(form.get(), "delimiterBox");
     ASSERT_EQ(delimiterBox->count(), 6);

@@ -225,17 +225,19 @@ TEST_F(PasswordWindows, SettingsWindowLayoutTabsAndCancel) {
     EXPECT_NEAR(controls::topTwips(settings), 900, 15);
     ASSERT_EQ(settings->pageTabs->count(), 2);
     EXPECT_EQ(settings->pageTabs->tabText(0), QStringLiteral("パスワード設定"));
-    EXPECT_EQ(settings->pageTabs->tabText(1), QString());
+    EXPECT_EQ(settings->pageTabs->tabText(1), QStringLiteral("バージョン情報"));
     EXPECT_EQ(settings->passwordLabel->text(), QStringLiteral("パスワード"));
     EXPECT_EQ(settings->okButton->text(), QStringLiteral("Ｏ Ｋ"));
     EXPECT_EQ(settings->cancelButton->text(), QStringLiteral("キャンセル"));
     EXPECT_EQ(settings->passwordBox->echoMode(), QLineEdit::Password);
 
     typeText(settings->passwordBox, QStringLiteral("typed"));
+    // The second page hides the password controls, the buttons stay, and the typed text is kept.
     settings->pageTabs->setCurrentIndex(1);
-    for (QWidget* w : {static_cast<QWidget*>(settings->passwordLabel), static_cast<QWidget*>(settings->passwordBox),
-                       static_cast<QWidget*>(settings->okButton), static_cast<QWidget*>(settings->cancelButton)})
+    EXPECT_FALSE(settings->passwordBox->isVisible());
+    for (QWidget* w : {static_cast<QWidget*>(settings->okButton), static_cast<QWidget*>(settings->cancelButton)})
         EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+    settings->pageTabs->setCurrentIndex(0);
     EXPECT_EQ(settings->passwordBox->text(), QStringLiteral("typed"));
 
     QTest::mouseClick(settings->cancelButton, Qt::LeftButton);
@@ -323,7 +325,8 @@ TEST_F(PasswordWindows, DigestRowLeftBesideTheKeyGoesAfterThePassword) {
     {
         auto db = dir.createDb();
         session::storePassword(*db, QStringLiteral("old"));
-        ASSERT_NO_THROW(session::writeKeyMarker(dir.dataFile(), session::currentDigestCost()));
+        ASSERT_NO_THROW(
+            session::writeKeyMarker(dir.dataFile(), session::currentDigestCost(), session::MarkerStage::Pending));
         db->rekey(store::rawKeyText(session::derivePasswordKey(
             QStringLiteral("old"), *store::cipherSalt(dir.dataFile()), session::currentDigestCost())));
     }

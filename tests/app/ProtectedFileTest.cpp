@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QFile>
 
@@ -6,9 +7,11 @@
 #include "session/DataFiles.h"
 #include "session/PasswordDigest.h"
 #include "session/ProtectedFile.h"
+#include "session/Session.h"
 #include "session/StoredPassword.h"
 #include "store/CipherKey.h"
 #include "store/Settings.h"
+#include "support/RecordingDialogs.h"
 #include "support/TempDataDir.h"
 
 using namespace testing_support;
@@ -139,7 +142,8 @@ TEST_F(ProtectedFile, DamagedFirstPageIsToldApartFromAWrongPassword) {
 // A marker whose file never got the password's key (a set that did not finish, a marker copied
 // beside another file) only brings the prompt: the file opens with its pellund.ini key.
 TEST_F(ProtectedFile, MarkerBesideAFileWithItsPellundIniKey) {
-    ASSERT_NO_THROW(session::writeKeyMarker(dir.dataFile(), session::currentDigestCost()));
+    ASSERT_NO_THROW(
+        session::writeKeyMarker(dir.dataFile(), session::currentDigestCost(), session::MarkerStage::Pending));
     session::PasswordOpen opened = session::openWithPassword(dir.path(), QStringLiteral("anything"));
     ASSERT_NE(opened.db, nullptr);
     EXPECT_TRUE(opened.withSettingsKey);
@@ -149,7 +153,7 @@ TEST(KeyMarker, DamagedOrAbsurdMarkersAreNotRead) {
     TempDataDir dir;
     const QString marker = session::keyMarkerPath(dir.dataFile());
     EXPECT_EQ(session::readKeyMarker(dir.dataFile()).state, session::KeyMarker::State::Missing);
-    ASSERT_NO_THROW(session::writeKeyMarker(dir.dataFile(), {3, std::size_t{1} << 20}));
+    ASSERT_NO_THROW(session::writeKeyMarker(dir.dataFile(), {3, std::size_t{1} << 20}, session::MarkerStage::Set));
     const session::KeyMarker read = session::readKeyMarker(dir.dataFile());
     EXPECT_EQ(read.state, session::KeyMarker::State::Found);
     EXPECT_EQ(read.cost.passes, 3u);
@@ -165,6 +169,11 @@ TEST(KeyMarker, DamagedOrAbsurdMarkersAreNotRead) {
         "Pellund start-up password key 2\nargon2id passes=2 memory=8192\n",
         "Pellund start-up password key 1\nscrypt passes=2 memory=8192\n",
     };
+    // Not a file at all: read without waiting for a writer.
+    ASSERT_TRUE(QFile::remove(marker));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(marker).constData(), 0600), 0);
+    EXPECT_EQ(session::readKeyMarker(dir.dataFile()).state, session::KeyMarker::State::Damaged);
+    ASSERT_TRUE(QFile::remove(marker));
     for (const QByteArray& text : damaged) {
         QFile f(marker);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -173,6 +182,102 @@ TEST(KeyMarker, DamagedOrAbsurdMarkersAreNotRead) {
         EXPECT_EQ(session::readKeyMarker(dir.dataFile()).state, session::KeyMarker::State::Damaged)
             << text.toStdString();
     }
+}
+
+// The marker's cost obeys the bounds of the password rows: each bound is read, one step beyond it
+// is damage.
+TEST(KeyMarker, CostIsBoundedLikeThePasswordRows) {
+    constexpr unsigned long long kGiB = 1ull << 30;
+    struct Case {
+        unsigned long long passes;
+        unsigned long long memory;
+        bool found;
+    };
+    const Case cases[] = {
+        {1, 8192, true},              // libsodium's least
+        {0, 8192, false},             // no pass
+        {1, 8191, false},             // below the least memory
+        {10, 8192, true},             // the most passes
+        {11, 8192, false},            // one pass more
+        {1, 4 * kGiB, true},          // the most memory, and 16 times the program's work
+        {1, 4 * kGiB + 1024, false},  // beyond both
+        {8, kGiB / 2, true},          // 16 times the program's work
+        {8, kGiB / 2 + 1024, false},  // a little more work
+        {2, 2 * kGiB + 1024, false},  // the same, through the memory
+        {64, kGiB, false},            // 128 times the program's work
+        {3, 1ull << 60, false},       // beyond any machine
+    };
+    TempDataDir dir;
+    for (const Case& c : cases) {
+        QFile f(session::keyMarkerPath(dir.dataFile()));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("Pellund start-up password key 1\nargon2id passes=" + QByteArray::number(c.passes) +
+                " memory=" + QByteArray::number(c.memory) + "\nset\n");
+        f.close();
+        const session::KeyMarker marker = session::readKeyMarker(dir.dataFile());
+        EXPECT_EQ(marker.state == session::KeyMarker::State::Found, c.found) << c.passes << " " << c.memory;
+        if (c.found) {
+            EXPECT_EQ(marker.cost.passes, c.passes);
+            EXPECT_EQ(marker.cost.memoryBytes, c.memory);
+            EXPECT_FALSE(marker.pending);
+        }
+    }
+    // No more memory than the machine has, whatever the fixed limits allow.
+    EXPECT_TRUE(session::costIsWithinBounds({2, kGiB}, kGiB));
+    EXPECT_FALSE(session::costIsWithinBounds({2, kGiB + 1024}, kGiB));
+    // The derivation refuses such a cost before it starts: this would take minutes.
+    EXPECT_THROW(session::derivePasswordKey(QStringLiteral("pw"), QByteArray(16, 'a'), {64, kGiB}), std::runtime_error);
+}
+
+// A marker beyond the bounds stops the start-up before anything is derived or read, and says so;
+// the file and the marker stay as they were.
+TEST(KeyMarker, BeyondTheBoundsTheStartSaysItIsDamagedAndTouchesNothing) {
+    TempDataDir dir;
+    insertAddress(*dir.createDb(), QStringLiteral("山田"), QStringLiteral("y@example.jp"));
+    const QString path = session::keyMarkerPath(dir.dataFile());
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Pellund start-up password key 1\nargon2id passes=64 memory=1073741824\nset\n");
+    }
+    const QByteArray data = fileBytes(dir.dataFile()), marker = fileBytes(path);
+    RecordingDialogs dialogs;
+    session::Session s(dir.path(), dialogs);
+    EXPECT_EQ(s.start(), session::Session::Start::Quit);
+    EXPECT_EQ(dialogs.told, QStringList{QStringLiteral("tellKeyMarkerDamaged")});
+    EXPECT_FALSE(dialogs.askedForPassword);
+    EXPECT_EQ(fileBytes(dir.dataFile()), data);
+    EXPECT_EQ(fileBytes(path), marker);
+}
+
+// A pending marker beside a file that still has its pellund.ini key: the start opens the file
+// without a password and tells the user that none is set; the marker goes only after that. Beside
+// a file with the password's key it brings the prompt, and the password makes it a set marker.
+TEST(KeyMarker, APendingMarkerIsSettledByTheKeyTheFileHas) {
+    const session::ScopedDigestCost cheap{{1, 8192}};
+    TempDataDir dir;
+    insertAddress(*dir.createDb(), QStringLiteral("山田"), QStringLiteral("y@example.jp"));
+    session::writeKeyMarker(dir.dataFile(), session::currentDigestCost(), session::MarkerStage::Pending);
+    {
+        RecordingDialogs dialogs;
+        session::Session s(dir.path(), dialogs);
+        EXPECT_EQ(s.start(), session::Session::Start::Open);
+        EXPECT_EQ(dialogs.told, QStringList{QStringLiteral("tellPasswordSettingInterrupted")});
+        EXPECT_EQ(session::dataFileMarker(dir.path()).state, session::KeyMarker::State::Missing);
+        EXPECT_EQ(scalar(s.db(), QStringLiteral("SELECT count(*) FROM メール")), QStringLiteral("1"));
+        session::changeStartupPassword(s.db(), dir.path(), QStringLiteral("pw"));
+    }
+    EXPECT_FALSE(session::dataFileMarker(dir.path()).pending);
+    session::writeKeyMarker(dir.dataFile(), session::currentDigestCost(), session::MarkerStage::Pending);
+    RecordingDialogs dialogs;
+    session::Session s(dir.path(), dialogs);
+    EXPECT_EQ(s.start(), session::Session::Start::Password);
+    EXPECT_EQ(s.unlock(QStringLiteral("other")), session::Session::Unlock::Wrong);
+    EXPECT_EQ(s.unlock(QStringLiteral("pw")), session::Session::Unlock::Opened);
+    EXPECT_TRUE(dialogs.told.isEmpty());
+    const session::KeyMarker marker = session::dataFileMarker(dir.path());
+    EXPECT_EQ(marker.state, session::KeyMarker::State::Found);
+    EXPECT_FALSE(marker.pending);
 }
 
 TEST(PasswordKey, DependsOnPasswordSaltAndCost) {

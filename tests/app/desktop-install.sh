@@ -17,9 +17,14 @@ desktop-file-validate "$prefix/share/applications/org.pellund.Pellund.desktop"
 appstreamcli validate --no-net "$prefix/share/metainfo/org.pellund.Pellund.metainfo.xml" >/dev/null
 grep -qx 'Categories=Office;ContactManagement;' "$prefix/share/applications/org.pellund.Pellund.desktop"
 grep -q '^Name\[ja\]=' "$prefix/share/applications/org.pellund.Pellund.desktop"
+# The file manager offers Pellund for address files and hands it the files chosen.
+grep -qx 'Exec=pellund %F' "$prefix/share/applications/org.pellund.Pellund.desktop"
+grep -qx 'MimeType=text/vcard;text/x-vcard;text/csv;' "$prefix/share/applications/org.pellund.Pellund.desktop"
 
-help=$(QT_QPA_PLATFORM=no-such-display "$prefix/bin/pellund" --help)
-[[ $help == 使い方:\ pellund* ]] || { echo "unexpected --help: $help"; exit 1; }
+help=$(LANGUAGE= LC_ALL= LANG=ja_JP.UTF-8 QT_QPA_PLATFORM=no-such-display "$prefix/bin/pellund" --help)
+[[ $help == 使い方:\ pellund* ]] || { echo "unexpected --help under ja: $help"; exit 1; }
+help=$(LANGUAGE= LC_ALL=C.UTF-8 QT_QPA_PLATFORM=no-such-display "$prefix/bin/pellund" --help)
+[[ $help == Usage:\ pellund* ]] || { echo "unexpected --help under C: $help"; exit 1; }
 version=$(QT_QPA_PLATFORM=no-such-display "$prefix/bin/pellund" --version)
 [[ $version == "Pellund 1.11" ]] || { echo "unexpected --version: $version"; exit 1; }
 # Without them the program does try to open its window, which this display cannot give.

@@ -125,9 +125,9 @@ TEST_P(ActionFaults, ARegisterIsSavedWholeOrNotAtAllAndTheMessageSaysWhich) {
         EXPECT_EQ(queryRows(s.db(), u("SELECT キー FROM コード WHERE 区分 = 'メール' ORDER BY ID")),
                   (QStringList{u("A\\B"), u("A\\D\\E"), u("G\\F")}));
         EXPECT_EQ(scalar(s.db(), u("SELECT n.姓 FROM メール m JOIN 名簿 n ON n.ID = m.予備１")), u("新田"));
-        EXPECT_EQ(s.mainTree(),
-                  (QStringList{u("r0:ルート"), u(" r0r1:A"), u("  r0r1r2:B"), u("  r0r1r3:D"), u("   r0r1r3r4:E"),
-                               u(" r0r5:G"), u("  r0r5r6:F"), u("rr0:未グループリスト"), u("rrr0:重複チェック")}));
+        EXPECT_EQ(s.mainTree(), (QStringList{u("r0:ルート"), u(" r0r1:A"), u("  r0r1r2:B"), u("  r0r1r3:D"),
+                                             u("   r0r1r3r4:E"), u(" r0r5:G"), u("  r0r5r6:F"),
+                                             u("rr0:未グループリスト"), u("rrr0:重複チェック"), u("rrrr0:ゴミ箱")}));
         EXPECT_EQ(mirrorRows(s.db()), (QStringList{u("r0:ルート"), u("r0r1:A"), u("r0r1r2:B"), u("r0r1r3:D"),
                                                    u("r0r1r3r4:E"), u("r0r5:G"), u("r0r5r6:F")}));
         break;
@@ -194,7 +194,7 @@ TEST_P(ActionFaults, AFailedFolderEditLeavesTreeMirrorAndLogAsTheyWere) {
         ASSERT_FALSE(openWindow<editor::AddressEditor>("AddressEditor")) << c.name;
         EXPECT_EQ(queryRows(s.db(), u("SELECT キー FROM コード WHERE 区分 = 'メール' ORDER BY ID")), leaves) << c.name;
         const QStringList mainTree = s.mainTree();
-        EXPECT_EQ(Session::asMirror(mainTree.mid(0, mainTree.size() - 2)), s.sortedMirror()) << c.name;
+        EXPECT_EQ(Session::asMirror(mainTree.mid(0, mainTree.size() - 3)), s.sortedMirror()) << c.name;
     }
     RecordProperty("failures", failures);
     if (GetParam() != FaultVfs::Op::Read) {

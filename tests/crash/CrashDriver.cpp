@@ -12,8 +12,11 @@
 //                                        only folder F(i-1) renamed to F(i), then "登録" with the
 //                                        name v(i) and the detail 姓 s(i)
 //   pellund_crash_driver delete DIR      deletes every address, lowest ID first, as "削除" does
+//   pellund_crash_driver merge DIR N     merges the addresses 2k+1 and 2k+2 for k = 0 .. N-1 with the
+//                                        merge window's defaults, as its "統合" does
 // It prints "ready" once the data file is open, then does the work and prints "done".
 #include <QCoreApplication>
+#include <QDateTime>
 #include <cstdio>
 
 #include "book/Addresses.h"
@@ -24,6 +27,7 @@
 #include "transfer/CsvImport.h"
 #include "tree/FolderEdits.h"
 #include "tree/NodeMirror.h"
+#include "undo/Merge.h"
 
 namespace {
 
@@ -110,6 +114,17 @@ int deleteAll(const QString& dir) {
     return 0;
 }
 
+int mergePairs(const QString& dir, int n) {
+    auto db = session::openOrCreateDataFile(dir);
+    say("ready");
+    for (std::int64_t k = 0; k < n; ++k) {
+        const std::vector<undo::MergeCandidate> c = undo::readCandidates(*db, {2 * k + 1, 2 * k + 2});
+        undo::mergeAddresses(*db, c, undo::defaultChoice(c), QDateTime::currentDateTimeUtc());
+    }
+    say("done");
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -120,8 +135,10 @@ int main(int argc, char** argv) {
     if (args.size() == 4 && args[1] == QStringLiteral("register")) return registerNew(args[2], args[3].toInt());
     if (args.size() == 4 && args[1] == QStringLiteral("rename")) return renameThenRegister(args[2], args[3].toInt());
     if (args.size() == 3 && args[1] == QStringLiteral("delete")) return deleteAll(args[2]);
+    if (args.size() == 4 && args[1] == QStringLiteral("merge")) return mergePairs(args[2], args[3].toInt());
     std::fputs(
-        "usage: pellund_crash_driver backup DIR | import DIR FILE | register DIR N | rename DIR N | delete DIR\n",
+        "usage: pellund_crash_driver backup DIR | import DIR FILE | register DIR N | rename DIR N | delete DIR | "
+        "merge DIR N\n",
         stderr);
     return 64;
 }

@@ -267,4 +267,37 @@ TEST(Crash, KilledDuringDeletesLeavesTheLastAddressesWhole) {
     killRepeatedly(dir, {u("delete"), dir.path()}, 50, 31, deleteDamage);
 }
 
+// The driver merges the pairs (2k+1, 2k+2) in turn: 2k+1 "m<k>" in F<k>a, 2k+2 "merged<k>" in
+// F<k>b. A whole merge keeps 2k+1 as "merged<k>" in both folders, 2k+2 in the trash and an undo
+// step naming it; an unmerged pair stands as it was. Merges happen in order, each whole.
+QString mergeDamage(store::Database& db) {
+    const int pairs = 8;
+    bool merging = true;
+    for (int k = 0; k < pairs; ++k) {
+        const QString kept = queryRows(db, u("SELECT 名前, キー FROM メール WHERE ID = %1").arg(2 * k + 1)).join(u';');
+        const QString other = queryRows(db, u("SELECT 名前, キー FROM メール WHERE ID = %1").arg(2 * k + 2)).join(u';');
+        const QString trashed = queryRows(db, u("SELECT 名前 FROM ゴミ箱 WHERE ID = %1").arg(2 * k + 2)).join(u';');
+        const QString step = scalar(db, u("SELECT count(*) FROM 取消対象 WHERE ID = %1").arg(2 * k + 2));
+        const QString merged = u("merged%1|F%1a/F%1b/;;merged%1;1").arg(k);
+        const QString whole = u("m%1|F%1a/;merged%1|F%1b/;;0").arg(k);
+        const QString now = kept + QChar(u';') + other + QChar(u';') + trashed + QChar(u';') + step;
+        if (merging && now == merged) continue;
+        merging = false;
+        if (now != whole) return u("pair ") + QString::number(k) + u(": ") + now;
+    }
+    return {};
+}
+
+TEST(Crash, KilledDuringMergesLeavesEachMergeWholeOrUndone) {
+    TempDataDir dir;
+    {
+        auto db = dir.createDb();
+        for (int k = 0; k < 8; ++k) {
+            insertAddress(*db, u("m%1").arg(k), u("p%1@example.jp").arg(k), {}, u("F%1a/").arg(k));
+            insertAddress(*db, u("merged%1").arg(k), u("p%1@example.jp").arg(k), {}, u("F%1b/").arg(k));
+        }
+    }
+    killRepeatedly(dir, {u("merge"), dir.path(), u("8")}, 50, 37, mergeDamage);
+}
+
 }  // namespace

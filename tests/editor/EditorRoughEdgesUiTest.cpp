@@ -348,7 +348,7 @@ TEST_F(EditorRoughEdges, MovingBesideAFolderOfTheSameNameAsksAndMergesThem) {
               (QStringList{u("学校\\友人\\幼なじみ"), u("学校\\友人\\同僚"), u("学校\\先生"), u("家族")}));
     EXPECT_EQ(mainTree(), (QStringList{u("r0:ルート"), u(" r0r1:学校"), u("  r0r1r2:友人"), u("   r0r1r2r3:幼なじみ"),
                                        u("   r0r1r2r4:同僚"), u("  r0r1r5:先生"), u(" r0r6:家族"),
-                                       u("rr0:未グループリスト"), u("rrr0:重複チェック")}));
+                                       u("rr0:未グループリスト"), u("rrr0:重複チェック"), u("rrrr0:ゴミ箱")}));
 }
 
 }  // namespace

@@ -163,8 +163,9 @@ TEST_F(FolderEdit, AddedFoldersTakeKeysFromTheNextNodeNumberAndReachTheMainTreeO
     EXPECT_TRUE(form->isEnabled());
     EXPECT_EQ(folderRows(), (QStringList{u("A\\B"), u("A\\C"), u("D"), u("新"), u("A")}));
     // The two folders A become one; 新 is in no address and still shows.
-    EXPECT_EQ(mainTree(), (QStringList{u("r0:ルート"), u(" r0r1:A"), u("  r0r1r2:B"), u("  r0r1r3:C"), u(" r0r4:D"),
-                                       u(" r0r5:新"), u("rr0:未グループリスト"), u("rrr0:重複チェック")}));
+    EXPECT_EQ(mainTree(),
+              (QStringList{u("r0:ルート"), u(" r0r1:A"), u("  r0r1r2:B"), u("  r0r1r3:C"), u(" r0r4:D"), u(" r0r5:新"),
+                           u("rr0:未グループリスト"), u("rrr0:重複チェック"), u("rrrr0:ゴミ箱")}));
     EXPECT_EQ(setOf(inBandD), u("A\\B/D/"));
 }
 
@@ -219,7 +220,7 @@ TEST_F(FolderEdit, RenameThenMoveKeepsTheNewNameAndTheSaveRewritesTheAddresses) 
     EXPECT_EQ(setOf(inAB), u("AB/"));
     EXPECT_EQ(folderRows(), (QStringList{u("A\\X"), u("A\\C"), u("A\\E")}));
     EXPECT_EQ(mainTree(), (QStringList{u("r0:ルート"), u(" r0r1:A"), u("  r0r1r2:X"), u("  r0r1r3:C"), u("  r0r1r4:E"),
-                                       u("rr0:未グループリスト"), u("rrr0:重複チェック")}));
+                                       u("rr0:未グループリスト"), u("rrr0:重複チェック"), u("rrrr0:ゴミ箱")}));
 }
 
 TEST_F(FolderEdit, DeleteAsksAboutTheFolderAndTakesItsSubfolders) {
@@ -250,7 +251,8 @@ TEST_F(FolderEdit, AnEmptyTreeLeavesNoFolderRowAndTheMainTreeShowsOnlyItsEntries
     }
     save();
     EXPECT_TRUE(folderRows().isEmpty());
-    EXPECT_EQ(mainTree(), (QStringList{u("r0:ルート"), u("rr0:未グループリスト"), u("rrr0:重複チェック")}));
+    EXPECT_EQ(mainTree(),
+              (QStringList{u("r0:ルート"), u("rr0:未グループリスト"), u("rrr0:重複チェック"), u("rrrr0:ゴミ箱")}));
     EXPECT_EQ(setOf(inBandD), u(" "));
     EXPECT_EQ(setOf(inD), u(" "));
 }
@@ -347,7 +349,7 @@ TEST_F(FolderEdit, CloseBoxDiscardsTheFolderEdits) {
     EXPECT_EQ(folderRows(), (QStringList{u("A\\B"), u("A\\C"), u("D")}));
     EXPECT_EQ(setOf(inBandD), u("A\\B/D/"));
     EXPECT_EQ(mainTree(), (QStringList{u("r0:ルート"), u(" r0r1:A"), u("  r0r1r2:B"), u("  r0r1r3:C"), u(" r0r4:D"),
-                                       u("rr0:未グループリスト"), u("rrr0:重複チェック")}));
+                                       u("rr0:未グループリスト"), u("rrr0:重複チェック"), u("rrrr0:ゴミ箱")}));
     // The next visit starts a new log.
     ASSERT_TRUE(openEditor());
     EXPECT_TRUE(renameLog().isEmpty());

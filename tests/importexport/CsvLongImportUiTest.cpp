@@ -36,7 +36,7 @@ class LongImport : public CsvWindowsTest {
     importexport::ImportMappingWindow* openMapped() {
         importexport::ImportMappingWindow* window = openMappingWindow(writeFile("long.csv", numberedLines()));
         if (window)
-            for (int i = 0; i < 4; ++i) window->mappingBoxes()[static_cast<size_t>(i)]->setCurrentIndex(i);
+            for (int i = 0; i < 4; ++i) window->mappingBoxes()[static_cast<size_t>(i)]->setCurrentIndex(i + 1);
         return window;
     }
 

@@ -112,16 +112,33 @@ TEST_F(MappingWindow, KnownHeadersArePickedAndTheUserCanStillChangeEverything) {
     EXPECT_EQ(window->addressBox->currentText(), u("E-mail 1 - Value"));
     EXPECT_EQ(window->readingBox->currentText(), u("Yomi Name"));
     EXPECT_EQ(window->groupColumnBoxes()[0]->currentText(), u("Group Membership"));
-    EXPECT_EQ(window->groupColumnBoxes()[1]->currentIndex(), -1);
+    EXPECT_EQ(window->groupColumnBoxes()[1]->currentText(), u("（なし）"));
 
-    // The user takes the family name instead and imports the header line too.
+    // The user takes the family name instead and imports the header line too; its two address
+    // cells give two addresses.
     window->nameBox->setCurrentIndex(window->nameBox->findText(u("Family Name")));
     QTest::mouseClick(window->headerBox, Qt::LeftButton);
     EXPECT_EQ(window->lineCountLabel->text(), u("全3件"));
     QTest::mouseClick(window->okButton, Qt::LeftButton);
-    EXPECT_TRUE(messages.shown().isEmpty()) << messages.shown().join(u'|').toStdString();
+    EXPECT_EQ(messages.shown(), QStringList{u("4件のアドレスを取り込みました。\n詳細情報を3件作りました。\n"
+                                              "新しいフォルダを2件作りました。")});
     EXPECT_EQ(scalar(mainWindow->db(), u("SELECT group_concat(名前, '|') FROM メール WHERE ID > 1")),
-              u("Family Name|佐藤|Ñúñez"));
+              u("Family Name|Family Name|佐藤|Ñúñez"));
+}
+
+// A box the window filled from the header is emptied with （なし）; an ASCII file is named so.
+TEST_F(MappingWindow, APrefilledBoxCanBeEmptiedAndAnAsciiFileIsNamed) {
+    importexport::ImportMappingWindow* window = openMappingWindow(
+        writeFile("ascii.csv",
+                  "Name,E-mail 1 - Value,Yomi Name,Group Membership\r\nAnn,ann@x.jp,ann,* myContacts ::: Friends\r\n"));
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->encodingBox->currentText(), u("自動判定（ASCII）"));
+    EXPECT_EQ(window->readingBox->currentText(), u("Yomi Name"));
+    window->readingBox->setCurrentIndex(window->readingBox->findText(u("（なし）")));
+    window->groupColumnBoxes()[0]->setCurrentIndex(0);
+    QTest::mouseClick(window->okButton, Qt::LeftButton);
+    EXPECT_EQ(queryRows(mainWindow->db(), u("SELECT 名前,アドレス,ふりがな,キー FROM メール WHERE ID > 1")),
+              QStringList{u("Ann|ann@x.jp| | ")});
 }
 
 TEST_F(MappingWindow, OurOwnExportIsMappedWithEveryFolderColumnAndNoHeader) {
@@ -162,7 +179,7 @@ TEST_F(MappingWindow, TheEncodingBoxShowsWhatWasDetectedAndReadsTheFileAgainWhen
     QTest::mouseClick(window->okButton, Qt::LeftButton);
     EXPECT_EQ(scalar(mainWindow->db(), u("SELECT group_concat(ふりがな, '|') FROM メール WHERE ID > 1")),
               u("ﾐｷ|ﾅｵ|ﾏｲ"));
-    EXPECT_TRUE(messages.shown().isEmpty()) << messages.shown().join(u'|').toStdString();
+    EXPECT_EQ(messages.shown(), QStringList{u("3件のアドレスを取り込みました。")});
 }
 
 TEST_F(MappingWindow, ReadingAFileInTheWrongEncodingWarnsAboutTheLinesItCannotRead) {

@@ -78,6 +78,22 @@ TEST_F(CsvWindows, ExportWritesEveryAddressTellsTheUserAndCloses) {
     EXPECT_TRUE(mainWindow->isEnabled());
 }
 
+// The two ticks give the header line and the detail columns; the folders then share one cell.
+TEST_F(CsvWindows, ExportTicksAddTheHeaderAndTheDetailColumns) {
+    insertAddress(mainWindow->db(), u("伊藤 博"), u("ito@x.jp"), u("いとう"), u("A/B/"));
+    mainWindow->db().execute(u("INSERT INTO 名簿 (姓,名,携帯電話,メール) VALUES('伊藤','博','090',?)"),
+                             {scalar(mainWindow->db(), u("SELECT MAX(ID) FROM メール"))});
+    importexport::ImportExportWindow* window = openImportExport();
+    ASSERT_TRUE(window);
+    QTest::mouseClick(window->headerRowBox, Qt::LeftButton);
+    QTest::mouseClick(window->detailColumnsBox, Qt::LeftButton);
+    dialogs.queueFileName(dir.file(u("list")));
+    QTest::mouseClick(window->exportButton, Qt::LeftButton);
+    EXPECT_EQ(fileBytes(dir.file(u("list.csv"))),
+              cp932(u("名前,アドレス,ふりがな,グループ,姓,名,携帯電話,備考,郵便番号,ＴＥＬ,ＦＡＸ,住所１,住所２\r\n"
+                      "既存,old@x.jp,きそん,,,,,,,,,,\r\n伊藤 博,ito@x.jp,いとう,A ::: B,伊藤,博,090,,,,,,\r\n")));
+}
+
 TEST_F(CsvWindows, ExportCancelledOrUnwritableKeepsTheWindowOpen) {
     importexport::ImportExportWindow* window = openImportExport();
     ASSERT_TRUE(window);
@@ -116,13 +132,16 @@ TEST_F(CsvWindows, PreviewCountsTheLinesWithAndWithoutTheHeader) {
     EXPECT_EQ(mappingWindow->previewGrid->rows().rowCount(), 12);
     EXPECT_EQ(mappingWindow->previewGrid->rows().columnCount(), 3);
     EXPECT_EQ(mappingWindow->previewGrid->rows().text(11, 1), u("p11@x.jp"));
+    // （なし） first, so that any pick can be taken back.
     for (QComboBox* box : mappingWindow->mappingBoxes()) {
-        EXPECT_EQ(box->count(), 3);
-        EXPECT_EQ(box->itemText(1), u("連絡先"));
-        EXPECT_EQ(box->currentIndex(), -1);
+        EXPECT_EQ(box->count(), 4);
+        EXPECT_EQ(box->itemText(0), u("（なし）"));
+        EXPECT_EQ(box->itemText(2), u("連絡先"));
+        EXPECT_EQ(box->currentIndex(), 0);
     }
     EXPECT_EQ(mappingWindow->groupColumnBoxes()[9]->geometry(), controls::twipsRect(3840, 4170, 1695, 300));
-    EXPECT_EQ(mappingWindow->groupColumnLabel9->text(), u("グループ９"));
+    EXPECT_EQ(mappingWindow->groupColumnLabel0->text(), u("グループ１"));
+    EXPECT_EQ(mappingWindow->groupColumnLabel9->text(), u("グループ１０"));
 
     auto rowZeroBack = [mappingWindow](int c) {
         return mappingWindow->previewGrid->model()->index(0, c).data(Qt::BackgroundRole).value<QColor>();
@@ -142,9 +161,9 @@ TEST_F(CsvWindows, OnlyTheAddressMappedImportsEveryLineAfterTheHeaderAndClosesBo
     importexport::ImportMappingWindow* mappingWindow = openMappingWindow(writeFile("twelve.csv", twelveLines()));
     ASSERT_TRUE(mappingWindow);
     QTest::mouseClick(mappingWindow->headerBox, Qt::LeftButton);
-    mappingWindow->addressBox->setCurrentIndex(1);
+    mappingWindow->addressBox->setCurrentIndex(2);
     QTest::mouseClick(mappingWindow->okButton, Qt::LeftButton);
-    EXPECT_TRUE(messages.shown().isEmpty());
+    EXPECT_EQ(messages.shown(), QStringList{u("11件のアドレスを取り込みました。")});
     EXPECT_EQ(addressCount(), 12);
     EXPECT_EQ(scalar(mainWindow->db(),
                      u("SELECT 名前 || '|' || ふりがな || '|' || キー FROM メール WHERE アドレス = 'p7@x.jp'")),
@@ -159,7 +178,7 @@ TEST_F(CsvWindows, OnlyTheAddressMappedImportsEveryLineAfterTheHeaderAndClosesBo
 TEST_F(CsvWindows, WithoutNameAddressOrReadingMappedNothingIsImported) {
     importexport::ImportMappingWindow* mappingWindow = openMappingWindow(writeFile("twelve.csv", twelveLines()));
     ASSERT_TRUE(mappingWindow);
-    mappingWindow->groupColumnBoxes()[0]->setCurrentIndex(0);
+    mappingWindow->groupColumnBoxes()[0]->setCurrentIndex(1);
     QTest::mouseClick(mappingWindow->okButton, Qt::LeftButton);
     EXPECT_EQ(messages.shown(), QStringList{kNoMapping});
     EXPECT_EQ(openWindow<importexport::ImportMappingWindow>("ImportMappingWindow"), mappingWindow);
@@ -170,9 +189,10 @@ TEST_F(CsvWindows, GroupCellsBecomeFoldersListedOnce) {
     importexport::ImportMappingWindow* mappingWindow =
         openMappingWindow(writeFile("groups.csv", cp932(u("n1,A/B, \r\nn2,A/B, \r\n"))));
     ASSERT_TRUE(mappingWindow);
-    mappingWindow->nameBox->setCurrentIndex(0);
-    mappingWindow->groupColumnBoxes()[0]->setCurrentIndex(1);
-    mappingWindow->groupColumnBoxes()[1]->setCurrentIndex(2);
+    mappingWindow->nameBox->setCurrentIndex(1);
+    mappingWindow->groupColumnBoxes()[0]->setCurrentIndex(2);
+    mappingWindow->groupColumnBoxes()[1]->setCurrentIndex(3);
+    QTest::mouseClick(mappingWindow->keepWithoutAddressBox, Qt::LeftButton);  // names only
     QTest::mouseClick(mappingWindow->okButton, Qt::LeftButton);
     store::Database& db = mainWindow->db();
     EXPECT_EQ(
@@ -188,10 +208,11 @@ TEST_F(CsvWindows, LinesWiderThanTheFirstGetColumnsAndMappingItems) {
     ASSERT_TRUE(mappingWindow);
     EXPECT_EQ(mappingWindow->previewGrid->rows().columnCount(), 5);
     EXPECT_EQ(mappingWindow->previewGrid->rows().text(1, 4), u("G2"));
-    EXPECT_EQ(mappingWindow->groupColumnBoxes()[1]->itemText(4), u("（5列目）"));
-    mappingWindow->nameBox->setCurrentIndex(0);
-    mappingWindow->groupColumnBoxes()[0]->setCurrentIndex(3);
-    mappingWindow->groupColumnBoxes()[1]->setCurrentIndex(4);
+    EXPECT_EQ(mappingWindow->groupColumnBoxes()[1]->itemText(5), u("（5列目）"));
+    mappingWindow->nameBox->setCurrentIndex(1);
+    mappingWindow->groupColumnBoxes()[0]->setCurrentIndex(4);
+    mappingWindow->groupColumnBoxes()[1]->setCurrentIndex(5);
+    QTest::mouseClick(mappingWindow->keepWithoutAddressBox, Qt::LeftButton);  // names only
     QTest::mouseClick(mappingWindow->okButton, Qt::LeftButton);
     EXPECT_EQ(scalar(mainWindow->db(), u("SELECT キー FROM メール WHERE 名前 = 'd'")), u("G1/G2/"));
     EXPECT_EQ(scalar(mainWindow->db(), u("SELECT キー FROM メール WHERE 名前 = 'a'")), u(" "));
@@ -222,7 +243,7 @@ TEST_F(CsvWindows, UndecodableBytesAreReportedBeforeThePreviewOpens) {
 TEST_F(CsvWindows, CancelAndTheCloseBoxLeaveTheDatabaseAlone) {
     importexport::ImportMappingWindow* mappingWindow = openMappingWindow(writeFile("twelve.csv", twelveLines()));
     ASSERT_TRUE(mappingWindow);
-    mappingWindow->addressBox->setCurrentIndex(1);
+    mappingWindow->addressBox->setCurrentIndex(2);
     QTest::mouseClick(mappingWindow->cancelButton, Qt::LeftButton);
     EXPECT_FALSE(openWindow<QWidget>("ImportMappingWindow"));
     EXPECT_TRUE(importExport->isVisible());

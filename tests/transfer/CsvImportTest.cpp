@@ -49,16 +49,24 @@ QStringList folderRows(store::Database& db) {
     return out;
 }
 
-// A small file in tests/transfer/data, made in the layout of another program's export.
-transfer::ImportMapping columns(std::initializer_list<std::pair<int, int>> boxToColumn) {
+// Every line becomes an address, doubles and lines without an address too: the boxes alone, as
+// the window's two ticks can make it.
+transfer::ImportMapping everyLine() {
     transfer::ImportMapping m;
+    m.keepLinesWithoutAddress = true;
+    m.skipKnown = false;
+    return m;
+}
+
+transfer::ImportMapping columns(std::initializer_list<std::pair<int, int>> boxToColumn) {
+    transfer::ImportMapping m = everyLine();
     for (auto [box, column] : boxToColumn) m.column[static_cast<size_t>(box)] = column;
     return m;
 }
 
 // Every box mapped to the column of its own number: how an exported file is read back.
 transfer::ImportMapping identity() {
-    transfer::ImportMapping m;
+    transfer::ImportMapping m = everyLine();
     for (int i = 0; i < transfer::ImportMapping::kBoxes; ++i) m.column[static_cast<size_t>(i)] = i;
     return m;
 }
@@ -203,9 +211,10 @@ TEST_F(Import, ExportsOfOtherProgramsGiveTheirAddressesWhole) {
          columns({{0, 0}, {1, 9}, {2, 3}, {3, 7}}),
          10,
          {{1, 6, "会議は月曜,\n場所は\"本社\""}, {3, 6, ""}},
-         {{u("佐藤 次郎"), u("jiro@example.jp"), u("さとう じろう"), u("* myContacts ::: 仕事/")},
-          {u("Brown, Ann"), u("ann@example.com"), u(" "), u("* myContacts/")},
-          {u("ﾐｷ"), u("miki@example.jp"), u("ﾐｷ"), u("* myContacts ::: 友人/")}}},
+         // One folder a group; Google's own group is none.
+         {{u("佐藤 次郎"), u("jiro@example.jp"), u("さとう じろう"), u("仕事/")},
+          {u("Brown, Ann"), u("ann@example.com"), u(" "), u(" ")},
+          {u("ﾐｷ"), u("miki@example.jp"), u("ﾐｷ"), u("友人/")}}},
         {"outlook.csv",  // CP932, CR LF, every field quoted
          columns({{0, 3}, {1, 2}, {3, 4}}),
          6,
@@ -272,7 +281,10 @@ TEST_F(Import, RoundTripOfHostileValuesGivesBackEveryValue) {
     ASSERT_EQ(file.lines.size(), original.size());
     EXPECT_EQ(file.columns, 13);
     transfer::importAddresses(*db, cellsOf(file), 0, static_cast<int>(file.lines.size()) - 1, identity());
-    EXPECT_EQ(addresses(*db), original);
+    // An address of line breaks alone is no address: its line comes back with the blank marker.
+    std::vector<Address> expected = original;
+    expected[4].address = u(" ");
+    EXPECT_EQ(addresses(*db), expected);
 }
 
 }  // namespace

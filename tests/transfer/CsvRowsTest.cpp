@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <thread>
 
 #include "support/Cp932.h"
 #include "support/Text.h"
@@ -157,24 +155,6 @@ TEST(CsvFileRows, AnEmptyOrMissingFileHasNoRows) {
     EXPECT_EQ(transfer::scanCsvFile(f.fileName()).error, transfer::CsvReadError::Empty);
     EXPECT_EQ(transfer::scanCsvFile(dir.filePath(QStringLiteral("none.csv"))).error,
               transfer::CsvReadError::CannotOpen);
-}
-
-// A pipe can be read only once and cannot be mapped: its bytes are kept, and its rows read from them.
-TEST(CsvFileRows, APipeIsReadWholeAndItsRowsComeFromWhatWasRead) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("pipe.csv"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-    std::thread writer([&path] {
-        QFile f(path);
-        if (f.open(QIODevice::WriteOnly)) f.write(cp932(u("山田,y@x.jp\r\n\"a\r\nb\",c\r\n")));
-    });
-    const transfer::CsvScan scan = transfer::scanCsvFile(path);
-    writer.join();
-    ASSERT_TRUE(scan.rows);
-    ASSERT_EQ(scan.rows->rowCount(), 2);
-    EXPECT_EQ(scan.rows->cells(0), (QStringList{u("山田"), u("y@x.jp")}));
-    EXPECT_EQ(scan.rows->cells(1), (QStringList{u("a\r\nb"), u("c")}));
-    EXPECT_TRUE(scan.rows->unchanged());
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ TEST(FileEncoding, Utf8OnlyWithAMarkOrValidNonAsciiText) {
          transfer::TextEncoding::Utf8},
         {"\xE5\xB1\xB1,a", transfer::TextEncoding::Utf8},         // 山 in UTF-8
         {"\x8E\x52\x93\x63,a", transfer::TextEncoding::Cp932},    // 山田 in CP932
-        {"abc,def", transfer::TextEncoding::Cp932},               // plain ASCII reads the same either way
+        {"abc,def", transfer::TextEncoding::Utf8},                // plain ASCII reads the same either way
         {"\xE5\xB1\xB1\x8E\x52", transfer::TextEncoding::Cp932},  // mixed: not valid UTF-8
     };
     for (const auto& [bytes, encoding] : cases)

@@ -30,12 +30,23 @@ TEST(EncodingDetection, ChoosesTheEncodingUnderWhichTheTextReadsAsText) {
          "abc",
          TextEncoding::Utf8},
         {"a mark decides even before CP932 bytes", "\xEF\xBB\xBF\x8E\x52\x93\x63", TextEncoding::Utf8},
-        {"ASCII only", "abc,def\r\n", TextEncoding::Cp932},
+        {"ASCII only", "abc,def\r\n", TextEncoding::Utf8},
         {"kanji in CP932", "\x8E\x52\x93\x63,a", TextEncoding::Cp932},
         {"not valid UTF-8", "\xE5\xB1\xB1\x8E\x52", TextEncoding::Cp932},
-        // Half-width katakana whose CP932 bytes are also valid UTF-8 (Cyrillic з, Latin ŵ).
+        // Half-width katakana whose CP932 bytes are also valid UTF-8: a lone Cyrillic з reads as
+        // no text, so CP932 wins; a lone Latin ŵ is as likely as ﾅｵ, and valid UTF-8 stays UTF-8.
         {"ﾐｷ in CP932", "Miki,\xD0\xB7,miki@x.jp\r\n", TextEncoding::Cp932},
-        {"ﾅｵ in CP932", "\xC5\xB5\r\n", TextEncoding::Cp932},
+        {"ŵ in UTF-8 (ﾅｵ in CP932)", "\xC5\xB5\r\n", TextEncoding::Utf8},
+        // The 18 bytes of a UTF-8 file with ʤ (ﾊ､ in CP932), and a line of Thunderbird's with "…" (窶ｦ).
+        {"ʤ in UTF-8", "a,b,c\n1,2,3\n4,5,\xCA\xA4", TextEncoding::Utf8},
+        {"… in UTF-8", u("First Name,Notes\r\nTaro,see you…\r\n").toUtf8(), TextEncoding::Utf8},
+        // UTF-16 is known by its mark alone.
+        {"UTF-16 LE mark",
+         QByteArray("\xFF\xFE"
+                    "a\0",
+                    4),
+         TextEncoding::Utf16Le},
+        {"UTF-16 BE mark", QByteArray("\xFE\xFF\0a", 4), TextEncoding::Utf16Be},
         {"phone export", csvTestData("phone_halfwidth_kana_cp932.csv"), TextEncoding::Cp932},
         {"business cards", csvTestData("cards_cp932.csv"), TextEncoding::Cp932},
         {"Outlook", csvTestData("outlook_cp932.csv"), TextEncoding::Cp932},

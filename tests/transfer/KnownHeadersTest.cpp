@@ -43,15 +43,16 @@ TEST(KnownHeaders, GuessesTheMappingOfExportersAndOfOurOwnLayout) {
         // Display Name is the better name; Thunderbird writes no reading and no groups.
         {"Thunderbird", csvTestData("thunderbird_utf8.csv"), true, {{0, 2}, {1, 4}}},
         {"Google Contacts", csvTestData("google_utf8_bom.csv"), true, {{0, 0}, {1, 28}, {2, 4}, {3, 26}}},
-        // Quoted headers; the surname's reading goes first.
-        {"Outlook", csvTestData("outlook_cp932.csv"), true, {{0, 0}, {1, 8}, {2, 7}, {3, 18}}},
+        // Quoted headers; the surname's reading goes first. No whole name: the import joins the
+        // family and given names, so the name box stays empty.
+        {"Outlook", csvTestData("outlook_cp932.csv"), true, {{1, 8}, {2, 7}, {3, 18}}},
         {"business cards", csvTestData("cards_cp932.csv"), true, {{0, 0}, {1, 3}, {2, 1}, {3, 4}}},
         {"phone", csvTestData("phone_halfwidth_kana_cp932.csv"), true, {{0, 0}, {1, 2}, {2, 1}}},
         {"new Google layout",
          "First Name,Middle Name,Last Name,Phonetic First Name,Phonetic Middle Name,Phonetic Last Name,Labels,"
          "E-mail 1 - Label,E-mail 1 - Value\r\n",
          true,
-         {{0, 0}, {1, 8}, {2, 5}, {3, 6}}},
+         {{1, 8}, {2, 5}, {3, 6}}},
         {"width, case and spaces do not count",
          u("ＥＭＡＩＬ　ａｄｄｒｅｓｓ,ﾌﾘｶﾞﾅ, Group 1 ,グループ２\r\n").toUtf8(),
          true,
@@ -128,10 +129,9 @@ TEST_F(GuessedImport, ExportsOfOtherProgramsGiveTheirAddressesWithoutAnyPick) {
               (std::vector<Address>{{u("佐藤 次郎"), u("jiro@example.jp"), u(" "), u(" ")},
                                     {u("Anna Müller"), u("anna@example.de"), u(" "), u(" ")},
                                     {u(" "), u("noname@example.com"), u(" "), u(" ")}}));
-    EXPECT_EQ(
-        importGuessed(csvTestData("google_utf8_bom.csv")),
-        (std::vector<Address>{{u("佐藤 次郎"), u("jiro@example.jp"), u("さとう じろう"), u("* myContacts ::: 友人/")},
-                              {u("José Ñúñez"), u("jose@example.es"), u(" "), u("* myContacts/")}}));
+    EXPECT_EQ(importGuessed(csvTestData("google_utf8_bom.csv")),
+              (std::vector<Address>{{u("佐藤 次郎"), u("jiro@example.jp"), u("さとう じろう"), u("友人/")},
+                                    {u("José Ñúñez"), u("jose@example.es"), u(" "), u(" ")}}));
 }
 
 // Our own export read back with nothing picked by hand: every address with all its folders, also

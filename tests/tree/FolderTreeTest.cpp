@@ -34,14 +34,14 @@ TEST(MainFolderTree, FillsAModelWithoutAWindow) {
                      [&](const QModelIndex& i) { revealed += models::TreeModel::keyOf(i); });
     tree::buildMainFolderTree(*db, model);
     EXPECT_EQ(rolesBelow(model), (QStringList{u("r0:ルート"), u(" r0r1:A"), u("  r0r1r2:B"), u(" r0r3:C"),
-                                              u("rr0:未グループリスト"), u("rrr0:重複チェック")}));
+                                              u("rr0:未グループリスト"), u("rrr0:重複チェック"), u("rrrr0:ゴミ箱")}));
     EXPECT_EQ(revealed, QStringList{u("r0r1")});
     EXPECT_EQ(model.indexOf(u("r0r1r2")).data(models::KeyRole).toString(), u("r0r1r2"));
     EXPECT_FALSE(model.indexOf(u("r9")).isValid());
 
     tree::buildMainFolderTree(*db, model);  // a rebuild starts from an empty model
-    EXPECT_EQ(model.count(), 6);
-    EXPECT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(model.count(), 7);
+    EXPECT_EQ(model.rowCount(), 4);
 }
 
 }  // namespace

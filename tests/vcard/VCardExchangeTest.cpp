@@ -30,31 +30,37 @@ transfer::CellText cellsOf(const transfer::CsvFile& file) {
     return [&file](int r, int c) { return file.lines[static_cast<size_t>(r)].value(c); };
 }
 
-// The import as "Ｏ　Ｋ" runs it with the boxes the window fills in: every row after the header.
-void importAll(store::Database& db, const transfer::CsvFile& file) {
-    const transfer::MappingGuess guess = transfer::guessMapping(file);
+// The import as "Ｏ　Ｋ" runs it with the boxes the window fills in: every row after the header;
+// with withoutAddress ticked, cards without an address too.
+void importAll(store::Database& db, const transfer::CsvFile& file, bool withoutAddress = false) {
+    transfer::MappingGuess guess = transfer::guessMapping(file);
     ASSERT_TRUE(guess.header);
+    guess.mapping.keepLinesWithoutAddress = withoutAddress;
     transfer::importAddresses(db, cellsOf(file), 1, static_cast<int>(file.lines.size()) - 1, guess.mapping);
 }
 
 const char* const kAddressRows = "SELECT 名前,アドレス,ふりがな,キー FROM メール ORDER BY ID";
 
-TEST(VCardImportRows, GoogleFileOneRowPerAddressWithHeaderTheBoxesKnow) {
+// One row a card: its addresses and its folders each joined by " ::: ", its detail fields beside.
+TEST(VCardImportRows, GoogleFileOneRowPerCardWithHeaderTheBoxesKnow) {
     const transfer::CsvFile file = transfer::vcardRowsOf(sample("google.vcf"));
     EXPECT_EQ(file.encoding, transfer::TextEncoding::Utf8);
-    EXPECT_EQ(
-        rowsOf(file),
-        (QStringList{
-            u("vCard|名前|アドレス|ふりがな|グループ1|グループ2|グループ3"),
-            u("1件目（アドレス1/2）|山田 太郎|taro@example.com|やまだ たろう|myContacts|友人|テニス,ゴルフ"),
-            u("1件目（アドレス2/2）|山田 太郎|t.yamada@example.co.jp|やまだ たろう|myContacts|友人|テニス,ゴルフ"),
-            u("2件目|John Smith|john.smith@example.org||myContacts"),
-        }));
+    const QStringList rows = rowsOf(file);
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0],
+              u("vCard|名前|アドレス|ふりがな|姓|名|携帯電話|ＴＥＬ|ＦＡＸ|郵便番号|住所１|住所２|備考|グループ"));
+    EXPECT_EQ(rows[1].section(u'|', 0, 5),
+              u("1件目|山田 太郎|taro@example.com ::: t.yamada@example.co.jp|やまだ たろう|山田|太郎"));
+    EXPECT_EQ(rows[1].section(u'|', 13), u("myContacts ::: 友人 ::: テニス,ゴルフ"));
+    EXPECT_EQ(rows[2].section(u'|', 0, 5), u("2件目|John Smith|john.smith@example.org||Smith|John"));
+    EXPECT_EQ(rows[2].section(u'|', 13), u("myContacts"));
     const transfer::MappingGuess guess = transfer::guessMapping(file);
     EXPECT_TRUE(guess.header);
-    EXPECT_EQ(std::vector<int>(guess.mapping.column.begin(), guess.mapping.column.begin() + 7),
-              (std::vector<int>{1, 2, 3, 4, 5, 6, -1}));
-    EXPECT_EQ(file.columns, 7);
+    EXPECT_EQ(std::vector<int>(guess.mapping.column.begin(), guess.mapping.column.begin() + 5),
+              (std::vector<int>{1, 2, 3, 13, -1}));
+    EXPECT_EQ(guess.mapping.detail.columns[0], (std::vector<std::vector<int>>{{4}}));   // 姓
+    EXPECT_EQ(guess.mapping.detail.columns[8], (std::vector<std::vector<int>>{{11}}));  // 住所２
+    EXPECT_EQ(file.columns, 14);
 }
 
 // Bytes of the phone's file that are not ASCII are Shift_JIS; its quoted-printable lines name
@@ -62,11 +68,12 @@ TEST(VCardImportRows, GoogleFileOneRowPerAddressWithHeaderTheBoxesKnow) {
 TEST(VCardImportRows, FeaturePhoneFileDetectedAsShiftJis) {
     const transfer::CsvFile file = transfer::vcardRowsOf(sample("phone_sjis_21.vcf"));
     EXPECT_EQ(file.encoding, transfer::TextEncoding::Cp932);
-    EXPECT_EQ(rowsOf(file).mid(1), (QStringList{
-                                       u("1件目|高橋 健|ken@docomo.example|ﾀｶﾊｼ ｹﾝ"),
-                                       u("2件目（アドレス1/2）|伊藤 順子|junko@ezweb.example|ｲﾄｳ ｼﾞｭﾝｺ"),
-                                       u("2件目（アドレス2/2）|伊藤 順子|junko@example.jp|ｲﾄｳ ｼﾞｭﾝｺ"),
-                                   }));
+    QStringList firstColumns;
+    for (const QString& row : rowsOf(file).mid(1)) firstColumns.append(row.section(u'|', 0, 3));
+    EXPECT_EQ(firstColumns, (QStringList{
+                                u("1件目|高橋 健|ken@docomo.example|ﾀｶﾊｼ ｹﾝ"),
+                                u("2件目|伊藤 順子|junko@ezweb.example ::: junko@example.jp|ｲﾄｳ ｼﾞｭﾝｺ"),
+                            }));
 }
 
 // Quoted-printable Shift_JIS without CHARSET, in a file of ASCII bytes only: a 2.1 file is taken
@@ -95,12 +102,12 @@ TEST(VCardImport, SampleFilesGiveNamesReadingsAndGroups) {
     TempDataDir dir;
     auto db = dir.createDb();
     for (const char* name : {"apple.vcf", "thunderbird.vcf"}) importAll(*db, transfer::vcardRowsOf(sample(name)));
-    EXPECT_EQ(
-        queryRows(*db, QString::fromUtf8(kAddressRows)),
-        (QStringList{u("佐藤 花子|hanako@example.jp|さとう はなこ|家族/"),
-                     u("佐藤 花子|hanako.sato@icloud.example|さとう はなこ|家族/"), u(" |info@sample.example| | "),
-                     u("鈴木 一郎|ichiro@example.net|すずき いちろう|仕事\\取引先/"),
-                     u("鈴木 一郎|ichiro.suzuki@example.org|すずき いちろう|仕事\\取引先/")}));
+    EXPECT_EQ(queryRows(*db, QString::fromUtf8(kAddressRows)),
+              (QStringList{u("佐藤 花子|hanako@example.jp|さとう はなこ|家族/"),
+                           u("佐藤 花子|hanako.sato@icloud.example|さとう はなこ|家族/"),
+                           u("サンプル商事|info@sample.example| | "),  // no FN or N: the name is ORG
+                           u("鈴木 一郎|ichiro@example.net|すずき いちろう|仕事\\取引先/"),
+                           u("鈴木 一郎|ichiro.suzuki@example.org|すずき いちろう|仕事\\取引先/")}));
     EXPECT_EQ(queryRows(*db, u("SELECT キー FROM コード WHERE 区分 = 'メール' ORDER BY ID")),
               (QStringList{u("家族"), u("仕事\\取引先")}));
 }
@@ -153,8 +160,11 @@ TEST(VCardExchange, ExportThenImportGivesEveryAddressBack) {
         EXPECT_EQ(result.lines, 5);
         TempDataDir to;
         auto copy = to.createDb();
-        importAll(*copy, transfer::vcardRowsOf(fileBytes(path)));
-        EXPECT_EQ(queryRows(*copy, QString::fromUtf8(kAddressRows)), queryRows(*db, QString::fromUtf8(kAddressRows)));
+        importAll(*copy, transfer::vcardRowsOf(fileBytes(path)), true);
+        // A card without a name takes its address as the name.
+        QStringList expected = queryRows(*db, QString::fromUtf8(kAddressRows));
+        expected[2].replace(u(" |noname"), u("noname@example.jp|noname"));
+        EXPECT_EQ(queryRows(*copy, QString::fromUtf8(kAddressRows)), expected);
     }
 }
 

@@ -34,21 +34,35 @@ QStringList listedNames(mainwin::AddressListPanel& list) {
     return names;
 }
 
-TEST_F(VCardWindows, ImportShowsOneRowPerAddressMappedAndImportsOnOk) {
+// One preview row a card; its two addresses become two addresses with one detail record, and the
+// summary says what came in.
+TEST_F(VCardWindows, ImportShowsOneRowPerCardMappedAndImportsOnOk) {
     importexport::ImportMappingWindow* window = openMappingWindow(writeFile("contacts.vcf", sample("google.vcf")));
     ASSERT_TRUE(window);
-    EXPECT_EQ(dialogs.filters(), QStringList{u("ＣＳＶファイル(*.csv);;vCardファイル(*.vcf)")});
+    EXPECT_EQ(dialogs.filters(), QStringList{u("アドレス帳ファイル (*.csv *.vcf *.vcard);;ＣＳＶファイル(*.csv);;"
+                                               "vCardファイル(*.vcf *.vcard)")});
     EXPECT_EQ(window->previewLabel->text(), u("vCardプレビュー"));
     EXPECT_TRUE(window->headerBox->isChecked());
-    EXPECT_EQ(window->lineCountLabel->text(), u("全3件"));
-    EXPECT_EQ(window->previewGrid->rows().text(2, 0), u("1件目（アドレス2/2）"));
+    EXPECT_FALSE(window->headerBox->isVisible());  // a card file always has its header row
+    EXPECT_EQ(window->lineCountLabel->text(), u("全2件"));
+    EXPECT_EQ(window->previewGrid->rows().text(1, 2), u("taro@example.com ::: t.yamada@example.co.jp"));
     EXPECT_EQ(window->nameBox->currentText(), u("名前"));
     EXPECT_EQ(window->addressBox->currentText(), u("アドレス"));
     EXPECT_EQ(window->readingBox->currentText(), u("ふりがな"));
-    EXPECT_EQ(window->groupColumnBoxes()[2]->currentText(), u("グループ3"));
-    EXPECT_EQ(window->groupColumnBoxes()[3]->currentIndex(), -1);
+    EXPECT_EQ(window->groupColumnBoxes()[0]->currentText(), u("グループ"));
+    EXPECT_EQ(window->groupColumnBoxes()[1]->currentText(), u("（なし）"));
+    EXPECT_TRUE(window->detailBox->isEnabled());
+    EXPECT_EQ(window->detailLabel->text(), u("詳細情報に入れる項目：姓・名・携帯電話・備考・郵便番号・ＴＥＬ・ＦＡＸ・"
+                                             "住所１・住所２（名前が空なら姓＋名）"));
+    EXPECT_TRUE(window->detailLabel->toolTip().startsWith(u("姓←姓\n名←名\n")))
+        << window->detailLabel->toolTip().toStdString();
+    // Unticked, the label says the fields stay empty.
+    QTest::mouseClick(window->detailBox, Qt::LeftButton);
+    EXPECT_TRUE(window->detailLabel->text().contains(u("（取り込まない）")));
+    QTest::mouseClick(window->detailBox, Qt::LeftButton);
     QTest::mouseClick(window->okButton, Qt::LeftButton);
-    EXPECT_TRUE(messages.shown().isEmpty()) << messages.shown().join(u'|').toStdString();
+    EXPECT_EQ(messages.shown(), QStringList{u("3件のアドレスを取り込みました。\n詳細情報を2件作りました。\n"
+                                              "新しいフォルダを3件作りました。")});
     EXPECT_FALSE(openWindow<QWidget>("ImportMappingWindow"));
     EXPECT_FALSE(openWindow<QWidget>("ImportExportWindow"));
     EXPECT_TRUE(mainWindow->isEnabled());
@@ -69,8 +83,8 @@ TEST_F(VCardWindows, FeaturePhoneFileByContentAndTheEncodingBox) {
     EXPECT_EQ(window->previewGrid->rows().text(1, 1), u("高橋 健"));
     EXPECT_EQ(window->previewGrid->rows().text(1, 3), u("ﾀｶﾊｼ ｹﾝ"));
     window->encodingBox->setCurrentIndex(2);  // UTF-8; every name line of the file names its CHARSET
-    EXPECT_EQ(window->previewGrid->rows().text(3, 1), u("伊藤 順子"));
-    EXPECT_EQ(window->lineCountLabel->text(), u("全3件"));
+    EXPECT_EQ(window->previewGrid->rows().text(2, 1), u("伊藤 順子"));
+    EXPECT_EQ(window->lineCountLabel->text(), u("全2件"));
 }
 
 TEST_F(VCardWindows, EmptyVCardFileIsRefusedWithAMessage) {

@@ -1,0 +1,190 @@
+#include "mainwin/TrashActions.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QKeySequence>
+#include <QMenu>
+
+#include "book/Folders.h"
+#include "book/Trash.h"
+#include "controls/Grid.h"
+#include "controls/Guard.h"
+#include "controls/MessageBox.h"
+#include "mainwin/AddressListPanel.h"
+#include "mainwin/SelectionPanel.h"
+#include "undo/History.h"
+#include "undo/TrashMoves.h"
+
+namespace mainwin {
+namespace {
+
+// Without a step the entries say so, and 元に戻す stays the trash's restore alone.
+const QString kUndoNothing = QStringLiteral("元に戻せる操作はありません");
+const QString kRedoNothing = QStringLiteral("やり直せる操作はありません");
+const QString kCutStep = QStringLiteral("この操作の後にアドレスが変更されたため、元に戻せません。");
+
+}  // namespace
+
+TrashActions::TrashActions(QWidget* window, store::Database& db, AddressListPanel& list, SelectionPanel& selection,
+                           bool readOnly, std::function<void()> foldersChanged)
+    : QObject(window),
+      window_(window),
+      db_(db),
+      list_(list),
+      selection_(selection),
+      readOnly_(readOnly),
+      foldersChanged_(std::move(foldersChanged)) {
+    menu_ = new QMenu(window);
+    menu_->setObjectName(QStringLiteral("trashMenu"));
+    trashAction_ = addAction(QStringLiteral("削除"), QKeySequence(Qt::Key_Delete), &TrashActions::deleteMarked);
+    restoreAction_ = addAction(QStringLiteral("元に戻す"), QKeySequence(), &TrashActions::restoreMarked);
+    deleteForGoodAction_ = addAction(QStringLiteral("完全に削除"), QKeySequence(Qt::SHIFT | Qt::Key_Delete),
+                                     &TrashActions::deleteMarkedForGood);
+    emptyAction_ = addAction(QStringLiteral("ゴミ箱を空にする"), QKeySequence(), &TrashActions::emptyTrash);
+    menu_->addSeparator();
+    undoAction_ = addAction(kUndoNothing, QKeySequence(Qt::CTRL | Qt::Key_Z), &TrashActions::undo);
+    redoAction_ = addAction(kRedoNothing, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &TrashActions::redo);
+    // The list's keys work where the list has the focus, the undo keys anywhere in the window but
+    // in a text box, which keeps Ctrl+Z for its own text.
+    for (QAction* a : {trashAction_, restoreAction_, deleteForGoodAction_, emptyAction_}) {
+        a->setShortcutContext(Qt::WidgetShortcut);
+        list_.addressList->addAction(a);
+    }
+    for (QAction* a : {undoAction_, redoAction_}) {
+        a->setShortcutContext(Qt::WindowShortcut);
+        window->addAction(a);
+    }
+    list_.addressList->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(list_.addressList, &QWidget::customContextMenuRequested, this,
+            controls::guarded(this, &TrashActions::showMenu));
+    // The entries' texts are read when the menu opens, so building the window reads nothing.
+    connect(menu_, &QMenu::aboutToShow, this, controls::guarded(this, &TrashActions::updateActions));
+}
+
+QAction* TrashActions::addAction(const QString& text, const QKeySequence& key, void (TrashActions::*handler)()) {
+    auto* action = new QAction(text, menu_);
+    action->setShortcut(key);
+    connect(action, &QAction::triggered, this, controls::guarded([this, handler] { (this->*handler)(); }));
+    menu_->addAction(action);
+    return action;
+}
+
+void TrashActions::updateActions() {
+    const bool inTrash = list_.showsTrash();
+    const bool writable = !readOnly_;
+    trashAction_->setVisible(!inTrash);
+    trashAction_->setEnabled(writable);
+    restoreAction_->setVisible(inTrash);
+    deleteForGoodAction_->setVisible(inTrash);
+    emptyAction_->setVisible(inTrash);
+    for (QAction* a : {restoreAction_, deleteForGoodAction_, emptyAction_}) a->setEnabled(writable && inTrash);
+    const std::optional<undo::Step> u = writable ? undo::nextUndo(db_) : std::nullopt;
+    undoAction_->setText(u ? undo::undoText(*u) : kUndoNothing);
+    undoAction_->setEnabled(u.has_value());
+    const std::optional<undo::Step> r = writable ? undo::nextRedo(db_) : std::nullopt;
+    redoAction_->setText(r ? undo::redoText(*r) : kRedoNothing);
+    redoAction_->setEnabled(r.has_value());
+}
+
+void TrashActions::showMenu(const QPoint& at) {
+    menu_->popup(list_.addressList->viewport()->mapToGlobal(at));
+}
+
+std::vector<std::int64_t> TrashActions::markedIds() const {
+    std::vector<std::int64_t> ids;
+    const controls::Grid* grid = list_.addressList;
+    for (int r = std::max(grid->markedTop(), 0); r <= grid->markedBottom(); ++r)
+        if (const std::optional<std::int64_t> id = list_.idOfRow(r)) ids.push_back(*id);
+    return ids;
+}
+
+void TrashActions::bringingBack(const std::function<void()>& change) {
+    const QStringList folders = book::folderListPaths(db_);
+    change();
+    if (foldersChanged_ && book::folderListPaths(db_) != folders) foldersChanged_();
+}
+
+void TrashActions::refill(int row) {
+    selection_.refreshSelection();
+    list_.refreshList();
+    list_.markRow(row);
+    updateActions();
+}
+
+// The editor's question for one address; for several, their count.
+void TrashActions::deleteMarked() {
+    if (readOnly_) return;
+    if (list_.showsTrash()) {
+        deleteMarkedForGood();
+        return;
+    }
+    const std::vector<std::int64_t> ids = markedIds();
+    if (ids.empty()) return;
+    const controls::Grid* grid = list_.addressList;
+    const int top = std::max(grid->markedTop(), 0);
+    const QString question =
+        ids.size() == 1 ? grid->text(top, 0) + QStringLiteral(" <") + grid->text(top, 1) + QStringLiteral(">") +
+                              QChar(10) + QStringLiteral("データを１件削除します。よろしいですか。")
+                        : QStringLiteral("データを%1件削除します。よろしいですか。").arg(ids.size());
+    if (!controls::msgYesNo(window_, question)) return;
+    undo::moveToTrash(db_, ids, QDateTime::currentDateTimeUtc());
+    refill(top);
+}
+
+void TrashActions::restoreMarked() {
+    if (readOnly_ || !list_.showsTrash()) return;
+    const std::vector<std::int64_t> ids = markedIds();
+    bringingBack([&] { undo::restoreFromTrash(db_, ids); });
+    refill(std::max(list_.addressList->markedTop(), 0));
+}
+
+void TrashActions::deleteMarkedForGood() {
+    if (readOnly_ || !list_.showsTrash()) return;
+    const std::vector<std::int64_t> ids = markedIds();
+    if (ids.empty()) return;
+    if (!controls::msgYesNo(
+            window_,
+            QStringLiteral("ゴミ箱のデータを%1件完全に削除します。元に戻せません。よろしいですか。").arg(ids.size())))
+        return;
+    const int top = std::max(list_.addressList->markedTop(), 0);
+    undo::deleteForGood(db_, ids);
+    refill(top);
+}
+
+void TrashActions::emptyTrash() {
+    if (readOnly_) return;
+    const std::int64_t count = book::trashCount(db_);
+    if (count == 0) return;
+    if (!controls::msgYesNo(window_,
+                            QStringLiteral("ゴミ箱を空にします（%1件）。元に戻せません。よろしいですか。").arg(count)))
+        return;
+    undo::emptyTrash(db_);
+    refill(0);
+}
+
+// An import taken back sends its addresses to the trash: a question first, with their count.
+void TrashActions::undo() {
+    if (readOnly_) return;
+    const std::optional<undo::Step> next = undo::nextUndo(db_);
+    if (next && next->kind == undo::kImportStep &&
+        !controls::msgYesNo(
+            window_,
+            QStringLiteral("インポートした%1件のアドレスをゴミ箱へ移します。よろしいですか。").arg(next->count)))
+        return;
+    const int row = list_.markedRow();
+    undo::Outcome outcome = undo::Outcome::Nothing;
+    bringingBack([&] { outcome = undo::undoLast(db_, QDateTime::currentDateTimeUtc()); });
+    if (outcome == undo::Outcome::Cut) controls::msgOk(window_, kCutStep);
+    refill(row);
+}
+
+void TrashActions::redo() {
+    if (readOnly_) return;
+    const int row = list_.markedRow();
+    undo::Outcome outcome = undo::Outcome::Nothing;
+    bringingBack([&] { outcome = undo::redoNext(db_, QDateTime::currentDateTimeUtc()); });
+    if (outcome == undo::Outcome::Cut) controls::msgOk(window_, kCutStep);
+    refill(row);
+}
+
+}  // namespace mainwin
