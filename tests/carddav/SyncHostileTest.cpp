@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTemporaryDir>
@@ -122,6 +123,27 @@ TEST_P(SyncProxyTest, AFailedDiscoveryNamesTheStatus) {
     }
 }
 
+// Every request names the program and its version; without a user and a password none is sent
+// (on Xandikos, which asks for none).
+class NoAuthProxyTest : public SyncProxyTest {};
+
+TEST_P(NoAuthProxyTest, RequestsNameTheProgramAndSendNoCredentialsWhenThereAreNone) {
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("requests"));
+    through({QStringLiteral("--log-file"), log});
+    QCoreApplication::setApplicationVersion(QStringLiteral("9.9"));
+    insertAddress(*here, QStringLiteral("一"), QStringLiteral("one@example.jp"));
+    const carddav::SyncOutcome outcome = carddav::syncNow(*here, {QUrl(bookUrl), {}}, 20000);
+    QCoreApplication::setApplicationVersion(QString());
+    EXPECT_TRUE(outcome.ok) << outcome.message.toStdString();
+    const QStringList lines = QString::fromUtf8(testing_support::fileBytes(log)).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    for (const QString& line : lines) {
+        EXPECT_TRUE(line.contains(QStringLiteral("agent=Pellund/9.9 "))) << line.toStdString();
+        EXPECT_TRUE(line.endsWith(QStringLiteral("auth=no"))) << line.toStdString();
+    }
+}
+
 // Members named outside the address book (another collection, another host) are ignored and named.
 TEST_P(SyncProxyTest, HrefsOutsideTheAddressBookAreIgnored) {
     through({QStringLiteral("--outside")});
@@ -136,6 +158,8 @@ TEST_P(SyncProxyTest, HrefsOutsideTheAddressBookAreIgnored) {
 }
 
 PELLUND_ON_BOTH_SERVERS(SyncProxyTest);
+INSTANTIATE_TEST_SUITE_P(Servers, NoAuthProxyTest, ::testing::Values(testing_support::ServerKind::Xandikos),
+                         testing_support::serverName);
 
 long maxResidentKiB() {
     rusage usage{};

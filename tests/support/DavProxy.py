@@ -68,6 +68,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def handle_any(self):
         body = self.body()
+        if opts.log_file:
+            with open(opts.log_file, "a") as log:
+                log.write("%s %s agent=%s auth=%s\n" % (self.command, self.path, self.headers.get("User-Agent", ""),
+                                                       "yes" if self.headers.get("Authorization") else "no"))
         if not opts.upstream:
             self.hostile()
             return
@@ -149,6 +153,7 @@ def main():
     p.add_argument("--strip-put-etag", action="store_true")
     p.add_argument("--break-card-file")
     p.add_argument("--garble-card-file")
+    p.add_argument("--log-file")
     p.add_argument("--hide-root", action="store_true")
     p.add_argument("--fail-discovery", type=int, default=0)
     p.add_argument("--outside", action="store_true")
