@@ -12,6 +12,10 @@ const QString kIsSynced = QStringLiteral("SELECT 1 FROM 同期アドレス WHERE
 const QString kForgetItem = QStringLiteral("DELETE FROM 同期アドレス WHERE ID = ?");
 const QString kForgetHref = QStringLiteral("DELETE FROM 同期アドレス WHERE href = ?");
 const QString kForgetAllItems = QStringLiteral("DELETE FROM 同期アドレス");
+// The notes of pending sends are rows of 同期情報 whose code is the prefix and the address's ID.
+const QString kPendingPrefix = QStringLiteral("送信中:");
+const QString kPendingRows = QStringLiteral("SELECT コード, 値 FROM 同期情報 WHERE substr(コード, 1, 4) = ?");
+const QString kForgetPending = QStringLiteral("DELETE FROM 同期情報 WHERE substr(コード, 1, 4) = ?");
 const QString kFiles = QStringLiteral("PRAGMA database_list");
 const QString kGetValue = QStringLiteral("SELECT 値 FROM 同期情報 WHERE コード = ?");
 const QString kSetValue = QStringLiteral("INSERT OR REPLACE INTO 同期情報 (コード,値) VALUES(?,?)");
@@ -49,6 +53,21 @@ void forgetSyncedItem(store::Database& db, std::int64_t id) {
 
 void forgetAllSyncedItems(store::Database& db) {
     db.execute(kForgetAllItems);
+}
+
+void notePendingSend(store::Database& db, std::int64_t id, const QString& digest) {
+    db.execute(kSetValue, {kPendingPrefix + QString::number(id), digest});
+}
+
+QHash<std::int64_t, QString> pendingSends(store::Database& db) {
+    QHash<std::int64_t, QString> notes;
+    for (const store::Row& r : db.query(kPendingRows, {kPendingPrefix}))
+        notes.insert(r[0].toText().mid(kPendingPrefix.size()).toLongLong(), r[1].toText());
+    return notes;
+}
+
+void forgetPendingSends(store::Database& db) {
+    db.execute(kForgetPending, {kPendingPrefix});
 }
 
 QString dataFilePath(store::Database& db) {

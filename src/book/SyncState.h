@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <cstdint>
@@ -48,6 +49,13 @@ bool isSyncedAddress(store::Database& db, std::int64_t id);
 void forgetSyncedItem(store::Database& db, std::int64_t id);
 /// Drops every row of the sync state.
 void forgetAllSyncedItems(store::Database& db);
+
+/// What a PUT about to be sent to the server says of an address (the digest of its texts), noted
+/// before the PUT so that a round whose answer never came still knows which version the server
+/// may hold from us. Every note goes when a round has been applied.
+void notePendingSend(store::Database& db, std::int64_t id, const QString& digest);
+QHash<std::int64_t, QString> pendingSends(store::Database& db);
+void forgetPendingSends(store::Database& db);
 
 /// The path of the data file itself, where files of the sync go beside it; empty for a file
 /// held only in memory.

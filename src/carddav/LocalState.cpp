@@ -50,6 +50,9 @@ bool applyOne(store::Database& db, const LocalChange& c) {
     switch (c.kind) {
         case Kind::Record:
             break;
+        case Kind::Pending:
+            if (c.item) book::notePendingSend(db, c.id, c.item->digest);
+            return true;
         case Kind::Update:
         case Kind::Remove:
             if (currentRow(db, c.id) != c.expected) return false;
@@ -117,6 +120,7 @@ LocalSnapshot readSnapshot(store::Database& db) {
         const NameParts parts{store::fieldText(detail[0]), store::fieldText(detail[1])};
         if (!parts.family.isEmpty() || !parts.given.isEmpty()) s.detailNames.insert(row[0].toInt(), parts);
     }
+    s.pending = book::pendingSends(db);
     s.file = fileIdentity(book::dataFilePath(db));
     const QString recorded = book::syncValue(db, book::kSyncFile);
     s.copied = !s.items.isEmpty() && !recorded.isEmpty() && recorded != s.file;
@@ -134,6 +138,7 @@ ApplyResult applyChanges(store::Database& db, const QList<LocalChange>& changes,
     // moves on only when every change was applied.
     if (result.skipped == 0 && !holdToken) book::setSyncValue(db, book::kSyncToken, token);
     if (!file.isEmpty()) book::setSyncValue(db, book::kSyncFile, file);
+    book::forgetPendingSends(db);  // what this round sent is recorded, or was looked at again
     tx.commit();
     return result;
 }

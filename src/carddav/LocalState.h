@@ -49,6 +49,7 @@ struct LocalSnapshot {
     bool copied = false;
     QString file;  // the data file's identity on disk, recorded with the next sync's writes
     QHash<std::int64_t, NameParts> detailNames;  // of the addresses linked to a detail record (by 予備１)
+    QHash<std::int64_t, QString> pending;        // digests of PUTs sent by a round that never recorded them
 };
 LocalSnapshot readSnapshot(store::Database& db);
 
@@ -57,10 +58,11 @@ LocalSnapshot readSnapshot(store::Database& db);
 /// (the next sync sees the change).
 struct LocalChange {
     enum class Kind {
-        Record,  // only the sync state: item saved, or forgotten when item is empty
-        Update,  // the row of id takes data and item is saved, when the row still holds expected
-        Insert,  // a new address with data; item (its id filled in) saved when given
-        Remove,  // the row of id is deleted with its selection entries and its state, when it still holds expected
+        Record,   // only the sync state: item saved, or forgotten when item is empty
+        Update,   // the row of id takes data and item is saved, when the row still holds expected
+        Insert,   // a new address with data; item (its id filled in) saved when given
+        Remove,   // the row of id is deleted with its selection entries and its state, when it still holds expected
+        Pending,  // a PUT of id with item's digest is about to go: noted until the next round is applied
     };
     Kind kind = Kind::Record;
     std::int64_t id = 0;

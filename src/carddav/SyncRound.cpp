@@ -205,6 +205,7 @@ class Round {
     void sendAndRecord(const SyncedItem& item, const AddressData& data, const QByteArray& serverText,
                        const Precondition& pre) {
         SyncedItem sent = item;
+        if (!pre.etag.isEmpty()) notePending(item.id, digestOf(data));
         const auto detail = local_.detailNames.constFind(item.id);
         const std::optional<NameParts> names =
             detail == local_.detailNames.constEnd() ? std::nullopt : std::optional<NameParts>(*detail);
@@ -255,13 +256,13 @@ class Round {
             const std::optional<ServerAddress> theirs = read(item.href);
             if (!theirs) return;  // not a vCard we can read: left as it is on both sides, and named
             const SyncedItem now{item.id, item.href, card.etag, item.uid, digestOf(theirs->data)};
-            if (now.digest == item.digest) {
-                // Changed there only in what the program does not keep (a phone, a photo): no
-                // change of the address. Its new version is taken over silently, and a change or
-                // a deletion made here goes over it.
+            if (now.digest == item.digest || sentByUs(item, now.digest)) {
+                // Changed there only in what the program does not keep (a phone, a photo), or to
+                // what we sent ourselves: no change of the address. Its new version is taken over
+                // silently, and a change or a deletion made here, the newer, goes over it.
                 if (deletedHere)
                     deleteThere(now);
-                else if (changedHere)
+                else if (changedHere && *here != theirs->data)
                     sendAndRecord(now, *here, card.data, Precondition::at(card.etag));
                 else
                     record(item.id, now);
@@ -390,6 +391,23 @@ class Round {
         if (recorded_) recorded_(c, result_.book);
         result_.changes << c;
     }
+    // Before a PUT over a card: should its answer never come, the next sync still knows the
+    // version the server may hold from us.
+    void notePending(std::int64_t id, const QString& digest) {
+        if (!recorded_) return;
+        SyncedItem note;
+        note.id = id;
+        note.digest = digest;
+        recorded_(LocalChange{LocalChange::Kind::Pending, id, {}, {}, note}, result_.book);
+    }
+
+    // The server's version of the address is one this data file sent by a round that never heard
+    // the answer: no change made elsewhere.
+    bool sentByUs(const SyncedItem& item, const QString& theirs) const {
+        const auto note = local_.pending.constFind(item.id);
+        return note != local_.pending.constEnd() && *note == theirs;
+    }
+
     void record(std::int64_t id, std::optional<SyncedItem> item) {
         LocalChange c;
         c.kind = LocalChange::Kind::Record;

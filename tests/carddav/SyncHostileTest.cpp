@@ -93,6 +93,27 @@ TEST_P(SyncProxyTest, ACardThatHoldsNoVCardIsSkippedAndTriedAgain) {
     skippedAndTriedAgain(QStringLiteral("--garble-card-file"));
 }
 
+// A PUT the server stored but whose answer was lost, then a newer edit here: the newer edit stays
+// the address, with no conflict copy, because the server's version is the one we sent.
+TEST_P(SyncProxyTest, AnUnansweredPutOfOursLosesNoNewerEdit) {
+    QTemporaryDir dir;
+    const QString lose = dir.filePath(QStringLiteral("lose"));
+    through({QStringLiteral("--lose-put-answer-file"), lose});
+    insertAddress(*here, QStringLiteral("一"), QStringLiteral("one@example.jp"));
+    sync(*here);
+    rename(*here, QStringLiteral("一 改"));
+    testing_support::writeFile(lose, "1");
+    EXPECT_FALSE(carddav::syncNow(*here, account(), 20000).ok);
+    QFile::remove(lose);
+    ASSERT_TRUE(cardText(cards().value(0)).contains(QStringLiteral("一 改")));  // stored all the same
+    rename(*here, QStringLiteral("一 改二"));
+    const carddav::SyncOutcome outcome = sync(*here);
+    EXPECT_EQ(0, outcome.totals.conflicts);
+    EXPECT_EQ(std::string("一 改二|one@example.jp| | "), addresses(*here));
+    EXPECT_TRUE(cardText(cards().value(0)).contains(QStringLiteral("FN:一 改二")));
+    EXPECT_EQ(1, cards().size());
+}
+
 // The server's URL alone: the address book is found through a redirect of /.well-known/carddav.
 TEST_P(SyncProxyTest, DiscoveryFollowsTheWellKnownRedirect) {
     // Xandikos keeps its principal's address books in a home of their own, "contacts/".

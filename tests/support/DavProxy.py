@@ -112,6 +112,10 @@ k: v for k, v in self.headers.items() if k.lower() not in ("host", "connection",
                           flags=re.S)
         if opts.outside and reply.status == 207:
             data = re.sub(rb"</(\w+:)?multistatus>", outside_responses, data)
+        if self.command == "PUT" and file_text(opts.lose_put_answer_file):
+            # Stored there, but the answer is lost on the way back.
+            self.answer(500, b"lost")
+            return
         self.answer(reply.status, data, out)
 
     do_GET = do_PUT = do_DELETE = do_PROPFIND = do_REPORT = do_MKCOL = do_OPTIONS = do_HEAD = handle_any
@@ -154,6 +158,7 @@ def main():
     p.add_argument("--break-card-file")
     p.add_argument("--garble-card-file")
     p.add_argument("--log-file")
+    p.add_argument("--lose-put-answer-file")
     p.add_argument("--hide-root", action="store_true")
     p.add_argument("--fail-discovery", type=int, default=0)
     p.add_argument("--outside", action="store_true")
