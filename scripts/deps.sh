@@ -11,7 +11,7 @@ packages=(
   clang libclang-rt-14-dev clang-format
   fonts-ipafont-gothic fonts-ipafont-mincho
   libqt6svg6 desktop-file-utils appstream xvfb xauth
-  qtkeychain-qt6-dev radicale curl
+  qtkeychain-qt6-dev radicale xandikos curl
   xdg-utils fonts-noto-cjk
   dpkg-dev lintian man-db sqlcipher
   openbox x11-utils python3-gi gir1.2-atspi-2.0 at-spi2-core dbus

@@ -55,6 +55,7 @@ int runQuery(const session::CommandLine& line, const QString& dataDir) {
 
 int runWindow(int argc, char** argv, const session::CommandLine& line, const session::DataPlace& place) {
     controls::Application app(argc, argv);
+    QCoreApplication::setApplicationVersion(session::kVersion);  // the sync's User-Agent names it
     // A program already running on this data folder takes the files, and this start ends.
     if (!line.files.isEmpty() && cli::handToRunning(place.dir, line.files)) return 0;
     if (const QString failure = session::makeDataFolders(place); !failure.isEmpty())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <cstdint>
@@ -22,6 +23,7 @@ inline const QString kSyncUser = QStringLiteral("ユーザー");        // the u
 inline const QString kSyncAtStartAndExit = QStringLiteral("自動");  // "1" when the user ticked it
 inline const QString kSyncLastTime = QStringLiteral("最終同期");    // when the last sync ended
 inline const QString kSyncLastResult = QStringLiteral("結果");      // what it said
+inline const QString kSyncFile = QStringLiteral("ファイル");        // which file on disk the state was last written in
 
 /// The value of a code; empty when it has none.
 QString syncValue(store::Database& db, const QString& code);
@@ -41,9 +43,22 @@ QList<SyncedItem> syncedItems(store::Database& db);
 /// Keeps the item, in place of any row of its address and any row of its href (an href moves to
 /// another address when a copy is restored).
 void saveSyncedItem(store::Database& db, const SyncedItem& item);
+/// Whether the address is on the server (has a row of the sync state).
+bool isSyncedAddress(store::Database& db, std::int64_t id);
 /// Drops the row of the address.
 void forgetSyncedItem(store::Database& db, std::int64_t id);
 /// Drops every row of the sync state.
 void forgetAllSyncedItems(store::Database& db);
+
+/// What a PUT about to be sent to the server says of an address (the digest of its texts), noted
+/// before the PUT so that a round whose answer never came still knows which version the server
+/// may hold from us. Every note goes when a round has been applied.
+void notePendingSend(store::Database& db, std::int64_t id, const QString& digest);
+QHash<std::int64_t, QString> pendingSends(store::Database& db);
+void forgetPendingSends(store::Database& db);
+
+/// The path of the data file itself, where files of the sync go beside it; empty for a file
+/// held only in memory.
+QString dataFilePath(store::Database& db);
 
 }  // namespace book

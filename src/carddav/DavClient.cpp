@@ -1,5 +1,6 @@
 #include "carddav/DavClient.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
@@ -23,6 +24,19 @@ using Headers = QList<QPair<QByteArray, QByteArray>>;
 constexpr int kMaxRedirects = 5;
 constexpr int kMaxSyncRounds = 100;
 constexpr int kFetchBatch = 100;
+// What one answer may hold, so a broken or hostile server cannot fill the memory: a listing or
+// a batch of vCards, and everything else (discovery, a PUT's or a DELETE's answer).
+constexpr qint64 kMaxListing = 64 * 1024 * 1024;
+constexpr qint64 kMaxSmall = 4 * 1024 * 1024;
+
+qint64 capFor(const QByteArray& method) {
+    return method == "REPORT" || method == "PROPFIND" ? kMaxListing : kMaxSmall;
+}
+
+QByteArray userAgent() {
+    const QString version = QCoreApplication::applicationVersion();
+    return version.isEmpty() ? QByteArray("Pellund") : "Pellund/" + version.toUtf8();
+}
 
 const QByteArray kXml = "application/xml; charset=utf-8";
 
@@ -104,23 +118,39 @@ DavClient::Reply DavClient::send(const QByteArray& method, const QUrl& url, cons
     const qint64 left = deadline_.remainingTime();
     request.setTransferTimeout(left < 0 ? timeoutMillis_
                                         : static_cast<int>(std::min<qint64>(timeoutMillis_, left + 1)));
-    // Sent with the first request rather than after a 401, which halves the requests of a sync.
-    request.setRawHeader("Authorization",
-                         "Basic " + (credentials_.user + u':' + credentials_.password).toUtf8().toBase64());
+    // Sent with the first request rather than after a 401, which halves the requests of a sync;
+    // a server without authentication gets none.
+    if (!credentials_.user.isEmpty() || !credentials_.password.isEmpty())
+        request.setRawHeader("Authorization",
+                             "Basic " + (credentials_.user + u':' + credentials_.password).toUtf8().toBase64());
+    request.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
     for (const auto& [name, value] : headers) request.setRawHeader(name, value);
     ++requests_;
     std::unique_ptr<QNetworkReply> reply(network_->sendCustomRequest(request, method, body));
+    const qint64 cap = capFor(method);
+    bool tooLarge = false;
+    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(), [&](qint64 received, qint64 total) {
+        if (received <= cap && total <= cap) return;
+        tooLarge = true;
+        reply->abort();
+    });
     if (!reply->isFinished()) {
         QEventLoop loop;
         QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
         // A sync that is being stopped (its window closes, the program ends) cuts its request short.
         QTimer stopCheck;
-        QObject::connect(&stopCheck, &QTimer::timeout, reply.get(), [&reply] {
-            if (QThread::currentThread()->isInterruptionRequested()) reply->abort();
+        // So does its deadline, however the server drips its answer.
+        QObject::connect(&stopCheck, &QTimer::timeout, reply.get(), [this, &reply] {
+            if (QThread::currentThread()->isInterruptionRequested() || deadline_.hasExpired()) reply->abort();
         });
         stopCheck.start(100);
         loop.exec();
     }
+    if (tooLarge)
+        throw DavError(DavError::Kind::BadReply, 0,
+                       QStringLiteral("%1 %2: the answer is larger than %3 MiB")
+                           .arg(QString::fromLatin1(method), url.toString(QUrl::RemoveUserInfo))
+                           .arg(cap / (1024 * 1024)));
     Reply out;
     out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (out.status == 0)
@@ -135,9 +165,9 @@ DavClient::Reply DavClient::send(const QByteArray& method, const QUrl& url, cons
 }
 
 // Follows redirects on the same server; url becomes where the answer came from.
-DavClient::Reply DavClient::sendChecked(const QByteArray& method, const QUrl& url, const QByteArray& body,
+DavClient::Reply DavClient::sendChecked(const QByteArray& method, QUrl& url, const QByteArray& body,
                                         const Headers& headers) {
-    QUrl at = url;
+    QUrl& at = url;
     for (int hop = 0;; ++hop) {
         Reply reply = send(method, at, body, headers);
         const bool redirect = reply.status >= 300 && reply.status < 400 && reply.status != 304;
@@ -151,8 +181,7 @@ DavClient::Reply DavClient::sendChecked(const QByteArray& method, const QUrl& ur
 }
 
 DavClient::Reply DavClient::propfind(QUrl& url, int depth, const QStringList& props) {
-    QUrl at = url;
-    Reply reply = sendChecked("PROPFIND", at, propfindBody(props),
+    Reply reply = sendChecked("PROPFIND", url, propfindBody(props),
                               {{"Depth", QByteArray::number(depth)}, {"Content-Type", kXml}});
     if (reply.status == 401) failWithStatus(401, url.toString(QUrl::RemoveUserInfo));
     return reply;
@@ -167,17 +196,25 @@ bool DavClient::isAddressBook(QUrl& url) {
 }
 
 QUrl DavClient::discoverAddressBook(const QUrl& start) {
+    return findAddressBooks(start).first().url;
+}
+
+QList<FoundBook> DavClient::findAddressBooks(const QUrl& start) {
     QUrl url = start;
-    if (isAddressBook(url)) return url;
+    if (isAddressBook(url)) return {FoundBook{url, {}}};
     // The principal: named by the URL given, or by the server's well-known address for CardDAV.
     QString principal;
     QUrl principalBase;
+    int refusal = 0;  // the worst status of the places asked, named when none of them answers
     for (QUrl candidate : {start, start.resolved(QUrl(QStringLiteral("/.well-known/carddav")))}) {
         QUrl at = candidate;
         Reply reply = sendChecked("PROPFIND", at, propfindBody({dav("current-user-principal")}),
                                   {{"Depth", "0"}, {"Content-Type", kXml}});
         if (reply.status == 401) failWithStatus(401, at.toString(QUrl::RemoveUserInfo));
-        if (reply.status != 207) continue;
+        if (reply.status != 207) {
+            refusal = std::max(refusal, reply.status);
+            continue;
+        }
         for (const DavResponse& r : multistatusOf(reply, at.toString()).responses)
             if (!r.props.value(dav("current-user-principal")).hrefs.isEmpty())
                 principal = r.props.value(dav("current-user-principal")).hrefs.first();
@@ -186,9 +223,11 @@ QUrl DavClient::discoverAddressBook(const QUrl& start) {
             break;
         }
     }
+    if (principal.isEmpty() && refusal >= 400)
+        failWithStatus(refusal, QStringLiteral("discovery at %1").arg(start.toString(QUrl::RemoveUserInfo)));
     if (principal.isEmpty())
         throw DavError(DavError::Kind::Refused, 0,
-                       QStringLiteral("no current-user-principal at %1").arg(start.toString()));
+                       QStringLiteral("no current-user-principal at %1").arg(start.toString(QUrl::RemoveUserInfo)));
     QUrl principalUrl = urlOf(principalBase, principal);
     const Reply homeReply = propfind(principalUrl, 0, {card("addressbook-home-set")});
     if (homeReply.status != 207) failWithStatus(homeReply.status, principalUrl.toString());
@@ -199,15 +238,18 @@ QUrl DavClient::discoverAddressBook(const QUrl& start) {
     if (home.isEmpty())
         throw DavError(DavError::Kind::Refused, 0, QStringLiteral("no addressbook-home-set at %1").arg(principal));
     QUrl homeUrl = urlOf(principalUrl, home);
-    const Reply books = propfind(homeUrl, 1, {dav("resourcetype")});
+    const Reply books = propfind(homeUrl, 1, {dav("resourcetype"), dav("displayname")});
     if (books.status != 207) failWithStatus(books.status, homeUrl.toString());
-    QStringList found;
+    QList<QPair<QString, QString>> found;  // path, name
     for (const DavResponse& r : multistatusOf(books, homeUrl.toString()).responses)
-        if (r.props.value(dav("resourcetype")).elements.contains(card("addressbook"))) found << pathOf(homeUrl, r.href);
+        if (r.props.value(dav("resourcetype")).elements.contains(card("addressbook")))
+            found.append({pathOf(homeUrl, r.href), r.text(dav("displayname")).trimmed()});
     if (found.isEmpty())
         throw DavError(DavError::Kind::Refused, 0, QStringLiteral("no address book in %1").arg(homeUrl.toString()));
     std::sort(found.begin(), found.end());
-    return urlOf(homeUrl, found.first());
+    QList<FoundBook> out;
+    for (const auto& [path, name] : found) out.append(FoundBook{urlOf(homeUrl, path), name});
+    return out;
 }
 
 std::optional<QString> DavClient::syncToken(const QUrl& book) {
@@ -227,8 +269,9 @@ std::optional<SyncDelta> DavClient::syncCollection(const QUrl& book, const QStri
     delta.token = token;
     const QString self = book.path(QUrl::FullyEncoded);
     for (int round = 0; round < kMaxSyncRounds; ++round) {
+        QUrl at = book;
         const Reply reply =
-            sendChecked("REPORT", book, syncCollectionBody(delta.token), {{"Depth", "0"}, {"Content-Type", kXml}});
+            sendChecked("REPORT", at, syncCollectionBody(delta.token), {{"Depth", "0"}, {"Content-Type", kXml}});
         // A token the server has forgotten (RFC 6578: 403 or 409 with valid-sync-token).
         if ((reply.status == 403 || reply.status == 409) && !delta.token.isEmpty()) return std::nullopt;
         if (reply.status >= 400) failWithStatus(reply.status, QStringLiteral("sync-collection ") + book.toString());
@@ -255,7 +298,8 @@ std::optional<SyncDelta> DavClient::syncCollection(const QUrl& book, const QStri
 }
 
 QList<RemoteItem> DavClient::listCards(const QUrl& book) {
-    Reply reply = sendChecked("REPORT", book, addressbookQueryBody(), {{"Depth", "1"}, {"Content-Type", kXml}});
+    QUrl at = book;
+    Reply reply = sendChecked("REPORT", at, addressbookQueryBody(), {{"Depth", "1"}, {"Content-Type", kXml}});
     if (reply.status == 400 || reply.status == 403 || reply.status == 405 || reply.status == 501) {
         QUrl url = book;  // a server without addressbook-query still lists its members
         reply = propfind(url, 1, {dav("getetag")});
@@ -273,16 +317,31 @@ QList<RemoteItem> DavClient::listCards(const QUrl& book) {
 QList<RemoteCard> DavClient::fetchCards(const QUrl& book, const QStringList& hrefs) {
     QList<RemoteCard> cards;
     for (qsizetype from = 0; from < hrefs.size(); from += kFetchBatch) {
-        const Reply reply = sendChecked("REPORT", book, multigetBody(hrefs.mid(from, kFetchBatch)),
-                                        {{"Depth", "1"}, {"Content-Type", kXml}});
-        if (reply.status >= 400)
+        const QStringList batch = hrefs.mid(from, kFetchBatch);
+        QUrl at = book;
+        const Reply reply = sendChecked("REPORT", at, multigetBody(batch), {{"Depth", "1"}, {"Content-Type", kXml}});
+        if (reply.status == 401)
             failWithStatus(reply.status, QStringLiteral("addressbook-multiget ") + book.toString());
+        if (reply.status >= 400) {
+            // One card the server cannot serve may fail the whole batch: each is fetched alone,
+            // and the ones that still fail are left out (the caller names them).
+            for (const QString& href : batch)
+                if (std::optional<RemoteCard> one = fetchOne(book, href)) cards << *one;
+            continue;
+        }
         for (const DavResponse& r : multistatusOf(reply, book.toString()).responses)
             if (r.has(card("address-data")))
                 cards << RemoteCard{pathOf(book, r.href), r.text(dav("getetag")).trimmed(),
                                     r.text(card("address-data")).toUtf8()};
     }
     return cards;
+}
+
+std::optional<RemoteCard> DavClient::fetchOne(const QUrl& book, const QString& href) {
+    const Reply reply = send("GET", urlOf(book, href));
+    if (reply.status == 401) failWithStatus(reply.status, QStringLiteral("GET ") + href);
+    if (reply.status != 200) return std::nullopt;
+    return RemoteCard{href, reply.etag, reply.body};
 }
 
 QString DavClient::put(const QUrl& book, const QString& href, const QByteArray& vcard, const Precondition& pre) {
@@ -294,7 +353,19 @@ QString DavClient::put(const QUrl& book, const QString& href, const QByteArray& 
         headers.append(qMakePair(QByteArray("If-Match"), pre.etag.toLatin1()));
     const Reply reply = send("PUT", url, vcard, headers);
     if (reply.status >= 300) failWithStatus(reply.status, QStringLiteral("PUT ") + href);
-    return reply.etag;
+    if (!reply.etag.isEmpty()) return reply.etag;
+    // A server that answers a PUT without its ETag tells it when asked; without it the next edit
+    // here would be refused as a change made elsewhere.
+    try {
+        QUrl at = url;
+        const Reply asked = propfind(at, 0, {dav("getetag")});
+        if (asked.status != 207) return {};
+        for (const DavResponse& r : multistatusOf(asked, href).responses)
+            if (r.has(dav("getetag"))) return r.text(dav("getetag")).trimmed();
+    } catch (const DavError&) {
+        // the card is stored all the same; the next sync learns its ETag from the listing
+    }
+    return {};
 }
 
 void DavClient::remove(const QUrl& book, const QString& href, const QString& etag) {

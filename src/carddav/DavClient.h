@@ -29,6 +29,13 @@ struct RemoteCard {
     QByteArray data;
 };
 
+/// An address book found on the server: where it is and the name it shows.
+struct FoundBook {
+    QUrl url;
+    QString name;  // its displayname; empty when it has none
+    bool operator==(const FoundBook&) const = default;
+};
+
 /// What changed in a collection since a sync token (RFC 6578).
 struct SyncDelta {
     QList<RemoteItem> changed;
@@ -60,6 +67,9 @@ class DavClient {
     /// /.well-known/carddav, current-user-principal and addressbook-home-set (the first address
     /// book of the home).
     QUrl discoverAddressBook(const QUrl& url);
+    /// The same, with every address book of the home in the order of their paths: url alone
+    /// when it is one.
+    QList<FoundBook> findAddressBooks(const QUrl& url);
     /// The collection's sync token, when it offers the sync-collection report.
     std::optional<QString> syncToken(const QUrl& book);
     /// The changes since token (empty: everything). nullopt when the server no longer knows the
@@ -67,7 +77,8 @@ class DavClient {
     std::optional<SyncDelta> syncCollection(const QUrl& book, const QString& token);
     /// Every vCard in the collection with its ETag (addressbook-query).
     QList<RemoteItem> listCards(const QUrl& book);
-    /// The vCards at these hrefs (addressbook-multiget, in batches).
+    /// The vCards at these hrefs (addressbook-multiget, in batches); one that the server cannot
+    /// serve is left out.
     QList<RemoteCard> fetchCards(const QUrl& book, const QStringList& hrefs);
     /// Stores a vCard; returns its new ETag (empty when the server sends none).
     QString put(const QUrl& book, const QString& href, const QByteArray& vcard, const Precondition& pre);
@@ -92,10 +103,12 @@ class DavClient {
                const QList<QPair<QByteArray, QByteArray>>& headers = {});
 
   private:
-    Reply sendChecked(const QByteArray& method, const QUrl& url, const QByteArray& body,
+    /// url becomes where the answer came from, after redirects.
+    Reply sendChecked(const QByteArray& method, QUrl& url, const QByteArray& body,
                       const QList<QPair<QByteArray, QByteArray>>& headers);
     Reply propfind(QUrl& url, int depth, const QStringList& props);
     bool isAddressBook(QUrl& url);
+    std::optional<RemoteCard> fetchOne(const QUrl& book, const QString& href);
 
     Credentials credentials_;
     int timeoutMillis_;

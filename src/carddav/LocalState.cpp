@@ -1,12 +1,21 @@
 #include "carddav/LocalState.h"
 
+#include <sys/stat.h>
+
 #include <QCryptographicHash>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSet>
+#include <QUrl>
 
 #include "book/Addresses.h"
+#include "book/DetailRecords.h"
 #include "book/Folders.h"
 #include "book/Selection.h"
 #include "book/SyncState.h"
+#include "carddav/AddressCard.h"
 #include "store/Blank.h"
 #include "store/Database.h"
 #include "store/Transaction.h"
@@ -41,6 +50,9 @@ bool applyOne(store::Database& db, const LocalChange& c) {
     switch (c.kind) {
         case Kind::Record:
             break;
+        case Kind::Pending:
+            if (c.item) book::notePendingSend(db, c.id, c.item->digest);
+            return true;
         case Kind::Update:
         case Kind::Remove:
             if (currentRow(db, c.id) != c.expected) return false;
@@ -70,6 +82,13 @@ bool applyOne(store::Database& db, const LocalChange& c) {
     return true;
 }
 
+// The file's device and inode: a copy, or a backup put in its place, is another file.
+QString fileIdentity(const QString& path) {
+    struct stat st {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
+    return QStringLiteral("%1:%2").arg(st.st_dev).arg(st.st_ino);
+}
+
 }  // namespace
 
 QString digestOf(const AddressData& d) {
@@ -93,11 +112,23 @@ LocalSnapshot readSnapshot(store::Database& db) {
     s.book = book::syncValue(db, book::kSyncBook);
     s.token = book::syncValue(db, book::kSyncToken);
     s.device = book::syncValue(db, book::kSyncDevice);
+    for (const store::Row& row : book::addressesForCards(db)) {
+        const QString link = store::fieldText(row[5]);
+        if (link.isEmpty()) continue;
+        const store::Row detail = book::linkedDetailRow(db, link);
+        if (detail.empty()) continue;
+        const NameParts parts{store::fieldText(detail[0]), store::fieldText(detail[1])};
+        if (!parts.family.isEmpty() || !parts.given.isEmpty()) s.detailNames.insert(row[0].toInt(), parts);
+    }
+    s.pending = book::pendingSends(db);
+    s.file = fileIdentity(book::dataFilePath(db));
+    const QString recorded = book::syncValue(db, book::kSyncFile);
+    s.copied = !s.items.isEmpty() && !recorded.isEmpty() && recorded != s.file;
     return s;
 }
 
 ApplyResult applyChanges(store::Database& db, const QList<LocalChange>& changes, const QString& addressBook,
-                         const QString& token) {
+                         const QString& token, bool holdToken, const QString& file) {
     ApplyResult result;
     store::Transaction tx(db);
     for (const LocalChange& c : changes)
@@ -105,12 +136,37 @@ ApplyResult applyChanges(store::Database& db, const QList<LocalChange>& changes,
     book::setSyncValue(db, book::kSyncBook, addressBook);
     // A change left for the next sync must still be reported by the server then, so the token
     // moves on only when every change was applied.
-    if (result.skipped == 0) book::setSyncValue(db, book::kSyncToken, token);
+    if (result.skipped == 0 && !holdToken) book::setSyncValue(db, book::kSyncToken, token);
+    if (!file.isEmpty()) book::setSyncValue(db, book::kSyncFile, file);
+    book::forgetPendingSends(db);  // what this round sent is recorded, or was looked at again
     tx.commit();
     return result;
 }
 
-void saveAccount(store::Database& db, const QString& url, const QString& user) {
+void recordAnswered(store::Database& db, const LocalChange& change, const QString& addressBook) {
+    store::Transaction tx(db);
+    book::setSyncValue(db, book::kSyncBook, addressBook);
+    applyOne(db, change);
+    tx.commit();
+}
+
+void keepDeletedFromServer(store::Database& db, const QList<AddressData>& deleted) {
+    if (deleted.isEmpty()) return;
+    const QString dataFile = book::dataFilePath(db);
+    if (dataFile.isEmpty()) return;
+    const QString path = QFileInfo(dataFile).absoluteDir().filePath(
+        QStringLiteral("sync-deleted-%1.vcf").arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))));
+    QByteArray bytes;
+    for (const AddressData& d : deleted) bytes += cardOfDeleted(d, newUid());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size() || !file.flush())
+        throw std::runtime_error("cannot write " + path.toStdString());
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+void saveAccount(store::Database& db, const QString& givenUrl, const QString& user) {
+    // A password written into the URL is never kept in the data file.
+    const QString url = QUrl(givenUrl).adjusted(QUrl::RemoveUserInfo).toString();
     store::Transaction tx(db);
     if (book::syncValue(db, book::kSyncServer) != url || book::syncValue(db, book::kSyncUser) != user) {
         book::forgetAllSyncedItems(db);

@@ -41,6 +41,7 @@ QString summaryOf(const RoundResult& t) {
                        .arg(t.deletedThere)
                        .arg(t.deletedHere);
     if (t.conflicts > 0) text += QStringLiteral("、競合 %1 件").arg(t.conflicts);
+    if (t.paired > 0) text += QStringLiteral("、両方にあった %1 件を対応付け").arg(t.paired);
     return text + QStringLiteral("）。");
 }
 
@@ -50,6 +51,8 @@ void addCounts(RoundResult& totals, const RoundResult& r) {
     totals.deletedThere += r.deletedThere;
     totals.deletedHere += r.deletedHere;
     totals.conflicts += r.conflicts;
+    totals.paired += r.paired;
+    totals.rechecked = totals.rechecked || r.rechecked;
 }
 
 void recordOutcome(store::Database& db, const SyncOutcome& outcome) {

@@ -25,6 +25,7 @@ struct SyncOutcome {
     QString message;
     RoundResult totals;  // the counts, summed over the rounds
     int requests = 0;
+    QList<FoundBook> choices;  // several address books and none chosen: the user picks one
 };
 
 /// A whole sync that returns when it has ended: SyncJob's rounds, each applied in one transaction,

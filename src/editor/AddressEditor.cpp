@@ -11,6 +11,7 @@
 
 #include "book/Addresses.h"
 #include "book/RenameLog.h"
+#include "book/SyncState.h"
 #include "controls/Grid.h"
 #include "controls/Guard.h"
 #include "controls/Layout.h"
@@ -361,8 +362,13 @@ void AddressEditor::showRegistered(const record::Registered& done) {
 // ---- deleting and pasting ----
 
 void AddressEditor::deleteAddress() {
-    const QString question = nameBox->text() + QStringLiteral(" <") + addressBox->text() + QStringLiteral(">") +
-                             QChar(10) + QStringLiteral("データを１件削除します。よろしいですか。");
+    QString question = nameBox->text() + QStringLiteral(" <") + addressBox->text() + QStringLiteral(">") + QChar(10) +
+                       QStringLiteral("データを１件削除します。よろしいですか。");
+    if (addressId_ && book::isSyncedAddress(db_, *addressId_))
+        question += QChar(10) + QStringLiteral(
+                                    "このアドレスはサーバーと同期しています。次の同期でサーバーからも削除されます"
+                                    "（カードに電話番号などほかの項目があれば、カードは残してこのメールアドレスだけを"
+                                    "削除します）。");
     if (!controls::msgYesNo(this, question)) return;
     const int row = list_.markedRow();
     // The address goes to the trash whole or not at all (one transaction with its undo step), and a

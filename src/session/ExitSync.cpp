@@ -15,6 +15,7 @@ namespace {
 constexpr int kExitTimeoutMillis = 15000;
 constexpr int kExitDeadlineMillis = 30000;
 constexpr int kSecretWaitMillis = 5000;
+constexpr int kHurriedMillis = 5000;
 
 }  // namespace
 
@@ -71,6 +72,13 @@ void ExitSync::startWith(const QString& password) {
         end();
     });
     job_->start();
+    if (hurried_) QTimer::singleShot(kHurriedMillis, job_, &carddav::SyncJob::cancel);
+}
+
+void ExitSync::hurry() {
+    if (hurried_) return;
+    hurried_ = true;
+    if (job_) QTimer::singleShot(kHurriedMillis, job_, &carddav::SyncJob::cancel);
 }
 
 void ExitSync::finishNow() {

@@ -32,6 +32,9 @@ class ExitSync : public QObject {
     /// Ends the sync here, waiting for its rounds without an event loop; a password that the
     /// secret store has not yet given leaves the sync out. done() has run when it returns.
     void finishNow();
+    /// The program is asked to end (a signal, the desktop session's end): the sync gets a few
+    /// seconds more, then it is stopped where it is; what the server had answered is kept.
+    void hurry();
 
   private:
     void startWith(const QString& password);
@@ -43,6 +46,7 @@ class ExitSync : public QObject {
     std::function<void()> done_;
     QPointer<carddav::SyncJob> job_;
     bool waitingForSecret_ = false;
+    bool hurried_ = false;
 };
 
 }  // namespace session

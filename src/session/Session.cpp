@@ -102,8 +102,11 @@ void Session::endRequested() {
         case State::Running:
             quitAtEnd_ = true;
             shutDown();
+            if (state_ == State::ExitSync && exitSync_) exitSync_->hurry();  // ended from outside: bounded
             return;
         case State::ExitSync:
+            if (exitSync_) exitSync_->hurry();
+            [[fallthrough]];
         case State::SavingSettings:
         case State::WritingBackup:
         case State::ReleasingLock:

@@ -44,7 +44,8 @@ void AutoSync::atStartUp() {
 
 void AutoSync::startWith(const QString& password) {
     const carddav::Account account{QUrl(url_), carddav::Credentials{user_, password}};
-    job_ = new carddav::SyncJob(db_, account, this);
+    // The start-up sync is bounded like every other: what it did by then is kept.
+    job_ = new carddav::SyncJob(db_, account, this, 30000, QDeadlineTimer(10 * 60 * 1000));
     connect(job_, &carddav::SyncJob::finished, this, [this](const carddav::SyncOutcome& outcome) {
         try {
             carddav::recordOutcome(db_, outcome);

@@ -6,6 +6,7 @@
 #include "controls/ChildWindow.h"
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -30,6 +31,8 @@ struct SyncControls {
     QLineEdit* passwordBox = nullptr;
     QCheckBox* autoBox = nullptr;
     QPushButton* syncButton = nullptr;
+    QPushButton* cancelButton = nullptr;
+    QComboBox* bookBox = nullptr;
     QLabel* statusLabel = nullptr;
     QLabel* lastSyncLabel = nullptr;
     QPushButton* closeButton = nullptr;
@@ -58,7 +61,11 @@ class SyncWindow : public controls::ChildWindow, public SyncControls {
   private:
     void load();
     void startSync();
+    void cancelSync();
     void syncEnded(const carddav::SyncOutcome& outcome);
+    /// Several address books and none chosen: the user picks one in bookBox, whose URL then goes
+    /// into the URL box for the next 今すぐ同期.
+    void offerBooks(const QList<carddav::FoundBook>& books);
     void showLastSync();
 
     store::Database& db_;

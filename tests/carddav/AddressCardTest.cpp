@@ -35,6 +35,21 @@ TEST(AddressCard, ACardFromElsewhereBecomesOneAddress) {
         {"no name: the N parts",
          card("N:鈴木;花子;;;\r\nEMAIL:h@example.jp\r\n"),
          {QStringLiteral("鈴木 花子"), QStringLiteral("h@example.jp"), {}, {}}},
+        {"no name and no N: the organisation",
+         card("N:;;;;\r\nORG:株式会社テスト;営業部\r\nEMAIL:info@example.jp\r\n"),
+         {QStringLiteral("株式会社テスト"), QStringLiteral("info@example.jp"), {}, {}}},
+        {"the preferred e-mail address (4.0 PREF=1)",
+         card("FN:P\r\nEMAIL:first@example.jp\r\nEMAIL;PREF=1:pref@example.jp\r\n"),
+         {QStringLiteral("P"), QStringLiteral("pref@example.jp"), {}, {}}},
+        {"the preferred e-mail address (3.0 TYPE=pref)",
+         card("FN:P\r\nEMAIL;TYPE=INTERNET:first@example.jp\r\nitem2.EMAIL;TYPE=INTERNET,pref:pref@example.jp\r\n"),
+         {QStringLiteral("P"), QStringLiteral("pref@example.jp"), {}, {}}},
+        {"the Japanese form among ALTID forms, whichever comes first",
+         card("FN;ALTID=1;LANGUAGE=ja:伊藤 博\r\nFN;ALTID=1;LANGUAGE=en:Hiroshi Ito\r\n"),
+         {QStringLiteral("伊藤 博"), {}, {}, {}}},
+        {"the Japanese form among ALTID forms, second",
+         card("FN;ALTID=1;LANGUAGE=en:Hiroshi Ito\r\nFN;ALTID=1;LANGUAGE=ja:伊藤 博\r\n"),
+         {QStringLiteral("伊藤 博"), {}, {}, {}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -64,6 +79,72 @@ TEST(AddressCard, WrittenOverTheServersCardOnlyOurFieldsChange) {
     const auto back = readAddress(merged);
     ASSERT_TRUE(back);
     EXPECT_EQ(ours, back->data);
+}
+
+// Over the server's card, the address replaces the e-mail line the card prefers, and a field that
+// did not change keeps the server's own lines: N as the server split it, categories beyond ten.
+TEST(AddressCard, WrittenOverTheServersCardUnchangedFieldsKeepTheirLines) {
+    const QByteArray server = card(
+        "UID:u\r\nFN:Hiroshi Ito\r\nN:Ito;Hiroshi;;;\r\nEMAIL:other@example.jp\r\n"
+        "item1.EMAIL;TYPE=INTERNET,pref:ito@example.jp\r\nitem1.X-ABLabel:仕事\r\nCATEGORIES:a/"
+        "b,2,3,4,5,6,7,8,9,10,11\r\n");
+    const auto theirs = readAddress(server);
+    ASSERT_TRUE(theirs);
+    AddressData moved = theirs->data;
+    moved.address = QStringLiteral("new@example.jp");
+    const QString text = QString::fromUtf8(writeAddress(moved, QStringLiteral("u"), server));
+    EXPECT_TRUE(text.contains(QStringLiteral("N:Ito;Hiroshi;;;"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("CATEGORIES:a/b,2,3,4,5,6,7,8,9,10,11"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("EMAIL:other@example.jp"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("ito@example.jp"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("new@example.jp"))) << text.toStdString();
+    const auto back = readAddress(text.toUtf8());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(moved, back->data);
+}
+
+// What deleting the address leaves of a card: the rest when it holds more, nothing when not.
+TEST(AddressCard, DeletingTheAddressLeavesWhatElseTheCardHolds) {
+    EXPECT_FALSE(carddav::withoutAddress(card("UID:u\r\nFN:A\r\nN:A;;;;\r\nEMAIL:a@example.jp\r\nCATEGORIES:x\r\n")));
+    const auto rest = carddav::withoutAddress(
+        card("UID:u\r\nFN:A\r\nEMAIL:a@example.jp\r\nEMAIL;PREF=1:p@example.jp\r\nTEL:03-0000-0000\r\n"));
+    ASSERT_TRUE(rest);
+    EXPECT_FALSE(rest->contains("p@example.jp"));
+    EXPECT_TRUE(rest->contains("EMAIL:a@example.jp"));
+    EXPECT_TRUE(rest->contains("TEL:03-0000-0000"));
+}
+
+// A group card is no address; its members get its name as a last folder.
+TEST(AddressCard, GroupCardsFileTheirMembers) {
+    EXPECT_FALSE(readAddress(card("KIND:group\r\nFN:G\r\n")));
+    const auto group = carddav::readGroup(
+        card("X-ADDRESSBOOKSERVER-KIND:group\r\nFN:取引先/大阪\r\nX-ADDRESSBOOKSERVER-MEMBER:urn:uuid:m1\r\n"));
+    ASSERT_TRUE(group);
+    EXPECT_FALSE(carddav::readGroup(card("FN:A\r\n")));
+    auto member = readAddress(card("UID:m1\r\nFN:M\r\nCATEGORIES:友人\r\n"));
+    ASSERT_TRUE(member);
+    carddav::fileIntoGroups(*member, {*group});
+    EXPECT_EQ(QStringLiteral("友人/取引先／大阪/"), member->data.folderSet);
+    carddav::fileIntoGroups(*member, {*group});  // once only
+    EXPECT_EQ(QStringLiteral("友人/取引先／大阪/"), member->data.folderSet);
+}
+
+// N comes from the linked detail record's 姓 and 名 when there is one, else from the server's card
+// while the name is unchanged, else from the name split at its first space.
+TEST(AddressCard, NIsWrittenFromTheDetailRecordThenTheServerThenTheName) {
+    const AddressData data{QStringLiteral("Hiroshi Ito"), QStringLiteral("ito@example.jp"), {}, {}};
+    const carddav::NameParts detail{QStringLiteral("伊藤"), QStringLiteral("博")};
+    const QByteArray server = card("UID:u\r\nFN:Hiroshi Ito\r\nN:Ito;Hiroshi;;;\r\nEMAIL:ito@example.jp\r\nTEL:1\r\n");
+    const QString fromDetail = QString::fromUtf8(writeAddress(data, QStringLiteral("u"), server, detail));
+    EXPECT_TRUE(fromDetail.contains(QStringLiteral("\r\nN:伊藤;博;;;"))) << fromDetail.toStdString();
+    EXPECT_FALSE(fromDetail.contains(QStringLiteral("N:Ito;Hiroshi"))) << fromDetail.toStdString();
+    EXPECT_EQ(1, fromDetail.count(QStringLiteral("FN:")));
+    const QString kept = QString::fromUtf8(writeAddress(data, QStringLiteral("u"), server));
+    EXPECT_TRUE(kept.contains(QStringLiteral("N:Ito;Hiroshi;;;"))) << kept.toStdString();
+    const QString split = QString::fromUtf8(writeAddress(data, QStringLiteral("u")));
+    EXPECT_TRUE(split.contains(QStringLiteral("N:Hiroshi;Ito;;;"))) << split.toStdString();
+    const QString newWithDetail = QString::fromUtf8(writeAddress(data, QStringLiteral("u"), {}, detail));
+    EXPECT_TRUE(newWithDetail.contains(QStringLiteral("N:伊藤;博;;;"))) << newWithDetail.toStdString();
 }
 
 }  // namespace

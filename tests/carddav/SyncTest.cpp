@@ -1,12 +1,10 @@
-#include <QRegularExpression>
-
 #include "carddav/SyncFixture.h"
 #include "store/Blank.h"
 
 namespace {
 
+using testing_support::DavServer;
 using testing_support::insertAddress;
-using testing_support::RadicaleServer;
 using testing_support::scalar;
 using testing_support::SyncFixture;
 
@@ -26,7 +24,7 @@ std::int64_t idOf(store::Database& db, const QString& address) {
 }
 
 // Additions, changes, deletions and moves between folders made on either side reach the other.
-TEST_F(SyncTest, ChangesOnEitherSideReachTheOther) {
+TEST_P(SyncTest, ChangesOnEitherSideReachTheOther) {
     insertAddress(*here, QStringLiteral("山田 太郎"), QStringLiteral("taro@example.jp"),
                   QStringLiteral("やまだ たろう"), QStringLiteral("会社\\営業/家族/"));
     const auto hanako = insertAddress(*here, QStringLiteral("花子"), QStringLiteral("hanako@example.jp"));
@@ -64,7 +62,7 @@ TEST_F(SyncTest, ChangesOnEitherSideReachTheOther) {
 
 // Changed on both sides: the server's version wins, ours is kept as a copy marked " (競合)" that
 // reaches the server too.
-TEST_F(SyncTest, AnAddressChangedOnBothSidesKeepsBothVersions) {
+TEST_P(SyncTest, AnAddressChangedOnBothSidesKeepsBothVersions) {
     const auto id = insertAddress(*here, QStringLiteral("佐藤"), QStringLiteral("sato@example.jp"));
     sync(*here);
     sync(*there);
@@ -85,7 +83,7 @@ TEST_F(SyncTest, AnAddressChangedOnBothSidesKeepsBothVersions) {
 
 // A vCard put on the server by another program is taken; a change made here keeps the lines of it
 // that this program does not know.
-TEST_F(SyncTest, AServerSideChangeIsTakenAndItsOtherLinesAreKept) {
+TEST_P(SyncTest, AServerSideChangeIsTakenAndItsOtherLinesAreKept) {
     const QByteArray card =
         "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:phone-1\r\nFN:携帯の人\r\nN:携帯の人;;;;\r\n"
         "EMAIL;TYPE=INTERNET:phone@example.jp\r\nEMAIL;TYPE=INTERNET:second@example.jp\r\n"
@@ -109,11 +107,11 @@ TEST_F(SyncTest, AServerSideChangeIsTakenAndItsOtherLinesAreKept) {
 
 // Nothing is deleted on the server that was not deleted here: an address deleted there but changed
 // here goes up again; one deleted there and unchanged here is deleted here.
-TEST_F(SyncTest, ADeletionOnTheServerNeverLosesALocalChange) {
+TEST_P(SyncTest, ADeletionOnTheServerNeverLosesALocalChange) {
     const auto kept = insertAddress(*here, QStringLiteral("変えた人"), QStringLiteral("kept@example.jp"));
     insertAddress(*here, QStringLiteral("消える人"), QStringLiteral("gone@example.jp"));
     sync(*here);
-    for (const QString& href : cards()) ASSERT_EQ(200, server.curl(QStringLiteral("DELETE"), href).status);
+    for (const QString& href : cards()) ASSERT_EQ(2, server.curl(QStringLiteral("DELETE"), href).status / 100);
     rename(*here, kept, QStringLiteral("変えた人 二"));
     const carddav::SyncOutcome outcome = sync(*here);
     EXPECT_EQ(1, outcome.totals.deletedHere);
@@ -122,7 +120,7 @@ TEST_F(SyncTest, ADeletionOnTheServerNeverLosesALocalChange) {
 }
 
 // A failed sync tells why and leaves every address and the sync state as they were.
-TEST_F(SyncTest, AFailedSyncChangesNothingHere) {
+TEST_P(SyncTest, AFailedSyncChangesNothingHere) {
     const auto id = insertAddress(*here, QStringLiteral("一"), QStringLiteral("one@example.jp"));
     sync(*here);
     sync(*there);
@@ -132,22 +130,18 @@ TEST_F(SyncTest, AFailedSyncChangesNothingHere) {
     const std::string before = addresses(*here);
     const QString stateBefore = scalar(*here, state);
 
-    const carddav::SyncOutcome wrong = carddav::syncNow(*here, account(QStringLiteral("wrong")), 20000);
-    EXPECT_FALSE(wrong.ok);
-    EXPECT_TRUE(wrong.message.contains(QStringLiteral("401"))) << wrong.message.toStdString();
-    EXPECT_EQ(before, addresses(*here));
-    EXPECT_EQ(stateBefore, scalar(*here, state));
+    if (GetParam() == testing_support::ServerKind::Radicale) {  // Xandikos takes any password
+        const carddav::SyncOutcome wrong = carddav::syncNow(*here, account(QStringLiteral("wrong")), 20000);
+        EXPECT_FALSE(wrong.ok);
+        EXPECT_TRUE(wrong.message.contains(QStringLiteral("401"))) << wrong.message.toStdString();
+        EXPECT_EQ(before, addresses(*here));
+        EXPECT_EQ(stateBefore, scalar(*here, state));
+    }
 
     // Someone else changes the address after this side read the server: the server refuses our PUT.
     rename(*there, idOf(*there, QStringLiteral("one@example.jp")), QStringLiteral("一 別"));
     sync(*there);
-    const RadicaleServer::Reply token =
-        server.curl(QStringLiteral("PROPFIND"), RadicaleServer::bookPath(QStringLiteral("book")),
-                    "<?xml version=\"1.0\"?><D:propfind xmlns:D=\"DAV:\"><D:prop><D:sync-token/></D:prop></D:propfind>",
-                    {QStringLiteral("Depth: 0")});
-    const QString current = QRegularExpression(QStringLiteral("<sync-token>([^<]*)</sync-token>"))
-                                .match(QString::fromUtf8(token.body))
-                                .captured(1);
+    const QString current = server.syncToken(QStringLiteral("book"));
     ASSERT_FALSE(current.isEmpty());
     here->execute(QStringLiteral("UPDATE 同期情報 SET 値 = ? WHERE コード = 'トークン'"), {current});
     const QString stateAtRefusal = scalar(*here, state);
@@ -168,18 +162,22 @@ TEST_F(SyncTest, AFailedSyncChangesNothingHere) {
     EXPECT_EQ(3, cards().size());
 }
 
-// The exit sync is bounded: one cut by its deadline fails, writes nothing here, and the next
-// sync does the work.
-TEST_F(SyncTest, ASyncCutByItsDeadlineWritesNothingAndTheNextFinishes) {
+// The exit sync is bounded: one cut by its deadline fails, keeps what the server had answered
+// by then, and the next sync does the rest without sending anything twice.
+TEST_P(SyncTest, ASyncCutByItsDeadlineKeepsWhatWasAnsweredAndTheNextFinishes) {
     for (int i = 0; i < 60; ++i)
         insertAddress(*here, QStringLiteral("人%1").arg(i), QStringLiteral("p%1@example.jp").arg(i));
     const carddav::SyncOutcome cut = carddav::syncNow(*here, account(), 20000, QDeadlineTimer(50));
     EXPECT_FALSE(cut.ok);
-    EXPECT_EQ(QStringLiteral("0"), scalar(*here, QStringLiteral("SELECT count(*) FROM 同期アドレス")));
-    sync(*here);
+    // A PUT whose answer the deadline cut may be stored there and not here: the next sync pairs it.
+    EXPECT_LE(scalar(*here, QStringLiteral("SELECT count(*) FROM 同期アドレス")).toInt(), cards().size());
+    const carddav::SyncOutcome next = sync(*here);
+    EXPECT_EQ(0, next.totals.received);
     sync(*there);
     EXPECT_EQ(addresses(*here), addresses(*there));
     EXPECT_EQ(60, cards().size());
 }
+
+PELLUND_ON_BOTH_SERVERS(SyncTest);
 
 }  // namespace

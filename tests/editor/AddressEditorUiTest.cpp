@@ -325,6 +325,21 @@ TEST_F(Editor, DeleteAsksWithTheBoxesAsTheyStandAndNoKeepsEverything) {
     EXPECT_EQ(markedShownRow(list), 1);
 }
 
+// A synced address: the question says what the next sync does on the server.
+TEST_F(Editor, DeletingASyncedAddressSaysWhatTheServerLoses) {
+    form->db().execute(u("INSERT INTO 同期アドレス (ID, href, ETag, UID, 内容) VALUES (?, '/b/a.vcf', 'e', 'u', 'd')"),
+                       {abcId});
+    editor::AddressEditor* e = editRow(1);
+    ASSERT_TRUE(e);
+    messages.queueAnswer(false);
+    click(e->deleteButton);
+    ASSERT_EQ(1, messages.shown().size());
+    EXPECT_TRUE(messages.shown()[0].startsWith(u("青木 <aoki@x.jp>\nデータを１件削除します。よろしいですか。\n")));
+    EXPECT_TRUE(messages.shown()[0].contains(u("このメールアドレスだけを削除します")))
+        << messages.shown()[0].toStdString();
+    EXPECT_FALSE(addressRow(abcId).empty());
+}
+
 TEST_F(Editor, CloseBoxSavesNothingAndEnablesTheMainWindow) {
     editor::AddressEditor* e = editRow(1);
     ASSERT_TRUE(e);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -15,6 +17,7 @@
 #include "mainwin/AddressListPanel.h"
 #include "session/PasswordDigest.h"
 #include "session/StoredPassword.h"
+#include "support/DavProxy.h"
 #include "support/GridCells.h"
 #include "support/RadicaleServer.h"
 #include "support/TempDataDir.h"
@@ -221,6 +224,102 @@ TEST_F(SyncWindowUiTest, BehindTheStartUpPasswordTheSyncWaitsForIt) {
     QTRY_COMPARE_WITH_TIMEOUT(listedNames(), QStringList({QStringLiteral("ここの人"), QStringLiteral("遠くの人")}),
                               20000);
     EXPECT_EQ(1, fake.reads) << "the sync asked for its password once it could start";
+}
+
+// 中止 stops a sync at once, however slowly the server answers; the window is free again.
+TEST_F(SyncWindowUiTest, CancelStopsASyncWithADrippingServerAtOnce) {
+    const DavProxy dripping({QStringLiteral("--drip")});
+    start();
+    syncwin::SyncWindow* w = openSyncWindow();
+    ASSERT_TRUE(w);
+    EXPECT_FALSE(w->cancelButton->isEnabled());
+    w->urlBox->setText(dripping.url(QStringLiteral("alice/book/")));
+    w->userBox->setText(RadicaleServer::user());
+    w->passwordBox->setText(RadicaleServer::password());
+    QSignalSpy ended(w, &syncwin::SyncWindow::synced);
+    QTest::mouseClick(w->syncButton, Qt::LeftButton);
+    ASSERT_TRUE(w->syncing());
+    QTest::qWait(300);  // the first request is under way
+    EXPECT_TRUE(w->cancelButton->isEnabled());
+    QElapsedTimer t;
+    t.start();
+    QTest::mouseClick(w->cancelButton, Qt::LeftButton);
+    ASSERT_TRUE(ended.wait(5000));
+    EXPECT_LT(t.elapsed(), 2000);
+    EXPECT_TRUE(w->statusLabel->text().contains(QStringLiteral("中止"))) << w->statusLabel->text().toStdString();
+    EXPECT_TRUE(w->syncButton->isEnabled());
+    EXPECT_FALSE(w->cancelButton->isEnabled());
+    w->close();
+}
+
+// The bulk deletion question goes through the message box; いいえ keeps every address here.
+TEST_F(SyncWindowUiTest, AnEmptiedAddressBookIsAskedAboutInTheWindow) {
+    {
+        auto db = dir.openDb();
+        for (int i = 0; i < 11; ++i)
+            insertAddress(*db, QStringLiteral("人%1").arg(i), QStringLiteral("p%1@example.jp").arg(i));
+    }
+    start();
+    syncwin::SyncWindow* w = openSyncWindow();
+    ASSERT_TRUE(w);
+    syncFrom(w, RadicaleServer::password());
+    ASSERT_EQ(13, server.cardHrefs(QStringLiteral("book")).size());
+    for (const QString& href : server.cardHrefs(QStringLiteral("book")))
+        ASSERT_EQ(2, server.curl(QStringLiteral("DELETE"), href).status / 100);
+    boxes.clear();
+    boxes.queueAnswer(false);
+    syncFrom(w, RadicaleServer::password());
+    EXPECT_EQ(QStringList{QStringLiteral("サーバー側で 13 件のアドレスが削除されています。こちらでも削除しますか。")},
+              boxes.shown());
+    EXPECT_EQ(13, listedNames().size());
+    w->close();
+}
+
+// A user and password written into the URL go into their boxes and nowhere else.
+TEST_F(SyncWindowUiTest, CredentialsInTheUrlAreTakenOutOfIt) {
+    start();
+    syncwin::SyncWindow* w = openSyncWindow();
+    ASSERT_TRUE(w);
+    QString withCredentials = server.url();
+    withCredentials.replace(QStringLiteral("http://"),
+                            QStringLiteral("http://%1:%2@").arg(RadicaleServer::user(), RadicaleServer::password()));
+    w->urlBox->setText(withCredentials);
+    QSignalSpy ended(w, &syncwin::SyncWindow::synced);
+    QTest::mouseClick(w->syncButton, Qt::LeftButton);
+    ASSERT_TRUE(ended.wait(20000));
+    EXPECT_TRUE(w->statusLabel->text().startsWith(QStringLiteral("同期しました")))
+        << w->statusLabel->text().toStdString();
+    EXPECT_EQ(server.url(), w->urlBox->text());
+    EXPECT_EQ(RadicaleServer::user(), w->userBox->text());
+    EXPECT_EQ(QStringLiteral("0"), scalar(form->db(), QStringLiteral("SELECT count(*) FROM 同期情報 WHERE 値 LIKE ?"),
+                                          {u'%' + RadicaleServer::password() + u'%'}));
+    w->close();
+}
+
+// Several address books in the home: the window lets the user pick one, and the sync goes there.
+TEST_F(SyncWindowUiTest, SeveralAddressBooksAreOfferedToPickFrom) {
+    const QString work = server.createAddressBook(QStringLiteral("work"));
+    start();
+    syncwin::SyncWindow* w = openSyncWindow();
+    ASSERT_TRUE(w);
+    EXPECT_FALSE(w->bookBox->isVisible());
+    syncFrom(w, RadicaleServer::password());
+    EXPECT_TRUE(w->statusLabel->text().contains(QStringLiteral("アドレス帳が 2 冊")))
+        << w->statusLabel->text().toStdString();
+    ASSERT_TRUE(w->bookBox->isVisible());
+    ASSERT_EQ(2, w->bookBox->count());
+    EXPECT_EQ(QStringList{QStringLiteral("ここの人")}, listedNames());  // nothing synced yet
+    w->bookBox->setCurrentIndex(1);
+    Q_EMIT w->bookBox->activated(1);
+    EXPECT_EQ(work, w->urlBox->text());
+    QSignalSpy ended(w, &syncwin::SyncWindow::synced);
+    QTest::mouseClick(w->syncButton, Qt::LeftButton);
+    ASSERT_TRUE(ended.wait(20000));
+    EXPECT_TRUE(w->statusLabel->text().startsWith(QStringLiteral("同期しました")))
+        << w->statusLabel->text().toStdString();
+    EXPECT_EQ(1, server.cardHrefs(QStringLiteral("work")).size());
+    EXPECT_EQ(1, server.cardHrefs(QStringLiteral("book")).size());  // only the card it had
+    w->close();
 }
 
 }  // namespace

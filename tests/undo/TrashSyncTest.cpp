@@ -16,7 +16,7 @@ class TrashSync : public SyncFixture {
 
 // For the sync a move to the trash is a deletion here: the card goes from the server and from the
 // other data file. A restore is a new address: it reaches both again.
-TEST_F(TrashSync, ATrashedAddressLeavesTheServerAndARestoredOneComesBack) {
+TEST_P(TrashSync, ATrashedAddressLeavesTheServerAndARestoredOneComesBack) {
     const auto taro = insertAddress(*here, QStringLiteral("山田 太郎"), QStringLiteral("taro@example.jp"),
                                     QStringLiteral("やまだ"), QStringLiteral("友人/"));
     insertAddress(*here, QStringLiteral("花子"), QStringLiteral("hanako@example.jp"));
@@ -40,7 +40,7 @@ TEST_F(TrashSync, ATrashedAddressLeavesTheServerAndARestoredOneComesBack) {
 }
 
 // Trashed and taken back before any sync: the server's card was never touched and stays the one.
-TEST_F(TrashSync, AnUndoBeforeTheNextSyncChangesNothingThere) {
+TEST_P(TrashSync, AnUndoBeforeTheNextSyncChangesNothingThere) {
     const auto taro = insertAddress(*here, QStringLiteral("山田 太郎"), QStringLiteral("taro@example.jp"));
     sync(*here);
     const QStringList before = cards();
@@ -50,5 +50,7 @@ TEST_F(TrashSync, AnUndoBeforeTheNextSyncChangesNothingThere) {
     EXPECT_EQ(0, quiet.totals.sent + quiet.totals.deletedThere);
     EXPECT_EQ(before, cards());
 }
+
+PELLUND_ON_BOTH_SERVERS(TrashSync);
 
 }  // namespace
