@@ -1,5 +1,6 @@
 #include "book/Trash.h"
 
+#include "book/Selection.h"
 #include "store/Database.h"
 
 namespace book {
@@ -13,6 +14,10 @@ const QString kDropTrashedSelection =
     QStringLiteral("DELETE FROM クローン WHERE ID2 IN (SELECT ID FROM 取消対象 WHERE 番号 = ?)");
 const QString kDeleteTrashedAddresses =
     QStringLiteral("DELETE FROM メール WHERE ID IN (SELECT ID FROM 取消対象 WHERE 番号 = ?)");
+const QString kTrashOne = QStringLiteral(
+    "INSERT INTO ゴミ箱 (ID, 名前, アドレス, ふりがな, キー, 予備１, 削除日時) "
+    "SELECT ID, 名前, アドレス, ふりがな, キー, 予備１, ? FROM メール WHERE ID = ?");
+const QString kDeleteOneAddress = QStringLiteral("DELETE FROM メール WHERE ID = ?");
 const QString kRestoreTargets = QStringLiteral(
     "INSERT INTO メール (ID, 名前, アドレス, ふりがな, キー, 予備１) "
     "SELECT ID, 名前, アドレス, ふりがな, キー, 予備１ FROM ゴミ箱 WHERE ID IN (SELECT ID FROM 取消対象 WHERE 番号 = "
@@ -40,6 +45,12 @@ void trashStepTargets(store::Database& db, std::int64_t step, const QString& whe
     db.execute(kTrashTargets, {when, step});
     db.execute(kDropTrashedSelection, {step});
     db.execute(kDeleteTrashedAddresses, {step});
+}
+
+void trashAddress(store::Database& db, std::int64_t id, const QString& when) {
+    db.execute(kTrashOne, {when, id});
+    removeSelectionEntriesOf(db, id);
+    db.execute(kDeleteOneAddress, {id});
 }
 
 void restoreStepTargets(store::Database& db, std::int64_t step) {

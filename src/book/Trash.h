@@ -21,6 +21,8 @@ namespace book {
 /// Moves the step's addresses from メール to the trash, stamped with when, and drops their
 /// selection entries (a trashed address is copied nowhere).
 void trashStepTargets(store::Database& db, std::int64_t step, const QString& when);
+/// Moves one address from メール to the trash, stamped with when, and drops its selection entries.
+void trashAddress(store::Database& db, std::int64_t id, const QString& when);
 /// Moves the step's addresses from the trash back to メール, under the same IDs.
 void restoreStepTargets(store::Database& db, std::int64_t step);
 /// The folder sets of the step's addresses that are in メール, each once.

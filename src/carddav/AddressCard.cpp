@@ -165,10 +165,6 @@ void fileIntoGroups(ServerAddress& address, const QList<GroupCard>& groups) {
     }
 }
 
-QByteArray cardOfDeleted(const AddressData& data, const QString& uid) {
-    return vcard::writeCard(cardOf(data, uid), vcard::Version::V40);
-}
-
 namespace {
 QString folded(const QString& text) {
     QString t = text.normalized(QString::NormalizationForm_KC).toCaseFolded().simplified();

@@ -42,9 +42,6 @@ std::optional<GroupCard> readGroup(const QByteArray& vcard);
 /// group's name becomes a last folder, unless the address has it or has ten folders already.
 void fileIntoGroups(ServerAddress& address, const QList<GroupCard>& groups);
 
-/// The vCard of an address that a sync deletes here, for the file of deleted addresses.
-QByteArray cardOfDeleted(const AddressData& data, const QString& uid);
-
 /// The form in which two addresses count as the same one when a first sync pairs them: each text
 /// in compatibility form (full and half width alike), letter case and katakana folded to lower
 /// case and hiragana, spaces squeezed, the folders in any order.

@@ -3,10 +3,8 @@
 #include <sys/stat.h>
 
 #include <QCryptographicHash>
-#include <QDate>
-#include <QDir>
+#include <QDateTime>
 #include <QFile>
-#include <QFileInfo>
 #include <QSet>
 #include <QUrl>
 
@@ -15,6 +13,7 @@
 #include "book/Folders.h"
 #include "book/Selection.h"
 #include "book/SyncState.h"
+#include "book/Trash.h"
 #include "carddav/AddressCard.h"
 #include "store/Blank.h"
 #include "store/Database.h"
@@ -60,8 +59,8 @@ bool applyOne(store::Database& db, const LocalChange& c) {
                 book::updateAddress(db, c.id, fieldsOf(c.data));
                 listFolders(db, c.data.folderSet);
             } else {
-                book::deleteAddress(db, c.id);
-                book::removeSelectionEntriesOf(db, c.id);
+                // What the server deleted goes to the trash, from where the user can bring it back.
+                book::trashAddress(db, c.id, QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
             }
             break;
         case Kind::Insert: {
@@ -148,20 +147,6 @@ void recordAnswered(store::Database& db, const LocalChange& change, const QStrin
     book::setSyncValue(db, book::kSyncBook, addressBook);
     applyOne(db, change);
     tx.commit();
-}
-
-void keepDeletedFromServer(store::Database& db, const QList<AddressData>& deleted) {
-    if (deleted.isEmpty()) return;
-    const QString dataFile = book::dataFilePath(db);
-    if (dataFile.isEmpty()) return;
-    const QString path = QFileInfo(dataFile).absoluteDir().filePath(
-        QStringLiteral("sync-deleted-%1.vcf").arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))));
-    QByteArray bytes;
-    for (const AddressData& d : deleted) bytes += cardOfDeleted(d, newUid());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size() || !file.flush())
-        throw std::runtime_error("cannot write " + path.toStdString());
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 void saveAccount(store::Database& db, const QString& givenUrl, const QString& user) {

@@ -87,11 +87,6 @@ ApplyResult applyChanges(store::Database& db, const QList<LocalChange>& changes,
 /// transaction of its own, so a round that fails or is killed later still knows it.
 void recordAnswered(store::Database& db, const LocalChange& change, const QString& book);
 
-/// Where every address that a sync deletes here because the server no longer has it goes first,
-/// so the user can get it back: appended to "sync-deleted-<date>.vcf" beside the data file.
-/// Throws std::runtime_error when the file cannot be written; nothing is deleted then.
-void keepDeletedFromServer(store::Database& db, const QList<AddressData>& deleted);
-
 // The settings of the sync kept in the data file (server, user, the start-up and exit flag, the
 // last result) are book::syncValue's codes. The password is never kept there.
 

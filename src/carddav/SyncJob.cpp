@@ -208,17 +208,11 @@ bool SyncJob::settleLocalDeletions(RoundResult& round) {
     QList<AddressData> removed;
     for (const LocalChange& c : round.changes)
         if (c.kind == LocalChange::Kind::Remove) removed << c.expected;
-    if (!isBulkDeletion(removed.size(), addressesAtStart_)) {
-        keepDeletedFromServer(db_, removed);
-        return true;
-    }
+    if (!isBulkDeletion(removed.size(), addressesAtStart_)) return true;
     const QString count = QString::number(removed.size());
     if (confirm_ &&
-        confirm_(
-            QStringLiteral("サーバー側で %1 件のアドレスが削除されています。こちらでも削除しますか。").arg(count))) {
-        keepDeletedFromServer(db_, removed);
+        confirm_(QStringLiteral("サーバー側で %1 件のアドレスが削除されています。こちらでも削除しますか。").arg(count)))
         return true;
-    }
     round.deletedHere = 0;
     const auto isRemove = [](const LocalChange& c) { return c.kind == LocalChange::Kind::Remove; };
     if (confirm_) {

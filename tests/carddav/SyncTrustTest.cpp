@@ -1,8 +1,8 @@
 // What a sync must never do, whatever is copied, restored, emptied or edited elsewhere: lose an
 // address, double one, or rewrite what it did not change.
-#include <QDir>
 
 #include "book/DetailRecords.h"
+#include "book/Trash.h"
 #include "carddav/SyncFixture.h"
 
 namespace {
@@ -122,7 +122,8 @@ TEST_P(SyncTrustTest, ASecondMachinesFirstSyncDoublesNothing) {
 }
 
 // An emptied collection: the sync asks with the count before it deletes anything here; いいえ
-// keeps every address and puts them up again; はい deletes them, kept in a file beside the data.
+// keeps every address and puts them up again; はい moves them to the trash, from where they can
+// come back.
 TEST_P(SyncTrustTest, AnEmptiedCollectionAsksFirst) {
     for (int i = 0; i < 12; ++i)
         insertAddress(*here, QStringLiteral("人%1").arg(i), QStringLiteral("p%1@example.jp").arg(i));
@@ -152,9 +153,11 @@ TEST_P(SyncTrustTest, AnEmptiedCollectionAsksFirst) {
     EXPECT_EQ(1, asked.size());
     EXPECT_EQ(12, deleted.totals.deletedHere);
     EXPECT_EQ(0, addressCount(*here));
-    const QStringList kept2 = QDir(hereDir.path()).entryList({QStringLiteral("sync-deleted-*.vcf")});
-    ASSERT_EQ(1, kept2.size());
-    EXPECT_EQ(12, testing_support::fileBytes(hereDir.file(kept2.first())).count("BEGIN:VCARD"));
+    EXPECT_EQ(12, book::trashCount(*here));
+    QStringList trashed;
+    for (const store::Row& row : book::trashedAddresses(*here)) trashed << row[2].toText();
+    trashed.sort();
+    EXPECT_EQ(QStringLiteral("p0@example.jp"), trashed.first());
 }
 
 // Every address deleted here from outside the program: the server's cards are not deleted without
