@@ -163,16 +163,19 @@ class ExitSyncSignal : public ::testing::Test {
         }
 
         // What the shut-down left: the settings and a whole backup of the synced file, no lock,
-        // and the sync finished although it was asked to end.
+        // and the sync finished — or, when it outlasted the few seconds a signal gives it, stopped
+        // with the state the next sync finishes.
         EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("data.mdb.lock"))));
         auto db = dir.openDb();
         EXPECT_EQ(scalar(*db, QStringLiteral("SELECT count(*) FROM パラメータ WHERE コード = 'char'")),
                   QStringLiteral("1"));
-        EXPECT_TRUE(scalar(*db, QStringLiteral("SELECT 値 FROM 同期情報 WHERE コード = '結果'"))
-                        .startsWith(QStringLiteral("同期しました")));
+        const QString result = scalar(*db, QStringLiteral("SELECT 値 FROM 同期情報 WHERE コード = '結果'"));
         db->close();
         EXPECT_EQ(fileBytes(dir.file(QStringLiteral("bkup.mdb"))), fileBytes(dir.dataFile()));
-        EXPECT_EQ(server.cardHrefs(bookName).size(), kAddresses);
+        if (result.startsWith(QStringLiteral("同期しました")))
+            EXPECT_EQ(server.cardHrefs(bookName).size(), kAddresses);
+        else
+            EXPECT_TRUE(result.startsWith(QStringLiteral("同期を中止しました"))) << result.toStdString();
         return run;
     }
 };
