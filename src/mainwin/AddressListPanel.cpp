@@ -108,14 +108,11 @@ std::vector<std::uint32_t> AddressListPanel::listedRows() {
 }
 
 void AddressListPanel::refreshList() {
-    if (showsTrash()) {
-        showTrash();
-        return;
-    }
-    std::vector<std::uint32_t> rows = listedRows();
-    const int n = static_cast<int>(rows.size());
     // The grid reads the rows it draws from the index, so a refill costs the same at any length.
-    addressList->setRowSource(std::make_shared<ListedRows>(index_, std::move(rows)));
+    std::shared_ptr<const models::RowSource> rows =
+        showsTrash() ? trashRows() : std::make_shared<ListedRows>(index_, listedRows());
+    const int n = rows->rowCount();
+    addressList->setRowSource(std::move(rows));
     countLabel->setText(QString::number(n) + QStringLiteral("件"));
     showCaption();
     markRow(0);
@@ -127,18 +124,14 @@ bool AddressListPanel::showsTrash() const {
 
 // The trash is no part of the index (its addresses are out of the address table); it is read
 // whole, the newest first, and the search does not apply to it.
-void AddressListPanel::showTrash() {
+std::shared_ptr<const models::RowSource> AddressListPanel::trashRows() {
     std::vector<QStringList> cells;
     std::vector<QVariant> ids;
     for (const store::Row& row : book::trashedAddresses(db_)) {
         cells.push_back({row[1].toText(), row[2].toText()});
         ids.emplace_back(static_cast<qlonglong>(row[0].toInt()));
     }
-    const int n = static_cast<int>(cells.size());
-    addressList->setRowSource(std::make_shared<models::RowList>(std::move(cells), std::move(ids)));
-    countLabel->setText(QString::number(n) + QStringLiteral("件"));
-    showCaption();
-    markRow(0);
+    return std::make_shared<models::RowList>(std::move(cells), std::move(ids));
 }
 
 // The duplicate view and the trash ignore the search, so only the other views say that one is on.

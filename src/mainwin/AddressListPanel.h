@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -15,6 +16,9 @@ class QWidget;
 namespace addrindex {
 class AddressIndex;
 }
+namespace models {
+class RowSource;
+}  // namespace models
 namespace controls {
 class Grid;
 class Tree;
@@ -86,7 +90,7 @@ class AddressListPanel : public QObject, public AddressListControls {
 
   private:
     std::vector<std::uint32_t> listedRows();
-    void showTrash();
+    std::shared_ptr<const models::RowSource> trashRows();
     void showCaption();
     /// Escape clears a search; with no search it goes on to the window.
     bool clearSearch();
