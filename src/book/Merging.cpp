@@ -1,12 +1,11 @@
 #include "book/Merging.h"
 
+#include "book/Addresses.h"
 #include "store/Database.h"
 
 namespace book {
 namespace {
 
-const QString kSelectSnapshot =
-    QStringLiteral("SELECT ID, 名前, アドレス, ふりがな, キー, 予備１ FROM メール WHERE ID = ?");
 const QString kWriteSnapshot =
     QStringLiteral("UPDATE メール SET 名前 = ?, アドレス = ?, ふりがな = ?, キー = ?, 予備１ = ? WHERE ID = ?");
 const QString kInsertUndoSnapshot = QStringLiteral(
@@ -28,7 +27,7 @@ const QString kMovePairing = QStringLiteral("UPDATE 同期アドレス SET ID = 
 }  // namespace
 
 store::Row addressSnapshot(store::Database& db, std::int64_t id) {
-    return db.queryFirst(kSelectSnapshot, {id});
+    return addressWithRosterLink(db, QString::number(id));
 }
 
 void writeAddressSnapshot(store::Database& db, const store::Row& s) {

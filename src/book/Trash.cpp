@@ -1,5 +1,6 @@
 #include "book/Trash.h"
 
+#include "book/Addresses.h"
 #include "book/Selection.h"
 #include "store/Database.h"
 
@@ -17,7 +18,6 @@ const QString kDeleteTrashedAddresses =
 const QString kTrashOne = QStringLiteral(
     "INSERT INTO ゴミ箱 (ID, 名前, アドレス, ふりがな, キー, 予備１, 削除日時) "
     "SELECT ID, 名前, アドレス, ふりがな, キー, 予備１, ? FROM メール WHERE ID = ?");
-const QString kDeleteOneAddress = QStringLiteral("DELETE FROM メール WHERE ID = ?");
 const QString kRestoreTargets = QStringLiteral(
     "INSERT INTO メール (ID, 名前, アドレス, ふりがな, キー, 予備１) "
     "SELECT ID, 名前, アドレス, ふりがな, キー, 予備１ FROM ゴミ箱 WHERE ID IN (SELECT ID FROM 取消対象 WHERE 番号 = "
@@ -50,7 +50,7 @@ void trashStepTargets(store::Database& db, std::int64_t step, const QString& whe
 void trashAddress(store::Database& db, std::int64_t id, const QString& when) {
     db.execute(kTrashOne, {when, id});
     removeSelectionEntriesOf(db, id);
-    db.execute(kDeleteOneAddress, {id});
+    deleteAddress(db, id);
 }
 
 void restoreStepTargets(store::Database& db, std::int64_t step) {

@@ -151,6 +151,13 @@ int AddressListPanel::markedRow() const {
     return std::max(addressList->markStart(), 0);
 }
 
+std::vector<std::int64_t> AddressListPanel::markedIds() const {
+    std::vector<std::int64_t> ids;
+    for (int r = std::max(addressList->markedTop(), 0); r <= addressList->markedBottom(); ++r)
+        if (const std::optional<std::int64_t> id = idOfRow(r)) ids.push_back(*id);
+    return ids;
+}
+
 std::optional<std::int64_t> AddressListPanel::idOfRow(int i) const {
     const QVariant id = addressList->id(i);
     if (!id.isValid()) return std::nullopt;

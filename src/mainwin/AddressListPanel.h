@@ -61,6 +61,8 @@ class AddressListPanel : public QObject, public AddressListControls {
     int markedRow() const;
     /// The ID of the address in row i; nullopt for the empty row of an empty list.
     std::optional<std::int64_t> idOfRow(int i) const;
+    /// The IDs of the marked rows, top to bottom; rows that stand for no address are left out.
+    std::vector<std::int64_t> markedIds() const;
     /// The filter box's click handler: clears the search and refills, unless a search just ran.
     void applyFilter();
     /// The list after the editor registered an address: one refill. Unless a search just ran, the

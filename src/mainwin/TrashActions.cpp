@@ -90,14 +90,6 @@ void TrashActions::showMenu(const QPoint& at) {
     menu_->popup(list_.addressList->viewport()->mapToGlobal(at));
 }
 
-std::vector<std::int64_t> TrashActions::markedIds() const {
-    std::vector<std::int64_t> ids;
-    const controls::Grid* grid = list_.addressList;
-    for (int r = std::max(grid->markedTop(), 0); r <= grid->markedBottom(); ++r)
-        if (const std::optional<std::int64_t> id = list_.idOfRow(r)) ids.push_back(*id);
-    return ids;
-}
-
 void TrashActions::bringingBack(const std::function<void()>& change) {
     const QStringList folders = book::folderListPaths(db_);
     change();
@@ -118,7 +110,7 @@ void TrashActions::deleteMarked() {
         deleteMarkedForGood();
         return;
     }
-    const std::vector<std::int64_t> ids = markedIds();
+    const std::vector<std::int64_t> ids = list_.markedIds();
     if (ids.empty()) return;
     const controls::Grid* grid = list_.addressList;
     const int top = std::max(grid->markedTop(), 0);
@@ -133,14 +125,14 @@ void TrashActions::deleteMarked() {
 
 void TrashActions::restoreMarked() {
     if (readOnly_ || !list_.showsTrash()) return;
-    const std::vector<std::int64_t> ids = markedIds();
+    const std::vector<std::int64_t> ids = list_.markedIds();
     bringingBack([&] { undo::restoreFromTrash(db_, ids); });
     refill(std::max(list_.addressList->markedTop(), 0));
 }
 
 void TrashActions::deleteMarkedForGood() {
     if (readOnly_ || !list_.showsTrash()) return;
-    const std::vector<std::int64_t> ids = markedIds();
+    const std::vector<std::int64_t> ids = list_.markedIds();
     if (ids.empty()) return;
     if (!controls::msgYesNo(
             window_,

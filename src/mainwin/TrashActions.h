@@ -51,7 +51,6 @@ class TrashActions : public QObject {
     QMenu* menu() const { return menu_; }
 
   private:
-    std::vector<std::int64_t> markedIds() const;
     void showMenu(const QPoint& at);
     /// The lists after a change: the address list (marking row) and the selection.
     void refill(int row);

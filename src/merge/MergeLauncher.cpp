@@ -73,11 +73,7 @@ bool MergeLauncher::eventFilter(QObject* watched, QEvent* event) {
 
 void MergeLauncher::openOnMarked() {
     if (readOnly_ || list_.filterBox->currentText() != recipients::kDuplicateFilter) return;
-    std::vector<std::int64_t> ids;
-    const controls::Grid* grid = list_.addressList;
-    for (int r = std::max(grid->markedTop(), 0); r <= grid->markedBottom(); ++r)
-        if (const std::optional<std::int64_t> id = list_.idOfRow(r)) ids.push_back(*id);
-    std::vector<undo::MergeCandidate> candidates = undo::readCandidates(db_, ids);
+    std::vector<undo::MergeCandidate> candidates = undo::readCandidates(db_, list_.markedIds());
     if (candidates.size() < 2) {
         controls::msgOk(window_, kTooFew);
         return;
