@@ -285,11 +285,21 @@ ImportCounts importAddresses(store::Database& db, const CellText& cell, int firs
         const book::DetailFields fields =
             mapping.detail.any() ? detailsOf(cell, r, mapping.detail) : book::DetailFields();
         const QString name = nameOf(fieldValue(cell, r, mapping.column[0]), fields);
+        QStringList keys;  // the folded form of each address kept, folded once for the test and the insert
         if (mapping.skipKnown) {
-            const qsizetype before = addresses.size();
-            addresses.removeIf([&](const QString& a) { return known.contains(foldedKey(name, a)); });
-            counts.known += static_cast<int>(before - addresses.size());
-            if (before > 0 && addresses.isEmpty()) continue;
+            QStringList kept;
+            for (const QString& a : addresses) {
+                QString key = foldedKey(name, a);
+                if (known.contains(key)) {
+                    ++counts.known;
+                    continue;
+                }
+                kept.append(a);
+                keys.append(std::move(key));
+            }
+            const bool allKnown = !addresses.isEmpty() && kept.isEmpty();
+            addresses = std::move(kept);
+            if (allKnown) continue;
         }
         if (addresses.isEmpty()) {
             if (!mapping.keepLinesWithoutAddress) {
@@ -301,9 +311,10 @@ ImportCounts importAddresses(store::Database& db, const CellText& cell, int firs
         const QString reading = fieldValue(cell, r, mapping.column[2]);
         const QString set = folderSetOf(keepTen(folderPathsOf(cell, r, mapping), counts), folders);
         QStringList ids;
-        for (const QString& address : addresses) {
+        for (qsizetype i = 0; i < addresses.size(); ++i) {
+            const QString& address = addresses[i];
             ids.append(QString::number(book::insertAddress(db, {name, store::orBlank(address), reading, set})));
-            if (mapping.skipKnown) known.insert(foldedKey(name, address));
+            if (mapping.skipKnown) known.insert(i < keys.size() ? keys[i] : foldedKey(name, address));
             ++counts.addresses;
         }
         if (details) counts.detailRecords += writeDetailRecord(db, fields, reading, ids);

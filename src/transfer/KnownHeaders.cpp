@@ -37,6 +37,12 @@ const KnownField kKnownFields[] = {
 };
 // clang-format on
 
+// The keys of a name part (given or family name), which the second row of the table names.
+bool isNamePart(const QString& key) {
+    const auto& parts = kKnownFields[1].keys;
+    return std::any_of(parts.begin(), parts.end(), [&key](const char* part) { return key == QString::fromUtf8(part); });
+}
+
 // Further e-mail addresses of the same person (Google's, Outlook's, Thunderbird's second and third).
 const char* const kMoreAddressKeys[] = {"email2value",    "email3value", "email4value",        "email2address",
                                         "email3address",  "secondemail", "secondaryemail",     "email2",
@@ -124,11 +130,8 @@ void findDetails(const QStringList& keys, ImportMapping& mapping) {
 // the name box is left empty, and the import joins 姓 and 名 (family first, with a space) rather
 // than taking the given name alone. Only while an address or a reading still makes it an import.
 void namePartsOverNamePart(const QStringList& keys, ImportMapping& mapping) {
-    static const QStringList parts{QStringLiteral("firstname"), QStringLiteral("givenname"),  QStringLiteral("名"),
-                                   QStringLiteral("lastname"),  QStringLiteral("familyname"), QStringLiteral("surname"),
-                                   QStringLiteral("姓")};
     const int name = mapping.column[kNameBox];
-    if (name < 0 || !parts.contains(keys.value(name))) return;
+    if (name < 0 || !isNamePart(keys.value(name))) return;
     if (mapping.detail.columns[0].empty() || mapping.detail.columns[1].empty()) return;
     if (mapping.column[kAddressBox] < 0 && mapping.column[kReadingBox] < 0 && mapping.moreAddresses.empty()) return;
     mapping.column[kNameBox] = -1;
