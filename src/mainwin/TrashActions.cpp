@@ -57,8 +57,12 @@ TrashActions::TrashActions(QWidget* window, store::Database& db, AddressListPane
     list_.addressList->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list_.addressList, &QWidget::customContextMenuRequested, this,
             controls::guarded(this, &TrashActions::showMenu));
-    // The entries' texts are read when the menu opens, so building the window reads nothing.
+    // The entries' texts are read when the menu opens, so building the window reads nothing. The
+    // undo keys follow every refill of the list, which each change ends with wherever it was made
+    // (the editor, a merge, an import), so Ctrl+Z is never left off after a new step.
     connect(menu_, &QMenu::aboutToShow, this, controls::guarded(this, &TrashActions::updateActions));
+    connect(list_.addressList->model(), &QAbstractItemModel::modelReset, this,
+            controls::guarded(this, &TrashActions::updateUndoActions));
 }
 
 QAction* TrashActions::addAction(const QString& text, const QKeySequence& key, void (TrashActions::*handler)()) {
@@ -78,6 +82,11 @@ void TrashActions::updateActions() {
     deleteForGoodAction_->setVisible(inTrash);
     emptyAction_->setVisible(inTrash);
     for (QAction* a : {restoreAction_, deleteForGoodAction_, emptyAction_}) a->setEnabled(writable && inTrash);
+    updateUndoActions();
+}
+
+void TrashActions::updateUndoActions() {
+    const bool writable = !readOnly_;
     const std::optional<undo::Step> u = writable ? undo::nextUndo(db_) : std::nullopt;
     undoAction_->setText(u ? undo::undoText(*u) : kUndoNothing);
     undoAction_->setEnabled(u.has_value());
@@ -100,7 +109,6 @@ void TrashActions::refill(int row) {
     selection_.refreshSelection();
     list_.refreshList();
     list_.markRow(row);
-    updateActions();
 }
 
 // The editor's question for one address; for several, their count.

@@ -137,6 +137,30 @@ TEST_F(TrashUi, DeleteOnMarkedRowsAsksAndCtrlZTakesItBack) {
     EXPECT_EQ(listed(), QStringList{u("上田")});
 }
 
+// Ctrl+Z follows every new step, also one made outside the list's own menu: after an undo that
+// leaves nothing, the editor's 削除 can be taken back with the key at once.
+TEST_F(TrashUi, CtrlZTakesBackAStepMadeInTheEditorAfterAnUndoLeftNothing) {
+    grid->setFocus();
+    clickRow(grid, 3);
+    messages.queueAnswer(true);
+    QTest::keyClick(grid, Qt::Key_Delete);
+    QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(listed(), (QStringList{u("青木"), u("井上"), u("上田")}));
+    EXPECT_EQ(undoText(), u("元に戻せる操作はありません"));  // as the menu shows it: the key is off
+
+    doubleClickRow(grid, 1);
+    auto* e = openWindow<editor::AddressEditor>("AddressEditor");
+    ASSERT_TRUE(e);
+    messages.queueAnswer(true);
+    click(e->deleteButton);
+    settle();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    EXPECT_EQ(listed(), (QStringList{u("井上"), u("上田")}));
+    QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(listed(), (QStringList{u("青木"), u("井上"), u("上田")}));
+}
+
 // A trashed row is no address: it moves into no selection and opens no editor.
 TEST_F(TrashUi, TrashedRowsGoToNoSelectionAndOpenNoEditor) {
     grid->markRow(0);
