@@ -17,7 +17,6 @@ namespace book {
 /// The codes of 同期情報.
 inline const QString kSyncBook = QStringLiteral("帳");              // the address book the state belongs to
 inline const QString kSyncToken = QStringLiteral("トークン");       // its sync token as of the last sync
-inline const QString kSyncDevice = QStringLiteral("端末");          // this data file's own sync name
 inline const QString kSyncServer = QStringLiteral("URL");           // the server's address
 inline const QString kSyncUser = QStringLiteral("ユーザー");        // the user on the server
 inline const QString kSyncAtStartAndExit = QStringLiteral("自動");  // "1" when the user ticked it

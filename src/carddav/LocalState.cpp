@@ -110,7 +110,6 @@ LocalSnapshot readSnapshot(store::Database& db) {
     s.items = book::syncedItems(db);
     s.book = book::syncValue(db, book::kSyncBook);
     s.token = book::syncValue(db, book::kSyncToken);
-    s.device = book::syncValue(db, book::kSyncDevice);
     for (const store::Row& row : book::addressesForCards(db)) {
         const QString link = store::fieldText(row[5]);
         if (link.isEmpty()) continue;

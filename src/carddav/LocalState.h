@@ -40,9 +40,8 @@ struct NameParts {
 struct LocalSnapshot {
     QMap<std::int64_t, AddressData> addresses;
     QList<SyncedItem> items;
-    QString book;    // the address book the state belongs to; empty before the first sync
-    QString token;   // its sync token as of the last sync; empty when none
-    QString device;  // this data file's own sync name
+    QString book;   // the address book the state belongs to; empty before the first sync
+    QString token;  // its sync token as of the last sync; empty when none
     /// The data file is not the one the sync state was last written in (a copied data folder, a
     /// restored backup): its state may name server states it never saw, so this sync re-checks
     /// every pairing by content, trusting neither the token nor the ETags.

@@ -384,12 +384,8 @@ class Round {
     }
 
     void recordAnswered(std::int64_t id, std::optional<SyncedItem> item) {
-        LocalChange c;
-        c.kind = LocalChange::Kind::Record;
-        c.id = id;
-        c.item = std::move(item);
-        if (recorded_) recorded_(c, result_.book);
-        result_.changes << c;
+        record(id, std::move(item));
+        if (recorded_) recorded_(result_.changes.back(), result_.book);
     }
     // Before a PUT over a card: should its answer never come, the next sync still knows the
     // version the server may hold from us.
