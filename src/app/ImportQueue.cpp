@@ -5,8 +5,6 @@
 #include <QTimer>
 
 #include "app/MainWindow.h"
-#include "controls/ChildWindow.h"
-#include "importexport/ImportExportWindow.h"
 
 namespace app {
 
@@ -35,9 +33,7 @@ void ImportQueue::openNext() {
     // then wait, as they would for the user's click.
     if (pending_.isEmpty() || !window_.isVisible() || !window_.isEnabled() || !window_.importExportButton->isEnabled())
         return;
-    auto* importExport = new importexport::ImportExportWindow(&window_, window_.db(), window_.list());
-    importExport->open(controls::positionOf(&window_));
-    importExport->importFile(pending_.takeFirst());
+    window_.importFile(pending_.takeFirst());
 }
 
 }  // namespace app

@@ -194,10 +194,7 @@ bool MainWindow::startWithOpenFile() {
     connect(addressList, &controls::Grid::dblClick, this, controls::guarded(this, &MainWindow::editCurrentRow));
     connect(importExportButton, &QPushButton::clicked, this, controls::guarded(this, &MainWindow::openImportExport));
     bindKeys();
-    trash_ = new mainwin::TrashActions(this, db, *list_, *selection_, readOnly(), [this] {
-        folderTree->clearNodes();
-        tree::buildMainFolderTree(this->db(), folderTree->nodes());
-    });
+    trash_ = new mainwin::TrashActions(this, db, *list_, *selection_, readOnly(), [this] { rebuildFolderTree(); });
     merge_ = new merge::MergeLauncher(this, db, *list_, *selection_, *trash_, readOnly());
     // A step that fails ends the start-up with its reason; nothing unwinds out of the program.
     try {
@@ -256,11 +253,20 @@ void MainWindow::startAutoSync() {
 // "Ｉ／Ｅ": the import and export window, at this window's position. An import may have brought
 // folders as well as addresses, so the tree is built again once the window has gone.
 void MainWindow::openImportExport() {
+    showImportExport();
+}
+
+importexport::ImportExportWindow* MainWindow::showImportExport() {
     auto* importExport = new importexport::ImportExportWindow(this, db(), *list_);
     connect(importExport, &QObject::destroyed, this, controls::guarded([this] {
                 if (session_.state() == session::Session::State::Running) showChangedAddresses();
             }));
     importExport->open(controls::positionOf(this));
+    return importExport;
+}
+
+void MainWindow::importFile(const QString& path) {
+    showImportExport()->importFile(path);
 }
 
 // "設定": the settings window, at this window's position.
@@ -272,9 +278,13 @@ void MainWindow::openSettings() {
 }
 
 // A sync or an import may have added, changed or deleted addresses and brought new folders.
-void MainWindow::showChangedAddresses() {
+void MainWindow::rebuildFolderTree() {
     folderTree->clearNodes();
     tree::buildMainFolderTree(db(), folderTree->nodes());
+}
+
+void MainWindow::showChangedAddresses() {
+    rebuildFolderTree();
     list_->refreshList();
 }
 

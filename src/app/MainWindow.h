@@ -24,6 +24,9 @@ struct Position;
 namespace editor {
 enum class EditorMode;
 }
+namespace importexport {
+class ImportExportWindow;
+}  // namespace importexport
 namespace mainwin {
 class AddressListPanel;
 class SelectionPanel;
@@ -64,6 +67,8 @@ class MainWindow : public QWidget, public MainWindowControls, private session::D
     /// The desktop session ends (commitDataRequest, aboutToQuit): the shut-down runs unless it has
     /// already, or the start-up password has not been given.
     void saveForSessionEnd();
+    /// Opens the import and export window on path, as "Ｉ／Ｅ" and its import button would.
+    void importFile(const QString& path);
 
     session::Session& session() { return session_; }
     store::Database& db() { return session_.db(); }
@@ -123,7 +128,10 @@ class MainWindow : public QWidget, public MainWindowControls, private session::D
     /// The shut-down has ended: the window closes.
     void shutDownEnded();
     void openImportExport();
+    importexport::ImportExportWindow* showImportExport();
     void openSettings();
+    /// The folder tree built again from the folder list.
+    void rebuildFolderTree();
     /// The folder tree and the list after a sync or an import.
     void showChangedAddresses();
     void startAutoSync();

@@ -45,9 +45,7 @@ int runQuery(const session::CommandLine& line, const QString& dataDir) {
         if (!line.firstLine) answer = answer.section(u'\n', 1);
         std::fputs(answer.toUtf8().constData(), stdout);
         return int(matches.empty() ? cli::QueryStatus::NoMatch : cli::QueryStatus::Found);
-    } catch (const cli::QueryFailure& e) {
-        std::fprintf(stderr, "pellund: %s\n", e.what());
-    } catch (const std::exception& e) {
+    } catch (const std::exception& e) {  // cli::QueryFailure among them
         std::fprintf(stderr, "pellund: %s\n", e.what());
     }
     return int(cli::QueryStatus::Failed);

@@ -3,15 +3,19 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QPushButton>
 #include <QtTest/QTest>
 
 #include "app/ImportQueue.h"
 #include "cli/FileHandOff.h"
+#include "controls/Tree.h"
 #include "importexport/ImportExportWindow.h"
+#include "importexport/ImportMappingWindow.h"
 #include "session/DataFiles.h"
 #include "support/Text.h"
 #include "support/UiMainWindow.h"
 #include "support/UiWindows.h"
+#include "tree/FolderTree.h"
 
 using namespace testing_support;
 
@@ -67,6 +71,24 @@ TEST_F(OpenFilesTest, FilesOpenInTheImportOneAfterAnotherOnceTheWindowIsShown) {
     closeImport();
     QCoreApplication::processEvents();
     EXPECT_EQ(openWindow("ImportExportWindow"), nullptr);
+}
+
+// A file opened from the command line is imported as one opened through "Ｉ／Ｅ": the tree shows
+// the folders it brought as soon as the import window has gone.
+TEST_F(OpenFilesTest, AFileOpenedFromOutsideBringsItsFoldersIntoTheTreeAtOnce) {
+    app::ImportQueue imports(*mainWindow);
+    imports.add({vcf});
+    ASSERT_TRUE(waitForImportOf(vcf));
+    auto* mapping = openWindow<importexport::ImportMappingWindow>("ImportMappingWindow");
+    ASSERT_TRUE(mapping);
+    mapping->okButton->click();
+    settle();
+    if (QWidget* importExport = openWindow("ImportExportWindow")) importExport->close();
+    settle();
+    QStringList shown;
+    for (const tree::ChildNode& c : tree::childNodes(mainWindow->folderTree->nodes(), QStringLiteral("r0")))
+        shown << c.text;
+    EXPECT_TRUE(shown.contains(QStringLiteral("友人"))) << shown.join(u',').toStdString();
 }
 
 TEST_F(OpenFilesTest, ASecondStartHandsItsFileToTheRunningProgramAndEnds) {
