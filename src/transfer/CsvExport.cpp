@@ -123,7 +123,7 @@ QStringList laidOutCells(const store::Row& row, const DetailLookup* details) {
     QString folders = row[4].toText();
     folders.chop(1);
     QStringList cells{row[1].toText(), row[2].toText(), row[3].toText(),
-                      folders.isEmpty() ? QString() : folders.split(u'/').join(QStringLiteral(" ::: "))};
+                      folders.isEmpty() ? QString() : folders.split(u'/').join(kValueSeparator)};
     if (!details) return cells;
     const store::Row* record = details->recordFor(row[0], row[5]);
     for (int column : kDetailColumns)

@@ -46,9 +46,6 @@ class FolderList {
     int added_ = 0;
 };
 
-// The separator of several values in one cell, as Google writes them.
-const QString kValueSeparator = QStringLiteral(" ::: ");
-
 // The values of a cell that may hold several, split at " ::: " (whose spaces belong to the
 // separator, so a value keeps its own) and, when asked, at ";" (Outlook's "A; B", trimmed); the
 // empty ones are left out.

@@ -15,6 +15,10 @@ namespace transfer {
 /// Shift_JIS with the NEC and IBM extensions, "～" as U+FF5E, "\" as U+005C).
 inline constexpr const char* kCp932 = "CP932";
 
+/// The separator of several values in one cell, as Google writes them; the import splits at it,
+/// and the vCard preview and the CSV export join with it, so a file reads back as it was written.
+inline const QString kValueSeparator = QStringLiteral(" ::: ");
+
 /// Writes text in CP932. Qt's converters keep their error flag once it is set, so a converter that
 /// has met a character without a code is replaced by a fresh one; such characters are rare.
 class Cp932Encoder {

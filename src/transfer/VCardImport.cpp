@@ -50,8 +50,6 @@ QStringList headerLine() {
             QStringLiteral("備考"),     QStringLiteral("グループ")};
 }
 
-const QString kSeparator = QStringLiteral(" ::: ");
-
 // The name of a card without FN: N (family then given, with a space), else ORG, else its address.
 QString cardName(const vcard::Card& card) {
     if (const QString name = vcard::nameOf(card); !name.isEmpty()) return name;
@@ -79,7 +77,7 @@ void appendRow(CsvFile& file, const vcard::Card& card, int cardNumber) {
     QStringList row(kColumns);
     row[Source] = QString::number(cardNumber) + QStringLiteral("件目");
     row[Name] = cardName(card);
-    row[Address] = card.emails.join(kSeparator);
+    row[Address] = card.emails.join(kValueSeparator);
     row[Reading] = card.reading;
     row[Family] = card.familyName;
     row[Given] = card.givenName;
@@ -93,7 +91,7 @@ void appendRow(CsvFile& file, const vcard::Card& card, int cardNumber) {
         row[Address2] = a.extended;
     }
     row[Remark] = joinNonEmpty({card.organization, card.note});
-    row[Groups] = card.folders.join(kSeparator);
+    row[Groups] = card.folders.join(kValueSeparator);
     file.lines.push_back(std::move(row));
 }
 
