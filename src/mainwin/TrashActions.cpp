@@ -57,12 +57,13 @@ TrashActions::TrashActions(QWidget* window, store::Database& db, AddressListPane
     list_.addressList->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list_.addressList, &QWidget::customContextMenuRequested, this,
             controls::guarded(this, &TrashActions::showMenu));
-    // The entries' texts are read when the menu opens, so building the window reads nothing. The
-    // undo keys follow every refill of the list, which each change ends with wherever it was made
-    // (the editor, a merge, an import), so Ctrl+Z is never left off after a new step.
+    // The entries' texts are read when the menu opens, so building the window reads nothing. Off
+    // in the menu, the undo keys are on again once it closes: a step may be made anywhere (the
+    // editor, a merge, an import), and undo and redo find out themselves whether there is one.
     connect(menu_, &QMenu::aboutToShow, this, controls::guarded(this, &TrashActions::updateActions));
-    connect(list_.addressList->model(), &QAbstractItemModel::modelReset, this,
-            controls::guarded(this, &TrashActions::updateUndoActions));
+    connect(menu_, &QMenu::aboutToHide, this, [this] {
+        for (QAction* a : {undoAction_, redoAction_}) a->setEnabled(!readOnly_);
+    });
 }
 
 QAction* TrashActions::addAction(const QString& text, const QKeySequence& key, void (TrashActions::*handler)()) {
@@ -82,11 +83,6 @@ void TrashActions::updateActions() {
     deleteForGoodAction_->setVisible(inTrash);
     emptyAction_->setVisible(inTrash);
     for (QAction* a : {restoreAction_, deleteForGoodAction_, emptyAction_}) a->setEnabled(writable && inTrash);
-    updateUndoActions();
-}
-
-void TrashActions::updateUndoActions() {
-    const bool writable = !readOnly_;
     const std::optional<undo::Step> u = writable ? undo::nextUndo(db_) : std::nullopt;
     undoAction_->setText(u ? undo::undoText(*u) : kUndoNothing);
     undoAction_->setEnabled(u.has_value());

@@ -46,8 +46,6 @@ class TrashActions : public QObject {
 
     /// The entries as they stand now (their texts and whether they apply), for the menu and tests.
     void updateActions();
-    /// The undo and redo entries alone: their texts, and whether their keys do anything.
-    void updateUndoActions();
     QAction* undoAction() const { return undoAction_; }
     QAction* redoAction() const { return redoAction_; }
     QMenu* menu() const { return menu_; }

@@ -50,9 +50,12 @@ class TrashUi : public ::testing::Test {
     QString count() const { return form->countLabel->text(); }
     void showTrash() { clickNode(form->folderTree, u("rrrr0")); }
     void showAll() { clickNode(form->folderTree, u("r0")); }
+    // The undo entry's text as the list's menu shows it, the menu then closed again.
     QString undoText() {
         form->trash().updateActions();
-        return form->trash().undoAction()->text();
+        const QString text = form->trash().undoAction()->text();
+        Q_EMIT form->trash().menu()->aboutToHide();
+        return text;
     }
 
     TempDataDir dir;
@@ -137,8 +140,8 @@ TEST_F(TrashUi, DeleteOnMarkedRowsAsksAndCtrlZTakesItBack) {
     EXPECT_EQ(listed(), QStringList{u("上田")});
 }
 
-// Ctrl+Z follows every new step, also one made outside the list's own menu: after an undo that
-// leaves nothing, the editor's 削除 can be taken back with the key at once.
+// Ctrl+Z takes back every new step, also one made outside the list's own menu: after the menu
+// showed nothing to undo, the editor's 削除 can be taken back with the key at once.
 TEST_F(TrashUi, CtrlZTakesBackAStepMadeInTheEditorAfterAnUndoLeftNothing) {
     grid->setFocus();
     clickRow(grid, 3);
@@ -146,7 +149,13 @@ TEST_F(TrashUi, CtrlZTakesBackAStepMadeInTheEditorAfterAnUndoLeftNothing) {
     QTest::keyClick(grid, Qt::Key_Delete);
     QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(listed(), (QStringList{u("青木"), u("井上"), u("上田")}));
-    EXPECT_EQ(undoText(), u("元に戻せる操作はありません"));  // as the menu shows it: the key is off
+    // The menu shows that nothing is left to undo, with its entry off, and closes again.
+    QMenu* menu = form->trash().menu();
+    menu->popup(grid->mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000));
+    EXPECT_EQ(form->trash().undoAction()->text(), u("元に戻せる操作はありません"));
+    EXPECT_FALSE(form->trash().undoAction()->isEnabled());
+    menu->close();
 
     doubleClickRow(grid, 1);
     auto* e = openWindow<editor::AddressEditor>("AddressEditor");
