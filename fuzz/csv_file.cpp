@@ -156,9 +156,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(file.encoding == transfer::detectEncoding(bytes));
     checkSameAsWholeText(bytes, file);
     if (!transfer::splitsOnBytes(file.encoding)) {
-        // UTF-16 is read as the UTF-8 it turns into.
-        const transfer::CsvFile asUtf8 =
-            transfer::csvFileOf(transfer::utf16AsUtf8(bytes, file.encoding), transfer::EncodingChoice::Utf8);
+        // UTF-16 is read as the UTF-8 it turns into, its mark turned into UTF-8's.
+        const transfer::CsvFile asUtf8 = transfer::csvFileOf(
+            QByteArray(kUtf8Bom.data(), kUtf8Bom.size()) + transfer::utf16AsUtf8(bytes, file.encoding),
+            transfer::EncodingChoice::Utf8);
         FUZZ_CHECK(file.lines == asUtf8.lines);
         return 0;
     }

@@ -49,7 +49,8 @@ bool readLines(QByteArrayView bytes, EncodingChoice choice, CsvFacts& facts, con
         if (transcoded) *transcoded = utf8;
         bytes = utf8;
     }
-    const qint64 offset = markLength(bytes, splitsOnBytes(facts.encoding) ? facts.encoding : TextEncoding::Utf8);
+    // The one mark at the start was left behind by the transcoding; a U+FEFF after it is text.
+    const qint64 offset = splitsOnBytes(facts.encoding) ? markLength(bytes, facts.encoding) : 0;
     const QByteArrayView body = bytes.sliced(offset);
     const qint64 total = body.size();
     const std::optional<bool> lfEnds = lfEndsInPieces(body, total, progress);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/Text.h"
+#include "transfer/CsvImport.h"
 #include "transfer/CsvText.h"
 
 using testing_support::u;
@@ -92,6 +93,24 @@ TEST(FileEncoding, OnlyTheFirstByteOrderMarkIsRemoved) {
     EXPECT_EQ(transfer::decodeLines(mark + mark + "x").lines, QStringList{feff + u("x")});
     EXPECT_EQ(transfer::decodeLines(mark + mark + "x\n\xFF").lines,
               (QStringList{feff + u("x"), QString(QChar(0xFFFD))}));
+}
+
+// A UTF-16 file is read through the UTF-8 it turns into; its own mark goes, and a U+FEFF right
+// after it stays text there too, in the whole-text reading and in the line-by-line one.
+TEST(FileEncoding, Utf16KeepsAMarkAfterItsOwn) {
+    const QString feff(QChar(0xFEFF));
+    for (const QByteArray& bytes : {QByteArray("\xFF\xFE\xFF\xFE"
+                                               "a\0b\0",
+                                               8),
+                                    QByteArray("\xFE\xFF\xFE\xFF"
+                                               "\0a\0b",
+                                               8)}) {
+        const QStringList expected{feff + u("ab")};
+        EXPECT_EQ(transfer::decodeLines(bytes).lines, expected);
+        const transfer::CsvFile file = transfer::csvFileOf(bytes);
+        ASSERT_EQ(file.lines.size(), 1u);
+        EXPECT_EQ(file.lines.front(), expected);
+    }
 }
 
 }  // namespace
