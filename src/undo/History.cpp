@@ -118,16 +118,18 @@ void movePairing(store::Database& db, std::int64_t step, bool back) {
 }
 
 void takeBackMerge(store::Database& db, std::int64_t step) {
-    book::writeAddressSnapshot(db, book::undoSnapshot(db, step, kBeforeMerge));
+    const store::Row before = book::undoSnapshot(db, step, kBeforeMerge);
+    book::writeAddressSnapshot(db, before);
     movePairing(db, step, true);
     book::restoreStepTargets(db, step);
+    book::giveSelectionEntriesBack(db, step, before[0].toInt(), kMovedEntries);
     relistFolders(db, step);
 }
 
 void mergeAgain(store::Database& db, std::int64_t step, const QDateTime& now) {
     const store::Row after = book::undoSnapshot(db, step, kAfterMerge);
     book::writeAddressSnapshot(db, after);
-    book::moveSelectionEntriesTo(db, step, after[0].toInt());
+    book::moveSelectionEntriesTo(db, step, after[0].toInt(), kMovedEntries);
     movePairing(db, step, false);
     book::trashStepTargets(db, step, isoUtc(now));
 }

@@ -106,7 +106,7 @@ void mergeAddresses(store::Database& db, const std::vector<MergeCandidate>& cand
     book::addUndoSnapshot(db, step, kBeforeMerge, before);
     book::addUndoSnapshot(db, step, kAfterMerge, after);
     book::writeAddressSnapshot(db, after);
-    book::moveSelectionEntriesTo(db, step, keepId);
+    book::moveSelectionEntriesTo(db, step, keepId, kMovedEntries);
     // The kept address takes over a card of the others when it has none, so the server's copy is
     // changed in place; the others' cards go from the server as deleted addresses do.
     if (!book::hasSyncPairing(db, keepId))
