@@ -1,6 +1,5 @@
 #include "session/OpenAhead.h"
 
-#include <pthread.h>
 #include <sched.h>
 #include <sys/stat.h>
 
@@ -13,6 +12,7 @@
 #include "session/PasswordDigest.h"
 #include "session/PasswordKey.h"
 #include "store/Database.h"
+#include "store/Processors.h"
 #include "store/Schema.h"
 #include "store/Settings.h"
 
@@ -56,21 +56,10 @@ struct OpenAhead::Opened {
 
 namespace {
 
-// A new thread starts on the processor of the one that made it, and the scheduler may leave it
-// there for the whole open, so the window's building and the key derivation would take turns on
-// one processor instead of running side by side.
-void leaveProcessor(int cpu) {
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (cpu < 0 || pthread_getaffinity_np(pthread_self(), sizeof allowed, &allowed) != 0) return;
-    CPU_CLR(cpu, &allowed);
-    if (CPU_COUNT(&allowed) > 0) pthread_setaffinity_np(pthread_self(), sizeof allowed, &allowed);
-}
-
 // Runs on the thread. Every failure leaves the file to the start-up, which meets it again and
 // tells the user in the usual way.
 std::unique_ptr<OpenAhead::Opened> openAhead(const QString& dir, int startedOn) {
-    leaveProcessor(startedOn);
+    store::leaveProcessor(startedOn);
     const QString path = dataFilePath(dir);
     if (QFile::exists(lockFilePath(dir)) || QFile::exists(path + QStringLiteral("-journal")) ||
         QFile::exists(keyMarkerPath(path)))

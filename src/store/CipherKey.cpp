@@ -12,6 +12,10 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <system_error>
+#include <thread>
+
+#include "store/Processors.h"
 
 namespace store {
 namespace {
@@ -142,8 +146,20 @@ std::optional<QByteArray> cipherSalt(const QString& path) {
 QByteArray derivePageKey(const QByteArray& passphrase, const QByteArray& salt) {
     const HmacStates hmac(passphrase);
     unsigned char blocks[2 * kShaBytes];
+    // The two blocks do not depend on each other: the second is made beside the first, or after
+    // it when no thread can be had.
+    const int here = sched_getcpu();
+    std::thread second;
+    try {
+        second = std::thread([&hmac, &salt, &blocks, here] {
+            leaveProcessor(here);
+            derivedBlock(hmac, salt, 2, blocks + kShaBytes);
+        });
+    } catch (const std::system_error&) {
+        derivedBlock(hmac, salt, 2, blocks + kShaBytes);
+    }
     derivedBlock(hmac, salt, 1, blocks);
-    derivedBlock(hmac, salt, 2, blocks + kShaBytes);
+    if (second.joinable()) second.join();
     QByteArray key(reinterpret_cast<const char*>(blocks), kKeyBytes);
     OPENSSL_cleanse(blocks, sizeof blocks);
     return key;
