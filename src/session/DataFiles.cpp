@@ -142,8 +142,8 @@ std::unique_ptr<store::Database> openDataFileWithKey(const QString& dir, const Q
     if (!db) {
         db = store::Database::open(path, key);
         store::verifySchema(*db);
-        store::verifyPages(*db);
     }
+    store::verifyPages(*db);
     try {
         db->proveWritable();
     } catch (const store::Error& e) {

@@ -56,7 +56,7 @@ CopyOutcome restoreFromBackup(const QString& dir);
 std::unique_ptr<store::Database> openOrCreateDataFile(const QString& dir);
 /// Opens the existing data.mdb with key (the pellund.ini key, or the raw key of a start-up
 /// password); throws as openOrCreateDataFile. The connection an OpenAhead made of the same file with
-/// the same key is taken in place of a new one, its schema and its pages already checked.
+/// the same key is taken in place of a new one.
 std::unique_ptr<store::Database> openDataFileWithKey(const QString& dir, const QByteArray& key);
 
 /// data.mdb can be read but not written: read-only, on a full disk, in a read-only directory or

@@ -72,7 +72,6 @@ std::unique_ptr<OpenAhead::Opened> openAhead(const QString& dir, int startedOn) 
         opened->identity = *identity;
         opened->db = store::Database::open(path, opened->key);
         store::verifySchema(*opened->db);
-        store::verifyPages(*opened->db);
         return opened;
     } catch (const std::exception&) {
         return nullptr;

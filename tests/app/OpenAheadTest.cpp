@@ -13,26 +13,9 @@ using namespace testing_support;
 
 namespace {
 
-constexpr int kPageSize = 4096;
-
 void touch(const QString& path) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-}
-
-// Bytes in the middle of the address table's first page are overwritten, so its page check fails
-// while the first page, and with it the schema, still reads.
-void damageTheAddressTable(const TempDataDir& dir) {
-    qint64 page = 0;
-    {
-        auto db = dir.openDb();
-        page = scalar(*db, QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'メール'")).toLongLong();
-    }
-    ASSERT_GT(page, 1);
-    QFile f(dir.dataFile());
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(f.seek((page - 1) * kPageSize + 1000));
-    f.write(QByteArray(64, '\x5a'));
 }
 
 // Another file in the place of the one opened: a copy, renamed over it as a restore by hand would.
@@ -54,8 +37,8 @@ struct Case {
     bool taken;
 };
 
-// The start-up gets the connection opened ahead only for the file it would have opened itself,
-// checked, and only where nothing could make the open ahead differ from its own.
+// The start-up gets the connection opened ahead only for the file it would have opened itself, and
+// only where nothing could make the open ahead differ from its own.
 TEST(OpenAhead, TheStartUpTakesTheFileOpenedAheadOnlyWhenItIsTheSameFile) {
     const auto none = [](const TempDataDir&) {};
     const std::function<void(const TempDataDir&)> nothingAfter;
@@ -67,7 +50,6 @@ TEST(OpenAhead, TheStartUpTakesTheFileOpenedAheadOnlyWhenItIsTheSameFile) {
          [](const TempDataDir& d) { touch(d.file(QStringLiteral("data.mdb-journal"))); }, nothingAfter, false},
         {"a key marker: the password comes first",
          [](const TempDataDir& d) { touch(d.file(QStringLiteral("data.mdb.key"))); }, nothingAfter, false},
-        {"a damaged page", damageTheAddressTable, nothingAfter, false},
         {"pellund.ini with another password",
          [](const TempDataDir& d) { writeSettingsFile(d, "[database]\npassword=other\n"); }, nothingAfter, false},
         {"pellund.ini changed after the open", none,
