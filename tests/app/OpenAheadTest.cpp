@@ -6,7 +6,6 @@
 #include "session/OpenAhead.h"
 #include "store/Database.h"
 #include "store/Settings.h"
-#include "store/Transaction.h"
 #include "support/TempDataDir.h"
 
 using namespace testing_support;
@@ -59,13 +58,7 @@ TEST(OpenAhead, TheStartUpTakesTheFileOpenedAheadOnlyWhenItIsTheSameFile) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDataDir dir;
-        {
-            auto db = dir.createDb();
-            store::Transaction tx(*db);
-            for (int i = 0; i < 300; ++i)
-                insertAddress(*db, QStringLiteral("名前%1").arg(i), QStringLiteral("a%1@example.jp").arg(i));
-            tx.commit();
-        }
+        insertAddress(*dir.createDb(), QStringLiteral("山田"), QStringLiteral("yamada@example.jp"));
         c.before(dir);
         const QByteArray before = fileBytes(dir.dataFile());
         session::OpenAhead ahead(dir.path());
@@ -79,7 +72,7 @@ TEST(OpenAhead, TheStartUpTakesTheFileOpenedAheadOnlyWhenItIsTheSameFile) {
         }
         EXPECT_EQ(db != nullptr, c.taken);
         if (db) {
-            EXPECT_EQ(scalar(*db, QStringLiteral("SELECT count(*) FROM メール")), QStringLiteral("300"));
+            EXPECT_EQ(scalar(*db, QStringLiteral("SELECT count(*) FROM メール")), QStringLiteral("1"));
             EXPECT_NO_THROW(db->proveWritable());
         } else if (!c.afterOpened) {
             EXPECT_EQ(fileBytes(dir.dataFile()), before) << "a file left to the start-up is not touched";

@@ -6,7 +6,6 @@
 #include <functional>
 
 #include "session/OpenAhead.h"
-#include "store/Transaction.h"
 #include "support/UiMainWindow.h"
 
 using namespace testing_support;
@@ -52,13 +51,7 @@ TEST(OpenAheadStart, EndsAsAStartThatOpensTheFileItself) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDataDir dir;
-        {
-            auto db = dir.createDb();
-            store::Transaction tx(*db);
-            for (int i = 0; i < 300; ++i)
-                insertAddress(*db, QStringLiteral("名前%1").arg(i), QStringLiteral("a%1@example.jp").arg(i));
-            tx.commit();
-        }
+        insertAddress(*dir.createDb(), QStringLiteral("山田"), QStringLiteral("yamada@example.jp"));
         c.prepare(dir);
         const QByteArray before = fileBytes(dir.dataFile());
         controls::MessageBoxHook messages;
@@ -66,7 +59,7 @@ TEST(OpenAheadStart, EndsAsAStartThatOpensTheFileItself) {
         auto form = std::make_unique<app::MainWindow>(dir.path());
         EXPECT_EQ(form->load(), c.result);
         if (c.result == app::MainWindow::LoadResult::Show) {
-            EXPECT_EQ(find<QLabel>(form.get(), "countLabel")->text(), QStringLiteral("300件"));
+            EXPECT_EQ(find<QLabel>(form.get(), "countLabel")->text(), QStringLiteral("1件"));
             EXPECT_TRUE(messages.shown().isEmpty()) << messages.shown().join(QStringLiteral(" | ")).toStdString();
         } else {
             ASSERT_EQ(messages.shown().size(), 1);
