@@ -1,12 +1,12 @@
 #include "session/OpenAhead.h"
 
-#include <sched.h>
 #include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <optional>
+#include <system_error>
 
 #include "session/DataFiles.h"
 #include "session/PasswordDigest.h"
@@ -58,8 +58,7 @@ namespace {
 
 // Runs on the thread. Every failure leaves the file to the start-up, which meets it again and
 // tells the user in the usual way.
-std::unique_ptr<OpenAhead::Opened> openAhead(const QString& dir, int startedOn) {
-    store::leaveProcessor(startedOn);
+std::unique_ptr<OpenAhead::Opened> openAhead(const QString& dir) {
     const QString path = dataFilePath(dir);
     if (QFile::exists(lockFilePath(dir)) || QFile::exists(path + QStringLiteral("-journal")) ||
         QFile::exists(keyMarkerPath(path)))
@@ -81,13 +80,21 @@ std::unique_ptr<OpenAhead::Opened> openAhead(const QString& dir, int startedOn) 
 }  // namespace
 
 OpenAhead::OpenAhead(const QString& dataDir) : dataDir_(sameDir(dataDir)) {
-    opening_ = std::async(std::launch::async, openAhead, dataDir_, sched_getcpu());
+    std::packaged_task<std::unique_ptr<Opened>()> task([dir = dataDir_] { return openAhead(dir); });
+    std::future<std::unique_ptr<Opened>> opening = task.get_future();
+    try {
+        thread_ = std::thread(std::move(task));
+    } catch (const std::system_error&) {
+        return;  // no thread to be had: the start-up opens the file itself
+    }
+    store::keepOffThisProcessor(thread_);
+    opening_ = std::move(opening);
     current = this;
 }
 
 OpenAhead::~OpenAhead() {
     if (current == this) current = nullptr;
-    wait();
+    if (thread_.joinable()) thread_.join();
 }
 
 void OpenAhead::wait() const {

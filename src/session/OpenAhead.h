@@ -4,6 +4,7 @@
 #include <QString>
 #include <future>
 #include <memory>
+#include <thread>
 
 namespace store {
 class Database;
@@ -43,6 +44,7 @@ class OpenAhead {
 
   private:
     QString dataDir_;
+    std::thread thread_;
     std::future<std::unique_ptr<Opened>> opening_;
 };
 

@@ -77,12 +77,12 @@ struct HmacStates {
         OPENSSL_cleanse(&outer, sizeof outer);
     }
     // One hash over a message of 20 bytes, already in the block with its padding: a single block.
-    void digestBlock(const SHA_CTX& from, unsigned char* block, unsigned char* out) const {
-        SHA_CTX state = from;
+    // state is the caller's, which wipes it once after all the rounds.
+    static void digestBlock(const SHA_CTX& from, SHA_CTX& state, unsigned char* block, unsigned char* out) {
+        state = from;
         SHA1_Transform(&state, block);
         for (int i = 0; const unsigned int h : {state.h0, state.h1, state.h2, state.h3, state.h4})
             putBigEndian(out + 4 * i++, h);
-        OPENSSL_cleanse(&state, sizeof state);
     }
 };
 
@@ -106,10 +106,11 @@ void derivedBlock(const HmacStates& hmac, const QByteArray& salt, std::uint32_t 
     block[kShaBytes] = 0x80;
     block[kShaBlock - 2] = (672 >> 8) & 0xff;
     block[kShaBlock - 1] = 672 & 0xff;
+    SHA_CTX work;
     for (int round = 1; round < kKeyRounds; ++round) {
         std::memcpy(block, u, kShaBytes);
-        hmac.digestBlock(hmac.inner, block, block);
-        hmac.digestBlock(hmac.outer, block, u);
+        HmacStates::digestBlock(hmac.inner, work, block, block);
+        HmacStates::digestBlock(hmac.outer, work, block, u);
         for (int i = 0; i < kShaBytes; ++i) sum[i] ^= u[i];
     }
     std::memcpy(out, sum, kShaBytes);
@@ -118,6 +119,7 @@ void derivedBlock(const HmacStates& hmac, const QByteArray& salt, std::uint32_t 
     OPENSSL_cleanse(block, sizeof block);
     OPENSSL_cleanse(&first, sizeof first);
     OPENSSL_cleanse(&second, sizeof second);
+    OPENSSL_cleanse(&work, sizeof work);
 }
 
 bool pageCheckMatches(QByteArray page, std::uint32_t pageNumber, const unsigned char* hmacKey) {
@@ -148,13 +150,10 @@ QByteArray derivePageKey(const QByteArray& passphrase, const QByteArray& salt) {
     unsigned char blocks[2 * kShaBytes];
     // The two blocks do not depend on each other: the second is made beside the first, or after
     // it when no thread can be had.
-    const int here = sched_getcpu();
     std::thread second;
     try {
-        second = std::thread([&hmac, &salt, &blocks, here] {
-            leaveProcessor(here);
-            derivedBlock(hmac, salt, 2, blocks + kShaBytes);
-        });
+        second = std::thread([&hmac, &salt, &blocks] { derivedBlock(hmac, salt, 2, blocks + kShaBytes); });
+        keepOffThisProcessor(second);
     } catch (const std::system_error&) {
         derivedBlock(hmac, salt, 2, blocks + kShaBytes);
     }
