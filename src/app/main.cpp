@@ -53,7 +53,7 @@ int runQuery(const session::CommandLine& line, const QString& dataDir) {
 }
 
 int runWindow(int argc, char** argv, const session::CommandLine& line, const session::DataPlace& place) {
-    // The file opens and is checked while the application and the window are built.
+    // The file opens, its page key derived, while the application and the window are built.
     const session::OpenAhead openAhead(place.dir);
     controls::Application app(argc, argv);
     QCoreApplication::setApplicationVersion(session::kVersion);  // the sync's User-Agent names it

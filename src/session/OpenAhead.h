@@ -13,8 +13,8 @@ class Database;
 namespace session {
 
 /// The data file opened on a thread of its own while the application and the main window are
-/// built: the page key's derivation at the first read is the largest part of an empty start, and
-/// here it runs beside the fonts and the window instead of after them. Nothing is written: the
+/// built: the page key's derivation at the first read, once the largest part of an empty start,
+/// runs beside the fonts and the window instead of after them. Nothing is written: the
 /// connection is only read until the start-up takes it, after its lock, through
 /// openDataFileWithKey, which then checks every page on the thread that goes on to read the list:
 /// made here, the check took longer and so did the list's first read after it.

@@ -75,15 +75,19 @@ void runPragma(sqlite3* db, const char* sql) {
 // SQLCipher then treats as it always did.
 struct PageKeyText {
     QByteArray text;
+    bool derived = false;  // text is ours to wipe; otherwise it is the caller's key
     PageKeyText(const QString& path, const QByteArray& key) : text(key) {
         if (key.isEmpty() || key.startsWith("x'") || key.startsWith("X'")) return;
         const std::optional<QByteArray> salt = cipherSalt(path);
         if (!salt) return;
-        QByteArray derived = derivePageKey(key, *salt);
-        text = rawKeyText(derived);
-        OPENSSL_cleanse(derived.data(), static_cast<size_t>(derived.size()));
+        QByteArray pageKey = derivePageKey(key, *salt);
+        text = rawKeyText(pageKey);
+        derived = true;
+        OPENSSL_cleanse(pageKey.data(), static_cast<size_t>(pageKey.size()));
     }
-    ~PageKeyText() { OPENSSL_cleanse(text.data(), static_cast<size_t>(text.size())); }
+    ~PageKeyText() {
+        if (derived) OPENSSL_cleanse(text.data(), static_cast<size_t>(text.size()));
+    }
 };
 
 }  // namespace
