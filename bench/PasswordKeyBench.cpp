@@ -1,5 +1,6 @@
 // Figures for the start-up password as the data file's key: one re-key of a file of 100,000
-// addresses, and what one guess costs an attacker who holds a copy of the file.
+// addresses, and what one guess costs an attacker who holds a copy of the file. Also the page key
+// that an open derives from the pellund.ini password, alone and with the open around it.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -54,5 +55,19 @@ void BM_OneGuessAgainstACopiedFile(benchmark::State& state) {
     state.counters["guesses_per_s"] = benchmark::Counter(static_cast<double>(guess), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_OneGuessAgainstACopiedFile)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+// PBKDF2-HMAC-SHA1 at SQLCipher's 64,000 rounds, its two blocks side by side.
+void BM_PageKeyFromPassphrase(benchmark::State& state) {
+    const QByteArray salt(store::kCipherSaltBytes, '\x5a');
+    for (auto _ : state) benchmark::DoNotOptimize(store::derivePageKey("Rk4Tp8Nw2Q", salt));
+}
+BENCHMARK(BM_PageKeyFromPassphrase)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What the start-up's open costs before the check of every page: the salt, the key, the first read.
+void BM_OpenWithThePassphrase(benchmark::State& state) {
+    const QString file = QDir(bench::dataDirWithAddresses(1000)).filePath(QStringLiteral("data.mdb"));
+    for (auto _ : state) benchmark::DoNotOptimize(store::Database::open(file, QStringLiteral("Rk4Tp8Nw2Q")));
+}
+BENCHMARK(BM_OpenWithThePassphrase)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

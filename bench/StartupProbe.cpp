@@ -10,11 +10,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <cstdio>
+#include <optional>
 
 #include "SyntheticData.h"
 #include "app/MainWindow.h"
 #include "app/PasswordPrompt.h"
 #include "controls/MessageBox.h"
+#include "session/OpenAhead.h"
 #include "session/ProtectedFile.h"
 #include "session/StoredPassword.h"
 #include "store/Database.h"
@@ -41,6 +43,9 @@ app::PasswordPrompt* passwordWindow() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // As the program does: the file opens while the application and the window are built.
+    std::optional<session::OpenAhead> openAhead;
+    if (argc == 2 || argc == 3) openAhead.emplace(QString::fromLocal8Bit(argv[1]));
     QApplication qapp(argc, argv);
     const QStringList args = qapp.arguments();
     if (args.size() >= 4 && args[1] == QStringLiteral("make")) return make(args);

@@ -13,6 +13,7 @@
 #include "controls/Locale.h"
 #include "session/CommandLine.h"
 #include "session/DataFiles.h"
+#include "session/OpenAhead.h"
 #include "store/Database.h"
 
 namespace {
@@ -52,6 +53,8 @@ int runQuery(const session::CommandLine& line, const QString& dataDir) {
 }
 
 int runWindow(int argc, char** argv, const session::CommandLine& line, const session::DataPlace& place) {
+    // The file opens, its page key derived, while the application and the window are built.
+    const session::OpenAhead openAhead(place.dir);
     controls::Application app(argc, argv);
     QCoreApplication::setApplicationVersion(session::kVersion);  // the sync's User-Agent names it
     // A program already running on this data folder takes the files, and this start ends.

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "session/OpenAhead.h"
 #include "session/PasswordKey.h"
 #include "store/Database.h"
 #include "store/Schema.h"
@@ -137,8 +138,11 @@ std::unique_ptr<store::Database> openOrCreateDataFile(const QString& dir) {
 std::unique_ptr<store::Database> openDataFileWithKey(const QString& dir, const QByteArray& key) {
     const QString path = dataFilePath(dir);
     keepToOwner(path);
-    auto db = store::Database::open(path, key);
-    store::verifySchema(*db);
+    std::unique_ptr<store::Database> db = OpenAhead::take(dir, key);
+    if (!db) {
+        db = store::Database::open(path, key);
+        store::verifySchema(*db);
+    }
     store::verifyPages(*db);
     try {
         db->proveWritable();

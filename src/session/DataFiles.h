@@ -55,7 +55,8 @@ CopyOutcome restoreFromBackup(const QString& dir);
 /// no key, NotWritable when it can be read but not written; the file is then left as it was.
 std::unique_ptr<store::Database> openOrCreateDataFile(const QString& dir);
 /// Opens the existing data.mdb with key (the pellund.ini key, or the raw key of a start-up
-/// password); throws as openOrCreateDataFile.
+/// password); throws as openOrCreateDataFile. The connection an OpenAhead made of the same file with
+/// the same key is taken in place of a new one.
 std::unique_ptr<store::Database> openDataFileWithKey(const QString& dir, const QByteArray& key);
 
 /// data.mdb can be read but not written: read-only, on a full disk, in a read-only directory or

@@ -1,12 +1,21 @@
 #include "store/CipherKey.h"
 
+// SHA1_Transform, the block function, is kept by OpenSSL 3 as a deprecated interface; the page
+// key's derivation needs it to run without the general interface's cost in each round.
+#define OPENSSL_SUPPRESS_DEPRECATED
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
+#include <openssl/sha.h>
 
 #include <QFile>
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <system_error>
+#include <thread>
+
+#include "store/Processors.h"
 
 namespace store {
 namespace {
@@ -27,6 +36,90 @@ QByteArray pageAt(QFile& file, int pageNumber) {
     if (!file.seek(static_cast<qint64>(pageNumber - 1) * kPageSize)) return {};
     QByteArray page = file.read(kPageSize);
     return page.size() == kPageSize ? page : QByteArray();
+}
+
+// SQLCipher 3's derivation of the page key from a passphrase.
+constexpr int kKeyRounds = 64000;
+constexpr int kShaBlock = 64;
+constexpr int kShaBytes = 20;
+
+void putBigEndian(unsigned char* at, std::uint32_t v) {
+    at[0] = static_cast<unsigned char>(v >> 24);
+    at[1] = static_cast<unsigned char>(v >> 16);
+    at[2] = static_cast<unsigned char>(v >> 8);
+    at[3] = static_cast<unsigned char>(v);
+}
+
+// The HMAC-SHA1 of one key: the hash states after its inner and its outer pad, which every round
+// goes on from.
+struct HmacStates {
+    SHA_CTX inner;
+    SHA_CTX outer;
+    explicit HmacStates(const QByteArray& passphrase) {
+        unsigned char key[kShaBlock] = {};
+        if (passphrase.size() > kShaBlock)
+            SHA1(reinterpret_cast<const unsigned char*>(passphrase.constData()), static_cast<size_t>(passphrase.size()),
+                 key);
+        else
+            std::memcpy(key, passphrase.constData(), static_cast<size_t>(passphrase.size()));
+        unsigned char pad[kShaBlock];
+        for (int i = 0; i < kShaBlock; ++i) pad[i] = key[i] ^ 0x36;
+        SHA1_Init(&inner);
+        SHA1_Update(&inner, pad, kShaBlock);
+        for (int i = 0; i < kShaBlock; ++i) pad[i] = key[i] ^ 0x5c;
+        SHA1_Init(&outer);
+        SHA1_Update(&outer, pad, kShaBlock);
+        OPENSSL_cleanse(key, sizeof key);
+        OPENSSL_cleanse(pad, sizeof pad);
+    }
+    ~HmacStates() {
+        OPENSSL_cleanse(&inner, sizeof inner);
+        OPENSSL_cleanse(&outer, sizeof outer);
+    }
+    // One hash over a message of 20 bytes, already in the block with its padding: a single block.
+    // state is the caller's, which wipes it once after all the rounds.
+    static void digestBlock(const SHA_CTX& from, SHA_CTX& state, unsigned char* block, unsigned char* out) {
+        state = from;
+        SHA1_Transform(&state, block);
+        for (int i = 0; const unsigned int h : {state.h0, state.h1, state.h2, state.h3, state.h4})
+            putBigEndian(out + 4 * i++, h);
+    }
+};
+
+// Block `index` of PBKDF2: the first round over the salt and the index, then each round over the
+// last one's 20 bytes, all of them XORed together.
+void derivedBlock(const HmacStates& hmac, const QByteArray& salt, std::uint32_t index, unsigned char* out) {
+    unsigned char u[kShaBytes];
+    SHA_CTX first = hmac.inner;
+    unsigned char indexBytes[4];
+    putBigEndian(indexBytes, index);
+    SHA1_Update(&first, salt.constData(), static_cast<size_t>(salt.size()));
+    SHA1_Update(&first, indexBytes, sizeof indexBytes);
+    SHA1_Final(u, &first);
+    SHA_CTX second = hmac.outer;
+    SHA1_Update(&second, u, kShaBytes);
+    SHA1_Final(u, &second);
+    unsigned char sum[kShaBytes];
+    std::memcpy(sum, u, kShaBytes);
+    // The 20 bytes after a pad's 64, padded as SHA-1 pads a message of 84 bytes (672 bits).
+    unsigned char block[kShaBlock] = {};
+    block[kShaBytes] = 0x80;
+    block[kShaBlock - 2] = (672 >> 8) & 0xff;
+    block[kShaBlock - 1] = 672 & 0xff;
+    SHA_CTX work;
+    for (int round = 1; round < kKeyRounds; ++round) {
+        std::memcpy(block, u, kShaBytes);
+        HmacStates::digestBlock(hmac.inner, work, block, block);
+        HmacStates::digestBlock(hmac.outer, work, block, u);
+        for (int i = 0; i < kShaBytes; ++i) sum[i] ^= u[i];
+    }
+    std::memcpy(out, sum, kShaBytes);
+    OPENSSL_cleanse(u, sizeof u);
+    OPENSSL_cleanse(sum, sizeof sum);
+    OPENSSL_cleanse(block, sizeof block);
+    OPENSSL_cleanse(&first, sizeof first);
+    OPENSSL_cleanse(&second, sizeof second);
+    OPENSSL_cleanse(&work, sizeof work);
 }
 
 bool pageCheckMatches(QByteArray page, std::uint32_t pageNumber, const unsigned char* hmacKey) {
@@ -50,6 +143,25 @@ std::optional<QByteArray> cipherSalt(const QString& path) {
     QByteArray salt = file.read(kCipherSaltBytes);
     if (salt.size() != kCipherSaltBytes) return std::nullopt;
     return salt;
+}
+
+QByteArray derivePageKey(const QByteArray& passphrase, const QByteArray& salt) {
+    const HmacStates hmac(passphrase);
+    unsigned char blocks[2 * kShaBytes];
+    // The two blocks do not depend on each other: the second is made beside the first, or after
+    // it when no thread can be had.
+    std::thread second;
+    try {
+        second = std::thread([&hmac, &salt, &blocks] { derivedBlock(hmac, salt, 2, blocks + kShaBytes); });
+        keepOffThisProcessor(second);
+    } catch (const std::system_error&) {
+        derivedBlock(hmac, salt, 2, blocks + kShaBytes);
+    }
+    derivedBlock(hmac, salt, 1, blocks);
+    if (second.joinable()) second.join();
+    QByteArray key(reinterpret_cast<const char*>(blocks), kKeyBytes);
+    OPENSSL_cleanse(blocks, sizeof blocks);
+    return key;
 }
 
 QByteArray rawKeyText(const QByteArray& key) {

@@ -14,6 +14,12 @@ inline constexpr int kCipherSaltBytes = 16;
 /// nothing when the file is missing or shorter than a salt.
 std::optional<QByteArray> cipherSalt(const QString& path);
 
+/// The page key SQLCipher derives from a passphrase and a file's salt (PBKDF2-HMAC-SHA1, 64,000
+/// rounds, 32 bytes), in half its time: SQLCipher goes through OpenSSL's general interface for each
+/// of the 256,000 SHA-1 blocks, this goes to the block function. Handed over with rawKeyText() it
+/// opens the file as the passphrase does. Wipe it after use.
+QByteArray derivePageKey(const QByteArray& passphrase, const QByteArray& salt);
+
 /// The key text that hands SQLCipher a raw 256-bit key (x'...' in hex): it is used as the page key
 /// as it is, with no key derivation of SQLCipher's own. key must be 32 bytes.
 QByteArray rawKeyText(const QByteArray& key);

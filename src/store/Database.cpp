@@ -1,10 +1,13 @@
 #include "store/Database.h"
 
+#include <openssl/crypto.h>
 #include <sqlcipher/sqlite3.h>
 
 #include <QFile>
 #include <QStringDecoder>
+#include <optional>
 
+#include "store/CipherKey.h"
 #include "store/Error.h"
 #include "store/TextRules.h"
 #include "text/Utf8.h"
@@ -62,16 +65,37 @@ void runPragma(sqlite3* db, const char* sql) {
     }
 }
 
+// The key SQLCipher is handed for an existing file: a passphrase becomes the page key it derives
+// to, with the file's salt, so that SQLCipher does not derive it itself at twice the cost. A raw
+// key (x'...') goes as it is, and so does a passphrase of a file too short to hold a salt, which
+// SQLCipher then treats as it always did.
+struct PageKeyText {
+    QByteArray text;
+    bool derived = false;  // text is ours to wipe; otherwise it is the caller's key
+    PageKeyText(const QString& path, const QByteArray& key) : text(key) {
+        if (key.isEmpty() || key.startsWith("x'") || key.startsWith("X'")) return;
+        const std::optional<QByteArray> salt = cipherSalt(path);
+        if (!salt) return;
+        QByteArray pageKey = derivePageKey(key, *salt);
+        text = rawKeyText(pageKey);
+        derived = true;
+        OPENSSL_cleanse(pageKey.data(), static_cast<size_t>(pageKey.size()));
+    }
+    ~PageKeyText() {
+        if (derived) OPENSSL_cleanse(text.data(), static_cast<size_t>(text.size()));
+    }
+};
+
 }  // namespace
 
 std::unique_ptr<Database> Database::open(const QString& path, const QByteArray& key) {
     if (!QFile::exists(path)) throw Error(SQLITE_CANTOPEN, "file not found: " + path.toStdString());
-    return openWith(path, key, SQLITE_OPEN_READWRITE);
+    return openWith(path, PageKeyText(path, key).text, SQLITE_OPEN_READWRITE);
 }
 
 std::unique_ptr<Database> Database::openReadOnly(const QString& path, const QByteArray& key) {
     if (!QFile::exists(path)) throw Error(SQLITE_CANTOPEN, "file not found: " + path.toStdString());
-    auto db = openWith(path, key, SQLITE_OPEN_READONLY);
+    auto db = openWith(path, PageKeyText(path, key).text, SQLITE_OPEN_READONLY);
     runPragma(db->db_, "PRAGMA temp_store = MEMORY");
     return db;
 }

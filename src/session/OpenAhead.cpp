@@ -1,0 +1,111 @@
+#include "session/OpenAhead.h"
+
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <optional>
+#include <system_error>
+
+#include "session/DataFiles.h"
+#include "session/PasswordDigest.h"
+#include "session/PasswordKey.h"
+#include "store/Database.h"
+#include "store/Processors.h"
+#include "store/Schema.h"
+#include "store/Settings.h"
+
+namespace session {
+
+namespace {
+
+// The file as the system knows it, so a data.mdb put in place of the one opened ahead (a copy, a
+// restore by hand) is opened anew rather than read through the old connection.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    bool operator==(const FileIdentity& o) const {
+        return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec &&
+               modified.tv_nsec == o.modified.tv_nsec;
+    }
+};
+
+std::optional<FileIdentity> identityOf(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return FileIdentity{st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+}
+
+QString sameDir(const QString& dir) {
+    return QDir::cleanPath(QFileInfo(dir).absoluteFilePath());
+}
+
+OpenAhead* current = nullptr;  // the one of this process, while it lives
+
+}  // namespace
+
+struct OpenAhead::Opened {
+    QByteArray key;
+    FileIdentity identity;
+    std::unique_ptr<store::Database> db;
+    ~Opened() { wipe(key); }
+};
+
+namespace {
+
+// Runs on the thread. Every failure leaves the file to the start-up, which meets it again and
+// tells the user in the usual way.
+std::unique_ptr<OpenAhead::Opened> openAhead(const QString& dir) {
+    const QString path = dataFilePath(dir);
+    if (QFile::exists(lockFilePath(dir)) || QFile::exists(path + QStringLiteral("-journal")) ||
+        QFile::exists(keyMarkerPath(path)))
+        return nullptr;
+    try {
+        auto opened = std::make_unique<OpenAhead::Opened>();
+        opened->key = store::databaseKey(dir);
+        const std::optional<FileIdentity> identity = identityOf(path);
+        if (!identity) return nullptr;
+        opened->identity = *identity;
+        opened->db = store::Database::open(path, opened->key);
+        store::verifySchema(*opened->db);
+        return opened;
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+}  // namespace
+
+OpenAhead::OpenAhead(const QString& dataDir) : dataDir_(sameDir(dataDir)) {
+    std::packaged_task<std::unique_ptr<Opened>()> task([dir = dataDir_] { return openAhead(dir); });
+    std::future<std::unique_ptr<Opened>> opening = task.get_future();
+    try {
+        thread_ = std::thread(std::move(task));
+    } catch (const std::system_error&) {
+        return;  // no thread to be had: the start-up opens the file itself
+    }
+    store::keepOffThisProcessor(thread_);
+    opening_ = std::move(opening);
+    current = this;
+}
+
+OpenAhead::~OpenAhead() {
+    if (current == this) current = nullptr;
+    if (thread_.joinable()) thread_.join();
+}
+
+void OpenAhead::wait() const {
+    if (opening_.valid()) opening_.wait();
+}
+
+std::unique_ptr<store::Database> OpenAhead::take(const QString& dataDir, const QByteArray& key) {
+    if (!current || !current->opening_.valid() || current->dataDir_ != sameDir(dataDir)) return nullptr;
+    const std::unique_ptr<Opened> opened = current->opening_.get();
+    if (!opened || opened->key != key || identityOf(dataFilePath(dataDir)) != opened->identity) return nullptr;
+    return std::move(opened->db);
+}
+
+}  // namespace session

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <functional>
+
+#include "session/OpenAhead.h"
+#include "store/Database.h"
+#include "store/Settings.h"
+#include "support/TempDataDir.h"
+
+using namespace testing_support;
+
+namespace {
+
+void touch(const QString& path) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+}
+
+// Another file in the place of the one opened: a copy, renamed over it as a restore by hand would.
+void replaceWithACopy(const TempDataDir& dir) {
+    const QString copy = dir.file(QStringLiteral("copy.mdb"));
+    ASSERT_TRUE(QFile::copy(dir.dataFile(), copy));
+    {
+        auto db = store::Database::open(copy, QByteArray("Rk4Tp8Nw2Q"));
+        insertAddress(*db, QStringLiteral("田中"), QStringLiteral("tanaka@example.jp"));
+    }
+    QFile::remove(dir.dataFile());
+    ASSERT_TRUE(QFile::rename(copy, dir.dataFile()));
+}
+
+struct Case {
+    const char* what;
+    std::function<void(const TempDataDir&)> before;       // before the thread starts
+    std::function<void(const TempDataDir&)> afterOpened;  // once it has opened the file or left it; may be empty
+    bool taken;
+};
+
+// The start-up gets the connection opened ahead only for the file it would have opened itself, and
+// only where nothing could make the open ahead differ from its own.
+TEST(OpenAhead, TheStartUpTakesTheFileOpenedAheadOnlyWhenItIsTheSameFile) {
+    const auto none = [](const TempDataDir&) {};
+    const std::function<void(const TempDataDir&)> nothingAfter;
+    const Case cases[] = {
+        {"a plain start", none, nothingAfter, true},
+        {"a lock file: another program may hold the file",
+         [](const TempDataDir& d) { touch(d.file(QStringLiteral("data.mdb.lock"))); }, nothingAfter, false},
+        {"a journal, which the first read would roll back",
+         [](const TempDataDir& d) { touch(d.file(QStringLiteral("data.mdb-journal"))); }, nothingAfter, false},
+        {"a key marker: the password comes first",
+         [](const TempDataDir& d) { touch(d.file(QStringLiteral("data.mdb.key"))); }, nothingAfter, false},
+        {"pellund.ini with another password",
+         [](const TempDataDir& d) { writeSettingsFile(d, "[database]\npassword=other\n"); }, nothingAfter, false},
+        {"pellund.ini changed after the open", none,
+         [](const TempDataDir& d) { writeSettingsFile(d, "[database]\npassword=changed\n"); }, false},
+        {"data.mdb replaced after the open", none, replaceWithACopy, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDataDir dir;
+        insertAddress(*dir.createDb(), QStringLiteral("山田"), QStringLiteral("yamada@example.jp"));
+        c.before(dir);
+        const QByteArray before = fileBytes(dir.dataFile());
+        session::OpenAhead ahead(dir.path());
+        ahead.wait();
+        if (c.afterOpened) c.afterOpened(dir);
+        std::unique_ptr<store::Database> db;
+        try {
+            db = session::OpenAhead::take(dir.path(), store::databaseKey(dir.path()));
+        } catch (const std::exception& e) {
+            FAIL() << e.what();
+        }
+        EXPECT_EQ(db != nullptr, c.taken);
+        if (db) {
+            EXPECT_EQ(scalar(*db, QStringLiteral("SELECT count(*) FROM メール")), QStringLiteral("1"));
+            EXPECT_NO_THROW(db->proveWritable());
+        } else if (!c.afterOpened) {
+            EXPECT_EQ(fileBytes(dir.dataFile()), before) << "a file left to the start-up is not touched";
+        }
+        EXPECT_EQ(session::OpenAhead::take(dir.path(), store::databaseKey(dir.path())), nullptr) << "taken twice";
+    }
+}
+
+TEST(OpenAhead, AnotherFolderOrNoneGivesNothing) {
+    TempDataDir dir;
+    TempDataDir other;
+    dir.createDb();
+    other.createDb();
+    EXPECT_EQ(session::OpenAhead::take(dir.path(), store::databaseKey(dir.path())), nullptr);
+    session::OpenAhead ahead(dir.path());
+    EXPECT_EQ(session::OpenAhead::take(other.path(), store::databaseKey(other.path())), nullptr);
+    // The folder as the start-up names it may differ in its spelling, not in the file.
+    EXPECT_NE(session::OpenAhead::take(dir.path() + QStringLiteral("/./"), store::databaseKey(dir.path())), nullptr);
+}
+
+}  // namespace
