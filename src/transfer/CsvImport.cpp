@@ -67,11 +67,25 @@ bool isSystemGroup(const QString& value) {
     return value.startsWith(QStringLiteral("* "));
 }
 
-// Every e-mail address of the row, in file order, each once.
-QStringList addressesOf(const CellText& cell, int row, const ImportMapping& mapping) {
-    QStringList out;
+// The columns a row's e-mail addresses are read from, in order, and those of its folder paths:
+// the group boxes in order, then the further group columns.
+std::vector<int> addressColumnsOf(const ImportMapping& mapping) {
     std::vector<int> columns{mapping.column[1]};
     columns.insert(columns.end(), mapping.moreAddresses.begin(), mapping.moreAddresses.end());
+    return columns;
+}
+
+std::vector<int> folderColumnsOf(const ImportMapping& mapping) {
+    std::vector<int> columns;
+    for (int box = ImportMapping::kFirstGroup; box < ImportMapping::kBoxes; ++box)
+        columns.push_back(mapping.column[static_cast<size_t>(box)]);
+    columns.insert(columns.end(), mapping.moreGroups.begin(), mapping.moreGroups.end());
+    return columns;
+}
+
+// Every e-mail address of the row, in file order, each once.
+QStringList addressesOf(const CellText& cell, int row, const std::vector<int>& columns) {
+    QStringList out;
     for (int column : columns) {
         if (column < 0) continue;
         const QString value = cell(row, column);
@@ -87,13 +101,10 @@ QStringList addressesOf(const CellText& cell, int row, const ImportMapping& mapp
     return out;
 }
 
-// The folder paths of a row: the group boxes in order, then the further group columns. A cell
-// without separators is taken whole, untrimmed, as it always was ("A/B" is one folder A／B).
-QStringList folderPathsOf(const CellText& cell, int row, const ImportMapping& mapping) {
-    std::vector<int> columns;
-    for (int box = ImportMapping::kFirstGroup; box < ImportMapping::kBoxes; ++box)
-        columns.push_back(mapping.column[static_cast<size_t>(box)]);
-    columns.insert(columns.end(), mapping.moreGroups.begin(), mapping.moreGroups.end());
+// The folder paths of a row, read from columns (folderColumnsOf). A cell without separators is
+// taken whole, untrimmed, as it always was ("A/B" is one folder A／B).
+QStringList folderPathsOf(const CellText& cell, int row, const std::vector<int>& columns,
+                          const ImportMapping& mapping) {
     QStringList paths;
     for (int column : columns) {
         if (column < 0) continue;
@@ -204,6 +215,53 @@ int writeDetailRecord(store::Database& db, const book::DetailFields& fields, con
     return 1;
 }
 
+// The addresses of the lines read but not yet written, and the detail record of each line. They
+// are written many rows at a time; each line's record follows, linked from the IDs its addresses
+// got, so the file holds what writing line by line gave.
+class PendingRows {
+  public:
+    // Rows gathered before they are written.
+    static constexpr size_t kRows = 1024;
+
+    PendingRows(store::Database& db, bool details) : db_(db), details_(details) {}
+
+    void add(const QStringList& addresses, const QString& name, const QString& reading, const QString& folderSet,
+             book::DetailFields fields) {
+        if (details_) lines_.push_back({std::move(fields), reading, rows_.size(), addresses.size()});
+        for (const QString& address : addresses) rows_.push_back({name, store::orBlank(address), reading, folderSet});
+        if (rows_.size() >= kRows) write();
+    }
+
+    /// Writes what was gathered.
+    void write() {
+        if (rows_.empty()) return;
+        const std::int64_t first = book::insertAddresses(db_, rows_);
+        for (const Line& line : lines_) {
+            QStringList ids;
+            for (qsizetype i = 0; i < line.count; ++i)
+                ids.append(QString::number(first + static_cast<std::int64_t>(line.firstRow) + i));
+            records_ += writeDetailRecord(db_, line.fields, line.reading, ids);
+        }
+        rows_.clear();
+        lines_.clear();
+    }
+    /// The detail records written.
+    int records() const { return records_; }
+
+  private:
+    struct Line {
+        book::DetailFields fields;
+        QString reading;
+        size_t firstRow;
+        qsizetype count;
+    };
+    store::Database& db_;
+    bool details_;
+    std::vector<book::AddressFields> rows_;
+    std::vector<Line> lines_;
+    int records_ = 0;
+};
+
 // What an import that was stopped reports; its transaction puts everything back on the way out.
 ImportCounts stopped() {
     ImportCounts counts;
@@ -270,11 +328,14 @@ ImportCounts importAddresses(store::Database& db, const CellText& cell, int firs
     ImportCounts counts;
     QSet<QString> known = mapping.skipKnown ? knownKeys(db) : QSet<QString>();
     const bool details = mapping.fillDetails && mapping.detail.any();
+    PendingRows pending(db, details);
+    const std::vector<int> addressColumns = addressColumnsOf(mapping);
+    const std::vector<int> folderColumns = folderColumnsOf(mapping);
     const int total = std::max(last - first + 1, 0);
     int done = 0;
     for (int r = first; r <= last; ++r, ++done) {
         if (progress && done > 0 && done % kProgressStep == 0 && !progress(done, total)) return stopped();
-        QStringList addresses = addressesOf(cell, r, mapping);
+        QStringList addresses = addressesOf(cell, r, addressColumns);
         if (std::any_of(addresses.begin(), addresses.end(), [](const QString& a) { return a.contains(u'\uFFFD'); })) {
             ++counts.unreadable;
             continue;
@@ -306,16 +367,15 @@ ImportCounts importAddresses(store::Database& db, const CellText& cell, int firs
             addresses.append(QString());
         }
         const QString reading = fieldValue(cell, r, mapping.column[2]);
-        const QString set = folderSetOf(keepTen(folderPathsOf(cell, r, mapping), counts), folders);
-        QStringList ids;
-        for (qsizetype i = 0; i < addresses.size(); ++i) {
-            const QString& address = addresses[i];
-            ids.append(QString::number(book::insertAddress(db, {name, store::orBlank(address), reading, set})));
-            if (mapping.skipKnown) known.insert(i < keys.size() ? keys[i] : foldedKey(name, address));
-            ++counts.addresses;
-        }
-        if (details) counts.detailRecords += writeDetailRecord(db, fields, reading, ids);
+        const QString set = folderSetOf(keepTen(folderPathsOf(cell, r, folderColumns, mapping), counts), folders);
+        if (mapping.skipKnown)
+            for (qsizetype i = 0; i < addresses.size(); ++i)
+                known.insert(i < keys.size() ? keys[i] : foldedKey(name, addresses[i]));
+        counts.addresses += static_cast<int>(addresses.size());
+        pending.add(addresses, name, reading, set, fields);
     }
+    pending.write();
+    counts.detailRecords = pending.records();
     if (progress && !progress(done, total)) return stopped();
     tx.commit();
     counts.folders = folders.added();

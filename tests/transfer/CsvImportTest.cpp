@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "store/Blank.h"
 #include "store/Error.h"
 #include "store/FaultVfs.h"
 #include "support/Cp932.h"
@@ -288,3 +289,39 @@ TEST_F(Import, RoundTripOfHostileValuesGivesBackEveryValue) {
 }
 
 }  // namespace
+
+// A long import is written many rows at a time. Each address still gets the ID that writing line by
+// line gave, after those of addresses deleted earlier, and each line's detail record names its
+// own addresses and is named by them; across whole and partial batches alike.
+TEST_F(Import, ManyLinesKeepTheirIdsAndDetailLinksAcrossBatches) {
+    const std::int64_t gone = insertAddress(*db, u("gone"), u("gone@x.jp"));
+    db->execute(QStringLiteral("DELETE FROM メール WHERE ID = ?"), {gone});
+    QByteArray csv;
+    const int lines = 2101;
+    for (int i = 0; i < lines; ++i) {
+        // every third line holds two addresses, so the lines and the rows written differ in number
+        const QByteArray n = QByteArray::number(i);
+        csv += "n" + n + ",a" + n + "@x.jp" + (i % 3 == 0 ? " ::: b" + n + "@x.jp" : QByteArray()) + ",F" + n + "\r\n";
+    }
+    transfer::ImportMapping m = columns({{0, 0}, {1, 1}});
+    m.detail.columns[0] = {{2}};
+    const transfer::ImportCounts counts = run(csv, m);
+    EXPECT_EQ(counts.detailRecords, lines);
+
+    QStringList expected;
+    std::int64_t id = gone + 1;
+    for (int i = 0; i < lines; ++i) {
+        const QString n = QString::number(i);
+        const QString first = QString::number(id++);
+        const QString second = i % 3 == 0 ? QString::number(id++) : store::kBlank;
+        const QString record = QStringLiteral("|F") + n + u'|' + first + u'|' + second;
+        expected.append(first + QStringLiteral("|n") + n + QStringLiteral("|a") + n + QStringLiteral("@x.jp") + record);
+        if (i % 3 == 0)
+            expected.append(second + QStringLiteral("|n") + n + QStringLiteral("|b") + n + QStringLiteral("@x.jp") +
+                            record);
+    }
+    EXPECT_EQ(queryRows(*db, QStringLiteral("SELECT メール.ID, メール.名前, メール.アドレス, 名簿.姓, 名簿.メール, "
+                                            "名簿.携帯メール FROM メール JOIN 名簿 ON 名簿.ID = メール.予備１ "
+                                            "ORDER BY メール.ID")),
+              expected);
+}
