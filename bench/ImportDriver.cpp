@@ -5,11 +5,14 @@
 // Usage: pellund_import_driver FILE preview|import [CANCEL-AFTER-SECONDS|guessed]
 //        pellund_import_driver make DIR N   writes DIR/addresses.csv (the CSV export, no header) and
 //                                           DIR/cards30.vcf (the vCard 3.0 export) of N synthetic addresses
+// With PELLUND_KEEP_DATA=FILE in the environment, the data file is copied to FILE at the end, so the
+// files two builds wrote can be compared.
 #include <unistd.h>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -112,6 +115,8 @@ int main(int argc, char** argv) {
     }
     std::fflush(stdout);
     form.db().close();
+    if (const QString keep = qEnvironmentVariable("PELLUND_KEEP_DATA"); !keep.isEmpty())
+        QFile::copy(dir.filePath(QStringLiteral("data.mdb")), keep);
     dir.remove();
     ::_exit(0);
 }

@@ -55,7 +55,9 @@ std::int64_t insertAddress(store::Database& db, const AddressFields& fields);
 /// Inserts the addresses in the order given, as insertAddress does one by one, and returns the ID
 /// of the first (0 for none). Called inside a transaction, so no other connection writes between
 /// its statements, the others have the IDs after it one by one. Several rows go in each statement.
-std::int64_t insertAddresses(store::Database& db, const std::vector<AddressFields>& rows);
+/// links, when given, holds each row's 予備１ (its link to a detail record; empty for none).
+std::int64_t insertAddresses(store::Database& db, const std::vector<AddressFields>& rows,
+                             const std::vector<QString>& links = {});
 /// Deletes the address row and nothing else.
 void deleteAddress(store::Database& db, std::int64_t id);
 

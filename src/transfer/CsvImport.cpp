@@ -204,20 +204,9 @@ QStringList keepTen(const QStringList& paths, ImportCounts& counts) {
     return paths.first(ImportMapping::kMostFolders);
 }
 
-// The detail record of the addresses just written for one line, linked from each of them; the
-// first two are named by the record as well. Returns how many records were written (0 or 1).
-int writeDetailRecord(store::Database& db, const book::DetailFields& fields, const QString& reading,
-                      const QStringList& addressIds) {
-    if (!anyText(fields)) return 0;
-    const QString record =
-        book::insertImportedRecord(db, fields, store::fieldText(reading), addressIds.value(0), addressIds.value(1));
-    for (const QString& id : addressIds) book::setAddressLink(db, id, record);
-    return 1;
-}
-
 // The addresses of the lines read but not yet written, and the detail record of each line. They
-// are written many rows at a time; each line's record follows, linked from the IDs its addresses
-// got, so the file holds what writing line by line gave.
+// are written many rows at a time, and each line's record after them; the file then holds what
+// writing line by line gave: the same IDs, and each address linked to its line's record.
 class PendingRows {
   public:
     // Rows gathered before they are written.
@@ -227,7 +216,8 @@ class PendingRows {
 
     void add(const QStringList& addresses, const QString& name, const QString& reading, const QString& folderSet,
              book::DetailFields fields) {
-        if (details_) lines_.push_back({std::move(fields), reading, rows_.size(), addresses.size()});
+        if (details_ && anyText(fields))
+            lines_.push_back({{std::move(fields), store::fieldText(reading), {}, {}}, rows_.size(), addresses.size()});
         for (const QString& address : addresses) rows_.push_back({name, store::orBlank(address), reading, folderSet});
         if (rows_.size() >= kRows) write();
     }
@@ -235,12 +225,10 @@ class PendingRows {
     /// Writes what was gathered.
     void write() {
         if (rows_.empty()) return;
-        const std::int64_t first = book::insertAddresses(db_, rows_);
-        for (const Line& line : lines_) {
-            QStringList ids;
-            for (qsizetype i = 0; i < line.count; ++i)
-                ids.append(QString::number(first + static_cast<std::int64_t>(line.firstRow) + i));
-            records_ += writeDetailRecord(db_, line.fields, line.reading, ids);
+        if (lines_.empty()) {
+            book::insertAddresses(db_, rows_);
+        } else {
+            writeLinked();
         }
         rows_.clear();
         lines_.clear();
@@ -250,11 +238,39 @@ class PendingRows {
 
   private:
     struct Line {
-        book::DetailFields fields;
-        QString reading;
+        book::ImportedRecord record;
         size_t firstRow;
         qsizetype count;
     };
+
+    // The records get the IDs after the highest one by one, so each address is written with its
+    // link at once; were the IDs to come out otherwise, the links are set afresh.
+    void writeLinked() {
+        const std::int64_t nextRecord = book::nextRecordId(db_);
+        std::vector<QString> links(rows_.size());
+        for (size_t l = 0; l < lines_.size(); ++l)
+            for (qsizetype i = 0; i < lines_[l].count; ++i)
+                links[lines_[l].firstRow + static_cast<size_t>(i)] =
+                    QString::number(nextRecord + static_cast<std::int64_t>(l));
+        const std::int64_t firstAddress = book::insertAddresses(db_, rows_, links);
+        std::vector<book::ImportedRecord> records;
+        records.reserve(lines_.size());
+        for (Line& line : lines_) {
+            const std::int64_t first = firstAddress + static_cast<std::int64_t>(line.firstRow);
+            line.record.mailId = QString::number(first);
+            if (line.count > 1) line.record.mobileMailId = QString::number(first + 1);
+            records.push_back(std::move(line.record));
+        }
+        const std::int64_t firstRecord = book::insertImportedRecords(db_, records);
+        records_ += static_cast<int>(records.size());
+        if (firstRecord == nextRecord) return;
+        for (size_t l = 0; l < lines_.size(); ++l)
+            for (qsizetype i = 0; i < lines_[l].count; ++i)
+                book::setAddressLink(db_,
+                                     QString::number(firstAddress + static_cast<std::int64_t>(lines_[l].firstRow) + i),
+                                     QString::number(firstRecord + static_cast<std::int64_t>(l)));
+    }
+
     store::Database& db_;
     bool details_;
     std::vector<book::AddressFields> rows_;
