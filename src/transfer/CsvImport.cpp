@@ -152,7 +152,12 @@ book::DetailFields detailsOf(const CellText& cell, int row, const DetailMapping&
     for (int f = 0; f < book::kDetailCount; ++f) {
         for (const std::vector<int>& group : detail.columns[static_cast<size_t>(f)]) {
             QString value;
-            for (int column : group) appendValue(value, valuesOf(cell(row, column)).join(u' '), QStringLiteral(" "));
+            for (int column : group) {
+                // A cell of one value (or none) is that value; only one of several is split.
+                const QString text = cell(row, column);
+                appendValue(value, text.contains(kValueSeparator) ? valuesOf(text).join(u' ') : text,
+                            QStringLiteral(" "));
+            }
             if (value.isEmpty()) continue;
             fields[static_cast<size_t>(f)] = value;
             break;
@@ -182,11 +187,34 @@ QString nameOf(const QString& name, const book::DetailFields& fields) {
 
 // How the book's addresses are told apart from new ones: the address and the name, compared
 // without case, width and the spaces around them, as the duplicate view folds them.
+// NFKC and case folding change nothing in ASCII but the capitals, so such a text (an address, mostly)
+// is folded in one pass, its spaces taken as simplified() takes them (ASCII's are tab to CR and space).
+void appendFolded(QString& out, const QString& s) {
+    if (!std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+        out += s.normalized(QString::NormalizationForm_KC).toCaseFolded().simplified();
+        return;
+    }
+    bool text = false, space = false;
+    for (const QChar c : s) {
+        const char16_t u = c.unicode();
+        if (u == u' ' || (u >= u'\t' && u <= u'\r')) {
+            space = text;
+            continue;
+        }
+        if (space) out += u' ';
+        space = false;
+        text = true;
+        out += u >= u'A' && u <= u'Z' ? QChar(u - u'A' + u'a') : c;
+    }
+}
+
 QString foldedKey(const QString& name, const QString& address) {
-    auto fold = [](const QString& s) {
-        return s.normalized(QString::NormalizationForm_KC).toCaseFolded().simplified();
-    };
-    return fold(name) + u'\x1f' + fold(address);
+    QString key;
+    key.reserve(name.size() + address.size() + 1);
+    appendFolded(key, name);
+    key += u'\x1f';
+    appendFolded(key, address);
+    return key;
 }
 
 QSet<QString> knownKeys(store::Database& db) {
@@ -343,6 +371,7 @@ ImportCounts importAddresses(store::Database& db, const CellText& cell, int firs
     FolderList folders(db);
     ImportCounts counts;
     QSet<QString> known = mapping.skipKnown ? knownKeys(db) : QSet<QString>();
+    if (mapping.skipKnown) known.reserve(known.size() + std::max(last - first + 1, 0));
     const bool details = mapping.fillDetails && mapping.detail.any();
     PendingRows pending(db, details);
     const std::vector<int> addressColumns = addressColumnsOf(mapping);

@@ -325,3 +325,34 @@ TEST_F(Import, ManyLinesKeepTheirIdsAndDetailLinksAcrossBatches) {
                                             "ORDER BY メール.ID")),
               expected);
 }
+
+// An address the book holds under the same name is left out, the name and the address compared
+// without letter case, width and the spaces around and between words; plain ASCII texts and
+// others alike.
+TEST_F(Import, KnownAddressesAreFoundWithoutCaseWidthAndSpaces) {
+    struct Case {
+        const char* held;  // name|address in the book
+        const char* line;  // the CSV line
+        int known;
+    };
+    const Case cases[] = {
+        {"Taro Yamada|taro@x.jp", "TARO YAMADA,Taro@X.JP", 1},
+        {"Taro Yamada|taro@x.jp", "  Taro \t  Yamada ,taro@x.jp\t", 1},
+        {"Taro Yamada|taro@x.jp", "TaroYamada,taro@x.jp", 0},
+        {"Taro Yamada|taro@x.jp", "Taro Yamada,taro@x.jp.", 0},
+        {"ＴＡＲＯ|ｔａｒｏ＠ｘ．ｊｐ", "taro,TARO@X.JP", 1},
+        {"山田　太郎|taro@x.jp", "山田 太郎,taro@x.jp", 1},
+        {"山田太郎|taro@x.jp", "山田 太郎,taro@x.jp", 0},
+        {"Ä|a@x.jp", "ä,a@x.jp", 1},
+        {"A|a@x.jp", "Ä,a@x.jp", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        db->execute(u("DELETE FROM メール"));
+        const QStringList held = QString::fromUtf8(c.held).split(u'|');
+        insertAddress(*db, held[0], held[1]);
+        transfer::ImportMapping m = columns({{0, 0}, {1, 1}});
+        m.skipKnown = true;
+        EXPECT_EQ(run(QByteArray(c.line) + "\r\n", m).known, c.known);
+    }
+}
