@@ -11,6 +11,8 @@ const QString kInsertTarget = QStringLiteral("INSERT OR IGNORE INTO 取消対象
 // Targets in one INSERT when a step moves many addresses (an import of thousands).
 constexpr size_t kTargetsPerInsert = 64;
 const QString kInsertTargets = insertOfRows(kInsertTarget, kTargetsPerInsert);
+const QString kInsertTargetsAbove =
+    QStringLiteral("INSERT OR IGNORE INTO 取消対象 (番号, ID) SELECT ?, ID FROM メール WHERE ID > ? ORDER BY ID");
 const QString kSelectTargets = QStringLiteral("SELECT ID FROM 取消対象 WHERE 番号 = ? ORDER BY ID");
 const QString kCountTargets = QStringLiteral("SELECT count(*) FROM 取消対象 WHERE 番号 = ?");
 const QString kInsertEntry =
@@ -50,6 +52,10 @@ void addUndoTargets(store::Database& db, std::int64_t step, const std::vector<st
     insertRows(db, ids.size(), kInsertTargets, kTargetsPerInsert, kInsertTarget, [&](size_t i, store::Params& params) {
         params.insert(params.end(), {step, ids[i]});
     });
+}
+
+void addUndoTargetsAbove(store::Database& db, std::int64_t step, std::int64_t after) {
+    db.execute(kInsertTargetsAbove, {step, after});
 }
 
 std::vector<std::int64_t> undoTargets(store::Database& db, std::int64_t step) {
