@@ -187,10 +187,19 @@ QString nameOf(const QString& name, const book::DetailFields& fields) {
 
 // How the book's addresses are told apart from new ones: the address and the name, compared
 // without case, width and the spaces around them, as the duplicate view folds them.
-// NFKC and case folding change nothing in ASCII but the capitals, so such a text (an address, mostly)
-// is folded in one pass, its spaces taken as simplified() takes them (ASCII's are tab to CR and space).
+// Characters that NFKC and case folding leave as they are and that never join the one before them:
+// kana of full width without the sound marks that combine, and the common kanji. Names are mostly
+// made of them and of ASCII.
+bool foldsAsItIs(char16_t u) {
+    return (u >= u'\u3041' && u <= u'\u3093') || (u >= u'\u30A1' && u <= u'\u30F6') || u == u'\u30FC' ||
+           (u >= u'\u4E00' && u <= u'\u9FFF');
+}
+
+// NFKC and case folding change nothing in ASCII but the capitals, and nothing in the characters
+// above, so a text of those (most names and addresses) is folded in one pass, its spaces taken as
+// simplified() takes them (ASCII's are tab to CR and space).
 void appendFolded(QString& out, const QString& s) {
-    if (!std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+    if (!std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() < 0x80 || foldsAsItIs(c.unicode()); })) {
         out += s.normalized(QString::NormalizationForm_KC).toCaseFolded().simplified();
         return;
     }

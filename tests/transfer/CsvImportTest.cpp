@@ -5,6 +5,7 @@
 #include "store/Blank.h"
 #include "store/Error.h"
 #include "store/FaultVfs.h"
+#include "store/Transaction.h"
 #include "support/Cp932.h"
 #include "support/CsvData.h"
 #include "support/TempDataDir.h"
@@ -345,6 +346,9 @@ TEST_F(Import, KnownAddressesAreFoundWithoutCaseWidthAndSpaces) {
         {"山田太郎|taro@x.jp", "山田 太郎,taro@x.jp", 0},
         {"Ä|a@x.jp", "ä,a@x.jp", 1},
         {"A|a@x.jp", "Ä,a@x.jp", 0},
+        {"がくせい|a@x.jp", "か\u3099くせい,a@x.jp", 1},
+        {"ガクセイ|a@x.jp", "ｶﾞｸｾｲ,a@x.jp", 1},
+        {"ガクセイ|a@x.jp", "がくせい,a@x.jp", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -355,4 +359,30 @@ TEST_F(Import, KnownAddressesAreFoundWithoutCaseWidthAndSpaces) {
         m.skipKnown = true;
         EXPECT_EQ(run(QByteArray(c.line) + "\r\n", m).known, c.known);
     }
+}
+
+// Names are compared as NFKC, case folding and simplified() leave them, every character alike: a
+// name of one character is known under the form they give it exactly when the book's folds the same.
+TEST_F(Import, EachCharacterOfANameIsComparedInItsFoldedForm) {
+    const auto fold = [](const QString& s) {
+        return s.normalized(QString::NormalizationForm_KC).toCaseFolded().simplified();
+    };
+    transfer::CsvFile lines;
+    int expected = 0;
+    {
+        store::Transaction tx(*db);
+        for (char32_t c = 0; c <= 0xFFFF; ++c) {
+            if (c >= 0xD800 && c <= 0xDFFF) continue;  // no character of its own
+            const QString held(QChar(static_cast<char16_t>(c)));
+            const QString address = QStringLiteral("a%1@x.jp").arg(static_cast<int>(c));
+            insertAddress(*db, held, address);
+            lines.lines.push_back({fold(held), address});
+            if (fold(fold(held)) == fold(held)) ++expected;
+        }
+        tx.commit();
+    }
+    transfer::ImportMapping m = columns({{0, 0}, {1, 1}});
+    m.skipKnown = true;
+    EXPECT_EQ(transfer::importAddresses(*db, cellsOf(lines), 0, static_cast<int>(lines.lines.size()) - 1, m).known,
+              expected);
 }
