@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include "store/Blank.h"
 #include "store/Error.h"
 #include "store/TextRules.h"
 
@@ -202,7 +203,10 @@ void Database::bind(sqlite3_stmt* stmt, const Params& params) {
             rc = sqlite3_bind_int64(stmt, i + 1, *n);
         } else if (auto* d = std::get_if<double>(&v)) {
             rc = sqlite3_bind_double(stmt, i + 1, *d);
-        } else if (auto* s = std::get_if<QString>(&v)) {
+        } else if (auto* s = std::get_if<QString>(&v); s && *s == kBlank) {
+            // The blank marker fills most empty columns of a bulk write; it needs no bytes of its own.
+            rc = sqlite3_bind_text(stmt, i + 1, " ", 1, SQLITE_STATIC);
+        } else if (s) {
             const QByteArray& utf8 = boundTexts_.emplace_back(storedUtf8(*s));
             rc = sqlite3_bind_text(stmt, i + 1, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_STATIC);
         } else {

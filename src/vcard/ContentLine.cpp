@@ -260,6 +260,7 @@ QString unescaped(const QString& text) {
 
 QStringList splitUnescaped(QStringView text, QChar separator) {
     QStringList parts;
+    parts.reserve(text.count(separator) + 1);  // at least as many as there are parts
     qsizetype from = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] == u'\\') {
