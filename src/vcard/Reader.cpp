@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <optional>
+#include <string_view>
 
 #include "vcard/ContentLine.h"
 
@@ -195,9 +196,12 @@ void readEach(QByteArrayView bytes, Charset fileCharset, const std::function<voi
     if (card) finish();
 }
 
-// Only a file that names a KIND anywhere can hold a group card.
+// Only a file that names a KIND anywhere can hold a group card. The search runs from one rare
+// first letter to the next (memchr), which on a large file is many times quicker than the
+// general search of QByteArrayView::contains.
 bool mayHoldGroups(QByteArrayView bytes) {
-    return bytes.contains("KIND") || bytes.contains("kind") || bytes.contains("Kind");
+    const std::string_view text(bytes.data(), static_cast<size_t>(bytes.size()));
+    return text.find("KIND") != text.npos || text.find("kind") != text.npos || text.find("Kind") != text.npos;
 }
 
 }  // namespace
