@@ -3,17 +3,23 @@
 // progress window that long after the preview or the import started, and the time until the work
 // has stopped (and the import has been rolled back) is shown.
 // Usage: pellund_import_driver FILE preview|import [CANCEL-AFTER-SECONDS|guessed]
+//        pellund_import_driver make DIR N   writes DIR/addresses.csv (the CSV export, no header) and
+//                                           DIR/cards30.vcf (the vCard 3.0 export) of N synthetic addresses
+// With PELLUND_KEEP_DATA=FILE in the environment, the data file is copied to FILE at the end, so the
+// files two builds wrote can be compared.
 #include <unistd.h>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 
+#include "SyntheticData.h"
 #include "app/MainWindow.h"
 #include "controls/FileDialog.h"
 #include "controls/MessageBox.h"
@@ -22,6 +28,8 @@
 #include "mainwin/AddressListPanel.h"
 #include "store/Database.h"
 #include "store/Schema.h"
+#include "transfer/CsvExport.h"
+#include "transfer/VCardExport.h"
 
 template <class T>
 T* shownWindow(const char* name) {
@@ -49,8 +57,20 @@ void reportCancel() {
     if (cancelledAt.isValid()) std::printf("stopped %.3f s after キャンセル\n", cancelledAt.elapsed() / 1000.0);
 }
 
+// The files to import, made by our own exports from a data file of n synthetic addresses.
+int makeFiles(const QString& dir, int n) {
+    QTemporaryDir data;
+    auto db = store::createDataFile(data.filePath(QStringLiteral("data.mdb")), QStringLiteral("Rk4Tp8Nw2Q"));
+    bench::fillAddresses(*db, n);
+    const bool csv = transfer::exportAddresses(*db, dir + QStringLiteral("/addresses.csv")).written;
+    const bool cards = transfer::exportVCards(*db, dir + QStringLiteral("/cards30.vcf"), vcard::Version::V30).written;
+    return csv && cards ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
+    if (argc == 4 && QByteArrayView(argv[1]) == "make")
+        return makeFiles(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
     if (argc < 3) return 2;
     const QString csvPath = QString::fromLocal8Bit(argv[1]);
     const bool import = QByteArrayView(argv[2]) == "import";
@@ -95,6 +115,8 @@ int main(int argc, char** argv) {
     }
     std::fflush(stdout);
     form.db().close();
+    if (const QString keep = qEnvironmentVariable("PELLUND_KEEP_DATA"); !keep.isEmpty())
+        QFile::copy(dir.filePath(QStringLiteral("data.mdb")), keep);
     dir.remove();
     ::_exit(0);
 }

@@ -63,7 +63,8 @@ void BM_VCardImportLogic(benchmark::State& state) {
         auto cell = [&file](int r, int c) { return file.lines[static_cast<size_t>(r)].value(c); };
         const transfer::ImportCounts counts =
             transfer::importAddresses(*db, cell, 1, static_cast<int>(file.lines.size()) - 1, guess.mapping);
-        if (counts.addresses != kAddresses) state.SkipWithError("addresses lost");
+        // Every 50th address repeats an earlier one, and those under the same name are left out as known.
+        if (counts.addresses + counts.known != kAddresses) state.SkipWithError("addresses lost");
     }
 }
 BENCHMARK(BM_VCardImportLogic)->Unit(benchmark::kMillisecond);

@@ -22,6 +22,12 @@ const QString kSelectAnyAddress = QStringLiteral("SELECT 1 FROM メール LIMIT 
 const QString kUpdateAddress =
     QStringLiteral("UPDATE メール SET 名前 = ?, アドレス = ?, ふりがな = ?, キー = ? WHERE ID = ?");
 const QString kInsertAddress = QStringLiteral("INSERT INTO メール (名前, アドレス, ふりがな, キー) VALUES(?, ?, ?, ?)");
+// Rows in one INSERT of a batch: 4 parameters each, well below SQLite's limit of 999.
+constexpr size_t kRowsPerInsert = 32;
+const QString kInsertAddresses = insertOfRows(kInsertAddress, kRowsPerInsert);
+const QString kInsertLinkedAddress =
+    QStringLiteral("INSERT INTO メール (名前, アドレス, ふりがな, キー, 予備１) VALUES(?, ?, ?, ?, ?)");
+const QString kInsertLinkedAddresses = insertOfRows(kInsertLinkedAddress, kRowsPerInsert);
 const QString kDeleteAddress = QStringLiteral("DELETE FROM メール WHERE ID = ?");
 const QString kSelectFolderSetsNaming =
     QStringLiteral("SELECT ID,キー FROM メール WHERE キー LIKE ? ESCAPE '\\' OR キー LIKE ? ESCAPE '\\'");
@@ -97,6 +103,20 @@ std::int64_t addAddress(store::Database& db, const AddressFields& fields) {
 std::int64_t insertAddress(store::Database& db, const AddressFields& fields) {
     db.execute(kInsertAddress, textParams(fields));
     return db.lastInsertId();
+}
+
+std::int64_t insertAddresses(store::Database& db, const std::vector<AddressFields>& rows,
+                             const std::vector<QString>& links) {
+    if (rows.empty()) return 0;
+    const bool linked = !links.empty();
+    insertRows(db, rows.size(), linked ? kInsertLinkedAddresses : kInsertAddresses, kRowsPerInsert,
+               linked ? kInsertLinkedAddress : kInsertAddress, [&](size_t i, store::Params& params) {
+                   const store::Params row = textParams(rows[i]);
+                   params.insert(params.end(), row.begin(), row.end());
+                   if (linked) params.push_back(links[i].isEmpty() ? store::Value() : store::Value(links[i]));
+               });
+    // Rows written in one transaction took the IDs after the highest one by one, so the last is known.
+    return db.lastInsertId() - static_cast<std::int64_t>(rows.size() - 1);
 }
 
 void deleteAddress(store::Database& db, std::int64_t id) {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "book/Statement.h"
 #include "store/Value.h"
@@ -51,6 +52,12 @@ std::int64_t addAddress(store::Database& db, const AddressFields& fields);
 /// The same without looking at the IDs first, for the bulk writes of an import or a sync round:
 /// when the IDs are used up, SQLite refuses the row itself.
 std::int64_t insertAddress(store::Database& db, const AddressFields& fields);
+/// Inserts the addresses in the order given, as insertAddress does one by one, and returns the ID
+/// of the first (0 for none). Called inside a transaction, so no other connection writes between
+/// its statements, the others have the IDs after it one by one. Several rows go in each statement.
+/// links, when given, holds each row's 予備１ (its link to a detail record; empty for none).
+std::int64_t insertAddresses(store::Database& db, const std::vector<AddressFields>& rows,
+                             const std::vector<QString>& links = {});
 /// Deletes the address row and nothing else.
 void deleteAddress(store::Database& db, std::int64_t id);
 

@@ -1,5 +1,6 @@
 #include "book/DetailRecords.h"
 
+#include "book/Statement.h"
 #include "store/Blank.h"
 #include "store/Database.h"
 #include "store/Like.h"
@@ -28,6 +29,9 @@ const QString kWriteRosterRow = QStringLiteral(
 const QString kInsertImportedRow = QStringLiteral(
     "INSERT INTO 名簿 (姓, 名, 携帯電話, サークルネーム, 郵便番号, ＴＥＬ, ＦＡＸ, 住所１, 住所２, ふりがな, メール, "
     "携帯メール) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+// Records in one INSERT of an import's batch: 12 parameters each, below SQLite's limit of 999.
+constexpr size_t kRecordsPerInsert = 32;
+const QString kInsertImportedRows = insertOfRows(kInsertImportedRow, kRecordsPerInsert);
 // The same pattern for every column; the ID only keeps readings that tie in a stable order.
 const QString kSearchRoster = QStringLiteral(
     "SELECT 姓, 名, 携帯電話, 郵便番号, 住所１, 住所２, ＴＥＬ, ＦＡＸ, サークルネーム, ID FROM 名簿 "
@@ -38,6 +42,12 @@ const QString kSearchRoster = QStringLiteral(
 const QString kSelectRecordsForCards = QStringLiteral(
     "SELECT ID,携帯電話,ＴＥＬ,ＦＡＸ,郵便番号,住所１,住所２,メール,携帯メール,姓,名,サークルネーム FROM 名簿 ORDER BY "
     "ID ;");
+
+// The values of an imported record's row, in the order of its INSERT; empty texts are the blank marker.
+void appendImportedRow(store::Params& params, const ImportedRecord& r) {
+    for (const QString& field : r.fields) params.push_back(store::orBlank(field));
+    params.insert(params.end(), {store::orBlank(r.reading), store::orBlank(r.mailId), store::orBlank(r.mobileMailId)});
+}
 
 }  // namespace
 
@@ -69,13 +79,15 @@ QString insertRosterRecord(store::Database& db, const DetailFields& f) {
                                                   {f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8]}));
 }
 
-QString insertImportedRecord(store::Database& db, const DetailFields& f, const QString& reading, const QString& mailId,
-                             const QString& mobileMailId) {
-    db.execute(kInsertImportedRow,
-               {store::orBlank(f[0]), store::orBlank(f[1]), store::orBlank(f[2]), store::orBlank(f[3]),
-                store::orBlank(f[4]), store::orBlank(f[5]), store::orBlank(f[6]), store::orBlank(f[7]),
-                store::orBlank(f[8]), store::orBlank(reading), store::orBlank(mailId), store::orBlank(mobileMailId)});
-    return QString::number(db.lastInsertId());
+std::int64_t insertImportedRecords(store::Database& db, const std::vector<ImportedRecord>& records) {
+    if (records.empty()) return 0;
+    insertRows(db, records.size(), kInsertImportedRows, kRecordsPerInsert, kInsertImportedRow,
+               [&](size_t i, store::Params& params) { appendImportedRow(params, records[i]); });
+    return db.lastInsertId() - static_cast<std::int64_t>(records.size() - 1);
+}
+
+std::int64_t nextRecordId(store::Database& db) {
+    return store::highestId(db, store::IdTable::Roster) + 1;
 }
 
 store::Rows searchRoster(store::Database& db, const QString& text) {

@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <array>
+#include <cstdint>
+#include <vector>
 
 #include "store/Value.h"
 
@@ -41,12 +43,21 @@ void writeRosterRecord(store::Database& db, const QString& rosterId, const Detai
 /// writing nothing, when the IDs are used up.
 QString insertRosterRecord(store::Database& db, const DetailFields& fields);
 
-/// Makes a new record for addresses an import has just written: the fields, the reading as its
-/// ふりがな, and the IDs (as text) of the first two addresses in メール and 携帯メール (empty: the
-/// blank marker); returns its ID as text. For the bulk writes of an import, without looking at the
-/// IDs first: when they are used up, SQLite refuses the row itself.
-QString insertImportedRecord(store::Database& db, const DetailFields& fields, const QString& reading,
-                             const QString& mailId, const QString& mobileMailId);
+/// A record for addresses an import writes: the fields, the reading as its ふりがな, and the IDs (as
+/// text) of the first two addresses in メール and 携帯メール (empty: the blank marker).
+struct ImportedRecord {
+    DetailFields fields;
+    QString reading;
+    QString mailId;
+    QString mobileMailId;
+};
+/// Writes the records in the order given and returns the ID of the first (0 for none). Called
+/// inside a transaction, the others have the IDs after it one by one. Several rows go in each
+/// statement. For the bulk writes of an import, without looking at the IDs first: when they are
+/// used up, SQLite refuses the row itself.
+std::int64_t insertImportedRecords(store::Database& db, const std::vector<ImportedRecord>& records);
+/// The ID the next record will get, when no other connection writes before it.
+std::int64_t nextRecordId(store::Database& db);
 
 /// Columns of a roster search hit, in the order searchRoster reads them.
 inline constexpr int kSearchColumnCount = 10;

@@ -23,7 +23,6 @@ const QString kGiveEntryBack = QStringLiteral("UPDATE クローン SET ID2 = ? W
 const QString kMoveSelectionEntries =
     QStringLiteral("UPDATE クローン SET ID2 = ? WHERE ID2 IN (SELECT ID FROM 取消対象 WHERE 番号 = ?)");
 const QString kSelectHighestId = QStringLiteral("SELECT max(ID) FROM メール");
-const QString kSelectIdsAbove = QStringLiteral("SELECT ID FROM メール WHERE ID > ? ORDER BY ID");
 const QString kSelectPairing = QStringLiteral("SELECT 1 FROM 同期アドレス WHERE ID = ?");
 const QString kSelectFirstPairedTarget = QStringLiteral(
     "SELECT 取消対象.ID FROM 取消対象 JOIN 同期アドレス ON 同期アドレス.ID = 取消対象.ID WHERE 取消対象.番号 = ? "
@@ -65,12 +64,6 @@ void giveSelectionEntriesBack(store::Database& db, std::int64_t step, std::int64
 
 std::int64_t highestAddressId(store::Database& db) {
     return db.queryFirst(kSelectHighestId)[0].toInt();
-}
-
-std::vector<std::int64_t> addressIdsAbove(store::Database& db, std::int64_t id) {
-    std::vector<std::int64_t> ids;
-    db.forEach(kSelectIdsAbove, {id}, [&ids](const store::Cursor& c) { ids.push_back(c.value(0).toInt()); });
-    return ids;
 }
 
 bool hasSyncPairing(store::Database& db, std::int64_t id) {

@@ -37,8 +37,6 @@ void giveSelectionEntriesBack(store::Database& db, std::int64_t step, std::int64
 /// The highest ID an address has now; 0 without addresses. IDs are never reused, so the addresses
 /// above it afterwards are the ones added since.
 std::int64_t highestAddressId(store::Database& db);
-/// The IDs of the addresses above id, ascending.
-std::vector<std::int64_t> addressIdsAbove(store::Database& db, std::int64_t id);
 
 /// Whether the address is paired with a card on the server.
 bool hasSyncPairing(store::Database& db, std::int64_t id);

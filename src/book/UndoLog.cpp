@@ -1,5 +1,6 @@
 #include "book/UndoLog.h"
 
+#include "book/Statement.h"
 #include "store/Database.h"
 
 namespace book {
@@ -7,6 +8,11 @@ namespace {
 
 const QString kInsertStep = QStringLiteral("INSERT INTO 取消履歴 (種類, 名称, 取消済) VALUES(?, ?, 0)");
 const QString kInsertTarget = QStringLiteral("INSERT OR IGNORE INTO 取消対象 (番号, ID) VALUES(?, ?)");
+// Targets in one INSERT when a step moves many addresses (an import of thousands).
+constexpr size_t kTargetsPerInsert = 64;
+const QString kInsertTargets = insertOfRows(kInsertTarget, kTargetsPerInsert);
+const QString kInsertTargetsAbove =
+    QStringLiteral("INSERT OR IGNORE INTO 取消対象 (番号, ID) SELECT ?, ID FROM メール WHERE ID > ? ORDER BY ID");
 const QString kSelectTargets = QStringLiteral("SELECT ID FROM 取消対象 WHERE 番号 = ? ORDER BY ID");
 const QString kCountTargets = QStringLiteral("SELECT count(*) FROM 取消対象 WHERE 番号 = ?");
 const QString kInsertEntry =
@@ -43,7 +49,13 @@ std::int64_t addUndoStep(store::Database& db, const QString& kind, const QString
 }
 
 void addUndoTargets(store::Database& db, std::int64_t step, const std::vector<std::int64_t>& ids) {
-    for (std::int64_t id : ids) db.execute(kInsertTarget, {step, id});
+    insertRows(db, ids.size(), kInsertTargets, kTargetsPerInsert, kInsertTarget, [&](size_t i, store::Params& params) {
+        params.insert(params.end(), {step, ids[i]});
+    });
+}
+
+void addUndoTargetsAbove(store::Database& db, std::int64_t step, std::int64_t after) {
+    db.execute(kInsertTargetsAbove, {step, after});
 }
 
 std::vector<std::int64_t> undoTargets(store::Database& db, std::int64_t step) {

@@ -29,6 +29,8 @@ struct UndoStep {
 std::int64_t addUndoStep(store::Database& db, const QString& kind, const QString& name);
 /// Adds the addresses to the step's targets.
 void addUndoTargets(store::Database& db, std::int64_t step, const std::vector<std::int64_t>& ids);
+/// The same for every address whose ID is above after, in one statement.
+void addUndoTargetsAbove(store::Database& db, std::int64_t step, std::int64_t after);
 /// The step's targets, ascending.
 std::vector<std::int64_t> undoTargets(store::Database& db, std::int64_t step);
 /// How many targets the step has.

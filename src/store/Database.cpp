@@ -7,6 +7,7 @@
 #include <QStringDecoder>
 #include <optional>
 
+#include "store/Blank.h"
 #include "store/CipherKey.h"
 #include "store/Error.h"
 #include "store/TextRules.h"
@@ -26,12 +27,16 @@ constexpr const char* kPageSize = "PRAGMA cipher_page_size = 4096";
 constexpr int kBusyTimeoutMs = 3000;
 
 // Resets a statement when the call that used it ends, however it ends, so the cached statement
-// can be run again and holds no read lock.
+// can be run again and holds no read lock; then the texts bound to it go (the ones above mark, as
+// a statement run while another one's rows are read binds its texts above that one's).
 struct ResetOnExit {
     sqlite3_stmt* stmt;
+    std::vector<QByteArray>& texts;
+    size_t mark = texts.size();
     ~ResetOnExit() {
         sqlite3_reset(stmt);
         sqlite3_clear_bindings(stmt);
+        texts.resize(mark);
     }
 };
 
@@ -180,7 +185,7 @@ void Database::shrinkMemory() {
 }
 
 void Database::close() {
-    for (auto& [sql, stmt] : cache_) sqlite3_finalize(stmt);
+    for (sqlite3_stmt* stmt : std::as_const(cache_)) sqlite3_finalize(stmt);
     cache_.clear();
     if (db_) {
         sqlite3_close_v2(db_);
@@ -193,18 +198,21 @@ void Database::fail(int code) const {
     throw Error(code, message);
 }
 
+// The cache is looked up by the text itself, which most callers hold as a constant, so a statement
+// run again costs no conversion.
 sqlite3_stmt* Database::prepare(const QString& sql) {
     if (!db_) throw Error(SQLITE_MISUSE, "database is closed");
+    if (auto it = cache_.constFind(sql); it != cache_.constEnd()) return it.value();
     const QByteArray text = sql.toUtf8();
-    std::string key(text.constData(), static_cast<size_t>(text.size()));
-    if (auto it = cache_.find(key); it != cache_.end()) return it->second;
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v2(db_, text.constData(), static_cast<int>(text.size()), &stmt, nullptr);
     if (rc != SQLITE_OK) fail(rc);
-    cache_.emplace(std::move(key), stmt);
+    cache_.insert(sql, stmt);
     return stmt;
 }
 
+// The texts' UTF-8 stays in boundTexts_ until the statement is reset, so SQLite reads it where it
+// is instead of copying every value once more; the list keeps its room from one statement to the next.
 void Database::bind(sqlite3_stmt* stmt, const Params& params) {
     if (static_cast<int>(params.size()) != sqlite3_bind_parameter_count(stmt))
         throw Error(SQLITE_RANGE, "wrong number of parameters for: " + std::string(sqlite3_sql(stmt)));
@@ -215,9 +223,12 @@ void Database::bind(sqlite3_stmt* stmt, const Params& params) {
             rc = sqlite3_bind_int64(stmt, i + 1, *n);
         } else if (auto* d = std::get_if<double>(&v)) {
             rc = sqlite3_bind_double(stmt, i + 1, *d);
-        } else if (auto* s = std::get_if<QString>(&v)) {
-            const QByteArray utf8 = storedUtf8(*s);
-            rc = sqlite3_bind_text(stmt, i + 1, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+        } else if (auto* s = std::get_if<QString>(&v); s && *s == kBlank) {
+            // The blank marker fills most empty columns of a bulk write; it needs no bytes of its own.
+            rc = sqlite3_bind_text(stmt, i + 1, " ", 1, SQLITE_STATIC);
+        } else if (s) {
+            const QByteArray& utf8 = boundTexts_.emplace_back(storedUtf8(*s));
+            rc = sqlite3_bind_text(stmt, i + 1, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_STATIC);
         } else {
             rc = sqlite3_bind_null(stmt, i + 1);
         }
@@ -227,7 +238,7 @@ void Database::bind(sqlite3_stmt* stmt, const Params& params) {
 
 int Database::execute(const QString& sql, const Params& params) {
     sqlite3_stmt* stmt = prepare(sql);
-    ResetOnExit reset{stmt};
+    ResetOnExit reset{stmt, boundTexts_};
     bind(stmt, params);
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
@@ -250,7 +261,7 @@ Rows Database::query(const QString& sql, const Params& params) {
 
 void Database::forEach(const QString& sql, const Params& params, const std::function<void(const Cursor&)>& fn) {
     sqlite3_stmt* stmt = prepare(sql);
-    ResetOnExit reset{stmt};
+    ResetOnExit reset{stmt, boundTexts_};
     bind(stmt, params);
     const Cursor cursor(stmt);
     int rc;

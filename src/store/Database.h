@@ -2,11 +2,12 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
 #include <QString>
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 #include "store/Value.h"
 
@@ -106,7 +107,9 @@ class Database {
     [[noreturn]] void fail(int code) const;
 
     sqlite3* db_;
-    std::unordered_map<std::string, sqlite3_stmt*> cache_;
+    QHash<QString, sqlite3_stmt*> cache_;
+    // The UTF-8 of the texts bound to the statements running now, innermost last.
+    std::vector<QByteArray> boundTexts_;
 };
 
 }  // namespace store

@@ -27,9 +27,13 @@ const char* tableName(IdTable table) {
 IdsExhausted::IdsExhausted(IdTable table)
     : Error(SQLITE_FULL, std::string("no ID left in the table ") + tableName(table)), table_(table) {}
 
-std::int64_t insertWithNewId(Database& db, IdTable table, const QString& insertSql, const Params& params) {
+std::int64_t highestId(Database& db, IdTable table) {
     const Row high = db.queryFirst(table == IdTable::Mail ? kMailIdHigh : kRosterIdHigh);
-    if (!high.empty() && high[0].toInt() == std::numeric_limits<std::int64_t>::max()) throw IdsExhausted(table);
+    return high.empty() ? 0 : high[0].toInt();
+}
+
+std::int64_t insertWithNewId(Database& db, IdTable table, const QString& insertSql, const Params& params) {
+    if (highestId(db, table) == std::numeric_limits<std::int64_t>::max()) throw IdsExhausted(table);
     db.execute(insertSql, params);
     return db.lastInsertId();
 }

@@ -24,6 +24,10 @@ class IdsExhausted : public Error {
     IdTable table_;
 };
 
+/// The ID that the table's next row comes after: the larger of its largest ID and the largest it
+/// ever gave out.
+std::int64_t highestId(Database& db, IdTable table);
+
 /// Runs insertSql, an INSERT of one row into table, and returns the ID the row was given. Throws
 /// IdsExhausted, before writing anything, when the table has no ID left.
 std::int64_t insertWithNewId(Database& db, IdTable table, const QString& insertSql, const Params& params);

@@ -58,6 +58,7 @@ QStringList splitCells(QStringView line) {
 
 QStringList splitPlainCells(QStringView line) {
     QStringList cells;
+    cells.reserve(line.count(u',') + 1);  // one allocation for the list, not one for each doubling
     for (qsizetype i = 0;;) {
         const qsizetype end = cellEnd(line, i);
         cells.append(line.sliced(i, end - i).toString());

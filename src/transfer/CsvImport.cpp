@@ -67,11 +67,25 @@ bool isSystemGroup(const QString& value) {
     return value.startsWith(QStringLiteral("* "));
 }
 
-// Every e-mail address of the row, in file order, each once.
-QStringList addressesOf(const CellText& cell, int row, const ImportMapping& mapping) {
-    QStringList out;
+// The columns a row's e-mail addresses are read from, in order, and those of its folder paths:
+// the group boxes in order, then the further group columns.
+std::vector<int> addressColumnsOf(const ImportMapping& mapping) {
     std::vector<int> columns{mapping.column[1]};
     columns.insert(columns.end(), mapping.moreAddresses.begin(), mapping.moreAddresses.end());
+    return columns;
+}
+
+std::vector<int> folderColumnsOf(const ImportMapping& mapping) {
+    std::vector<int> columns;
+    for (int box = ImportMapping::kFirstGroup; box < ImportMapping::kBoxes; ++box)
+        columns.push_back(mapping.column[static_cast<size_t>(box)]);
+    columns.insert(columns.end(), mapping.moreGroups.begin(), mapping.moreGroups.end());
+    return columns;
+}
+
+// Every e-mail address of the row, in file order, each once.
+QStringList addressesOf(const CellText& cell, int row, const std::vector<int>& columns) {
+    QStringList out;
     for (int column : columns) {
         if (column < 0) continue;
         const QString value = cell(row, column);
@@ -87,13 +101,10 @@ QStringList addressesOf(const CellText& cell, int row, const ImportMapping& mapp
     return out;
 }
 
-// The folder paths of a row: the group boxes in order, then the further group columns. A cell
-// without separators is taken whole, untrimmed, as it always was ("A/B" is one folder A／B).
-QStringList folderPathsOf(const CellText& cell, int row, const ImportMapping& mapping) {
-    std::vector<int> columns;
-    for (int box = ImportMapping::kFirstGroup; box < ImportMapping::kBoxes; ++box)
-        columns.push_back(mapping.column[static_cast<size_t>(box)]);
-    columns.insert(columns.end(), mapping.moreGroups.begin(), mapping.moreGroups.end());
+// The folder paths of a row, read from columns (folderColumnsOf). A cell without separators is
+// taken whole, untrimmed, as it always was ("A/B" is one folder A／B).
+QStringList folderPathsOf(const CellText& cell, int row, const std::vector<int>& columns,
+                          const ImportMapping& mapping) {
     QStringList paths;
     for (int column : columns) {
         if (column < 0) continue;
@@ -141,7 +152,12 @@ book::DetailFields detailsOf(const CellText& cell, int row, const DetailMapping&
     for (int f = 0; f < book::kDetailCount; ++f) {
         for (const std::vector<int>& group : detail.columns[static_cast<size_t>(f)]) {
             QString value;
-            for (int column : group) appendValue(value, valuesOf(cell(row, column)).join(u' '), QStringLiteral(" "));
+            for (int column : group) {
+                // A cell of one value (or none) is that value; only one of several is split.
+                const QString text = cell(row, column);
+                appendValue(value, text.contains(kValueSeparator) ? valuesOf(text).join(u' ') : text,
+                            QStringLiteral(" "));
+            }
             if (value.isEmpty()) continue;
             fields[static_cast<size_t>(f)] = value;
             break;
@@ -171,11 +187,43 @@ QString nameOf(const QString& name, const book::DetailFields& fields) {
 
 // How the book's addresses are told apart from new ones: the address and the name, compared
 // without case, width and the spaces around them, as the duplicate view folds them.
+// Characters that NFKC and case folding leave as they are and that never join the one before them:
+// kana of full width without the sound marks that combine, and the common kanji. Names are mostly
+// made of them and of ASCII.
+bool foldsAsItIs(char16_t u) {
+    return (u >= u'\u3041' && u <= u'\u3093') || (u >= u'\u30A1' && u <= u'\u30F6') || u == u'\u30FC' ||
+           (u >= u'\u4E00' && u <= u'\u9FFF');
+}
+
+// NFKC and case folding change nothing in ASCII but the capitals, and nothing in the characters
+// above, so a text of those (most names and addresses) is folded in one pass, its spaces taken as
+// simplified() takes them (ASCII's are tab to CR and space).
+void appendFolded(QString& out, const QString& s) {
+    if (!std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() < 0x80 || foldsAsItIs(c.unicode()); })) {
+        out += s.normalized(QString::NormalizationForm_KC).toCaseFolded().simplified();
+        return;
+    }
+    bool text = false, space = false;
+    for (const QChar c : s) {
+        const char16_t u = c.unicode();
+        if (u == u' ' || (u >= u'\t' && u <= u'\r')) {
+            space = text;
+            continue;
+        }
+        if (space) out += u' ';
+        space = false;
+        text = true;
+        out += u >= u'A' && u <= u'Z' ? QChar(u - u'A' + u'a') : c;
+    }
+}
+
 QString foldedKey(const QString& name, const QString& address) {
-    auto fold = [](const QString& s) {
-        return s.normalized(QString::NormalizationForm_KC).toCaseFolded().simplified();
-    };
-    return fold(name) + u'\x1f' + fold(address);
+    QString key;
+    key.reserve(name.size() + address.size() + 1);
+    appendFolded(key, name);
+    key += u'\x1f';
+    appendFolded(key, address);
+    return key;
 }
 
 QSet<QString> knownKeys(store::Database& db) {
@@ -193,16 +241,79 @@ QStringList keepTen(const QStringList& paths, ImportCounts& counts) {
     return paths.first(ImportMapping::kMostFolders);
 }
 
-// The detail record of the addresses just written for one line, linked from each of them; the
-// first two are named by the record as well. Returns how many records were written (0 or 1).
-int writeDetailRecord(store::Database& db, const book::DetailFields& fields, const QString& reading,
-                      const QStringList& addressIds) {
-    if (!anyText(fields)) return 0;
-    const QString record =
-        book::insertImportedRecord(db, fields, store::fieldText(reading), addressIds.value(0), addressIds.value(1));
-    for (const QString& id : addressIds) book::setAddressLink(db, id, record);
-    return 1;
-}
+// The addresses of the lines read but not yet written, and the detail record of each line. They
+// are written many rows at a time, and each line's record after them; the file then holds what
+// writing line by line gave: the same IDs, and each address linked to its line's record.
+class PendingRows {
+  public:
+    // Rows gathered before they are written.
+    static constexpr size_t kRows = 1024;
+
+    PendingRows(store::Database& db, bool details) : db_(db), details_(details) {}
+
+    void add(const QStringList& addresses, const QString& name, const QString& reading, const QString& folderSet,
+             book::DetailFields fields) {
+        if (details_ && anyText(fields))
+            lines_.push_back({{std::move(fields), store::fieldText(reading), {}, {}}, rows_.size(), addresses.size()});
+        for (const QString& address : addresses) rows_.push_back({name, store::orBlank(address), reading, folderSet});
+        if (rows_.size() >= kRows) write();
+    }
+
+    /// Writes what was gathered.
+    void write() {
+        if (rows_.empty()) return;
+        if (lines_.empty()) {
+            book::insertAddresses(db_, rows_);
+        } else {
+            writeLinked();
+        }
+        rows_.clear();
+        lines_.clear();
+    }
+    /// The detail records written.
+    int records() const { return records_; }
+
+  private:
+    struct Line {
+        book::ImportedRecord record;
+        size_t firstRow;
+        qsizetype count;
+    };
+
+    // The records get the IDs after the highest one by one, so each address is written with its
+    // link at once; were the IDs to come out otherwise, the links are set afresh.
+    void writeLinked() {
+        const std::int64_t nextRecord = book::nextRecordId(db_);
+        std::vector<QString> links(rows_.size());
+        for (size_t l = 0; l < lines_.size(); ++l)
+            for (qsizetype i = 0; i < lines_[l].count; ++i)
+                links[lines_[l].firstRow + static_cast<size_t>(i)] =
+                    QString::number(nextRecord + static_cast<std::int64_t>(l));
+        const std::int64_t firstAddress = book::insertAddresses(db_, rows_, links);
+        std::vector<book::ImportedRecord> records;
+        records.reserve(lines_.size());
+        for (Line& line : lines_) {
+            const std::int64_t first = firstAddress + static_cast<std::int64_t>(line.firstRow);
+            line.record.mailId = QString::number(first);
+            if (line.count > 1) line.record.mobileMailId = QString::number(first + 1);
+            records.push_back(std::move(line.record));
+        }
+        const std::int64_t firstRecord = book::insertImportedRecords(db_, records);
+        records_ += static_cast<int>(records.size());
+        if (firstRecord == nextRecord) return;
+        for (size_t l = 0; l < lines_.size(); ++l)
+            for (qsizetype i = 0; i < lines_[l].count; ++i)
+                book::setAddressLink(db_,
+                                     QString::number(firstAddress + static_cast<std::int64_t>(lines_[l].firstRow) + i),
+                                     QString::number(firstRecord + static_cast<std::int64_t>(l)));
+    }
+
+    store::Database& db_;
+    bool details_;
+    std::vector<book::AddressFields> rows_;
+    std::vector<Line> lines_;
+    int records_ = 0;
+};
 
 // What an import that was stopped reports; its transaction puts everything back on the way out.
 ImportCounts stopped() {
@@ -269,12 +380,16 @@ ImportCounts importAddresses(store::Database& db, const CellText& cell, int firs
     FolderList folders(db);
     ImportCounts counts;
     QSet<QString> known = mapping.skipKnown ? knownKeys(db) : QSet<QString>();
+    if (mapping.skipKnown) known.reserve(known.size() + std::max(last - first + 1, 0));
     const bool details = mapping.fillDetails && mapping.detail.any();
+    PendingRows pending(db, details);
+    const std::vector<int> addressColumns = addressColumnsOf(mapping);
+    const std::vector<int> folderColumns = folderColumnsOf(mapping);
     const int total = std::max(last - first + 1, 0);
     int done = 0;
     for (int r = first; r <= last; ++r, ++done) {
         if (progress && done > 0 && done % kProgressStep == 0 && !progress(done, total)) return stopped();
-        QStringList addresses = addressesOf(cell, r, mapping);
+        QStringList addresses = addressesOf(cell, r, addressColumns);
         if (std::any_of(addresses.begin(), addresses.end(), [](const QString& a) { return a.contains(u'\uFFFD'); })) {
             ++counts.unreadable;
             continue;
@@ -306,16 +421,15 @@ ImportCounts importAddresses(store::Database& db, const CellText& cell, int firs
             addresses.append(QString());
         }
         const QString reading = fieldValue(cell, r, mapping.column[2]);
-        const QString set = folderSetOf(keepTen(folderPathsOf(cell, r, mapping), counts), folders);
-        QStringList ids;
-        for (qsizetype i = 0; i < addresses.size(); ++i) {
-            const QString& address = addresses[i];
-            ids.append(QString::number(book::insertAddress(db, {name, store::orBlank(address), reading, set})));
-            if (mapping.skipKnown) known.insert(i < keys.size() ? keys[i] : foldedKey(name, address));
-            ++counts.addresses;
-        }
-        if (details) counts.detailRecords += writeDetailRecord(db, fields, reading, ids);
+        const QString set = folderSetOf(keepTen(folderPathsOf(cell, r, folderColumns, mapping), counts), folders);
+        if (mapping.skipKnown)
+            for (qsizetype i = 0; i < addresses.size(); ++i)
+                known.insert(i < keys.size() ? keys[i] : foldedKey(name, addresses[i]));
+        counts.addresses += static_cast<int>(addresses.size());
+        pending.add(addresses, name, reading, set, fields);
     }
+    pending.write();
+    counts.detailRecords = pending.records();
     if (progress && !progress(done, total)) return stopped();
     tx.commit();
     counts.folders = folders.added();

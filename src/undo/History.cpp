@@ -189,13 +189,28 @@ void relistFolders(store::Database& db, std::int64_t step) {
     for (const QString& path : paths) book::listFolder(db, path);
 }
 
-std::int64_t beginStep(store::Database& db, const QString& kind, const std::vector<std::int64_t>& ids,
-                       const QString& name) {
+namespace {
+
+// The order every new step is recorded in; addTargets writes its addresses.
+template <class AddTargets>
+std::int64_t recordStep(store::Database& db, const QString& kind, const QString& name, AddTargets addTargets) {
     book::dropUndoneSteps(db);
     const std::int64_t step = book::addUndoStep(db, kind, name);
-    book::addUndoTargets(db, step, ids);
+    addTargets(step);
     book::keepNewestUndoSteps(db, kKeptSteps);
     return step;
+}
+
+}  // namespace
+
+std::int64_t beginStep(store::Database& db, const QString& kind, const std::vector<std::int64_t>& ids,
+                       const QString& name) {
+    return recordStep(db, kind, name, [&](std::int64_t step) { book::addUndoTargets(db, step, ids); });
+}
+
+void beginStepAbove(store::Database& db, const QString& kind, std::int64_t after) {
+    if (book::highestAddressId(db) <= after) return;
+    recordStep(db, kind, QString(), [&](std::int64_t step) { book::addUndoTargetsAbove(db, step, after); });
 }
 
 std::optional<Step> nextUndo(store::Database& db) {

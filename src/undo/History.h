@@ -49,6 +49,9 @@ inline constexpr int kKeptSteps = 20;
 /// one address's name, shown in the step's text; empty when there are several.
 std::int64_t beginStep(store::Database& db, const QString& kind, const std::vector<std::int64_t>& ids,
                        const QString& name = QString());
+/// The same for a step that moves every address above the ID after (an import's new addresses),
+/// recorded in one statement; nothing is recorded when there is none.
+void beginStepAbove(store::Database& db, const QString& kind, std::int64_t after);
 
 /// After the step's addresses came back from the trash: their folders are listed again, so the
 /// tree shows a folder that was deleted or renamed meanwhile. Inside the caller's transaction.

@@ -10,8 +10,7 @@ std::int64_t importStart(store::Database& db) {
 }
 
 void recordImport(store::Database& db, std::int64_t start) {
-    const std::vector<std::int64_t> added = book::addressIdsAbove(db, start);
-    if (!added.empty()) beginStep(db, kImportStep, added);
+    beginStepAbove(db, kImportStep, start);
 }
 
 }  // namespace undo

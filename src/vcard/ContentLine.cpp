@@ -54,15 +54,32 @@ bool isEncodingName(const QByteArray& upper) {
     return upper == "QUOTED-PRINTABLE" || upper == "BASE64" || upper == "B" || upper == "8BIT" || upper == "7BIT";
 }
 
+// The name in capitals without the spaces around it: the bytes of the line themselves when they are
+// in capitals already, as names mostly are; otherwise a copy.
+QByteArray upperName(QByteArrayView name) {
+    name = name.trimmed();
+    if (std::none_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
+        return QByteArray::fromRawData(name.data(), name.size());
+    QByteArray upper(name.data(), name.size());
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return upper;
+}
+
 Parameter parameterOf(QByteArrayView text, Charset charset) {
     const qsizetype equals = text.indexOf('=');
     if (equals < 0) {
         const QByteArray upper = text.toByteArray().toUpper();
         return {isEncodingName(upper) ? QByteArray("ENCODING") : QByteArray("TYPE"), {QString::fromLatin1(text)}};
     }
-    QByteArray raw = text.sliced(equals + 1).toByteArray();
-    raw.replace('"', QByteArray());
-    Parameter parameter{text.first(equals).toByteArray().trimmed().toUpper(), {}};
+    QByteArrayView raw = text.sliced(equals + 1);
+    QByteArray unquoted;  // only a quoted value is copied to lose its quotes
+    if (raw.contains('"')) {
+        unquoted = raw.toByteArray();
+        unquoted.replace('"', QByteArray());
+        raw = unquoted;
+    }
+    Parameter parameter{upperName(text.first(equals)), {}};
     for (const QString& value : decodeIn(raw, charset).split(u',')) parameter.values.append(uncaret(value));
     return parameter;
 }
@@ -92,18 +109,6 @@ bool isQuotedPrintable(QByteArrayView line) {
             for (const QString& value : p.values)
                 if (value.trimmed().compare(u"QUOTED-PRINTABLE", Qt::CaseInsensitive) == 0) return true;
     return false;
-}
-
-// The name in capitals without the spaces around it: the bytes of the line themselves when they are
-// in capitals already, as names mostly are; otherwise a copy.
-QByteArray upperName(QByteArrayView name) {
-    name = name.trimmed();
-    if (std::none_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
-        return QByteArray::fromRawData(name.data(), name.size());
-    QByteArray upper(name.data(), name.size());
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return upper;
 }
 
 std::optional<Charset> knownCharset(const QString& name) {
@@ -191,6 +196,7 @@ Property parseProperty(QByteArrayView line, Charset fileCharset) {
     Property property = parseBorrowed(line, fileCharset);
     property.name.detach();
     property.value.detach();
+    for (Parameter& parameter : property.parameters) parameter.name.detach();
     return property;
 }
 
@@ -256,6 +262,7 @@ QString unescaped(const QString& text) {
 
 QStringList splitUnescaped(QStringView text, QChar separator) {
     QStringList parts;
+    parts.reserve(text.count(separator) + 1);  // at least as many as there are parts
     qsizetype from = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] == u'\\') {

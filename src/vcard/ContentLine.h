@@ -46,7 +46,7 @@ struct Property {
 /// ENCODING when it names one ("TEL;CELL", "N;QUOTED-PRINTABLE"). Parameter values are decoded in
 /// fileCharset, with RFC 6868's "^n", "^'" and "^^".
 Property parseProperty(QByteArrayView line, Charset fileCharset);
-/// The same without copying: name and value may point into line, so the property must not outlive it.
+/// The same without copying: the names and the value may point into line, so the property must not outlive it.
 Property parseBorrowed(QByteArrayView line, Charset fileCharset);
 
 /// The value as text: quoted-printable decoded when ENCODING says so, then read in the property's

@@ -2,11 +2,19 @@
 
 #include <QHash>
 #include <optional>
+#include <string_view>
 
 #include "vcard/ContentLine.h"
 
 namespace vcard {
 namespace {
+
+// Whether the property has this name. The lengths are compared first: a line passes the names of
+// many properties before its own.
+template <size_t N>
+bool named(const Property& p, const char (&name)[N]) {
+    return QByteArrayView(p.name) == QByteArrayView(name, N - 1);
+}
 
 // The reading fields a card may carry, each as text; the reading is taken from the first present.
 struct ReadingFields {
@@ -66,40 +74,40 @@ class CardBuilder {
     explicit CardBuilder(Charset charset) : charset_(charset) {}
 
     void add(const Property& p) {
-        if (p.name == "BEGIN" || p.name == "END") return;
+        if (named(p, "BEGIN") || named(p, "END")) return;
         const QString text = valueText(p, charset_);
-        if (p.name == "VERSION") {
+        if (named(p, "VERSION")) {
             card_.version = text.trimmed().startsWith(u"2")   ? Version::V21
                             : text.trimmed().startsWith(u"3") ? Version::V30
                                                               : Version::V40;
-        } else if (p.name == "UID") {
+        } else if (named(p, "UID")) {
             card_.uid = unescaped(text);
-        } else if (p.name == "FN") {
+        } else if (named(p, "FN")) {
             card_.formattedName = unescaped(text);
-        } else if (p.name == "N") {
+        } else if (named(p, "N")) {
             const QStringList parts = splitUnescaped(text, u';');
             card_.familyName = parts.value(0);
             card_.givenName = parts.value(1);
             reading_.sortAs = p.values("SORT-AS");
-        } else if (p.name == "EMAIL") {
+        } else if (named(p, "EMAIL")) {
             const QString address = unescaped(text);
             if (address.isEmpty()) return;
             (p.has("X-PELLUND-LINKED") ? card_.linkedEmails : card_.emails).append(address);
-        } else if (p.name == "CATEGORIES") {
+        } else if (named(p, "CATEGORIES")) {
             for (const QString& folder : splitUnescaped(text, u','))
                 if (!folder.isEmpty()) card_.folders.append(folder);
-        } else if (p.name == "TEL") {
+        } else if (named(p, "TEL")) {
             const QString number = phoneNumberOf(p, text, card_.version);
             if (!number.isEmpty()) card_.phones.append({phoneKind(p), number});
-        } else if (p.name == "ORG") {
+        } else if (named(p, "ORG")) {
             if (card_.organization.isEmpty()) card_.organization = joinNonEmpty(splitUnescaped(text, u';'));
-        } else if (p.name == "NOTE") {
+        } else if (named(p, "NOTE")) {
             if (card_.note.isEmpty()) card_.note = unescaped(text);
-        } else if (p.name == "ADR") {
+        } else if (named(p, "ADR")) {
             card_.addresses.append(postalAddressOf(text));
-        } else if (p.name == "KIND" || p.name == "X-ADDRESSBOOKSERVER-KIND") {
+        } else if (named(p, "KIND") || named(p, "X-ADDRESSBOOKSERVER-KIND")) {
             isGroup_ = text.trimmed().compare(u"group", Qt::CaseInsensitive) == 0;
-        } else if (p.name == "MEMBER" || p.name == "X-ADDRESSBOOKSERVER-MEMBER") {
+        } else if (named(p, "MEMBER") || named(p, "X-ADDRESSBOOKSERVER-MEMBER")) {
             members_.append(unescape(text).trimmed());
         } else {
             addReadingField(p, text);
@@ -115,13 +123,13 @@ class CardBuilder {
 
   private:
     void addReadingField(const Property& p, const QString& text) {
-        if (p.name == "X-PHONETIC-LAST-NAME") {
+        if (named(p, "X-PHONETIC-LAST-NAME")) {
             if (!reading_.phoneticLast) reading_.phoneticLast = unescaped(text);
-        } else if (p.name == "X-PHONETIC-FIRST-NAME") {
+        } else if (named(p, "X-PHONETIC-FIRST-NAME")) {
             if (!reading_.phoneticFirst) reading_.phoneticFirst = unescaped(text);
-        } else if (p.name == "SORT-STRING") {
+        } else if (named(p, "SORT-STRING")) {
             if (!reading_.sortString) reading_.sortString = unescaped(text);
-        } else if (p.name == "SOUND" && p.hasType(u"X-IRMC-N")) {
+        } else if (named(p, "SOUND") && p.hasType(u"X-IRMC-N")) {
             if (reading_.irmcName.isEmpty()) reading_.irmcName = splitUnescaped(text, u';');
         }
     }
@@ -157,7 +165,8 @@ void fileIntoGroups(std::vector<Card>& cards, const std::vector<GroupCard>& grou
 }
 
 bool isBoundary(const Property& p, QByteArrayView name) {
-    return p.name == name && QByteArrayView(p.value).trimmed().compare("VCARD", Qt::CaseInsensitive) == 0;
+    return QByteArrayView(p.name) == name &&
+           QByteArrayView(p.value).trimmed().compare("VCARD", Qt::CaseInsensitive) == 0;
 }
 
 // Each card as its END:VCARD is read; group cards are collected for the caller.
@@ -187,9 +196,12 @@ void readEach(QByteArrayView bytes, Charset fileCharset, const std::function<voi
     if (card) finish();
 }
 
-// Only a file that names a KIND anywhere can hold a group card.
+// Only a file that names a KIND anywhere can hold a group card. The search runs from one rare
+// first letter to the next (memchr), which on a large file is many times quicker than the
+// general search of QByteArrayView::contains.
 bool mayHoldGroups(QByteArrayView bytes) {
-    return bytes.contains("KIND") || bytes.contains("kind") || bytes.contains("Kind");
+    const std::string_view text(bytes.data(), static_cast<size_t>(bytes.size()));
+    return text.find("KIND") != text.npos || text.find("kind") != text.npos || text.find("Kind") != text.npos;
 }
 
 }  // namespace

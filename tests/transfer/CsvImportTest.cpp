@@ -2,8 +2,10 @@
 
 #include <QFile>
 
+#include "store/Blank.h"
 #include "store/Error.h"
 #include "store/FaultVfs.h"
+#include "store/Transaction.h"
 #include "support/Cp932.h"
 #include "support/CsvData.h"
 #include "support/TempDataDir.h"
@@ -288,3 +290,99 @@ TEST_F(Import, RoundTripOfHostileValuesGivesBackEveryValue) {
 }
 
 }  // namespace
+
+// A long import is written many rows at a time. Each address still gets the ID that writing line by
+// line gave, after those of addresses deleted earlier, and each line's detail record names its
+// own addresses and is named by them; across whole and partial batches alike.
+TEST_F(Import, ManyLinesKeepTheirIdsAndDetailLinksAcrossBatches) {
+    const std::int64_t gone = insertAddress(*db, u("gone"), u("gone@x.jp"));
+    db->execute(QStringLiteral("DELETE FROM メール WHERE ID = ?"), {gone});
+    QByteArray csv;
+    const int lines = 2101;
+    for (int i = 0; i < lines; ++i) {
+        // every third line holds two addresses, so the lines and the rows written differ in number
+        const QByteArray n = QByteArray::number(i);
+        csv += "n" + n + ",a" + n + "@x.jp" + (i % 3 == 0 ? " ::: b" + n + "@x.jp" : QByteArray()) + ",F" + n + "\r\n";
+    }
+    transfer::ImportMapping m = columns({{0, 0}, {1, 1}});
+    m.detail.columns[0] = {{2}};
+    const transfer::ImportCounts counts = run(csv, m);
+    EXPECT_EQ(counts.detailRecords, lines);
+
+    QStringList expected;
+    std::int64_t id = gone + 1;
+    for (int i = 0; i < lines; ++i) {
+        const QString n = QString::number(i);
+        const QString first = QString::number(id++);
+        const QString second = i % 3 == 0 ? QString::number(id++) : store::kBlank;
+        const QString record = QStringLiteral("|F") + n + u'|' + first + u'|' + second;
+        expected.append(first + QStringLiteral("|n") + n + QStringLiteral("|a") + n + QStringLiteral("@x.jp") + record);
+        if (i % 3 == 0)
+            expected.append(second + QStringLiteral("|n") + n + QStringLiteral("|b") + n + QStringLiteral("@x.jp") +
+                            record);
+    }
+    EXPECT_EQ(queryRows(*db, QStringLiteral("SELECT メール.ID, メール.名前, メール.アドレス, 名簿.姓, 名簿.メール, "
+                                            "名簿.携帯メール FROM メール JOIN 名簿 ON 名簿.ID = メール.予備１ "
+                                            "ORDER BY メール.ID")),
+              expected);
+}
+
+// An address the book holds under the same name is left out, the name and the address compared
+// without letter case, width and the spaces around and between words; plain ASCII texts and
+// others alike.
+TEST_F(Import, KnownAddressesAreFoundWithoutCaseWidthAndSpaces) {
+    struct Case {
+        const char* held;  // name|address in the book
+        const char* line;  // the CSV line
+        int known;
+    };
+    const Case cases[] = {
+        {"Taro Yamada|taro@x.jp", "TARO YAMADA,Taro@X.JP", 1},
+        {"Taro Yamada|taro@x.jp", "  Taro \t  Yamada ,taro@x.jp\t", 1},
+        {"Taro Yamada|taro@x.jp", "TaroYamada,taro@x.jp", 0},
+        {"Taro Yamada|taro@x.jp", "Taro Yamada,taro@x.jp.", 0},
+        {"ＴＡＲＯ|ｔａｒｏ＠ｘ．ｊｐ", "taro,TARO@X.JP", 1},
+        {"山田　太郎|taro@x.jp", "山田 太郎,taro@x.jp", 1},
+        {"山田太郎|taro@x.jp", "山田 太郎,taro@x.jp", 0},
+        {"Ä|a@x.jp", "ä,a@x.jp", 1},
+        {"A|a@x.jp", "Ä,a@x.jp", 0},
+        {"がくせい|a@x.jp", "か\u3099くせい,a@x.jp", 1},
+        {"ガクセイ|a@x.jp", "ｶﾞｸｾｲ,a@x.jp", 1},
+        {"ガクセイ|a@x.jp", "がくせい,a@x.jp", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        db->execute(u("DELETE FROM メール"));
+        const QStringList held = QString::fromUtf8(c.held).split(u'|');
+        insertAddress(*db, held[0], held[1]);
+        transfer::ImportMapping m = columns({{0, 0}, {1, 1}});
+        m.skipKnown = true;
+        EXPECT_EQ(run(QByteArray(c.line) + "\r\n", m).known, c.known);
+    }
+}
+
+// Names are compared as NFKC, case folding and simplified() leave them, every character alike: a
+// name of one character is known under the form they give it exactly when the book's folds the same.
+TEST_F(Import, EachCharacterOfANameIsComparedInItsFoldedForm) {
+    const auto fold = [](const QString& s) {
+        return s.normalized(QString::NormalizationForm_KC).toCaseFolded().simplified();
+    };
+    transfer::CsvFile lines;
+    int expected = 0;
+    {
+        store::Transaction tx(*db);
+        for (char32_t c = 0; c <= 0xFFFF; ++c) {
+            if (c >= 0xD800 && c <= 0xDFFF) continue;  // no character of its own
+            const QString held(QChar(static_cast<char16_t>(c)));
+            const QString address = QStringLiteral("a%1@x.jp").arg(static_cast<int>(c));
+            insertAddress(*db, held, address);
+            lines.lines.push_back({fold(held), address});
+            if (fold(fold(held)) == fold(held)) ++expected;
+        }
+        tx.commit();
+    }
+    transfer::ImportMapping m = columns({{0, 0}, {1, 1}});
+    m.skipKnown = true;
+    EXPECT_EQ(transfer::importAddresses(*db, cellsOf(lines), 0, static_cast<int>(lines.lines.size()) - 1, m).known,
+              expected);
+}

@@ -5,10 +5,12 @@
 #include "book/Addresses.h"
 #include "book/Selection.h"
 #include "book/Trash.h"
+#include "book/UndoLog.h"
 #include "store/Schema.h"
 #include "support/TempDataDir.h"
 #include "support/Text.h"
 #include "undo/History.h"
+#include "undo/ImportSteps.h"
 #include "undo/SelectionSteps.h"
 #include "undo/TrashMoves.h"
 
@@ -218,3 +220,22 @@ TEST(TrashTables, AFileWithoutThemGetsThemAtTheNextOpenAndKeepsItsRows) {
 }
 
 }  // namespace
+
+// An import's step holds exactly the addresses written since it began, however many, and an import
+// that wrote none leaves no step.
+TEST(ImportStep, HoldsTheAddressesAddedSinceItBeganAndIsNotMadeForNone) {
+    TempDataDir dir;
+    auto db = dir.createDb();
+    insertAddress(*db, u("既存"), u("old@x.jp"));
+    const std::int64_t start = undo::importStart(*db);
+    std::vector<std::int64_t> added;
+    for (int i = 0; i < 150; ++i) added.push_back(insertAddress(*db, u("n"), QStringLiteral("a%1@x.jp").arg(i)));
+    undo::recordImport(*db, start);
+    const std::optional<book::UndoStep> step = book::newestDoneStep(*db);
+    ASSERT_TRUE(step);
+    EXPECT_EQ(step->kind, undo::kImportStep);
+    EXPECT_EQ(book::undoTargets(*db, step->number), added);
+
+    undo::recordImport(*db, undo::importStart(*db));
+    EXPECT_EQ(book::newestDoneStep(*db)->number, step->number);
+}
