@@ -167,6 +167,7 @@ struct AddressIndex::Part {
     std::vector<char16_t> texts, folds;
     KeySet keys;
     std::vector<Ranked> order;  // the part's rows in list order
+    PackedRun run;              // their keys in that order, what the part keeps of them
     std::exception_ptr failure;
 };
 
@@ -228,12 +229,16 @@ void AddressIndex::workOnPart(Part& part) const {
                        keys.length(b.e));
     };
     std::sort(part.order.begin(), part.order.end(), less);
+    for (const Ranked& r : part.order) part.run.append(keys.key(r.e), keys.length(r.e), r.e);
+    part.run.close();
+    part.keys = KeySet();
+    std::vector<Ranked>().swap(part.order);
 }
 
 // One thread reads the rows and hands them on in parts; workers decode their texts and make their
 // search forms and sort keys meanwhile, sort each part, and append the finished parts to the
 // index in their order, each part freed once it is in, so the memory holds the texts about once.
-// The parts' orders are merged at the end.
+// The parts' orders are merged at the end from their packed keys.
 void AddressIndex::rebuild() {
     duplicates_.reset();
     entries_.clear();
@@ -248,22 +253,21 @@ void AddressIndex::rebuild() {
     (void)fixedMapThreshold;
     Joined joined;
     readInParts(std::nullopt, joined);
-    const KeySet& keys = joined.keys;
-    const auto less = [&](const Ranked& a, const Ranked& b) {
-        if (a.prefix != b.prefix) return a.prefix < b.prefix;
-        return heldLess(a.e, b.e, keys);
-    };
-    order_.resize(joined.ranked.size());
-    mergeRuns(
-        joined.ranked, joined.bounds, less, [](const Ranked& r) { return r.e; }, order_.data());
+    // Reading the whole file filled the connection's page cache, which no list needs since the
+    // lists come from here: it goes back before the merge takes its memory.
+    db_.shrinkMemory();
+    // The entries are numbered in ID order, so equal keys stand by their IDs as the list wants.
+    order_.resize(entries_.size());
+    mergePackedRuns(joined.runs, order_.data());
     built_ = true;
-    handBackBuildMemory();
+    // The parts' arenas left free memory in the heaps, which goes back too.
+    joined.runs = {};
+    malloc_trim(0);
 }
 
 // Reads the rows after the ID `after` (all without one) and appends them to the entries, their texts
-// worked on in parts beside the read; joined holds their sorted parts and whole keys.
+// worked on in parts beside the read; joined holds the sorted keys of each part.
 void AddressIndex::readInParts(std::optional<std::int64_t> after, Joined& joined) {
-    joined.keys.first = static_cast<EntryNo>(entries_.size());
     std::vector<std::unique_ptr<Part>> parts;  // touched by the reading thread only
     {
         const size_t cores = std::max<size_t>(std::thread::hardware_concurrency(), 1);
@@ -337,33 +341,22 @@ void AddressIndex::appendInTurn(Joined& joined, Part* part, size_t number) {
 }
 
 void AddressIndex::appendPart(Part& part, Joined& joined) {
-    for (size_t n : {texts_.size() + part.texts.size(), folds_.size() + part.folds.size(),
-                     joined.keys.bytes.size() + part.keys.bytes.size()})
+    for (size_t n : {texts_.size() + part.texts.size(), folds_.size() + part.folds.size()})
         if (n > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("address index too large");
     const auto entryBase = static_cast<EntryNo>(entries_.size());
     if (entries_.size() + part.entries.size() > std::numeric_limits<EntryNo>::max())
         throw std::length_error("address index too large");
     const auto textBase = static_cast<std::uint32_t>(texts_.size());
     const auto foldBase = static_cast<std::uint32_t>(folds_.size());
-    const auto keyBase = static_cast<std::uint32_t>(joined.keys.bytes.size());
     texts_.insert(texts_.end(), part.texts.begin(), part.texts.end());
     folds_.insert(folds_.end(), part.folds.begin(), part.folds.end());
-    joined.keys.bytes.insert(joined.keys.bytes.end(), part.keys.bytes.begin(), part.keys.bytes.end());
-    for (size_t i = 1; i < part.keys.at.size(); ++i) joined.keys.at.push_back(keyBase + part.keys.at[i]);
     for (Entry e : part.entries) {
         e.text += textBase;
         e.fold += foldBase;
         entries_.push_back(e);
     }
-    for (const Ranked& r : part.order) joined.ranked.push_back({r.prefix, entryBase + r.e});
-    joined.bounds.push_back(joined.ranked.size());
-}
-
-// Reading the whole file filled the connection's page cache, which no list needs any more since
-// the lists come from here, and the parts' arenas left free memory in the heap: both go back.
-void AddressIndex::handBackBuildMemory() {
-    db_.shrinkMemory();
-    malloc_trim(0);
+    part.run.setFirst(entryBase);
+    joined.runs.push_back(std::move(part.run));
 }
 
 bool AddressIndex::keyLess(const Entry& x, const std::uint8_t* xKey, std::uint32_t xLength, const Entry& y,
@@ -372,13 +365,6 @@ bool AddressIndex::keyLess(const Entry& x, const std::uint8_t* xKey, std::uint32
     if (c != 0) return c < 0;
     if (xLength != yLength) return xLength < yLength;
     return x.id < y.id;
-}
-
-bool AddressIndex::heldLess(EntryNo a, EntryNo b, const KeySet& keys) const {
-    const Entry& x = entries_[a];
-    const Entry& y = entries_[b];
-    if (x.prefix != y.prefix) return x.prefix < y.prefix;
-    return keyLess(x, keys.key(a), keys.length(a), y, keys.key(b), keys.length(b));
 }
 
 // The order of a few entries against the list: where two share the first bytes of their keys,

@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+#include "addrindex/PackedRun.h"
+
 namespace store {
 class Database;
 class RowChanges;
@@ -78,13 +80,12 @@ class AddressIndex {
         std::uint32_t foldLength = 0;
         bool live = true;
     };
-    // The whole sort keys of entries 0 to n - 1, one after another, held while many are sorted.
+    // The whole sort keys of n entries, one after another, held while they are sorted.
     struct KeySet {
-        EntryNo first = 0;  // the entry of the first key
         std::vector<std::uint8_t> bytes;
         std::vector<std::uint32_t> at{0};  // where the key of each entry begins, and the end
-        const std::uint8_t* key(EntryNo e) const { return bytes.data() + at[e - first]; }
-        std::uint32_t length(EntryNo e) const { return at[e - first + 1] - at[e - first]; }
+        const std::uint8_t* key(EntryNo i) const { return bytes.data() + at[i]; }
+        std::uint32_t length(EntryNo i) const { return at[i + 1] - at[i]; }
         void close() { at.push_back(static_cast<std::uint32_t>(bytes.size())); }
     };
     struct Part;
@@ -101,9 +102,7 @@ class AddressIndex {
         std::map<size_t, Part*> finished;
         size_t next = 0;
         bool appending = false;
-        std::vector<Ranked> ranked;
-        std::vector<size_t> bounds{0};
-        KeySet keys;
+        std::vector<PackedRun> runs;  // the sorted keys of each part appended
         std::exception_ptr failure;
     };
     void readInParts(std::optional<std::int64_t> after, Joined& joined);
@@ -111,7 +110,6 @@ class AddressIndex {
     void appendInTurn(Joined& joined, Part* part, size_t number);
     void appendPart(Part& part, Joined& joined);
     static std::uint64_t keyPrefix(const std::uint8_t* key, std::uint32_t length);
-    void handBackBuildMemory();
     void storeTexts(Entry& e, const QString& name, const QString& address, const QString& reading,
                     const QString& folderSet);
     static void formsAndKey(Entry& e, const char16_t* texts, ListOrder& collation, std::vector<char16_t>& folds,
@@ -122,7 +120,6 @@ class AddressIndex {
     KeySet keysOfList(const std::vector<EntryNo>& list) const;
     static bool keyLess(const Entry& x, const std::uint8_t* xKey, std::uint32_t xLength, const Entry& y,
                         const std::uint8_t* yKey, std::uint32_t yLength);
-    bool heldLess(EntryNo a, EntryNo b, const KeySet& keys) const;
     class KeysMadeOnDemand;
     std::int64_t findEntry(std::int64_t id) const;
     void compactIfWasteful();
