@@ -7,7 +7,6 @@
 #include <cstring>
 #include <exception>
 #include <limits>
-#include <map>
 #include <mutex>
 #include <stdexcept>
 #include <unordered_map>
@@ -164,7 +163,11 @@ struct AddressIndex::Part {
     std::vector<Entry> entries;
     std::vector<char> utf8;                // the four texts of each row, one after another
     std::vector<std::uint32_t> utf8Sizes;  // four a row
-    std::vector<char16_t> texts, folds;
+    // Decoded into room for the longest the bytes can give, and left at that: only what is written
+    // takes memory, and the texts are copied into the index anyway.
+    std::unique_ptr<char16_t[]> texts;
+    size_t textUnits = 0;
+    std::vector<char16_t> folds;
     KeySet keys;
     std::vector<Ranked> order;  // the part's rows in list order
     PackedRun run;              // their keys in that order, what the part keeps of them
@@ -176,6 +179,9 @@ namespace {
 // Rows a worker takes at a time: small enough that the workers start early, large enough that
 // joining the sorted parts stays a few passes.
 constexpr size_t kRowsPerPart = 16384;
+// Parts read and not yet worked on, beyond one a worker: the read goes on while a few wait, not
+// while many do.
+constexpr size_t kPartsWaiting = 4;
 
 // The collator of a worker's thread, made once per thread (opening one costs more than a part).
 ListOrder& threadCollation() {
@@ -193,12 +199,12 @@ std::uint64_t AddressIndex::keyPrefix(const std::uint8_t* key, std::uint32_t len
 }
 
 void AddressIndex::workOnPart(Part& part) const {
-    part.texts.resize(part.utf8.size());
-    char16_t* out = part.texts.data();
+    part.texts.reset(new char16_t[part.utf8.size()]);
+    char16_t* out = part.texts.get();
     const char* in = part.utf8.data();
     for (size_t row = 0; row < part.entries.size(); ++row) {
         Entry& e = part.entries[row];
-        e.text = static_cast<std::uint32_t>(out - part.texts.data());
+        e.text = static_cast<std::uint32_t>(out - part.texts.get());
         std::uint32_t* lengths[] = {&e.nameLength, &e.addressLength, &e.readingLength, &e.setLength};
         for (size_t f = 0; f < 4; ++f) {
             const std::uint32_t bytes = part.utf8Sizes[row * 4 + f];
@@ -208,16 +214,15 @@ void AddressIndex::workOnPart(Part& part) const {
             in += bytes;
         }
     }
-    part.texts.resize(static_cast<size_t>(out - part.texts.data()));
-    part.texts.shrink_to_fit();
+    part.textUnits = static_cast<size_t>(out - part.texts.get());
     std::vector<char>().swap(part.utf8);
     std::vector<std::uint32_t>().swap(part.utf8Sizes);
-    part.folds.reserve(part.texts.size() + part.entries.size() * 2);
+    part.folds.reserve(part.textUnits + part.entries.size() * 2);
     part.keys.bytes.reserve(part.entries.size() * 96);
     part.keys.at.reserve(part.entries.size() + 1);
     ListOrder& collation = threadCollation();
     for (Entry& e : part.entries) {
-        formsAndKey(e, part.texts.data(), collation, part.folds, part.keys.bytes);
+        formsAndKey(e, part.texts.get(), collation, part.folds, part.keys.bytes);
         part.keys.close();
     }
     part.order.resize(part.entries.size());
@@ -236,9 +241,9 @@ void AddressIndex::workOnPart(Part& part) const {
 }
 
 // One thread reads the rows and hands them on in parts; workers decode their texts and make their
-// search forms and sort keys meanwhile, sort each part, and append the finished parts to the
-// index in their order, each part freed once it is in, so the memory holds the texts about once.
-// The parts' orders are merged at the end from their packed keys.
+// search forms and sort keys meanwhile, sort each part, and append it to the index as soon as it
+// is finished, each part freed once it is in, so the memory holds the texts about once. The
+// parts' orders are merged at the end from their packed keys.
 void AddressIndex::rebuild() {
     duplicates_.reset();
     entries_.clear();
@@ -268,18 +273,27 @@ void AddressIndex::rebuild() {
 // Reads the rows after the ID `after` (all without one) and appends them to the entries, their texts
 // worked on in parts beside the read; joined holds the sorted keys of each part.
 void AddressIndex::readInParts(std::optional<std::int64_t> after, Joined& joined) {
+    joined.first = entries_.size();
     std::vector<std::unique_ptr<Part>> parts;  // touched by the reading thread only
     {
         const size_t cores = std::max<size_t>(std::thread::hardware_concurrency(), 1);
-        Workers workers(std::clamp<size_t>(cores - 1, 1, 8));
+        const size_t threads = std::clamp<size_t>(cores - 1, 1, 8);
+        Workers workers(threads);
         const auto handOn = [&](Part* part, size_t number) {
+            // While the workers are behind (a busy machine), the read waits rather than let the
+            // parts pile up in memory.
+            {
+                std::unique_lock lock(joined.mutex);
+                joined.room.wait(lock, [&] { return joined.held < threads + kPartsWaiting; });
+                ++joined.held;
+            }
             workers.post([this, part, number, &joined] {
                 try {
                     workOnPart(*part);
                 } catch (...) {
                     part->failure = std::current_exception();
                 }
-                appendInTurn(joined, part, number);
+                appendFinished(joined, *part, number);
             });
         };
         Part* filling = nullptr;
@@ -313,50 +327,42 @@ void AddressIndex::readInParts(std::optional<std::int64_t> after, Joined& joined
     if (joined.failure) std::rethrow_exception(joined.failure);
 }
 
-// A finished part waits until those before it are in; whichever worker finds the next part ready
-// appends it and every ready one after it, outside the lock, while the others go on.
-void AddressIndex::appendInTurn(Joined& joined, Part* part, size_t number) {
-    std::unique_lock lock(joined.mutex);
-    joined.finished[number] = part;
-    if (joined.appending) return;
-    joined.appending = true;
-    for (auto next = joined.finished.find(joined.next); next != joined.finished.end();
-         next = joined.finished.find(joined.next)) {
-        Part* ready = next->second;
-        joined.finished.erase(next);
-        ++joined.next;
-        lock.unlock();
-        try {
-            if (ready->failure) std::rethrow_exception(ready->failure);
-            appendPart(*ready, joined);
-        } catch (...) {
-            lock.lock();
-            if (!joined.failure) joined.failure = std::current_exception();
-            lock.unlock();
-        }
-        *ready = Part();
-        lock.lock();
+// A finished part goes into the index at once, at the place its number gives it, so a worker
+// held back keeps no other part waiting.
+void AddressIndex::appendFinished(Joined& joined, Part& part, size_t number) {
+    std::lock_guard lock(joined.mutex);
+    try {
+        if (part.failure) std::rethrow_exception(part.failure);
+        appendPart(part, number, joined);
+    } catch (...) {
+        if (!joined.failure) joined.failure = std::current_exception();
     }
-    joined.appending = false;
+    part = Part();
+    --joined.held;
+    joined.room.notify_one();
 }
 
-void AddressIndex::appendPart(Part& part, Joined& joined) {
-    for (size_t n : {texts_.size() + part.texts.size(), folds_.size() + part.folds.size()})
+// Every part but the last holds kRowsPerPart rows, so a part's entries have their places before
+// the parts ahead of it are in; its texts go after whatever texts are in.
+void AddressIndex::appendPart(Part& part, size_t number, Joined& joined) {
+    for (size_t n : {texts_.size() + part.textUnits, folds_.size() + part.folds.size(),
+                     joined.first + (number + 1) * kRowsPerPart})
         if (n > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("address index too large");
-    const auto entryBase = static_cast<EntryNo>(entries_.size());
-    if (entries_.size() + part.entries.size() > std::numeric_limits<EntryNo>::max())
-        throw std::length_error("address index too large");
+    const auto entryBase = static_cast<EntryNo>(joined.first + number * kRowsPerPart);
     const auto textBase = static_cast<std::uint32_t>(texts_.size());
     const auto foldBase = static_cast<std::uint32_t>(folds_.size());
-    texts_.insert(texts_.end(), part.texts.begin(), part.texts.end());
+    texts_.insert(texts_.end(), part.texts.get(), part.texts.get() + part.textUnits);
     folds_.insert(folds_.end(), part.folds.begin(), part.folds.end());
+    if (entries_.size() < entryBase + part.entries.size()) entries_.resize(entryBase + part.entries.size());
+    Entry* to = entries_.data() + entryBase;
     for (Entry e : part.entries) {
         e.text += textBase;
         e.fold += foldBase;
-        entries_.push_back(e);
+        *to++ = e;
     }
     part.run.setFirst(entryBase);
-    joined.runs.push_back(std::move(part.run));
+    if (joined.runs.size() <= number) joined.runs.resize(number + 1);
+    joined.runs[number] = std::move(part.run);
 }
 
 bool AddressIndex::keyLess(const Entry& x, const std::uint8_t* xKey, std::uint32_t xLength, const Entry& y,

@@ -2,9 +2,9 @@
 
 #include <QString>
 #include <QStringView>
+#include <condition_variable>
 #include <cstdint>
 #include <exception>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -96,19 +96,19 @@ class AddressIndex {
     };
     void rebuild();
     void workOnPart(Part& part) const;
-    // The parts appended so far while the start-up reads, and the parts finished out of turn.
+    // The parts appended so far while the start-up reads.
     struct Joined {
         std::mutex mutex;
-        std::map<size_t, Part*> finished;
-        size_t next = 0;
-        bool appending = false;
-        std::vector<PackedRun> runs;  // the sorted keys of each part appended
+        std::condition_variable room;  // the read waits on it while many parts are held
+        size_t held = 0;               // parts handed on and not yet appended
+        size_t first = 0;              // the entry of the first row read
+        std::vector<PackedRun> runs;   // the sorted keys of each part, by the part's number
         std::exception_ptr failure;
     };
     void readInParts(std::optional<std::int64_t> after, Joined& joined);
     void followChanges();
-    void appendInTurn(Joined& joined, Part* part, size_t number);
-    void appendPart(Part& part, Joined& joined);
+    void appendFinished(Joined& joined, Part& part, size_t number);
+    void appendPart(Part& part, size_t number, Joined& joined);
     static std::uint64_t keyPrefix(const std::uint8_t* key, std::uint32_t length);
     void storeTexts(Entry& e, const QString& name, const QString& address, const QString& reading,
                     const QString& folderSet);

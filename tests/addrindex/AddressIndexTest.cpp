@@ -303,12 +303,12 @@ TEST_F(Index, KeptCurrentAndReadAnewGiveTheSameOrder) {
     EXPECT_EQ(kept(), fresh()) << "a hundred at once";
     {
         store::Transaction tx(*db);
-        for (int i = 0; i < 5000; ++i)
+        for (int i = 0; i < 20000; ++i)
             add(QStringLiteral("さとうたろう%1").arg(i % 13), QStringLiteral("d%1@x.jp").arg(i % 3),
                 i % 2 ? u("さとうたろう") : u("ｻﾄｳﾀﾛｳ"));
         tx.commit();
     }
-    EXPECT_EQ(kept(), fresh()) << "five thousand new rows, read in parts";
+    EXPECT_EQ(kept(), fresh()) << "twenty thousand new rows, read in two parts after the rows held";
 }
 
 // The duplicate view is kept from one showing to the next, and a write makes it anew.
