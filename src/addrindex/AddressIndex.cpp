@@ -90,13 +90,17 @@ QStringView AddressIndex::folderSet(EntryNo e) const {
     const Entry& x = entries_[e];
     return {texts_.data() + x.text + x.nameLength + x.addressLength + x.readingLength, x.setLength};
 }
+std::uint32_t AddressIndex::foldLength(std::uint32_t fold) const {
+    return folds_[fold] | static_cast<std::uint32_t>(folds_[fold + 1]) << 16;
+}
+
 QStringView AddressIndex::folded(EntryNo e) const {
     const Entry& x = entries_[e];
-    return {folds_.data() + x.fold, x.foldLength};
+    return {folds_.data() + x.fold + 2, foldLength(x.fold)};
 }
 
 QStringView AddressIndex::foldedAddress(EntryNo e) const {
-    if (entries_[e].foldLength == 0) return address(e).trimmed();
+    if (entries_[e].fold == kOwnForms) return address(e).trimmed();
     const QStringView all = folded(e);
     const qsizetype from = all.indexOf(QChar(kFieldEnd)) + 1;
     const qsizetype to = all.indexOf(QChar(kFieldEnd), from);
@@ -127,23 +131,28 @@ void AddressIndex::formsAndKey(Entry& e, const char16_t* texts, ListOrder& colla
     const QStringView name(texts + e.text, e.nameLength);
     const QStringView address(name.end(), e.addressLength);
     const QStringView reading(address.end(), e.readingLength);
-    e.fold = arenaOffset(folds);
+    const std::uint32_t fold = arenaOffset(folds);
+    if (fold == kOwnForms) throw std::length_error("address index too large");
+    folds.resize(fold + 2);  // the length goes here
     appendSearchForm(name, folds);
     folds.push_back(kFieldEnd);
     appendSearchForm(address, folds);
     folds.push_back(kFieldEnd);
     appendSearchForm(reading, folds);
-    e.foldLength = arenaOffset(folds) - e.fold;
+    const std::uint32_t length = arenaOffset(folds) - fold - 2;
+    const auto forms = folds.begin() + fold + 2;
     // Most texts are their own search forms (lower-case addresses, readings in hiragana, names in
     // kanji): those keep none of their own and are searched in the texts.
     const size_t textLength = name.size() + address.size() + reading.size();
-    if (e.foldLength == textLength + 2 &&
-        std::equal(name.utf16(), name.utf16() + name.size(), folds.begin() + e.fold) &&
-        std::equal(address.utf16(), address.utf16() + address.size(), folds.begin() + e.fold + name.size() + 1) &&
-        std::equal(reading.utf16(), reading.utf16() + reading.size(),
-                   folds.begin() + e.fold + name.size() + address.size() + 2)) {
-        folds.resize(e.fold);
-        e.foldLength = 0;
+    if (length == textLength + 2 && std::equal(name.utf16(), name.utf16() + name.size(), forms) &&
+        std::equal(address.utf16(), address.utf16() + address.size(), forms + name.size() + 1) &&
+        std::equal(reading.utf16(), reading.utf16() + reading.size(), forms + name.size() + address.size() + 2)) {
+        folds.resize(fold);
+        e.fold = kOwnForms;
+    } else {
+        folds[fold] = static_cast<char16_t>(length & 0xFFFF);
+        folds[fold + 1] = static_cast<char16_t>(length >> 16);
+        e.fold = fold;
     }
     const size_t key = keys.size();
     collation.appendKey(reading, name, address, keys);
@@ -205,14 +214,18 @@ void AddressIndex::workOnPart(Part& part) const {
     for (size_t row = 0; row < part.entries.size(); ++row) {
         Entry& e = part.entries[row];
         e.text = static_cast<std::uint32_t>(out - part.texts.get());
-        std::uint32_t* lengths[] = {&e.nameLength, &e.addressLength, &e.readingLength, &e.setLength};
+        std::uint32_t lengths[4];
         for (size_t f = 0; f < 4; ++f) {
             const std::uint32_t bytes = part.utf8Sizes[row * 4 + f];
             char16_t* end = store::decodeText(QByteArrayView(in, bytes), out);
-            *lengths[f] = static_cast<std::uint32_t>(end - out);
+            lengths[f] = static_cast<std::uint32_t>(end - out);
             out = end;
             in += bytes;
         }
+        e.nameLength = lengths[0];
+        e.addressLength = lengths[1];
+        e.readingLength = lengths[2];
+        e.setLength = lengths[3];
     }
     part.textUnits = static_cast<size_t>(out - part.texts.get());
     std::vector<char>().swap(part.utf8);
@@ -357,7 +370,7 @@ void AddressIndex::appendPart(Part& part, size_t number, Joined& joined) {
     Entry* to = entries_.data() + entryBase;
     for (Entry e : part.entries) {
         e.text += textBase;
-        e.fold += foldBase;
+        if (e.fold != kOwnForms) e.fold += foldBase;
         *to++ = e;
     }
     part.run.setFirst(entryBase);
@@ -573,8 +586,10 @@ void AddressIndex::compactIfWasteful() {
         const std::uint32_t textLength = old.nameLength + old.addressLength + old.readingLength + old.setLength;
         e.text = arenaOffset(texts);
         texts.insert(texts.end(), texts_.begin() + old.text, texts_.begin() + old.text + textLength);
-        e.fold = arenaOffset(folds);
-        folds.insert(folds.end(), folds_.begin() + old.fold, folds_.begin() + old.fold + old.foldLength);
+        if (old.fold != kOwnForms) {
+            e.fold = arenaOffset(folds);
+            folds.insert(folds.end(), folds_.begin() + old.fold, folds_.begin() + old.fold + 2 + foldLength(old.fold));
+        }
         renumbered[i] = static_cast<EntryNo>(entries.size());
         entries.push_back(e);
     }
@@ -641,7 +656,7 @@ std::vector<EntryNo> AddressIndex::matching(const QString& search, const std::ve
             return fields.contains(text) || (!kana.isEmpty() && fields.contains(kana));
         };
         // The search text never holds the separator, so the fields are searched apart or joined alike.
-        if (entries_[e].foldLength == 0) return holds(name(e)) || holds(address(e)) || holds(reading(e));
+        if (entries_[e].fold == kOwnForms) return holds(name(e)) || holds(address(e)) || holds(reading(e));
         return holds(folded(e));
     });
 }

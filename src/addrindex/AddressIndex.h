@@ -70,16 +70,20 @@ class AddressIndex {
 
   private:
     // Offsets and lengths count UTF-16 units of the arenas. An entry whose texts are their own
-    // search forms holds none (foldLength 0). Only the first bytes of the sort key are kept; the
-    // whole key is made again where two entries share them.
+    // search forms holds none (fold is kOwnForms); the others' forms follow their length in two
+    // units. Only the first bytes of the sort key are kept; the whole key is made again where two
+    // entries share them. A text is at most SQLite's largest value, a billion bytes, so 31 bits
+    // hold the length of a folder set and leave one for live: an entry takes 40 bytes.
+    static constexpr std::uint32_t kOwnForms = 0xFFFFFFFF;
     struct Entry {
         std::int64_t id = 0;
         std::uint64_t prefix = 0;
-        std::uint32_t text = 0, fold = 0;
-        std::uint32_t nameLength = 0, addressLength = 0, readingLength = 0, setLength = 0;
-        std::uint32_t foldLength = 0;
-        bool live = true;
+        std::uint32_t text = 0, fold = kOwnForms;
+        std::uint32_t nameLength = 0, addressLength = 0, readingLength = 0;
+        std::uint32_t setLength : 31 = 0;
+        std::uint32_t live : 1 = 1;
     };
+    static_assert(sizeof(Entry) == 40);
     // The whole sort keys of n entries, one after another, held while they are sorted.
     struct KeySet {
         std::vector<std::uint8_t> bytes;
@@ -127,6 +131,7 @@ class AddressIndex {
     template <class Keep>
     std::vector<EntryNo> listedWhere(const std::vector<std::int64_t>& leftOut, Keep keep) const;
     std::vector<EntryNo> findDuplicates() const;
+    std::uint32_t foldLength(std::uint32_t fold) const;
     QStringView folded(EntryNo e) const;
     QStringView foldedAddress(EntryNo e) const;
 
