@@ -270,7 +270,10 @@ void AddressIndex::rebuild() {
     static const bool fixedMapThreshold = mallopt(M_MMAP_THRESHOLD, 1 << 20) == 1;
     (void)fixedMapThreshold;
     Joined joined;
-    readInParts(std::nullopt, joined);
+    {
+        const store::Database::OnePass pass(db_);
+        readInParts(std::nullopt, joined);
+    }
     // Reading the whole file filled the connection's page cache, which no list needs since the
     // lists come from here: it goes back before the merge takes its memory.
     db_.shrinkMemory();
