@@ -299,7 +299,7 @@ void AddressIndex::readInParts(std::optional<std::int64_t> after, Joined& joined
             // While the workers are behind (a busy machine), the read waits rather than let the
             // parts pile up in memory.
             {
-                std::unique_lock lock(joined.mutex);
+                std::unique_lock lock(joined.heldMutex);
                 joined.room.wait(lock, [&] { return joined.held < threads + kPartsWaiting; });
                 ++joined.held;
             }
@@ -346,14 +346,17 @@ void AddressIndex::readInParts(std::optional<std::int64_t> after, Joined& joined
 // A finished part goes into the index at once, at the place its number gives it, so a worker
 // held back keeps no other part waiting.
 void AddressIndex::appendFinished(Joined& joined, Part& part, size_t number) {
-    std::lock_guard lock(joined.mutex);
-    try {
-        if (part.failure) std::rethrow_exception(part.failure);
-        appendPart(part, number, joined);
-    } catch (...) {
-        if (!joined.failure) joined.failure = std::current_exception();
+    {
+        std::lock_guard lock(joined.mutex);
+        try {
+            if (part.failure) std::rethrow_exception(part.failure);
+            appendPart(part, number, joined);
+        } catch (...) {
+            if (!joined.failure) joined.failure = std::current_exception();
+        }
     }
     part = Part();
+    std::lock_guard lock(joined.heldMutex);
     --joined.held;
     joined.room.notify_one();
 }

@@ -102,11 +102,14 @@ class AddressIndex {
     void workOnPart(Part& part) const;
     // The parts appended so far while the start-up reads.
     struct Joined {
-        std::mutex mutex;
-        std::condition_variable room;  // the read waits on it while many parts are held
-        size_t held = 0;               // parts handed on and not yet appended
-        size_t first = 0;              // the entry of the first row read
-        std::vector<PackedRun> runs;   // the sorted keys of each part, by the part's number
+        std::mutex mutex;  // taken to append a part
+        // The read waits on room while many parts are held. It has a lock of its own, as an append
+        // that moves the arenas takes a while and the read must not wait for it.
+        std::mutex heldMutex;
+        std::condition_variable room;
+        size_t held = 0;              // parts handed on and not yet appended
+        size_t first = 0;             // the entry of the first row read
+        std::vector<PackedRun> runs;  // the sorted keys of each part, by the part's number
         std::exception_ptr failure;
     };
     void readInParts(std::optional<std::int64_t> after, Joined& joined);
