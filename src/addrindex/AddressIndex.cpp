@@ -15,6 +15,7 @@
 #include "addrindex/Parallel.h"
 #include "addrindex/SearchForm.h"
 #include "book/Addresses.h"
+#include "book/Merging.h"
 #include "store/Database.h"
 #include "store/RowChanges.h"
 
@@ -191,6 +192,8 @@ constexpr size_t kRowsPerPart = 16384;
 // Parts read and not yet worked on, beyond one a worker: the read goes on while a few wait, not
 // while many do.
 constexpr size_t kPartsWaiting = 4;
+// The most rows the entries are given room for before the read (40 bytes each).
+constexpr std::int64_t kRowsReservedAtMost = std::int64_t{1} << 24;
 
 // The collator of a worker's thread, made once per thread (opening one costs more than a part).
 ListOrder& threadCollation() {
@@ -270,6 +273,12 @@ void AddressIndex::rebuild() {
     static const bool fixedMapThreshold = mallopt(M_MMAP_THRESHOLD, 1 << 20) == 1;
     (void)fixedMapThreshold;
     Joined joined;
+    // There are no more rows than the highest ID, so the entries get their room at once, and the
+    // texts once the first part shows how long a row's are: growing them late in the read would
+    // hold two copies of most of them. Room never written takes no memory.
+    joined.rowsExpected =
+        static_cast<size_t>(std::clamp<std::int64_t>(book::highestAddressId(db_), 0, kRowsReservedAtMost));
+    entries_.reserve(joined.rowsExpected);
     {
         const store::Database::OnePass pass(db_);
         readInParts(std::nullopt, joined);
@@ -281,7 +290,10 @@ void AddressIndex::rebuild() {
     order_.resize(entries_.size());
     mergePackedRuns(joined.runs, order_.data());
     built_ = true;
-    // The parts' arenas left free memory in the heaps, which goes back too.
+    // Room left by rows that were deleted goes back, and so does the free memory the parts'
+    // arenas left in the heaps.
+    if (entries_.capacity() > entries_.size() + entries_.size() / 4) entries_.shrink_to_fit();
+    if (texts_.capacity() > texts_.size() + texts_.size() / 4) texts_.shrink_to_fit();
     joined.runs = {};
     malloc_trim(0);
 }
@@ -368,6 +380,8 @@ void AddressIndex::appendPart(Part& part, size_t number, Joined& joined) {
                      joined.first + (number + 1) * kRowsPerPart})
         if (n > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("address index too large");
     const auto entryBase = static_cast<EntryNo>(joined.first + number * kRowsPerPart);
+    if (texts_.empty() && joined.rowsExpected > 0 && !part.entries.empty())
+        texts_.reserve(part.textUnits * joined.rowsExpected / part.entries.size() * 9 / 8);
     const auto textBase = static_cast<std::uint32_t>(texts_.size());
     const auto foldBase = static_cast<std::uint32_t>(folds_.size());
     texts_.insert(texts_.end(), part.texts.get(), part.texts.get() + part.textUnits);
