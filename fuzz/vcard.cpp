@@ -2,6 +2,7 @@
 // card read, written again as 4.0 and as 3.0, reads back as itself. Cards made directly from the
 // input text (fields between U+001F, cards between U+001E) read back as themselves too.
 #include "FuzzCheck.h"
+#include "text/Utf8.h"
 #include "vcard/Reader.h"
 #include "vcard/Writer.h"
 
@@ -10,7 +11,7 @@ namespace {
 // What the writer can carry: UTF-8 text (a lone surrogate has no UTF-8 form) without CR, which
 // vCard has no escape for; a line break is LF. E-mail addresses, numbers and folders are never empty.
 QString carried(const QString& text) {
-    QString out = QString::fromUtf8(text.toUtf8());
+    QString out = text::fromUtf8(text.toUtf8());
     out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     out.replace(u'\r', u'\n');
     return out;
@@ -25,7 +26,8 @@ QStringList carried(const QStringList& texts) {
 
 vcard::Card carried(const vcard::Card& card) {
     vcard::Card c = card;
-    for (QString* text : {&c.uid, &c.formattedName, &c.familyName, &c.givenName, &c.reading}) *text = carried(*text);
+    for (QString* text : {&c.uid, &c.formattedName, &c.familyName, &c.givenName, &c.reading, &c.organization, &c.note})
+        *text = carried(*text);
     c.emails = carried(c.emails);
     c.linkedEmails = carried(c.linkedEmails);
     c.folders = carried(c.folders);
@@ -62,6 +64,8 @@ vcard::Card cardOfFields(const QStringList& f) {
     c.folders = f.value(7).split(u'/');
     if (f.size() > 8) c.phones = {{static_cast<vcard::Phone::Kind>(f[8].size() % 3), f[8]}};
     if (f.size() > 9) c.addresses = {{f[9], f.value(10), f.value(11), f.value(12), f.value(13), f.value(14)}};
+    c.organization = f.value(15);
+    c.note = f.value(16);
     return c;
 }
 

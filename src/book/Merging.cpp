@@ -14,6 +14,12 @@ const QString kSelectUndoSnapshot =
     QStringLiteral("SELECT ID, 名前, アドレス, ふりがな, キー, 予備１ FROM 取消内容 WHERE 番号 = ? AND 順 = ?");
 const QString kSelectUndoSnapshots =
     QStringLiteral("SELECT ID, 名前, アドレス, ふりがな, キー, 予備１ FROM 取消内容 WHERE 番号 = ? ORDER BY 順");
+const QString kDropMovedEntries = QStringLiteral("DELETE FROM 取消内容 WHERE 番号 = ? AND 順 >= ?");
+const QString kKeepMovedEntries = QStringLiteral(
+    "INSERT INTO 取消内容 (番号, 順, ID) SELECT ?1, ?2 + クローン.ID, クローン.ID2 FROM クローン "
+    "WHERE ID2 IN (SELECT ID FROM 取消対象 WHERE 番号 = ?1)");
+const QString kSelectMovedEntries = QStringLiteral("SELECT 順, ID FROM 取消内容 WHERE 番号 = ? AND 順 >= ?");
+const QString kGiveEntryBack = QStringLiteral("UPDATE クローン SET ID2 = ? WHERE ID = ? AND ID2 = ?");
 const QString kMoveSelectionEntries =
     QStringLiteral("UPDATE クローン SET ID2 = ? WHERE ID2 IN (SELECT ID FROM 取消対象 WHERE 番号 = ?)");
 const QString kSelectHighestId = QStringLiteral("SELECT max(ID) FROM メール");
@@ -46,8 +52,15 @@ store::Rows undoSnapshots(store::Database& db, std::int64_t step) {
     return db.query(kSelectUndoSnapshots, {step});
 }
 
-void moveSelectionEntriesTo(store::Database& db, std::int64_t step, std::int64_t keepId) {
+void moveSelectionEntriesTo(store::Database& db, std::int64_t step, std::int64_t keepId, int firstOrder) {
+    db.execute(kDropMovedEntries, {step, firstOrder});
+    db.execute(kKeepMovedEntries, {step, firstOrder});
     db.execute(kMoveSelectionEntries, {keepId, step});
+}
+
+void giveSelectionEntriesBack(store::Database& db, std::int64_t step, std::int64_t keepId, int firstOrder) {
+    for (const store::Row& moved : db.query(kSelectMovedEntries, {step, firstOrder}))
+        db.execute(kGiveEntryBack, {moved[1], moved[0].toInt() - firstOrder, keepId});
 }
 
 std::int64_t highestAddressId(store::Database& db) {

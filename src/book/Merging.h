@@ -27,8 +27,13 @@ store::Row undoSnapshot(store::Database& db, std::int64_t step, int order);
 /// Every snapshot of the step, in their order.
 store::Rows undoSnapshots(store::Database& db, std::int64_t step);
 
-/// Every selection entry of the step's addresses names keepId instead.
-void moveSelectionEntriesTo(store::Database& db, std::int64_t step, std::int64_t keepId);
+/// Every selection entry of the step's addresses names keepId instead. Each entry it moves is kept
+/// with the step under the order number firstOrder + the entry's own ID, with the ID of the address
+/// it named, so giveSelectionEntriesBack can undo the move; what an earlier move kept is dropped.
+void moveSelectionEntriesTo(store::Database& db, std::int64_t step, std::int64_t keepId, int firstOrder);
+/// Each entry that moveSelectionEntriesTo moved and that still names keepId names its own address
+/// again.
+void giveSelectionEntriesBack(store::Database& db, std::int64_t step, std::int64_t keepId, int firstOrder);
 /// The highest ID an address has now; 0 without addresses. IDs are never reused, so the addresses
 /// above it afterwards are the ones added since.
 std::int64_t highestAddressId(store::Database& db);

@@ -39,16 +39,21 @@ const QString kDeleteTrashedBefore = QStringLiteral("DELETE FROM ゴミ箱 WHERE
 const QString kCountTrashed = QStringLiteral("SELECT count(*) FROM ゴミ箱");
 const QString kSelectTrashDays = QStringLiteral("SELECT 値 FROM パラメータ WHERE コード = 'ゴミ箱日数'");
 
+// 削除日時 as the trash keeps it.
+QString stampOf(const QDateTime& when) {
+    return when.toUTC().toString(Qt::ISODate);
+}
+
 }  // namespace
 
-void trashStepTargets(store::Database& db, std::int64_t step, const QString& when) {
-    db.execute(kTrashTargets, {when, step});
+void trashStepTargets(store::Database& db, std::int64_t step, const QDateTime& when) {
+    db.execute(kTrashTargets, {stampOf(when), step});
     db.execute(kDropTrashedSelection, {step});
     db.execute(kDeleteTrashedAddresses, {step});
 }
 
-void trashAddress(store::Database& db, std::int64_t id, const QString& when) {
-    db.execute(kTrashOne, {when, id});
+void trashAddress(store::Database& db, std::int64_t id, const QDateTime& when) {
+    db.execute(kTrashOne, {stampOf(when), id});
     removeSelectionEntriesOf(db, id);
     deleteAddress(db, id);
 }
@@ -90,8 +95,8 @@ int emptyTrash(store::Database& db) {
     return db.execute(kDeleteAllTrashed);
 }
 
-int deleteTrashedBefore(store::Database& db, const QString& when) {
-    return db.execute(kDeleteTrashedBefore, {when});
+int deleteTrashedBefore(store::Database& db, const QDateTime& when) {
+    return db.execute(kDeleteTrashedBefore, {stampOf(when)});
 }
 
 std::int64_t trashCount(store::Database& db) {

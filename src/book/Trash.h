@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -15,14 +16,14 @@ namespace book {
 
 // The trash (table ゴミ箱): addresses taken out of メール whole, under their own IDs, with their
 // folder set, their link to a detail record (予備１) and when they were trashed (削除日時, UTC,
-// ISO 8601). The moves take their addresses from the targets of an undo step (取消対象), so
-// thousands of them are a few statements.
+// ISO 8601, so the texts sort as the times do). The moves take their addresses from the targets of an undo step
+// (取消対象), so thousands of them are a few statements.
 
 /// Moves the step's addresses from メール to the trash, stamped with when, and drops their
 /// selection entries (a trashed address is copied nowhere).
-void trashStepTargets(store::Database& db, std::int64_t step, const QString& when);
+void trashStepTargets(store::Database& db, std::int64_t step, const QDateTime& when);
 /// Moves one address from メール to the trash, stamped with when, and drops its selection entries.
-void trashAddress(store::Database& db, std::int64_t id, const QString& when);
+void trashAddress(store::Database& db, std::int64_t id, const QDateTime& when);
 /// Moves the step's addresses from the trash back to メール, under the same IDs.
 void restoreStepTargets(store::Database& db, std::int64_t step);
 /// The folder sets of the step's addresses that are in メール, each once.
@@ -39,8 +40,8 @@ std::optional<QString> trashedName(store::Database& db, std::int64_t id);
 void deleteFromTrash(store::Database& db, std::int64_t id);
 /// Deletes every trashed address for good; returns how many.
 int emptyTrash(store::Database& db);
-/// Deletes for good what was trashed before the time (ISO 8601 UTC); returns how many.
-int deleteTrashedBefore(store::Database& db, const QString& when);
+/// Deletes for good what was trashed before the time; returns how many.
+int deleteTrashedBefore(store::Database& db, const QDateTime& when);
 /// Trashed addresses.
 std::int64_t trashCount(store::Database& db);
 

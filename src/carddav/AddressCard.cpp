@@ -103,6 +103,23 @@ bool isOwned(const vcard::Property& p, const KeptFromServer& kept) {
     return false;
 }
 
+// Whether a preferred e-mail line of the server's card stays beside ours: a card may call more
+// than one line preferred, and the address we write must still be the one the card prefers.
+bool keepsAnotherPreferred(const std::vector<QByteArray>& lines, int replaced) {
+    for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+        if (i == replaced) continue;
+        const vcard::Property p = vcard::parseProperty(lines[i], vcard::Charset::Utf8);
+        if (p.name == "EMAIL" && !p.has("X-PELLUND-LINKED") && isPreferred(p)) return true;
+    }
+    return false;
+}
+
+// Our own EMAIL line (the writer gives it no group and no parameter) marked as the preferred one.
+QByteArray preferred(const QByteArray& emailLine, vcard::Version version) {
+    const QByteArray mark = version == vcard::Version::V40 ? "EMAIL;PREF=1" : "EMAIL;TYPE=pref";
+    return mark + emailLine.mid(emailLine.indexOf(':'));
+}
+
 vcard::Version versionOf(const QByteArray& serverText) {
     for (const QByteArray& line : vcard::logicalLines(serverText)) {
         const vcard::Property p = vcard::parseProperty(line, vcard::Charset::Utf8);
@@ -228,6 +245,8 @@ QByteArray writeAddress(const AddressData& data, const QString& uid, const QByte
         kept.email = theirs->data.address == data.address;
         kept.folders = theirs->data.folderSet == data.folderSet;
     }
+    const std::vector<QByteArray> lines = vcard::logicalLines(serverText);
+    const int replaced = kept.email ? -1 : choicesOf(lines).email;
     // Our lines up to END:VCARD, less those the server's text says already, then the server's
     // lines that we do not write ourselves.
     QByteArray out;
@@ -236,10 +255,11 @@ QByteArray writeAddress(const AddressData& data, const QString& uid, const QByte
         if (p.name == "END") break;
         const bool keptName = p.name == "N" ? kept.n : kept.names && isNameLine(p);
         if (keptName || (kept.email && p.name == "EMAIL") || (kept.folders && p.name == "CATEGORIES")) continue;
-        vcard::appendFolded(out, line);
+        if (p.name == "EMAIL" && keepsAnotherPreferred(lines, replaced))
+            vcard::appendFolded(out, preferred(line, version));
+        else
+            vcard::appendFolded(out, line);
     }
-    const std::vector<QByteArray> lines = vcard::logicalLines(serverText);
-    const int replaced = kept.email ? -1 : choicesOf(lines).email;
     bool inCard = false;
     for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
         const vcard::Property p = vcard::parseProperty(lines[i], vcard::Charset::Utf8);

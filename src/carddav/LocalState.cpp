@@ -60,7 +60,7 @@ bool applyOne(store::Database& db, const LocalChange& c) {
                 listFolders(db, c.data.folderSet);
             } else {
                 // What the server deleted goes to the trash, from where the user can bring it back.
-                book::trashAddress(db, c.id, QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+                book::trashAddress(db, c.id, QDateTime::currentDateTimeUtc());
             }
             break;
         case Kind::Insert: {

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "session/DataFiles.h"
+#include "text/Utf8.h"
 
 namespace cli {
 namespace {
@@ -93,7 +94,7 @@ void FileReceiver::takeConnection() {
             if (!received->endsWith("\n\n") && *received != "\n") return;
             QStringList files;
             for (const QByteArray& line : received->split('\n'))
-                if (!line.isEmpty()) files << QString::fromUtf8(line);
+                if (!line.isEmpty()) files << text::fromUtf8(line);
             client->write(kTaken);
             client->flush();
             client->disconnectFromServer();

@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "session/PasswordDigest.h"
+#include "text/Utf8.h"
 
 namespace cli {
 namespace {
@@ -28,9 +29,9 @@ std::optional<QString> readLine(int fd) {
         line.append(c);
     }
     if (line.endsWith('\r')) line.chop(1);
-    QString text = QString::fromUtf8(line);
+    QString typed = text::fromUtf8(line);
     session::wipe(line);
-    return text;
+    return typed;
 }
 
 }  // namespace

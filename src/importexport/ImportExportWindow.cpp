@@ -45,6 +45,15 @@ ImportExportWindow::ImportExportWindow(QWidget* mainWindow, store::Database& db,
     controls::buildControls(this, *this, kControls);
     connect(importButton, &QPushButton::clicked, this, controls::guarded(this, &ImportExportWindow::startImport));
     connect(exportButton, &QPushButton::clicked, this, controls::guarded(this, &ImportExportWindow::exportAll));
+    connect(detailColumnsBox, &QCheckBox::toggled, this, &ImportExportWindow::followDetailColumns);
+}
+
+// The detail columns are read back by the header line, so while they are asked for the header box
+// stays ticked and cannot be unticked; without them it stands as the user left it.
+void ImportExportWindow::followDetailColumns(bool on) {
+    if (on) headerWanted_ = headerRowBox->isChecked();
+    headerRowBox->setChecked(on || headerWanted_);
+    headerRowBox->setEnabled(!on);
 }
 
 // While the mapping window is open this window is disabled, and a disabled window does not close,
@@ -77,12 +86,13 @@ void ImportExportWindow::exportAll() {
     path = transfer::withCsvExtension(path);
     const transfer::ExportEncoding chosen =
         filter == 1 ? transfer::ExportEncoding::Utf8WithBom : transfer::ExportEncoding::Cp932;
+    const transfer::CsvExportOptions options{headerRowBox->isChecked(), detailColumnsBox->isChecked()};
     writeExport(path, [&] {
-        const transfer::ExportEncoding encoding = chosen == transfer::ExportEncoding::Cp932
-                                                      ? askForUtf8IfNeeded(transfer::valuesCp932CannotHold(db_))
-                                                      : chosen;
-        return transfer::exportAddresses(db_, path, encoding,
-                                         {headerRowBox->isChecked(), detailColumnsBox->isChecked()});
+        const transfer::ExportEncoding encoding =
+            chosen == transfer::ExportEncoding::Cp932
+                ? askForUtf8IfNeeded(transfer::valuesCp932CannotHold(db_, options))
+                : chosen;
+        return transfer::exportAddresses(db_, path, encoding, options);
     });
 }
 

@@ -22,8 +22,8 @@ namespace importexport {
 struct ImportExportControls {
     QPushButton* importButton = nullptr;
     QPushButton* exportButton = nullptr;
-    /// For a CSV export: a header line, and the detail records' fields as further columns. Both
-    /// unticked, the file is written as it always was.
+    /// For a CSV export: a header line, and the detail records' fields as further columns (which
+    /// tick the header box and hold it). Both unticked, the file is written as it always was.
     QCheckBox* headerRowBox = nullptr;
     QCheckBox* detailColumnsBox = nullptr;
 };
@@ -48,6 +48,7 @@ class ImportExportWindow : public controls::ChildWindow, public ImportExportCont
     void startImport();
     /// "アドレスのエクスポート": writes every address to the file the user picks.
     void exportAll();
+    void followDetailColumns(bool on);
     transfer::ExportEncoding askForUtf8IfNeeded(int valuesWithoutCode);
     /// The export's vCard filters: writes every address as a card (in ImportExportWindowVCard.cpp).
     void exportVCardFile(const QString& path, int filter);
@@ -56,6 +57,8 @@ class ImportExportWindow : public controls::ChildWindow, public ImportExportCont
     store::Database& db_;
     mainwin::AddressListPanel& list_;
     QString importPath_;
+    /// The header box as the user left it before the detail columns were ticked.
+    bool headerWanted_ = false;
 };
 
 /// The file filters of the open dialog: both kinds of file, the one selected when it opens, then

@@ -36,42 +36,50 @@ TrashActions::TrashActions(QWidget* window, store::Database& db, AddressListPane
       foldersChanged_(std::move(foldersChanged)) {
     menu_ = new QMenu(window);
     menu_->setObjectName(QStringLiteral("trashMenu"));
-    trashAction_ = addAction(QStringLiteral("削除"), QKeySequence(Qt::Key_Delete), &TrashActions::deleteMarked);
+    const QKeySequence deleteKey(Qt::Key_Delete);
+    const QKeySequence deleteForGoodKey(Qt::SHIFT | Qt::Key_Delete);
+    const QKeySequence undoKey(Qt::CTRL | Qt::Key_Z);
+    const QKeySequence redoKey(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+    trashAction_ = addAction(QStringLiteral("削除"), deleteKey, &TrashActions::deleteMarked);
     restoreAction_ = addAction(QStringLiteral("元に戻す"), QKeySequence(), &TrashActions::restoreMarked);
-    deleteForGoodAction_ = addAction(QStringLiteral("完全に削除"), QKeySequence(Qt::SHIFT | Qt::Key_Delete),
-                                     &TrashActions::deleteMarkedForGood);
+    deleteForGoodAction_ =
+        addAction(QStringLiteral("完全に削除"), deleteForGoodKey, &TrashActions::deleteMarkedForGood);
     emptyAction_ = addAction(QStringLiteral("ゴミ箱を空にする"), QKeySequence(), &TrashActions::emptyTrash);
     menu_->addSeparator();
-    undoAction_ = addAction(kUndoNothing, QKeySequence(Qt::CTRL | Qt::Key_Z), &TrashActions::undo);
-    redoAction_ = addAction(kRedoNothing, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &TrashActions::redo);
-    // The list's keys work where the list has the focus, the undo keys anywhere in the window but
-    // in a text box, which keeps Ctrl+Z for its own text.
-    for (QAction* a : {trashAction_, restoreAction_, deleteForGoodAction_, emptyAction_}) {
-        a->setShortcutContext(Qt::WidgetShortcut);
-        list_.addressList->addAction(a);
-    }
-    for (QAction* a : {undoAction_, redoAction_}) {
-        a->setShortcutContext(Qt::WindowShortcut);
-        window->addAction(a);
-    }
+    undoAction_ = addAction(kUndoNothing, undoKey, &TrashActions::undo);
+    redoAction_ = addAction(kRedoNothing, redoKey, &TrashActions::redo);
+    // The menu's entries show their keys, but the keys themselves are actions of their own, which
+    // the menu neither hides nor turns off: each handler finds out itself whether it applies to the
+    // view and to the data file. The list's keys work where the list has the focus, the undo keys
+    // anywhere in the window but in a text box, which keeps Ctrl+Z for its own text.
+    addKey(deleteKey, list_.addressList, Qt::WidgetShortcut, &TrashActions::deleteMarked);
+    addKey(deleteForGoodKey, list_.addressList, Qt::WidgetShortcut, &TrashActions::deleteMarkedForGood);
+    addKey(undoKey, window, Qt::WindowShortcut, &TrashActions::undo);
+    addKey(redoKey, window, Qt::WindowShortcut, &TrashActions::redo);
     list_.addressList->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list_.addressList, &QWidget::customContextMenuRequested, this,
             controls::guarded(this, &TrashActions::showMenu));
-    // The entries' texts are read when the menu opens, so building the window reads nothing. Off
-    // in the menu, the undo keys are on again once it closes: a step may be made anywhere (the
-    // editor, a merge, an import), and undo and redo find out themselves whether there is one.
+    // The entries' texts are read when the menu opens, so building the window reads nothing.
     connect(menu_, &QMenu::aboutToShow, this, controls::guarded(this, &TrashActions::updateActions));
-    connect(menu_, &QMenu::aboutToHide, this, [this] {
-        for (QAction* a : {undoAction_, redoAction_}) a->setEnabled(!readOnly_);
-    });
 }
 
+// An entry of the menu alone: its key is shown beside it and acts only while the menu is open.
 QAction* TrashActions::addAction(const QString& text, const QKeySequence& key, void (TrashActions::*handler)()) {
     auto* action = new QAction(text, menu_);
     action->setShortcut(key);
+    action->setShortcutContext(Qt::WidgetShortcut);
     connect(action, &QAction::triggered, this, controls::guarded([this, handler] { (this->*handler)(); }));
     menu_->addAction(action);
     return action;
+}
+
+void TrashActions::addKey(const QKeySequence& key, QWidget* where, Qt::ShortcutContext context,
+                          void (TrashActions::*handler)()) {
+    auto* action = new QAction(where);
+    action->setShortcut(key);
+    action->setShortcutContext(context);
+    connect(action, &QAction::triggered, this, controls::guarded([this, handler] { (this->*handler)(); }));
+    where->addAction(action);
 }
 
 void TrashActions::updateActions() {

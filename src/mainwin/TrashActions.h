@@ -57,6 +57,8 @@ class TrashActions : public QObject {
     /// Runs a change that may bring addresses back, then the tree when their folders came back too.
     void bringingBack(const std::function<void()>& change);
     QAction* addAction(const QString& text, const QKeySequence& key, void (TrashActions::*handler)());
+    /// A key that runs handler where context says, whatever the menu shows.
+    void addKey(const QKeySequence& key, QWidget* where, Qt::ShortcutContext context, void (TrashActions::*handler)());
 
     QWidget* window_;
     store::Database& db_;

@@ -7,6 +7,7 @@
 
 #include "store/Error.h"
 #include "store/TextRules.h"
+#include "text/Utf8.h"
 
 namespace store {
 
@@ -33,16 +34,11 @@ struct ResetOnExit {
     }
 };
 
-// A column's text with every character it was stored with. QString::fromUtf8 would take a U+FEFF
-// at the start for a byte-order mark and drop it, so such a text goes through a decoder told to keep it.
+// A column's text with every character it was stored with, a U+FEFF at its start too.
 QString columnText(sqlite3_stmt* stmt, int i) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-    if (!text) return {};
-    const QByteArrayView bytes(text, sqlite3_column_bytes(stmt, i));
-    if (!bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(bytes);
-    QStringDecoder keepingMarks(QStringConverter::Utf8,
-                                QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-    return keepingMarks(bytes);
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+    if (!bytes) return {};
+    return text::fromUtf8(QByteArrayView(bytes, sqlite3_column_bytes(stmt, i)));
 }
 
 Value columnValue(sqlite3_stmt* stmt, int i) {

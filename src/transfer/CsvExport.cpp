@@ -16,53 +16,84 @@ namespace {
 // The encoded lines are handed to the file in pieces of about this size.
 constexpr qsizetype kFlushBytes = 1 << 20;
 
-// A line whose whole text has codes is written in one piece; otherwise each value is written on
-// its own, so the values that lost characters can be counted.
-int appendLine(Cp932Encoder& enc, const QString (&values)[4], const QString& line, QByteArray& out) {
-    if (enc.tryAppend(line, out)) {
-        out += "\r\n";
-        return 0;
+// The columns of book::recordsForCards in the order of the header's detail cells.
+constexpr int kDetailColumns[] = {9, 10, 1, 11, 4, 2, 3, 5, 6};
+
+// The parts of a plain line, each as the line holds it: the name, address and reading cells and the
+// folder cells, which stay one part so that a folder set that lost characters is counted once.
+QStringList plainParts(const QString& name, const QString& address, const QString& reading, const QString& folderSet) {
+    return {quoteCell(name), quoteCell(address), quoteCell(reading), exportFolderCells(folderSet)};
+}
+
+// A laid-out line's parts: one cell of folder paths, then the detail fields when asked.
+QStringList laidOutParts(const store::Row& row, const DetailLookup* details) {
+    QString folders = row[4].toText();
+    folders.chop(1);
+    QStringList cells{row[1].toText(), row[2].toText(), row[3].toText(),
+                      folders.isEmpty() ? QString() : folders.split(u'/').join(kValueSeparator)};
+    if (details) {
+        const store::Row* record = details->recordFor(row[0], row[5]);
+        for (int column : kDetailColumns)
+            cells.append(record ? store::fieldText((*record)[static_cast<size_t>(column)]) : QString());
     }
+    for (QString& cell : cells) cell = quoteCell(cell);
+    return cells;
+}
+
+// Every line an export writes (but the header), read from the data file before the file is opened;
+// the question about Shift_JIS and the export itself walk the same lines, so the count the user is
+// told is the count of values that lose characters.
+class ExportLines {
+  public:
+    ExportLines(store::Database& db, const CsvExportOptions& options) : laidOut_(options.laidOut()) {
+        rows_ = laidOut_ ? book::addressesForCards(db) : book::addressesForExport(db);
+        if (options.details) details_.emplace(db);
+    }
+
+    // Calls each with the parts of every line, in ID order.
+    template <class Each>
+    void forEach(Each each) const {
+        for (const store::Row& row : rows_)
+            each(laidOut_ ? laidOutParts(row, details_ ? &*details_ : nullptr)
+                          : plainParts(row[0].toText(), row[1].toText(), row[2].toText(), row[3].toText()));
+    }
+
+  private:
+    bool laidOut_;
+    store::Rows rows_;
+    std::optional<DetailLookup> details_;
+};
+
+// Appends one line and its CR LF. UTF-8 holds every character; in CP932 a line whose whole text has
+// codes is written in one piece, otherwise each part on its own, so the parts that lost characters
+// can be counted. Returns how many did.
+int appendLine(Cp932Encoder& enc, bool utf8, const QStringList& parts, QByteArray& out) {
+    const QString line = parts.join(u',');
     int replacedValues = 0;
-    for (int i = 0; i < 4; ++i) {
-        if (i > 0) out += ',';
-        if (enc.appendReplacing(values[i], out) > 0) ++replacedValues;
+    if (utf8) {
+        out += line.toUtf8();
+    } else if (!enc.tryAppend(line, out)) {
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            if (i > 0) out += ',';
+            if (enc.appendReplacing(parts[i], out) > 0) ++replacedValues;
+        }
     }
     out += "\r\n";
     return replacedValues;
 }
 
-// The four parts of an export line, each as the line holds it.
-struct LineValues {
-    QString parts[4];
-    QString line() const { return parts[0] + u',' + parts[1] + u',' + parts[2] + u',' + parts[3]; }
-};
-
-LineValues lineValues(const QString& name, const QString& address, const QString& reading, const QString& folderSet) {
-    return {{quoteCell(name), quoteCell(address), quoteCell(reading), exportFolderCells(folderSet)}};
-}
-
-// UTF-8 holds every character, so a line is written as it is.
-int appendUtf8Line(const QString& line, QByteArray& out) {
-    out += line.toUtf8();
-    out += "\r\n";
-    return 0;
-}
-
 }  // namespace
 
-int valuesCp932CannotHold(store::Database& db) {
+int valuesCp932CannotHold(store::Database& db, const CsvExportOptions& options) {
     Cp932Encoder enc;
     QByteArray scratch;
     int count = 0;
-    for (const store::Row& row : book::addressesForExport(db)) {
-        const QString values[4] = {row[0].toText(), row[1].toText(), row[2].toText(),
-                                   exportFolderCells(row[3].toText())};
-        for (const QString& value : values) {
+    ExportLines(db, options).forEach([&](const QStringList& parts) {
+        for (const QString& part : parts) {
             scratch.clear();
-            if (!enc.tryAppend(value, scratch)) ++count;
+            if (!enc.tryAppend(part, scratch)) ++count;
         }
-    }
+    });
     return count;
 }
 
@@ -74,7 +105,7 @@ QString exportFolderCells(const QString& folderSet) {
 }
 
 QString exportLine(const QString& name, const QString& address, const QString& reading, const QString& folderSet) {
-    return lineValues(name, address, reading, folderSet).line();
+    return plainParts(name, address, reading, folderSet).join(u',');
 }
 
 ExportResult writeExportFile(const QString& path, const ExportFill& fill) {
@@ -113,73 +144,19 @@ QString exportHeader(const CsvExportOptions& options) {
     return cells.join(u',');
 }
 
-namespace {
-
-// The columns of book::recordsForCards in the order of the header's detail cells.
-constexpr int kDetailColumns[] = {9, 10, 1, 11, 4, 2, 3, 5, 6};
-
-// A laid-out line: the folder paths in one cell, the detail fields after them.
-QStringList laidOutCells(const store::Row& row, const DetailLookup* details) {
-    QString folders = row[4].toText();
-    folders.chop(1);
-    QStringList cells{row[1].toText(), row[2].toText(), row[3].toText(),
-                      folders.isEmpty() ? QString() : folders.split(u'/').join(kValueSeparator)};
-    if (!details) return cells;
-    const store::Row* record = details->recordFor(row[0], row[5]);
-    for (int column : kDetailColumns)
-        cells.append(record ? store::fieldText((*record)[static_cast<size_t>(column)]) : QString());
-    return cells;
-}
-
-// Each cell is written as one value, so a value that lost characters in CP932 is counted once.
-int appendCells(Cp932Encoder& enc, bool utf8, const QStringList& cells, QByteArray& out) {
-    const QString line = joinCells(cells);
-    if (utf8) return appendUtf8Line(line, out);
-    if (enc.tryAppend(line, out)) {
-        out += "\r\n";
-        return 0;
-    }
-    int replacedValues = 0;
-    for (qsizetype i = 0; i < cells.size(); ++i) {
-        if (i > 0) out += ',';
-        if (enc.appendReplacing(quoteCell(cells[i]), out) > 0) ++replacedValues;
-    }
-    out += "\r\n";
-    return replacedValues;
-}
-
-}  // namespace
-
 ExportResult exportAddresses(store::Database& db, const QString& path, ExportEncoding encoding,
                              const CsvExportOptions& options) {
     Cp932Encoder enc;
     const bool utf8 = encoding == ExportEncoding::Utf8WithBom;
+    const ExportLines lines(db, options);
     int replacedValues = 0;
-    ExportResult result;
-    if (options.laidOut()) {
-        const store::Rows rows = book::addressesForCards(db);
-        const std::optional<DetailLookup> details =
-            options.details ? std::optional<DetailLookup>(std::in_place, db) : std::nullopt;
-        result = writeExportFile(path, [&](QByteArray& buffer, const std::function<void()>& lineDone) {
-            if (utf8) buffer += "\xEF\xBB\xBF";
-            if (options.header) appendCells(enc, utf8, exportHeader(options).split(u','), buffer);
-            for (const store::Row& row : rows) {
-                replacedValues += appendCells(enc, utf8, laidOutCells(row, details ? &*details : nullptr), buffer);
-                lineDone();
-            }
-        });
-        result.replacedValues = replacedValues;
-        return result;
-    }
-    const store::Rows rows = book::addressesForExport(db);
-    result = writeExportFile(path, [&](QByteArray& buffer, const std::function<void()>& lineDone) {
+    ExportResult result = writeExportFile(path, [&](QByteArray& buffer, const std::function<void()>& lineDone) {
         if (utf8) buffer += "\xEF\xBB\xBF";
-        for (const store::Row& row : rows) {
-            const LineValues values = lineValues(row[0].toText(), row[1].toText(), row[2].toText(), row[3].toText());
-            replacedValues +=
-                utf8 ? appendUtf8Line(values.line(), buffer) : appendLine(enc, values.parts, values.line(), buffer);
+        if (options.laidOut()) appendLine(enc, utf8, exportHeader(options).split(u','), buffer);
+        lines.forEach([&](const QStringList& parts) {
+            replacedValues += appendLine(enc, utf8, parts, buffer);
             lineDone();
-        }
+        });
     });
     result.replacedValues = replacedValues;
     return result;

@@ -19,8 +19,8 @@ struct ExportResult {
     bool written = false;
     QString error;
     int lines = 0;
-    /// Values (a name, an address, a reading or a folder set) in which at least one character has
-    /// no code in CP932 and was written as "?".
+    /// Values (a name, an address, a reading, a folder set or a detail field) in which at least one
+    /// character has no code in CP932 and was written as "?".
     int replacedValues = 0;
 };
 
@@ -40,10 +40,6 @@ QString exportFolderCells(const QString& folderSet);
 /// holds a comma, a quote, CR or LF is quoted, so the import reads back every value as it was stored.
 QString exportLine(const QString& name, const QString& address, const QString& reading, const QString& folderSet);
 
-/// How many values the export would write with "?" in CP932 (see ExportResult::replacedValues).
-/// Database failures throw store::Error.
-int valuesCp932CannotHold(store::Database& db);
-
 /// What the export writes beyond its plain lines.
 struct CsvExportOptions {
     /// A header line naming the columns.
@@ -51,9 +47,16 @@ struct CsvExportOptions {
     /// The detail record's nine fields after the folders.
     bool details = false;
     /// Either of them: the folders then stand in one cell, joined by " ::: ", so the columns after
-    /// them line up; the import reads the file back by its header.
+    /// them line up, and the header line is written, so the import reads the file back by it. The
+    /// detail fields never go without it: a reader would take the thirteen cells for a plain line
+    /// whose folder cells run on into them.
     bool laidOut() const { return header || details; }
 };
+
+/// How many values an export with these options would write with "?" in CP932 (see
+/// ExportResult::replacedValues): every value it writes is counted, the detail fields too.
+/// Database failures throw store::Error.
+int valuesCp932CannotHold(store::Database& db, const CsvExportOptions& options = {});
 
 /// The header line of a laid-out export (without its line end): 名前, アドレス, ふりがな, グループ,
 /// and with details 姓, 名, 携帯電話, 備考, 郵便番号, ＴＥＬ, ＦＡＸ, 住所１, 住所２.
@@ -61,7 +64,7 @@ QString exportHeader(const CsvExportOptions& options);
 
 /// Writes every address to path (taken as it is) in the encoding given, with CR LF line ends and
 /// no header, one exportLine per address; a UTF-8 file begins with a byte-order mark. With options
-/// laid out, the header line comes first when asked and each line holds the name, address, reading,
+/// laid out, the header line comes first and each line holds the name, address, reading,
 /// one cell of folders and, when asked, the detail fields of the address's record.
 /// The file is written under a temporary name and renamed over path only when it is complete, so a
 /// failed export leaves an existing file as it was. Database failures throw store::Error.

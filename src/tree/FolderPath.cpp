@@ -15,6 +15,18 @@ QStringList folderSetPaths(const QString& folderSet) {
     return paths;
 }
 
+QStringList namedFolderPaths(const QString& folderSet) {
+    QStringList paths = folderSetPaths(folderSet);
+    paths.removeIf([](const QString& path) { return path.trimmed().isEmpty(); });
+    return paths;
+}
+
+QString folderSetOf(const QStringList& paths) {
+    QString set;
+    for (const QString& path : paths) set += path + u'/';
+    return set;
+}
+
 bool inFolderSet(const QString& folderSet, const QString& path) {
     return folderSet.startsWith(path + u'/') || folderSet.contains(u'/' + path + u'/');
 }

@@ -13,6 +13,11 @@ QStringList splitFolderPath(const QString& path);
 
 /// The paths of a folder set in their order. A last path without its closing "/" still counts.
 QStringList folderSetPaths(const QString& folderSet);
+/// The paths of a folder set that name a folder, in their order: an empty or blank path, which
+/// only a damaged set holds, is left out.
+QStringList namedFolderPaths(const QString& folderSet);
+/// The folder set of these paths, each followed by "/"; the empty text for none.
+QString folderSetOf(const QStringList& paths);
 
 /// Whether an address with this folder set belongs to the folder path: the set begins with
 /// path + "/" or contains "/" + path + "/". The comparison is exact.

@@ -10,6 +10,7 @@
 #include "book/UndoLog.h"
 #include "store/Database.h"
 #include "store/Transaction.h"
+#include "tree/FolderPath.h"
 
 namespace undo {
 namespace {
@@ -34,8 +35,6 @@ QString whatOf(const book::UndoStep& s, std::int64_t count) {
     return subject + QStringLiteral("の削除");
 }
 
-// Where the step's addresses stand once it is done: in the trash after a move there, in the
-// address table after a restore. The selection's entries only need their addresses to exist.
 // A merged address must still hold what the merge (or its undo) wrote: an edit since stands.
 bool keptAddressIs(store::Database& db, std::int64_t step, int order) {
     const store::Row expected = book::undoSnapshot(db, step, order);
@@ -76,36 +75,6 @@ void writeFolders(store::Database& db, std::int64_t step, bool after) {
     for (const QString& path : side.folders) book::addFolderRow(db, path);
 }
 
-bool inPlaceAfterStep(store::Database& db, const book::UndoStep& s) {
-    if (s.kind == kFolderStep) return foldersStandAs(db, s.number, true);
-    const std::int64_t count = book::undoTargetCount(db, s.number);
-    if (s.kind == kMergeStep)
-        return book::stepTargetsInTrash(db, s.number) == count && keptAddressIs(db, s.number, kAfterMerge);
-    if (s.kind == kTrashStep) return book::stepTargetsInTrash(db, s.number) == count;
-    if (s.kind == kRestoreStep || s.kind == kImportStep) return book::stepTargetsInAddresses(db, s.number) == count;
-    // Entries go back into the selection only while their addresses exist and none is selected
-    // again, so no address would stand there twice.
-    return book::stepTargetsInAddresses(db, s.number) == count && book::undoTargetsSelected(db, s.number) == 0;
-}
-
-bool inPlaceBeforeStep(store::Database& db, const book::UndoStep& s) {
-    if (s.kind == kFolderStep) return foldersStandAs(db, s.number, false);
-    const std::int64_t count = book::undoTargetCount(db, s.number);
-    if (s.kind == kMergeStep)
-        return book::stepTargetsInAddresses(db, s.number) == count && keptAddressIs(db, s.number, kBeforeMerge);
-    if (s.kind == kTrashStep) return book::stepTargetsInAddresses(db, s.number) == count;
-    if (s.kind == kRestoreStep || s.kind == kImportStep) return book::stepTargetsInTrash(db, s.number) == count;
-    return true;
-}
-
-bool canUndo(store::Database& db, const book::UndoStep& s) {
-    return s.undone ? inPlaceBeforeStep(db, s) : inPlaceAfterStep(db, s);
-}
-
-QString isoUtc(const QDateTime& t) {
-    return t.toUTC().toString(Qt::ISODate);
-}
-
 // The pairing a merge took over goes back to its address, or comes over again.
 void movePairing(store::Database& db, std::int64_t step, bool back) {
     const store::Row moved = book::undoSnapshot(db, step, kMovedPairing);
@@ -117,45 +86,92 @@ void movePairing(store::Database& db, std::int64_t step, bool back) {
     if (book::hasSyncPairing(db, from) && !book::hasSyncPairing(db, to)) book::moveSyncPairing(db, from, to);
 }
 
-void takeBackMerge(store::Database& db, std::int64_t step) {
-    book::writeAddressSnapshot(db, book::undoSnapshot(db, step, kBeforeMerge));
+void takeBackMerge(store::Database& db, std::int64_t step, const QDateTime&) {
+    const store::Row before = book::undoSnapshot(db, step, kBeforeMerge);
+    book::writeAddressSnapshot(db, before);
     movePairing(db, step, true);
     book::restoreStepTargets(db, step);
+    book::giveSelectionEntriesBack(db, step, before[0].toInt(), kMovedEntries);
     relistFolders(db, step);
 }
 
 void mergeAgain(store::Database& db, std::int64_t step, const QDateTime& now) {
     const store::Row after = book::undoSnapshot(db, step, kAfterMerge);
     book::writeAddressSnapshot(db, after);
-    book::moveSelectionEntriesTo(db, step, after[0].toInt());
+    book::moveSelectionEntriesTo(db, step, after[0].toInt(), kMovedEntries);
     movePairing(db, step, false);
-    book::trashStepTargets(db, step, isoUtc(now));
+    book::trashStepTargets(db, step, now);
 }
 
-void takeBack(store::Database& db, const book::UndoStep& s, const QDateTime& now) {
-    if (s.kind == kMergeStep) return takeBackMerge(db, s.number);
-    if (s.kind == kFolderStep) return writeFolders(db, s.number, false);
-    if (s.kind == kTrashStep) {
-        book::restoreStepTargets(db, s.number);
-        relistFolders(db, s.number);
-    } else if (s.kind == kRestoreStep || s.kind == kImportStep) {
-        book::trashStepTargets(db, s.number, isoUtc(now));
-    } else {
-        book::addToSelection(db, book::undoEntries(db, s.number));
-    }
+// One side of a step: where its addresses (or the folders) stand when the step is done, or when
+// it is taken back, and how they are brought there from the other side.
+struct Side {
+    bool (*stands)(store::Database& db, std::int64_t step);
+    void (*reach)(store::Database& db, std::int64_t step, const QDateTime& now);
+};
+
+bool allTargetsInTrash(store::Database& db, std::int64_t step) {
+    return book::stepTargetsInTrash(db, step) == book::undoTargetCount(db, step);
 }
 
-void doAgain(store::Database& db, const book::UndoStep& s, const QDateTime& now) {
-    if (s.kind == kMergeStep) return mergeAgain(db, s.number, now);
-    if (s.kind == kFolderStep) return writeFolders(db, s.number, true);
-    if (s.kind == kTrashStep) {
-        book::trashStepTargets(db, s.number, isoUtc(now));
-    } else if (s.kind == kRestoreStep || s.kind == kImportStep) {
-        book::restoreStepTargets(db, s.number);
-        relistFolders(db, s.number);
-    } else {
-        book::removeFromSelection(db, book::undoTargets(db, s.number));
-    }
+bool allTargetsInAddresses(store::Database& db, std::int64_t step) {
+    return book::stepTargetsInAddresses(db, step) == book::undoTargetCount(db, step);
+}
+
+const Side kInTrash{allTargetsInTrash, [](store::Database& db, std::int64_t step, const QDateTime& now) {
+                        book::trashStepTargets(db, step, now);
+                    }};
+const Side kInAddresses{allTargetsInAddresses, [](store::Database& db, std::int64_t step, const QDateTime&) {
+                            book::restoreStepTargets(db, step);
+                            relistFolders(db, step);
+                        }};
+const Side kMerged{[](store::Database& db, std::int64_t step) {
+                       return allTargetsInTrash(db, step) && keptAddressIs(db, step, kAfterMerge);
+                   },
+                   mergeAgain};
+const Side kUnmerged{[](store::Database& db, std::int64_t step) {
+                         return allTargetsInAddresses(db, step) && keptAddressIs(db, step, kBeforeMerge);
+                     },
+                     takeBackMerge};
+const Side kFoldersAfter{
+    [](store::Database& db, std::int64_t step) { return foldersStandAs(db, step, true); },
+    [](store::Database& db, std::int64_t step, const QDateTime&) { writeFolders(db, step, true); }};
+const Side kFoldersBefore{
+    [](store::Database& db, std::int64_t step) { return foldersStandAs(db, step, false); },
+    [](store::Database& db, std::int64_t step, const QDateTime&) { writeFolders(db, step, false); }};
+// Entries go back into the selection only while their addresses exist and none is selected
+// again, so no address would stand there twice.
+const Side kSelectionEmptied{[](store::Database& db, std::int64_t step) {
+                                 return allTargetsInAddresses(db, step) && book::undoTargetsSelected(db, step) == 0;
+                             },
+                             [](store::Database& db, std::int64_t step, const QDateTime&) {
+                                 book::removeFromSelection(db, book::undoTargets(db, step));
+                             }};
+const Side kSelectionFilled{[](store::Database&, std::int64_t) { return true; },
+                            [](store::Database& db, std::int64_t step, const QDateTime&) {
+                                book::addToSelection(db, book::undoEntries(db, step));
+                            }};
+
+// Each kind of step with its two sides: done, and taken back.
+struct KindSides {
+    const QString& kind;
+    const Side& done;
+    const Side& undone;
+};
+const KindSides kKinds[] = {
+    {kClearSelectionStep, kSelectionEmptied, kSelectionFilled},
+    {kTrashStep, kInTrash, kInAddresses},
+    {kRestoreStep, kInAddresses, kInTrash},
+    {kImportStep, kInAddresses, kInTrash},
+    {kMergeStep, kMerged, kUnmerged},
+    {kFolderStep, kFoldersAfter, kFoldersBefore},
+};
+
+// A kind the list does not know is taken for the first, the emptying of the selection.
+const KindSides& sidesOf(const QString& kind) {
+    for (const KindSides& k : kKinds)
+        if (k.kind == kind) return k;
+    return kKinds[0];
 }
 
 std::optional<Step> stepFor(store::Database& db, const std::optional<book::UndoStep>& s) {
@@ -169,8 +185,7 @@ std::optional<Step> stepFor(store::Database& db, const std::optional<book::UndoS
 void relistFolders(store::Database& db, std::int64_t step) {
     QSet<QString> paths;
     for (const QString& set : book::stepTargetFolderSets(db, step))
-        for (const QString& path : set.split(u'/', Qt::SkipEmptyParts))
-            if (!path.trimmed().isEmpty()) paths.insert(path);
+        for (const QString& path : tree::namedFolderPaths(set)) paths.insert(path);
     for (const QString& path : paths) book::listFolder(db, path);
 }
 
@@ -205,14 +220,14 @@ namespace {
 Outcome walk(store::Database& db, const std::optional<book::UndoStep>& s, const QDateTime& now) {
     if (!s) return Outcome::Nothing;
     store::Transaction tx(db);
+    const KindSides& sides = sidesOf(s->kind);
+    const Side& from = s->undone ? sides.undone : sides.done;
+    const Side& to = s->undone ? sides.done : sides.undone;
     Outcome outcome = Outcome::Cut;
-    if (!canUndo(db, *s)) {
+    if (!from.stands(db, s->number)) {
         book::dropUndoStep(db, s->number);
     } else {
-        if (s->undone)
-            doAgain(db, *s, now);
-        else
-            takeBack(db, *s, now);
+        to.reach(db, s->number, now);
         book::setStepUndone(db, s->number, !s->undone);
         outcome = Outcome::Done;
     }

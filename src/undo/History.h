@@ -33,11 +33,13 @@ inline const QString kSetAfter = QStringLiteral("後");
 inline const QString kListBefore = QStringLiteral("一覧前");
 inline const QString kListAfter = QStringLiteral("一覧後");
 
-/// The rows a merge keeps with its step: the kept address before and after, and the address whose
-/// sync pairing it took over.
+/// The rows a merge keeps with its step: the kept address before and after, the address whose
+/// sync pairing it took over, and from kMovedEntries on the selection entries it moved to the kept
+/// address (see book::moveSelectionEntriesTo).
 inline constexpr int kBeforeMerge = 0;
 inline constexpr int kAfterMerge = 1;
 inline constexpr int kMovedPairing = 2;
+inline constexpr int kMovedEntries = 3;
 
 /// How many steps the list keeps.
 inline constexpr int kKeptSteps = 20;

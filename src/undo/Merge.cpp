@@ -9,6 +9,7 @@
 #include "store/Blank.h"
 #include "store/Database.h"
 #include "store/Transaction.h"
+#include "tree/FolderPath.h"
 #include "undo/History.h"
 
 namespace undo {
@@ -35,12 +36,6 @@ int longest(const std::vector<MergeCandidate>& candidates, Field field) {
     return best;
 }
 
-QString folderSetOf(const QStringList& folders) {
-    QString set;
-    for (const QString& path : folders) set += path + u'/';
-    return set;
-}
-
 }  // namespace
 
 std::vector<MergeCandidate> readCandidates(store::Database& db, std::vector<std::int64_t> ids) {
@@ -55,8 +50,7 @@ std::vector<MergeCandidate> readCandidates(store::Database& db, std::vector<std:
         c.name = store::fieldText(row[1]);
         c.address = store::fieldText(row[2]);
         c.reading = store::fieldText(row[3]);
-        for (const QString& path : store::fieldText(row[4]).split(u'/', Qt::SkipEmptyParts))
-            if (!path.trimmed().isEmpty()) c.folders << path;
+        c.folders = tree::namedFolderPaths(store::fieldText(row[4]));
         readDetail(db, row[5].toText(), c);
         candidates.push_back(std::move(c));
     }
@@ -100,13 +94,13 @@ void mergeAddresses(store::Database& db, const std::vector<MergeCandidate>& cand
     after[1] = store::orBlank(at(choice.name).name);
     after[2] = store::orBlank(at(choice.address).address);
     after[3] = store::orBlank(at(choice.reading).reading);
-    after[4] = store::orBlank(folderSetOf(chosenFolders(candidates, choice)));
+    after[4] = store::orBlank(tree::folderSetOf(chosenFolders(candidates, choice)));
     // The chosen record is linked directly, which the editor prefers to a record naming the address.
     if (choice.detail) after[5] = at(*choice.detail).detailId;
     book::addUndoSnapshot(db, step, kBeforeMerge, before);
     book::addUndoSnapshot(db, step, kAfterMerge, after);
     book::writeAddressSnapshot(db, after);
-    book::moveSelectionEntriesTo(db, step, keepId);
+    book::moveSelectionEntriesTo(db, step, keepId, kMovedEntries);
     // The kept address takes over a card of the others when it has none, so the server's copy is
     // changed in place; the others' cards go from the server as deleted addresses do.
     if (!book::hasSyncPairing(db, keepId))
@@ -114,7 +108,7 @@ void mergeAddresses(store::Database& db, const std::vector<MergeCandidate>& cand
             book::moveSyncPairing(db, *paired, keepId);
             book::addUndoSnapshot(db, step, kMovedPairing, {*paired, {}, {}, {}, {}, {}});
         }
-    book::trashStepTargets(db, step, now.toUTC().toString(Qt::ISODate));
+    book::trashStepTargets(db, step, now);
     tx.commit();
 }
 

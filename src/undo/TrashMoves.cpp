@@ -11,10 +11,6 @@
 namespace undo {
 namespace {
 
-QString isoUtc(const QDateTime& t) {
-    return t.toUTC().toString(Qt::ISODate);
-}
-
 // The name a step of one address is shown by.
 QString nameOf(const store::Row& row) {
     return row.empty() ? QString() : store::fieldText(row[0]);
@@ -27,7 +23,7 @@ void moveToTrash(store::Database& db, const std::vector<std::int64_t>& ids, cons
     store::Transaction tx(db);
     const QString name = ids.size() == 1 ? nameOf(book::addressTexts(db, ids[0])) : QString();
     const std::int64_t step = beginStep(db, kTrashStep, ids, name);
-    book::trashStepTargets(db, step, isoUtc(now));
+    book::trashStepTargets(db, step, now);
     tx.commit();
 }
 
@@ -54,7 +50,7 @@ int emptyTrash(store::Database& db) {
 int deleteExpired(store::Database& db, const QDateTime& now) {
     const int days = book::trashDays(db).value_or(kDefaultTrashDays);
     if (days <= 0) return 0;
-    return book::deleteTrashedBefore(db, isoUtc(now.addDays(-days)));
+    return book::deleteTrashedBefore(db, now.addDays(-days));
 }
 
 }  // namespace undo

@@ -3,6 +3,8 @@
 #include <QStringDecoder>
 #include <optional>
 
+#include "text/Utf8.h"
+
 namespace vcard {
 namespace {
 
@@ -26,7 +28,7 @@ int hexDigit(char c) {
 }
 
 QString decodeIn(QByteArrayView bytes, Charset charset) {
-    if (charset == Charset::Utf8) return QString::fromUtf8(bytes);
+    if (charset == Charset::Utf8) return text::fromUtf8(bytes);
     QStringDecoder cp932("CP932", QStringConverter::Flag::Stateless);
     return cp932.decode(bytes);
 }

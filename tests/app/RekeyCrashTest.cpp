@@ -159,7 +159,9 @@ TEST_P(RekeyKill, KilledAtAnyMomentTheFileHasTheOldOrTheNewPassword) {
     std::mt19937 rng(15);
     int killedMidway = 0;
     std::map<EndState, int> seen;
-    for (int i = 0; i < kKills; ++i) {
+    // A loaded machine makes some changes end before their kill, so the kills go on until enough
+    // of them landed midway, up to three times as many; each one's end state is checked all the same.
+    for (int i = 0; i < kKills || (killedMidway <= kKills / 2 && i < 3 * kKills); ++i) {
         reset();
         // Up to a little past the whole change, so its last steps are hit as well.
         const qint64 delay = static_cast<qint64>(rng() % static_cast<unsigned>(fullUs + fullUs / 10));

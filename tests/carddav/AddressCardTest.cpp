@@ -103,6 +103,26 @@ TEST(AddressCard, WrittenOverTheServersCardUnchangedFieldsKeepTheirLines) {
     EXPECT_EQ(moved, back->data);
 }
 
+// A card that calls two e-mail lines preferred: the address written over it is the one it
+// prefers afterwards, in 4.0 and in 3.0, and the other line stays.
+TEST(AddressCard, AnAddressWrittenOverACardWithTwoPreferredLinesIsTheOneReadBack) {
+    const QByteArray cards[] = {
+        "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:A\r\nEMAIL;PREF=1:one@example.jp\r\nEMAIL;PREF=1:two@example.jp\r\n"
+        "END:VCARD\r\n",
+        card("FN:A\r\nitem1.EMAIL;TYPE=INTERNET,pref:one@example.jp\r\nitem2.EMAIL;TYPE=pref:two@example.jp\r\n")};
+    for (const QByteArray& server : cards) {
+        const auto theirs = readAddress(server);
+        ASSERT_TRUE(theirs);
+        AddressData moved = theirs->data;
+        moved.address = QStringLiteral("new@example.jp");
+        const QByteArray written = writeAddress(moved, QStringLiteral("u"), server);
+        EXPECT_TRUE(written.contains("two@example.jp")) << written.toStdString();
+        const auto back = readAddress(written);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(moved, back->data) << written.toStdString();
+    }
+}
+
 // What deleting the address leaves of a card: the rest when it holds more, nothing when not.
 TEST(AddressCard, DeletingTheAddressLeavesWhatElseTheCardHolds) {
     EXPECT_FALSE(carddav::withoutAddress(card("UID:u\r\nFN:A\r\nN:A;;;;\r\nEMAIL:a@example.jp\r\nCATEGORIES:x\r\n")));

@@ -178,7 +178,9 @@ void killRepeatedly(const TempDataDir& dir, const QStringList& args, int runs, u
     }
     std::mt19937 rng(seed);
     int killedMidway = 0, losses = 0;
-    for (int i = 0; i < runs; ++i) {
+    // A loaded machine makes some actions end before their kill, so the kills go on until enough
+    // of them landed midway, up to three times as many; each one's end state is checked all the same.
+    for (int i = 0; i < runs || (killedMidway <= runs / 3 && i < 3 * runs); ++i) {
         restore(dir, pristine);
         if (!runAndKill(args, static_cast<int>(rng() % static_cast<unsigned>(fullUs)))) ++killedMidway;
         auto db = dir.openDb();  // opening rolls back what a killed action left in its journal

@@ -94,6 +94,47 @@ TEST_F(CsvWindows, ExportTicksAddTheHeaderAndTheDetailColumns) {
                       "既存,old@x.jp,きそん,,,,,,,,,,\r\n伊藤 博,ito@x.jp,いとう,A ::: B,伊藤,博,090,,,,,,\r\n")));
 }
 
+// The detail columns are read back by the header line: while they are ticked the header box is
+// ticked and held, and unticking them gives it back as the user left it.
+TEST_F(CsvWindows, TheDetailColumnsBoxHoldsTheHeaderBox) {
+    importexport::ImportExportWindow* window = openImportExport();
+    ASSERT_TRUE(window);
+    for (const bool headerFirst : {false, true}) {
+        SCOPED_TRACE(headerFirst ? "header ticked first" : "header left unticked");
+        window->headerRowBox->setChecked(headerFirst);
+        QTest::mouseClick(window->detailColumnsBox, Qt::LeftButton);
+        EXPECT_TRUE(window->headerRowBox->isChecked());
+        EXPECT_FALSE(window->headerRowBox->isEnabled());
+        QTest::mouseClick(window->headerRowBox, Qt::LeftButton);
+        EXPECT_TRUE(window->headerRowBox->isChecked());
+        QTest::mouseClick(window->detailColumnsBox, Qt::LeftButton);
+        EXPECT_EQ(window->headerRowBox->isChecked(), headerFirst);
+        EXPECT_TRUE(window->headerRowBox->isEnabled());
+    }
+}
+
+// Only a detail field has no Shift_JIS code: the question comes all the same, and "Yes" writes the
+// file in UTF-8, header first.
+TEST_F(CsvWindows, AnExportWithDetailsAsksAboutTheDetailFieldsToo) {
+    const std::int64_t id = insertAddress(mainWindow->db(), u("伊藤"), u("ito@x.jp"), u("いとう"), u("A/"));
+    mainWindow->db().execute(u("INSERT INTO 名簿 (姓, 住所１, メール) VALUES ('伊藤', ?, ?)"),
+                             {u("𠮷野町"), QString::number(id)});
+    importexport::ImportExportWindow* window = openImportExport();
+    ASSERT_TRUE(window);
+    QTest::mouseClick(window->detailColumnsBox, Qt::LeftButton);
+    dialogs.queueFileName(dir.file(u("list")));
+    messages.queueAnswer(true);
+    QTest::mouseClick(window->exportButton, Qt::LeftButton);
+    ASSERT_EQ(messages.shown().size(), 2);
+    EXPECT_TRUE(messages.shown()[0].contains(u("1件"))) << messages.shown()[0].toStdString();
+    EXPECT_EQ(messages.shown()[1], kExported);
+    EXPECT_EQ(fileBytes(dir.file(u("list.csv"))),
+              "\xEF\xBB\xBF" +
+                  u("名前,アドレス,ふりがな,グループ,姓,名,携帯電話,備考,郵便番号,ＴＥＬ,ＦＡＸ,住所１,住所２\r\n"
+                    "既存,old@x.jp,きそん,,,,,,,,,,\r\n伊藤,ito@x.jp,いとう,A,伊藤,,,,,,,𠮷野町,\r\n")
+                      .toUtf8());
+}
+
 TEST_F(CsvWindows, ExportCancelledOrUnwritableKeepsTheWindowOpen) {
     importexport::ImportExportWindow* window = openImportExport();
     ASSERT_TRUE(window);

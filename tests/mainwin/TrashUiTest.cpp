@@ -50,12 +50,17 @@ class TrashUi : public ::testing::Test {
     QString count() const { return form->countLabel->text(); }
     void showTrash() { clickNode(form->folderTree, u("rrrr0")); }
     void showAll() { clickNode(form->folderTree, u("r0")); }
-    // The undo entry's text as the list's menu shows it, the menu then closed again.
+    // The undo entry's text as the list's menu shows it.
     QString undoText() {
         form->trash().updateActions();
-        const QString text = form->trash().undoAction()->text();
-        Q_EMIT form->trash().menu()->aboutToHide();
-        return text;
+        return form->trash().undoAction()->text();
+    }
+    // The list's menu opened on the list and closed again, as a right click and Escape do.
+    void openAndCloseMenu() {
+        QMenu* menu = form->trash().menu();
+        menu->popup(grid->mapToGlobal(QPoint(10, 10)));
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000));
+        menu->close();
     }
 
     TempDataDir dir;
@@ -171,6 +176,39 @@ TEST_F(TrashUi, CtrlZTakesBackAStepMadeInTheEditorAfterAnUndoLeftNothing) {
 }
 
 // A trashed row is no address: it moves into no selection and opens no editor.
+// The menu hides the entries its view does not offer; the keys still do in each view what they do
+// there, whichever view the menu was opened in last.
+TEST_F(TrashUi, TheDeleteKeysWorkAfterTheMenuWasOpenedInEitherView) {
+    grid->markRow(0);
+    messages.queueAnswer(true);
+    form->trash().deleteMarked();  // 青木 goes to the trash
+    const QString forGood = u("ゴミ箱のデータを1件完全に削除します。元に戻せません。よろしいですか。");
+    const QString toTrash = u("井上 <inoue@x.jp>\nデータを１件削除します。よろしいですか。");
+    const struct {
+        bool menuInTrash;
+        bool keyInTrash;
+        Qt::KeyboardModifiers modifiers;
+        QStringList asked;
+    } cases[] = {
+        {true, true, Qt::NoModifier, {forGood}},     {false, true, Qt::NoModifier, {forGood}},
+        {false, true, Qt::ShiftModifier, {forGood}}, {true, false, Qt::NoModifier, {toTrash}},
+        {true, false, Qt::ShiftModifier, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "menu in the trash " << c.menuInTrash << ", key in the trash "
+                                        << c.keyInTrash << ", shift " << (c.modifiers == Qt::ShiftModifier));
+        c.menuInTrash ? showTrash() : showAll();
+        openAndCloseMenu();
+        c.keyInTrash ? showTrash() : showAll();
+        grid->setFocus();
+        clickRow(grid, 1);
+        messages.clear();
+        messages.queueAnswer(false);
+        QTest::keyClick(grid, Qt::Key_Delete, c.modifiers);
+        EXPECT_EQ(messages.shown(), c.asked);
+    }
+}
+
 TEST_F(TrashUi, TrashedRowsGoToNoSelectionAndOpenNoEditor) {
     grid->markRow(0);
     messages.queueAnswer(true);

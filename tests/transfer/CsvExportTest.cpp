@@ -62,6 +62,29 @@ TEST_F(Export, CharactersOutsideCp932BecomeQuestionMarksAndTheValuesAreCounted) 
     EXPECT_EQ(fileBytes(out()), cp932(u("Jos?,j@x.jp,ほせ?,Caf?,Ok\r\n普通,f@x.jp,ふつう,\r\n")));
 }
 
+// The question before a Shift_JIS export counts every value the export writes, the detail fields
+// too, and the export replaces exactly those.
+TEST_F(Export, TheCountBeforeAnExportIsTheCountOfValuesItReplaces) {
+    const std::int64_t id = insertAddress(*db, u("José"), u("j@x.jp"), u("ほせ"), u("Café/Ok/"));
+    db->execute(u("INSERT INTO 名簿 (姓, 携帯電話, 住所１, 住所２, メール) VALUES ('ホセ', '090', ?, 'Ōita', ?)"),
+                {u("𠮷野町"), QString::number(id)});
+    insertAddress(*db, u("普通"), u("f@x.jp"), u("ふつう"), QString());
+    const struct {
+        transfer::CsvExportOptions options;
+        int values;
+    } cases[] = {{{false, false}, 2}, {{true, false}, 2}, {{false, true}, 4}, {{true, true}, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "header " << c.options.header << ", details " << c.options.details);
+        EXPECT_EQ(transfer::valuesCp932CannotHold(*db, c.options), c.values);
+        const transfer::ExportResult r =
+            transfer::exportAddresses(*db, out(), transfer::ExportEncoding::Cp932, c.options);
+        ASSERT_TRUE(r.written);
+        EXPECT_EQ(r.replacedValues, c.values);
+    }
+    EXPECT_TRUE(fileBytes(out()).contains(cp932(u("Jos?,j@x.jp,ほせ,Caf? ::: Ok,ホセ,,090,,,,,?野町,?ita\r\n"))))
+        << fileBytes(out()).toStdString();
+}
+
 TEST_F(Export, APathThatCannotBeWrittenLeavesNoFileAndSaysWhy) {
     insertAddress(*db, u("山田"), u("y@x.jp"));
     const transfer::ExportResult missingFolder = transfer::exportAddresses(*db, dir.file(u("no/such/folder/out.csv")));

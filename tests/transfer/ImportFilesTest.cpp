@@ -225,32 +225,36 @@ TEST_F(ImportFiles, AVCardRoundTripKeepsTheDetailRecord) {
     EXPECT_EQ(queryRows(*copy, QString::fromUtf8(kDetails)), details);
 }
 
-// A CSV export with its header and the detail columns reads back by its header alone: the same
-// addresses, folders and detail records.
-TEST_F(ImportFiles, ACsvExportWithHeaderAndDetailsReadsBackWhole) {
+// A CSV export with the detail columns reads back by its header alone: the same addresses, folders
+// and detail records. Asked for without the header, the detail columns bring it all the same.
+TEST_F(ImportFiles, ACsvExportWithDetailsReadsBackWhole) {
     const QByteArray kMark("\xEF\xBB\xBF");
     import(rowsOfFile("google_contacts.csv"));
     const QString path = dir.file(u("out.csv"));
-    const transfer::ExportResult written =
-        transfer::exportAddresses(*db, path, transfer::ExportEncoding::Utf8WithBom, {true, true});
-    ASSERT_TRUE(written.written);
-    EXPECT_EQ(written.lines, 4);
-    const QByteArray bytes = fileBytes(path);
-    EXPECT_TRUE(
-        bytes.startsWith(kMark + u("名前,アドレス,ふりがな,グループ,姓,名,携帯電話,備考,郵便番号,ＴＥＬ,ＦＡＸ,住所１,"
-                                   "住所２\r\n1&1 Sales,sales-rec@1and1.com, ,取引先,,,,1&1,,03-1111-2222,")
-                                     .toUtf8()))
-        << bytes.toStdString();
-    EXPECT_TRUE(bytes.contains(u("\r\n山田 太郎,taro@example.jp,やまだ たろう,友人 ::: テニス,山田,太郎,").toUtf8()));
+    for (const transfer::CsvExportOptions options : {transfer::CsvExportOptions{true, true}, {false, true}}) {
+        SCOPED_TRACE(options.header ? "with the header asked for" : "without the header asked for");
+        const transfer::ExportResult written =
+            transfer::exportAddresses(*db, path, transfer::ExportEncoding::Utf8WithBom, options);
+        ASSERT_TRUE(written.written);
+        EXPECT_EQ(written.lines, 4);
+        const QByteArray bytes = fileBytes(path);
+        EXPECT_TRUE(bytes.startsWith(
+            kMark + u("名前,アドレス,ふりがな,グループ,姓,名,携帯電話,備考,郵便番号,ＴＥＬ,ＦＡＸ,住所１,"
+                      "住所２\r\n1&1 Sales,sales-rec@1and1.com, ,取引先,,,,1&1,,03-1111-2222,")
+                        .toUtf8()))
+            << bytes.toStdString();
+        EXPECT_TRUE(
+            bytes.contains(u("\r\n山田 太郎,taro@example.jp,やまだ たろう,友人 ::: テニス,山田,太郎,").toUtf8()));
 
-    TempDataDir other;
-    auto copy = other.createDb();
-    const transfer::CsvFile file = transfer::csvFileOf(bytes);
-    const transfer::MappingGuess guess = transfer::guessMapping(file);
-    ASSERT_TRUE(guess.header);
-    transfer::importAddresses(*copy, cellsOf(file), 1, static_cast<int>(file.lines.size()) - 1, guess.mapping);
-    EXPECT_EQ(queryRows(*copy, QString::fromUtf8(kAddresses)), rows(kAddresses));
-    EXPECT_EQ(queryRows(*copy, QString::fromUtf8(kDetails)), rows(kDetails));
+        TempDataDir other;
+        auto copy = other.createDb();
+        const transfer::CsvFile file = transfer::csvFileOf(bytes);
+        const transfer::MappingGuess guess = transfer::guessMapping(file);
+        ASSERT_TRUE(guess.header);
+        transfer::importAddresses(*copy, cellsOf(file), 1, static_cast<int>(file.lines.size()) - 1, guess.mapping);
+        EXPECT_EQ(queryRows(*copy, QString::fromUtf8(kAddresses)), rows(kAddresses));
+        EXPECT_EQ(queryRows(*copy, QString::fromUtf8(kDetails)), rows(kDetails));
+    }
 
     // The header alone keeps the plain columns; neither box keeps the old layout.
     ASSERT_TRUE(transfer::exportAddresses(*db, path, transfer::ExportEncoding::Utf8WithBom, {true, false}).written);

@@ -104,12 +104,24 @@ TEST_F(Merge, UndoGivesEveryRowBackAndRedoMergesAgainAcrossAReopen) {
     db = dir.openDb();
     EXPECT_EQ(undo::undoText(*undo::nextUndo(*db)), u("『山田 太郎』の統合を元に戻す"));
     EXPECT_EQ(undo::undoLast(*db, kNow), undo::Outcome::Done);
-    // The selection entry that followed the kept address stays with it.
-    QStringList expected = before;
-    expected.replaceInStrings(u("選択|2|山田 太郎"), u("選択|1|山田 太郎"));
-    EXPECT_EQ(state(), expected);
+    // The selection entry and the card that followed the kept address are 2's again.
+    EXPECT_EQ(state(), before);
     EXPECT_EQ(undo::redoNext(*db, kNow), undo::Outcome::Done);
     EXPECT_EQ(state(), merged);
+    EXPECT_EQ(undo::undoLast(*db, kNow), undo::Outcome::Done);
+    EXPECT_EQ(state(), before);
+}
+
+// An entry the user took out of the selection after the merge stays out when the merge is taken
+// back; the kept address's own entry stays with it.
+TEST_F(Merge, UndoGivesBackOnlyTheMovedEntriesThatAreStillThere) {
+    book::addToSelection(*db, {{1, u("山田"), u("yamada@x.jp")}});
+    const std::vector<undo::MergeCandidate> c = undo::readCandidates(*db, {1, 2, 3});
+    undo::mergeAddresses(*db, c, undo::defaultChoice(c), kNow);
+    EXPECT_EQ(rows("SELECT ID2 FROM クローン ORDER BY ID"), (QStringList{u("1"), u("4"), u("1")}));
+    db->execute(u("DELETE FROM クローン WHERE 名前 = '山田 太郎'"));
+    EXPECT_EQ(undo::undoLast(*db, kNow), undo::Outcome::Done);
+    EXPECT_EQ(rows("SELECT ID2 || '|' || 名前 FROM クローン ORDER BY ID"), (QStringList{u("4|他人"), u("1|山田")}));
 }
 
 TEST_F(Merge, AnUndoIsRefusedWhenTheKeptAddressWasEditedSince) {

@@ -107,6 +107,7 @@ const LineCase kLineCases[] = {
     {"3.0 number that starts with tel: is text", "VERSION:3.0\r\nTEL;TYPE=WORK:tel:5\r\n", phones, u("1=tel:5")},
     {"colon inside a quoted parameter", "N;SORT-AS=\"a:b\":x\r\n", reading, u("a:b")},
     {"line without a colon is skipped", "garbage\r\nFN:ok\r\n", fn, u("ok")},
+    {"a value that starts with U+FEFF keeps it", "FN:\xEF\xBB\xBFok\r\n", fn, QChar(0xFEFF) + u("ok")},
 };
 // clang-format on
 
