@@ -290,10 +290,10 @@ void AddressIndex::rebuild() {
     order_.resize(entries_.size());
     mergePackedRuns(joined.runs, order_.data());
     built_ = true;
-    // Room left by rows that were deleted goes back, and so does the free memory the parts'
-    // arenas left in the heaps.
-    if (entries_.capacity() > entries_.size() + entries_.size() / 4) entries_.shrink_to_fit();
-    if (texts_.capacity() > texts_.size() + texts_.size() / 4) texts_.shrink_to_fit();
+    // Room the rows did not take is kept for the rows the next import adds (untouched, it takes
+    // no memory), unless the first part's texts made it far too large. The free memory the parts'
+    // arenas left in the heaps goes back.
+    if (texts_.capacity() > texts_.size() * 2) texts_.shrink_to_fit();
     joined.runs = {};
     malloc_trim(0);
 }
