@@ -279,13 +279,11 @@ void AddressIndex::rebuild() {
     joined.rowsExpected =
         static_cast<size_t>(std::clamp<std::int64_t>(book::highestAddressId(db_), 0, kRowsReservedAtMost));
     entries_.reserve(joined.rowsExpected);
+    joined.handBackCache = true;
     {
         const store::Database::OnePass pass(db_);
         readInParts(std::nullopt, joined);
     }
-    // Reading the whole file filled the connection's page cache, which no list needs since the
-    // lists come from here: it goes back before the merge takes its memory.
-    db_.shrinkMemory();
     // The entries are numbered in ID order, so equal keys stand by their IDs as the list wants.
     order_.resize(entries_.size());
     mergePackedRuns(joined.runs, order_.data());
@@ -350,6 +348,13 @@ void AddressIndex::readInParts(std::optional<std::int64_t> after, Joined& joined
             book::forEachAddressInIdOrder(db_, takeRow);
         }
         if (filling) handOn(filling, parts.size() - 1);
+        if (joined.handBackCache) {
+            // Reading the whole file filled the connection's page cache, which no list needs
+            // since the lists come from here: it goes back while the last parts are worked on,
+            // before they and the merge take their memory.
+            db_.shrinkMemory();
+            malloc_trim(0);
+        }
         workers.wait();
     }
     if (joined.failure) std::rethrow_exception(joined.failure);

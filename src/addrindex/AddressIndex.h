@@ -110,6 +110,7 @@ class AddressIndex {
         size_t held = 0;              // parts handed on and not yet appended
         size_t first = 0;             // the entry of the first row read
         size_t rowsExpected = 0;      // at most, for the arenas' room; 0 when not known
+        bool handBackCache = false;   // once the last row is read
         std::vector<PackedRun> runs;  // the sorted keys of each part, by the part's number
         std::exception_ptr failure;
     };
