@@ -189,6 +189,7 @@ namespace {
 // Rows a worker takes at a time: small enough that the workers start early, large enough that
 // joining the sorted parts stays a few passes.
 constexpr size_t kRowsPerPart = 16384;
+static_assert(kRowsPerPart <= PackedRun::kMostEntries);
 // Parts read and not yet worked on, beyond one a worker: the read goes on while a few wait, not
 // while many do.
 constexpr size_t kPartsWaiting = 4;

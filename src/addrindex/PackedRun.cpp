@@ -11,7 +11,7 @@ namespace addrindex {
 
 namespace {
 
-constexpr size_t kBlock = 16;
+constexpr size_t kBlock = 32;
 
 void putLength(std::vector<std::uint8_t>& out, std::uint32_t n) {
     while (n >= 0x80) {
@@ -53,6 +53,7 @@ bool packedLess(const std::uint8_t* a, std::uint32_t aLength, std::uint32_t ea, 
 }
 
 void PackedRun::append(const std::uint8_t* key, std::uint32_t length, std::uint32_t local) {
+    if (local >= kMostEntries || entries_.size() >= kMostEntries) throw std::length_error("too many keys in one run");
     std::uint32_t shared = 0;
     if (entries_.size() % kBlock == 0) {
         if (bytes_.size() > std::numeric_limits<std::uint32_t>::max())
@@ -66,7 +67,7 @@ void PackedRun::append(const std::uint8_t* key, std::uint32_t length, std::uint3
     putLength(bytes_, length - shared);
     bytes_.insert(bytes_.end(), key + shared, key + length);
     last_.assign(key, key + length);
-    entries_.push_back(local);
+    entries_.push_back(static_cast<std::uint16_t>(local));
 }
 
 void PackedRun::close() {

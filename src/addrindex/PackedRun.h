@@ -8,11 +8,13 @@ namespace addrindex {
 
 /// The sort keys of a run of entries in key order, each held as the bytes it does not share with
 /// the key before it. Neighbours in a sorted run share most of their reading and name, so a run
-/// takes a fraction of the whole keys' memory; every 16th key is held whole, so a place in the run
-/// is found without reading it from the start.
+/// takes a fraction of the whole keys' memory; every 32nd key is held whole, so a place in the run
+/// is found without reading it from the start. A run holds at most kMostEntries keys.
 class PackedRun {
   public:
-    /// Adds the key of entry `first + local` after the keys added so far, which it must not sort before.
+    static constexpr size_t kMostEntries = 65536;
+    /// Adds the key of entry `first + local` after the keys added so far, which it must not sort
+    /// before; local is below kMostEntries.
     void append(const std::uint8_t* key, std::uint32_t length, std::uint32_t local);
     /// Ends the filling: the run keeps no more than its keys.
     void close();
@@ -21,7 +23,7 @@ class PackedRun {
     size_t size() const { return entries_.size(); }
     /// The first place whose key does not sort before the key of the entry given (packedLess).
     size_t lowerBound(const std::uint8_t* key, std::uint32_t length, std::uint32_t entry) const;
-    size_t heapBytes() const { return bytes_.capacity() + (blocks_.capacity() + entries_.capacity()) * 4; }
+    size_t heapBytes() const { return bytes_.capacity() + blocks_.capacity() * 4 + entries_.capacity() * 2; }
 
     /// Reads the keys in order from a place on.
     class Reader {
@@ -48,8 +50,8 @@ class PackedRun {
 
   private:
     std::vector<std::uint8_t> bytes_;     // each key: shared length, rest length (both LEB128), rest
-    std::vector<std::uint32_t> blocks_;   // where every 16th key begins in bytes_
-    std::vector<std::uint32_t> entries_;  // the local entry number of each key
+    std::vector<std::uint32_t> blocks_;   // where every 32nd key begins in bytes_
+    std::vector<std::uint16_t> entries_;  // the local entry number of each key
     std::vector<std::uint8_t> last_;      // the key added last, while the run is filled
     std::uint32_t first_ = 0;
 };

@@ -35,7 +35,7 @@ Key someKey(std::mt19937& rng) {
 // the keys it was given.
 TEST(PackedRun, MergedRunsGiveTheOrderOfOneSort) {
     std::mt19937 rng(3);
-    const size_t lengths[] = {0, 70000, 1, 0, 12345, 300000, 2, 9999, 0, 40000};
+    const size_t lengths[] = {0, 65536, 1, 0, 12345, 60000, 2, 9999, 0, 40000};
     std::vector<addrindex::PackedRun> runs;
     std::vector<Keyed> all;
     std::uint32_t first = 0;
