@@ -211,7 +211,7 @@ std::uint64_t AddressIndex::keyPrefix(const std::uint8_t* key, std::uint32_t len
     return prefix;
 }
 
-void AddressIndex::workOnPart(Part& part) const {
+void AddressIndex::workOnPart(Part& part, bool sorted) const {
     part.texts.reset(new char16_t[part.utf8.size()]);
     char16_t* out = part.texts.get();
     const char* in = part.utf8.data();
@@ -241,6 +241,10 @@ void AddressIndex::workOnPart(Part& part) const {
     for (Entry& e : part.entries) {
         formsAndKey(e, part.texts.get(), collation, part.folds, part.keys.bytes);
         part.keys.close();
+    }
+    if (!sorted) {  // the rows go to their places one by one; only the first bytes of their keys are kept
+        part.keys = KeySet();
+        return;
     }
     part.order.resize(part.entries.size());
     for (size_t i = 0; i < part.entries.size(); ++i) part.order[i] = {part.entries[i].prefix, static_cast<EntryNo>(i)};
@@ -280,7 +284,7 @@ void AddressIndex::rebuild() {
     joined.rowsExpected =
         static_cast<size_t>(std::clamp<std::int64_t>(book::highestAddressId(db_), 0, kRowsReservedAtMost));
     entries_.reserve(joined.rowsExpected);
-    joined.handBackCache = true;
+    joined.wholeFile = true;
     {
         const store::Database::OnePass pass(db_);
         readInParts(std::nullopt, joined);
@@ -316,7 +320,7 @@ void AddressIndex::readInParts(std::optional<std::int64_t> after, Joined& joined
             }
             workers.post([this, part, number, &joined] {
                 try {
-                    workOnPart(*part);
+                    workOnPart(*part, joined.wholeFile);
                 } catch (...) {
                     part->failure = std::current_exception();
                 }
@@ -349,7 +353,7 @@ void AddressIndex::readInParts(std::optional<std::int64_t> after, Joined& joined
             book::forEachAddressInIdOrder(db_, takeRow);
         }
         if (filling) handOn(filling, parts.size() - 1);
-        if (joined.handBackCache) {
+        if (joined.wholeFile) {
             // Reading the whole file filled the connection's page cache, which no list needs
             // since the lists come from here: it goes back while the last parts are worked on,
             // before they and the merge take their memory.
@@ -399,6 +403,7 @@ void AddressIndex::appendPart(Part& part, size_t number, Joined& joined) {
         if (e.fold != kOwnForms) e.fold += foldBase;
         *to++ = e;
     }
+    if (!joined.wholeFile) return;
     part.run.setFirst(entryBase);
     if (joined.runs.size() <= number) joined.runs.resize(number + 1);
     joined.runs[number] = std::move(part.run);

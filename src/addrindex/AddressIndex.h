@@ -99,7 +99,7 @@ class AddressIndex {
         EntryNo e;
     };
     void rebuild();
-    void workOnPart(Part& part) const;
+    void workOnPart(Part& part, bool sorted) const;
     // The parts appended so far while the start-up reads.
     struct Joined {
         std::mutex mutex;  // taken to append a part
@@ -107,10 +107,12 @@ class AddressIndex {
         // that moves the arenas takes a while and the read must not wait for it.
         std::mutex heldMutex;
         std::condition_variable room;
-        size_t held = 0;              // parts handed on and not yet appended
-        size_t first = 0;             // the entry of the first row read
-        size_t rowsExpected = 0;      // at most, for the arenas' room; 0 when not known
-        bool handBackCache = false;   // once the last row is read
+        size_t held = 0;          // parts handed on and not yet appended
+        size_t first = 0;         // the entry of the first row read
+        size_t rowsExpected = 0;  // at most, for the arenas' room; 0 when not known
+        // The read is the whole file: each part is sorted and its keys packed for the merge, and
+        // the page cache goes back once the last row is read.
+        bool wholeFile = false;
         std::vector<PackedRun> runs;  // the sorted keys of each part, by the part's number
         std::exception_ptr failure;
     };
