@@ -39,6 +39,20 @@ double residentBytes() {
     return fields.size() > 1 ? fields[1].toDouble() * 4096 : 0;
 }
 
+// The most resident memory the process has held since the last resetPeakResident().
+double peakResidentBytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() * 1024;
+    return 0;
+}
+
+void resetPeakResident() {
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    if (clearRefs.open(QIODevice::WriteOnly)) clearRefs.write("5");
+}
+
 // From the program's start to the main window on screen with the whole list.
 void BM_StartupToMainWindow(benchmark::State& state) {
     const QString dir = bench::dataDirWithAddresses(static_cast<int>(state.range(0)));
@@ -58,8 +72,9 @@ void BM_StartupToMainWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_StartupToMainWindow)->Arg(100000)->Arg(1000000)->ArgName("addresses")->Unit(benchmark::kMillisecond);
 
-// The main window on n addresses against the main window on none, in resident memory; run alone
-// (--benchmark_filter=Memory), as the other figures leave memory behind in the process.
+// The main window on n addresses against the main window on none, in resident memory, and the
+// most the process held while the window started against what it holds once it is shown; run
+// alone (--benchmark_filter=Memory), as the other figures leave memory behind in the process.
 void BM_MemoryPerAddress(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const QString full = bench::dataDirWithAddresses(n);
@@ -72,11 +87,14 @@ void BM_MemoryPerAddress(benchmark::State& state) {
         empty.show();
         QCoreApplication::processEvents();
         const double before = residentBytes();
+        resetPeakResident();
         app::MainWindow form(full);
         form.load();
         form.show();
         QCoreApplication::processEvents();
-        state.counters["bytes_per_address"] = (residentBytes() - before) / n;
+        const double steady = residentBytes();
+        state.counters["bytes_per_address"] = (steady - before) / n;
+        state.counters["peak_over_steady"] = peakResidentBytes() / steady;
         state.PauseTiming();
         state.counters["index_heap_bytes_per_address"] = static_cast<double>(form.list().index().heapBytes()) / n;
         form.db().close();

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <exception>
 #include <limits>
-#include <map>
 #include <mutex>
 #include <stdexcept>
 #include <unordered_map>
@@ -16,6 +15,7 @@
 #include "addrindex/Parallel.h"
 #include "addrindex/SearchForm.h"
 #include "book/Addresses.h"
+#include "book/Merging.h"
 #include "store/Database.h"
 #include "store/RowChanges.h"
 
@@ -91,13 +91,17 @@ QStringView AddressIndex::folderSet(EntryNo e) const {
     const Entry& x = entries_[e];
     return {texts_.data() + x.text + x.nameLength + x.addressLength + x.readingLength, x.setLength};
 }
+std::uint32_t AddressIndex::foldLength(std::uint32_t fold) const {
+    return folds_[fold] | static_cast<std::uint32_t>(folds_[fold + 1]) << 16;
+}
+
 QStringView AddressIndex::folded(EntryNo e) const {
     const Entry& x = entries_[e];
-    return {folds_.data() + x.fold, x.foldLength};
+    return {folds_.data() + x.fold + 2, foldLength(x.fold)};
 }
 
 QStringView AddressIndex::foldedAddress(EntryNo e) const {
-    if (entries_[e].foldLength == 0) return address(e).trimmed();
+    if (entries_[e].fold == kOwnForms) return address(e).trimmed();
     const QStringView all = folded(e);
     const qsizetype from = all.indexOf(QChar(kFieldEnd)) + 1;
     const qsizetype to = all.indexOf(QChar(kFieldEnd), from);
@@ -128,23 +132,28 @@ void AddressIndex::formsAndKey(Entry& e, const char16_t* texts, ListOrder& colla
     const QStringView name(texts + e.text, e.nameLength);
     const QStringView address(name.end(), e.addressLength);
     const QStringView reading(address.end(), e.readingLength);
-    e.fold = arenaOffset(folds);
+    const std::uint32_t fold = arenaOffset(folds);
+    if (fold == kOwnForms) throw std::length_error("address index too large");
+    folds.resize(fold + 2);  // the length goes here
     appendSearchForm(name, folds);
     folds.push_back(kFieldEnd);
     appendSearchForm(address, folds);
     folds.push_back(kFieldEnd);
     appendSearchForm(reading, folds);
-    e.foldLength = arenaOffset(folds) - e.fold;
+    const std::uint32_t length = arenaOffset(folds) - fold - 2;
+    const auto forms = folds.begin() + fold + 2;
     // Most texts are their own search forms (lower-case addresses, readings in hiragana, names in
     // kanji): those keep none of their own and are searched in the texts.
     const size_t textLength = name.size() + address.size() + reading.size();
-    if (e.foldLength == textLength + 2 &&
-        std::equal(name.utf16(), name.utf16() + name.size(), folds.begin() + e.fold) &&
-        std::equal(address.utf16(), address.utf16() + address.size(), folds.begin() + e.fold + name.size() + 1) &&
-        std::equal(reading.utf16(), reading.utf16() + reading.size(),
-                   folds.begin() + e.fold + name.size() + address.size() + 2)) {
-        folds.resize(e.fold);
-        e.foldLength = 0;
+    if (length == textLength + 2 && std::equal(name.utf16(), name.utf16() + name.size(), forms) &&
+        std::equal(address.utf16(), address.utf16() + address.size(), forms + name.size() + 1) &&
+        std::equal(reading.utf16(), reading.utf16() + reading.size(), forms + name.size() + address.size() + 2)) {
+        folds.resize(fold);
+        e.fold = kOwnForms;
+    } else {
+        folds[fold] = static_cast<char16_t>(length & 0xFFFF);
+        folds[fold + 1] = static_cast<char16_t>(length >> 16);
+        e.fold = fold;
     }
     const size_t key = keys.size();
     collation.appendKey(reading, name, address, keys);
@@ -164,9 +173,14 @@ struct AddressIndex::Part {
     std::vector<Entry> entries;
     std::vector<char> utf8;                // the four texts of each row, one after another
     std::vector<std::uint32_t> utf8Sizes;  // four a row
-    std::vector<char16_t> texts, folds;
+    // Decoded into room for the longest the bytes can give, and left at that: only what is written
+    // takes memory, and the texts are copied into the index anyway.
+    std::unique_ptr<char16_t[]> texts;
+    size_t textUnits = 0;
+    std::vector<char16_t> folds;
     KeySet keys;
     std::vector<Ranked> order;  // the part's rows in list order
+    PackedRun run;              // their keys in that order, what the part keeps of them
     std::exception_ptr failure;
 };
 
@@ -175,6 +189,12 @@ namespace {
 // Rows a worker takes at a time: small enough that the workers start early, large enough that
 // joining the sorted parts stays a few passes.
 constexpr size_t kRowsPerPart = 16384;
+static_assert(kRowsPerPart <= PackedRun::kMostEntries);
+// Parts read and not yet worked on, beyond one a worker: the read goes on while a few wait, not
+// while many do.
+constexpr size_t kPartsWaiting = 4;
+// The most rows the entries are given room for before the read (40 bytes each).
+constexpr std::int64_t kRowsReservedAtMost = std::int64_t{1} << 24;
 
 // The collator of a worker's thread, made once per thread (opening one costs more than a part).
 ListOrder& threadCollation() {
@@ -191,33 +211,40 @@ std::uint64_t AddressIndex::keyPrefix(const std::uint8_t* key, std::uint32_t len
     return prefix;
 }
 
-void AddressIndex::workOnPart(Part& part) const {
-    part.texts.resize(part.utf8.size());
-    char16_t* out = part.texts.data();
+void AddressIndex::workOnPart(Part& part, bool sorted) const {
+    part.texts.reset(new char16_t[part.utf8.size()]);
+    char16_t* out = part.texts.get();
     const char* in = part.utf8.data();
     for (size_t row = 0; row < part.entries.size(); ++row) {
         Entry& e = part.entries[row];
-        e.text = static_cast<std::uint32_t>(out - part.texts.data());
-        std::uint32_t* lengths[] = {&e.nameLength, &e.addressLength, &e.readingLength, &e.setLength};
+        e.text = static_cast<std::uint32_t>(out - part.texts.get());
+        std::uint32_t lengths[4];
         for (size_t f = 0; f < 4; ++f) {
             const std::uint32_t bytes = part.utf8Sizes[row * 4 + f];
             char16_t* end = store::decodeText(QByteArrayView(in, bytes), out);
-            *lengths[f] = static_cast<std::uint32_t>(end - out);
+            lengths[f] = static_cast<std::uint32_t>(end - out);
             out = end;
             in += bytes;
         }
+        e.nameLength = lengths[0];
+        e.addressLength = lengths[1];
+        e.readingLength = lengths[2];
+        e.setLength = lengths[3];
     }
-    part.texts.resize(static_cast<size_t>(out - part.texts.data()));
-    part.texts.shrink_to_fit();
+    part.textUnits = static_cast<size_t>(out - part.texts.get());
     std::vector<char>().swap(part.utf8);
     std::vector<std::uint32_t>().swap(part.utf8Sizes);
-    part.folds.reserve(part.texts.size() + part.entries.size() * 2);
+    part.folds.reserve(part.textUnits + part.entries.size() * 2);
     part.keys.bytes.reserve(part.entries.size() * 96);
     part.keys.at.reserve(part.entries.size() + 1);
     ListOrder& collation = threadCollation();
     for (Entry& e : part.entries) {
-        formsAndKey(e, part.texts.data(), collation, part.folds, part.keys.bytes);
+        formsAndKey(e, part.texts.get(), collation, part.folds, part.keys.bytes);
         part.keys.close();
+    }
+    if (!sorted) {  // the rows go to their places one by one; only the first bytes of their keys are kept
+        part.keys = KeySet();
+        return;
     }
     part.order.resize(part.entries.size());
     for (size_t i = 0; i < part.entries.size(); ++i) part.order[i] = {part.entries[i].prefix, static_cast<EntryNo>(i)};
@@ -228,12 +255,16 @@ void AddressIndex::workOnPart(Part& part) const {
                        keys.length(b.e));
     };
     std::sort(part.order.begin(), part.order.end(), less);
+    for (const Ranked& r : part.order) part.run.append(keys.key(r.e), keys.length(r.e), r.e);
+    part.run.close();
+    part.keys = KeySet();
+    std::vector<Ranked>().swap(part.order);
 }
 
 // One thread reads the rows and hands them on in parts; workers decode their texts and make their
-// search forms and sort keys meanwhile, sort each part, and append the finished parts to the
-// index in their order, each part freed once it is in, so the memory holds the texts about once.
-// The parts' orders are merged at the end.
+// search forms and sort keys meanwhile, sort each part, and append it to the index as soon as it
+// is finished, each part freed once it is in, so the memory holds the texts about once. The
+// parts' orders are merged at the end from their packed keys.
 void AddressIndex::rebuild() {
     duplicates_.reset();
     entries_.clear();
@@ -247,35 +278,53 @@ void AddressIndex::rebuild() {
     static const bool fixedMapThreshold = mallopt(M_MMAP_THRESHOLD, 1 << 20) == 1;
     (void)fixedMapThreshold;
     Joined joined;
-    readInParts(std::nullopt, joined);
-    const KeySet& keys = joined.keys;
-    const auto less = [&](const Ranked& a, const Ranked& b) {
-        if (a.prefix != b.prefix) return a.prefix < b.prefix;
-        return heldLess(a.e, b.e, keys);
-    };
-    order_.resize(joined.ranked.size());
-    mergeRuns(
-        joined.ranked, joined.bounds, less, [](const Ranked& r) { return r.e; }, order_.data());
+    // There are no more rows than the highest ID, so the entries get their room at once, and the
+    // texts once the first part shows how long a row's are: growing them late in the read would
+    // hold two copies of most of them. Room never written takes no memory.
+    joined.rowsExpected =
+        static_cast<size_t>(std::clamp<std::int64_t>(book::highestAddressId(db_), 0, kRowsReservedAtMost));
+    entries_.reserve(joined.rowsExpected);
+    joined.wholeFile = true;
+    {
+        const store::Database::OnePass pass(db_);
+        readInParts(std::nullopt, joined);
+    }
+    // The entries are numbered in ID order, so equal keys stand by their IDs as the list wants.
+    order_.resize(entries_.size());
+    mergePackedRuns(joined.runs, order_.data());
     built_ = true;
-    handBackBuildMemory();
+    // Room the rows did not take is kept for the rows the next import adds (untouched, it takes
+    // no memory), unless the first part's texts made it far too large. The free memory the parts'
+    // arenas left in the heaps goes back.
+    if (texts_.capacity() > texts_.size() * 2) texts_.shrink_to_fit();
+    joined.runs = {};
+    malloc_trim(0);
 }
 
 // Reads the rows after the ID `after` (all without one) and appends them to the entries, their texts
-// worked on in parts beside the read; joined holds their sorted parts and whole keys.
+// worked on in parts beside the read; joined holds the sorted keys of each part.
 void AddressIndex::readInParts(std::optional<std::int64_t> after, Joined& joined) {
-    joined.keys.first = static_cast<EntryNo>(entries_.size());
+    joined.first = entries_.size();
     std::vector<std::unique_ptr<Part>> parts;  // touched by the reading thread only
     {
         const size_t cores = std::max<size_t>(std::thread::hardware_concurrency(), 1);
-        Workers workers(std::clamp<size_t>(cores - 1, 1, 8));
+        const size_t threads = std::clamp<size_t>(cores - 1, 1, 8);
+        Workers workers(threads);
         const auto handOn = [&](Part* part, size_t number) {
+            // While the workers are behind (a busy machine), the read waits rather than let the
+            // parts pile up in memory.
+            {
+                std::unique_lock lock(joined.heldMutex);
+                joined.room.wait(lock, [&] { return joined.held < threads + kPartsWaiting; });
+                ++joined.held;
+            }
             workers.post([this, part, number, &joined] {
                 try {
-                    workOnPart(*part);
+                    workOnPart(*part, joined.wholeFile);
                 } catch (...) {
                     part->failure = std::current_exception();
                 }
-                appendInTurn(joined, part, number);
+                appendFinished(joined, *part, number);
             });
         };
         Part* filling = nullptr;
@@ -304,66 +353,60 @@ void AddressIndex::readInParts(std::optional<std::int64_t> after, Joined& joined
             book::forEachAddressInIdOrder(db_, takeRow);
         }
         if (filling) handOn(filling, parts.size() - 1);
+        if (joined.wholeFile) {
+            // Reading the whole file filled the connection's page cache, which no list needs
+            // since the lists come from here: it goes back while the last parts are worked on,
+            // before they and the merge take their memory.
+            db_.shrinkMemory();
+            malloc_trim(0);
+        }
         workers.wait();
     }
     if (joined.failure) std::rethrow_exception(joined.failure);
 }
 
-// A finished part waits until those before it are in; whichever worker finds the next part ready
-// appends it and every ready one after it, outside the lock, while the others go on.
-void AddressIndex::appendInTurn(Joined& joined, Part* part, size_t number) {
-    std::unique_lock lock(joined.mutex);
-    joined.finished[number] = part;
-    if (joined.appending) return;
-    joined.appending = true;
-    for (auto next = joined.finished.find(joined.next); next != joined.finished.end();
-         next = joined.finished.find(joined.next)) {
-        Part* ready = next->second;
-        joined.finished.erase(next);
-        ++joined.next;
-        lock.unlock();
+// A finished part goes into the index at once, at the place its number gives it, so a worker
+// held back keeps no other part waiting.
+void AddressIndex::appendFinished(Joined& joined, Part& part, size_t number) {
+    {
+        std::lock_guard lock(joined.mutex);
         try {
-            if (ready->failure) std::rethrow_exception(ready->failure);
-            appendPart(*ready, joined);
+            if (part.failure) std::rethrow_exception(part.failure);
+            appendPart(part, number, joined);
         } catch (...) {
-            lock.lock();
             if (!joined.failure) joined.failure = std::current_exception();
-            lock.unlock();
         }
-        *ready = Part();
-        lock.lock();
     }
-    joined.appending = false;
+    part = Part();
+    std::lock_guard lock(joined.heldMutex);
+    --joined.held;
+    joined.room.notify_one();
 }
 
-void AddressIndex::appendPart(Part& part, Joined& joined) {
-    for (size_t n : {texts_.size() + part.texts.size(), folds_.size() + part.folds.size(),
-                     joined.keys.bytes.size() + part.keys.bytes.size()})
+// Every part but the last holds kRowsPerPart rows, so a part's entries have their places before
+// the parts ahead of it are in; its texts go after whatever texts are in.
+void AddressIndex::appendPart(Part& part, size_t number, Joined& joined) {
+    for (size_t n : {texts_.size() + part.textUnits, folds_.size() + part.folds.size(),
+                     joined.first + (number + 1) * kRowsPerPart})
         if (n > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("address index too large");
-    const auto entryBase = static_cast<EntryNo>(entries_.size());
-    if (entries_.size() + part.entries.size() > std::numeric_limits<EntryNo>::max())
-        throw std::length_error("address index too large");
+    const auto entryBase = static_cast<EntryNo>(joined.first + number * kRowsPerPart);
+    if (texts_.empty() && joined.rowsExpected > 0 && !part.entries.empty())
+        texts_.reserve(part.textUnits * joined.rowsExpected / part.entries.size() * 9 / 8);
     const auto textBase = static_cast<std::uint32_t>(texts_.size());
     const auto foldBase = static_cast<std::uint32_t>(folds_.size());
-    const auto keyBase = static_cast<std::uint32_t>(joined.keys.bytes.size());
-    texts_.insert(texts_.end(), part.texts.begin(), part.texts.end());
+    texts_.insert(texts_.end(), part.texts.get(), part.texts.get() + part.textUnits);
     folds_.insert(folds_.end(), part.folds.begin(), part.folds.end());
-    joined.keys.bytes.insert(joined.keys.bytes.end(), part.keys.bytes.begin(), part.keys.bytes.end());
-    for (size_t i = 1; i < part.keys.at.size(); ++i) joined.keys.at.push_back(keyBase + part.keys.at[i]);
+    if (entries_.size() < entryBase + part.entries.size()) entries_.resize(entryBase + part.entries.size());
+    Entry* to = entries_.data() + entryBase;
     for (Entry e : part.entries) {
         e.text += textBase;
-        e.fold += foldBase;
-        entries_.push_back(e);
+        if (e.fold != kOwnForms) e.fold += foldBase;
+        *to++ = e;
     }
-    for (const Ranked& r : part.order) joined.ranked.push_back({r.prefix, entryBase + r.e});
-    joined.bounds.push_back(joined.ranked.size());
-}
-
-// Reading the whole file filled the connection's page cache, which no list needs any more since
-// the lists come from here, and the parts' arenas left free memory in the heap: both go back.
-void AddressIndex::handBackBuildMemory() {
-    db_.shrinkMemory();
-    malloc_trim(0);
+    if (!joined.wholeFile) return;
+    part.run.setFirst(entryBase);
+    if (joined.runs.size() <= number) joined.runs.resize(number + 1);
+    joined.runs[number] = std::move(part.run);
 }
 
 bool AddressIndex::keyLess(const Entry& x, const std::uint8_t* xKey, std::uint32_t xLength, const Entry& y,
@@ -372,13 +415,6 @@ bool AddressIndex::keyLess(const Entry& x, const std::uint8_t* xKey, std::uint32
     if (c != 0) return c < 0;
     if (xLength != yLength) return xLength < yLength;
     return x.id < y.id;
-}
-
-bool AddressIndex::heldLess(EntryNo a, EntryNo b, const KeySet& keys) const {
-    const Entry& x = entries_[a];
-    const Entry& y = entries_[b];
-    if (x.prefix != y.prefix) return x.prefix < y.prefix;
-    return keyLess(x, keys.key(a), keys.length(a), y, keys.key(b), keys.length(b));
 }
 
 // The order of a few entries against the list: where two share the first bytes of their keys,
@@ -581,8 +617,10 @@ void AddressIndex::compactIfWasteful() {
         const std::uint32_t textLength = old.nameLength + old.addressLength + old.readingLength + old.setLength;
         e.text = arenaOffset(texts);
         texts.insert(texts.end(), texts_.begin() + old.text, texts_.begin() + old.text + textLength);
-        e.fold = arenaOffset(folds);
-        folds.insert(folds.end(), folds_.begin() + old.fold, folds_.begin() + old.fold + old.foldLength);
+        if (old.fold != kOwnForms) {
+            e.fold = arenaOffset(folds);
+            folds.insert(folds.end(), folds_.begin() + old.fold, folds_.begin() + old.fold + 2 + foldLength(old.fold));
+        }
         renumbered[i] = static_cast<EntryNo>(entries.size());
         entries.push_back(e);
     }
@@ -649,7 +687,7 @@ std::vector<EntryNo> AddressIndex::matching(const QString& search, const std::ve
             return fields.contains(text) || (!kana.isEmpty() && fields.contains(kana));
         };
         // The search text never holds the separator, so the fields are searched apart or joined alike.
-        if (entries_[e].foldLength == 0) return holds(name(e)) || holds(address(e)) || holds(reading(e));
+        if (entries_[e].fold == kOwnForms) return holds(name(e)) || holds(address(e)) || holds(reading(e));
         return holds(folded(e));
     });
 }

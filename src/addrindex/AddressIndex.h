@@ -2,13 +2,15 @@
 
 #include <QString>
 #include <QStringView>
+#include <condition_variable>
 #include <cstdint>
 #include <exception>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
+
+#include "addrindex/PackedRun.h"
 
 namespace store {
 class Database;
@@ -68,23 +70,26 @@ class AddressIndex {
 
   private:
     // Offsets and lengths count UTF-16 units of the arenas. An entry whose texts are their own
-    // search forms holds none (foldLength 0). Only the first bytes of the sort key are kept; the
-    // whole key is made again where two entries share them.
+    // search forms holds none (fold is kOwnForms); the others' forms follow their length in two
+    // units. Only the first bytes of the sort key are kept; the whole key is made again where two
+    // entries share them. A text is at most SQLite's largest value, a billion bytes, so 31 bits
+    // hold the length of a folder set and leave one for live: an entry takes 40 bytes.
+    static constexpr std::uint32_t kOwnForms = 0xFFFFFFFF;
     struct Entry {
         std::int64_t id = 0;
         std::uint64_t prefix = 0;
-        std::uint32_t text = 0, fold = 0;
-        std::uint32_t nameLength = 0, addressLength = 0, readingLength = 0, setLength = 0;
-        std::uint32_t foldLength = 0;
-        bool live = true;
+        std::uint32_t text = 0, fold = kOwnForms;
+        std::uint32_t nameLength = 0, addressLength = 0, readingLength = 0;
+        std::uint32_t setLength : 31 = 0;
+        std::uint32_t live : 1 = 1;
     };
-    // The whole sort keys of entries 0 to n - 1, one after another, held while many are sorted.
+    static_assert(sizeof(Entry) == 40);
+    // The whole sort keys of n entries, one after another, held while they are sorted.
     struct KeySet {
-        EntryNo first = 0;  // the entry of the first key
         std::vector<std::uint8_t> bytes;
         std::vector<std::uint32_t> at{0};  // where the key of each entry begins, and the end
-        const std::uint8_t* key(EntryNo e) const { return bytes.data() + at[e - first]; }
-        std::uint32_t length(EntryNo e) const { return at[e - first + 1] - at[e - first]; }
+        const std::uint8_t* key(EntryNo i) const { return bytes.data() + at[i]; }
+        std::uint32_t length(EntryNo i) const { return at[i + 1] - at[i]; }
         void close() { at.push_back(static_cast<std::uint32_t>(bytes.size())); }
     };
     struct Part;
@@ -94,24 +99,28 @@ class AddressIndex {
         EntryNo e;
     };
     void rebuild();
-    void workOnPart(Part& part) const;
-    // The parts appended so far while the start-up reads, and the parts finished out of turn.
+    void workOnPart(Part& part, bool sorted) const;
+    // The parts appended so far while the start-up reads.
     struct Joined {
-        std::mutex mutex;
-        std::map<size_t, Part*> finished;
-        size_t next = 0;
-        bool appending = false;
-        std::vector<Ranked> ranked;
-        std::vector<size_t> bounds{0};
-        KeySet keys;
+        std::mutex mutex;  // taken to append a part
+        // The read waits on room while many parts are held. It has a lock of its own, as an append
+        // that moves the arenas takes a while and the read must not wait for it.
+        std::mutex heldMutex;
+        std::condition_variable room;
+        size_t held = 0;          // parts handed on and not yet appended
+        size_t first = 0;         // the entry of the first row read
+        size_t rowsExpected = 0;  // at most, for the arenas' room; 0 when not known
+        // The read is the whole file: each part is sorted and its keys packed for the merge, and
+        // the page cache goes back once the last row is read.
+        bool wholeFile = false;
+        std::vector<PackedRun> runs;  // the sorted keys of each part, by the part's number
         std::exception_ptr failure;
     };
     void readInParts(std::optional<std::int64_t> after, Joined& joined);
     void followChanges();
-    void appendInTurn(Joined& joined, Part* part, size_t number);
-    void appendPart(Part& part, Joined& joined);
+    void appendFinished(Joined& joined, Part& part, size_t number);
+    void appendPart(Part& part, size_t number, Joined& joined);
     static std::uint64_t keyPrefix(const std::uint8_t* key, std::uint32_t length);
-    void handBackBuildMemory();
     void storeTexts(Entry& e, const QString& name, const QString& address, const QString& reading,
                     const QString& folderSet);
     static void formsAndKey(Entry& e, const char16_t* texts, ListOrder& collation, std::vector<char16_t>& folds,
@@ -122,7 +131,6 @@ class AddressIndex {
     KeySet keysOfList(const std::vector<EntryNo>& list) const;
     static bool keyLess(const Entry& x, const std::uint8_t* xKey, std::uint32_t xLength, const Entry& y,
                         const std::uint8_t* yKey, std::uint32_t yLength);
-    bool heldLess(EntryNo a, EntryNo b, const KeySet& keys) const;
     class KeysMadeOnDemand;
     std::int64_t findEntry(std::int64_t id) const;
     void compactIfWasteful();
@@ -130,6 +138,7 @@ class AddressIndex {
     template <class Keep>
     std::vector<EntryNo> listedWhere(const std::vector<std::int64_t>& leftOut, Keep keep) const;
     std::vector<EntryNo> findDuplicates() const;
+    std::uint32_t foldLength(std::uint32_t fold) const;
     QStringView folded(EntryNo e) const;
     QStringView foldedAddress(EntryNo e) const;
 

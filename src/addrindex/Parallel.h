@@ -114,64 +114,6 @@ void mergeSortedParts(It first, std::vector<size_t> bounds, Less less) {
     }
 }
 
-/// The sorted runs [bounds[i], bounds[i + 1]) of items merged into one order, written as project(item)
-/// to out (which holds items.size() places). The output is cut into one range a thread at splitters
-/// drawn from the runs, and each thread merges its share of every run with a heap. less must be a
-/// strict total order (no two items equal), so each item falls into exactly one range.
-template <class T, class Less, class Project, class Out>
-void mergeRuns(const std::vector<T>& items, const std::vector<size_t>& bounds, Less less, Project project, Out* out) {
-    const size_t runs = bounds.size() - 1;
-    const size_t threads = runs < 2 ? 1 : partsFor(items.size());
-    // Splitters: evenly spaced items of every run, sorted, taken at even steps.
-    std::vector<T> samples;
-    for (size_t r = 0; r < runs; ++r)
-        for (size_t k = 1; k < threads; ++k)
-            if (bounds[r + 1] > bounds[r])
-                samples.push_back(items[bounds[r] + (bounds[r + 1] - bounds[r]) * k / threads]);
-    std::sort(samples.begin(), samples.end(), less);
-    // cuts[t][r]: where range t begins in run r.
-    std::vector<std::vector<size_t>> cuts(threads + 1, std::vector<size_t>(runs));
-    for (size_t r = 0; r < runs; ++r) {
-        cuts[0][r] = bounds[r];
-        cuts[threads][r] = bounds[r + 1];
-    }
-    for (size_t t = 1; t < threads; ++t) {
-        const T& splitter = samples[samples.size() * t / threads];
-        for (size_t r = 0; r < runs; ++r)
-            cuts[t][r] = static_cast<size_t>(
-                std::lower_bound(items.begin() + static_cast<std::ptrdiff_t>(bounds[r]),
-                                 items.begin() + static_cast<std::ptrdiff_t>(bounds[r + 1]), splitter, less) -
-                items.begin());
-    }
-    std::vector<size_t> starts(threads + 1, 0);
-    for (size_t t = 0; t < threads; ++t) {
-        size_t n = 0;
-        for (size_t r = 0; r < runs; ++r) n += cuts[t + 1][r] - cuts[t][r];
-        starts[t + 1] = starts[t] + n;
-    }
-    inParts(threads, threads, [&](size_t t, size_t, size_t) {
-        // The heap holds the next item of each run of this range; its top is the least.
-        std::vector<std::pair<size_t, size_t>> heads;  // (at, end) in items
-        for (size_t r = 0; r < runs; ++r)
-            if (cuts[t][r] < cuts[t + 1][r]) heads.emplace_back(cuts[t][r], cuts[t + 1][r]);
-        const auto later = [&](const std::pair<size_t, size_t>& a, const std::pair<size_t, size_t>& b) {
-            return less(items[b.first], items[a.first]);
-        };
-        std::make_heap(heads.begin(), heads.end(), later);
-        Out* to = out + starts[t];
-        while (!heads.empty()) {
-            std::pop_heap(heads.begin(), heads.end(), later);
-            auto& head = heads.back();
-            *to++ = project(items[head.first]);
-            if (++head.first == head.second) {
-                heads.pop_back();
-            } else {
-                std::push_heap(heads.begin(), heads.end(), later);
-            }
-        }
-    });
-}
-
 /// std::sort in parts on threads, then the sorted parts merged pairwise, also on threads; alone as
 /// for partsFor().
 template <class It, class Less>

@@ -22,6 +22,8 @@ namespace {
 // The page cache is large enough for a file of 100,000 addresses, so refilling the list does not
 // decrypt the same pages again (negative values are KiB).
 constexpr const char* kCacheSize = "PRAGMA cache_size = -65536";
+// The cache while a read passes once through the file: enough for the tree's inner pages.
+constexpr const char* kOnePassCacheSize = "PRAGMA cache_size = -2048";
 constexpr const char* kPageSize = "PRAGMA cipher_page_size = 4096";
 // A tool that holds the file for a moment (a shell, a copy) is waited for instead of failing at once.
 constexpr int kBusyTimeoutMs = 3000;
@@ -182,6 +184,24 @@ Database::~Database() {
 
 void Database::shrinkMemory() {
     execute(QStringLiteral("PRAGMA shrink_memory"));
+}
+
+std::int64_t Database::cachedBytes() const {
+    int used = 0, highest = 0;
+    if (!db_ || sqlite3_db_status(db_, SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0) != SQLITE_OK) return 0;
+    return used;
+}
+
+Database::OnePass::OnePass(Database& db) : db_(db) {
+    if (!db.db_) throw Error(SQLITE_MISUSE, "database is closed");
+    const std::int64_t fileBytes = db.queryFirst(QStringLiteral("PRAGMA page_count"))[0].toInt() *
+                                   db.queryFirst(QStringLiteral("PRAGMA page_size"))[0].toInt();
+    small_ = db.cachedBytes() < fileBytes / 4;
+    if (small_) runPragma(db.db_, kOnePassCacheSize);
+}
+
+Database::OnePass::~OnePass() {
+    if (small_ && db_.db_) sqlite3_exec(db_.db_, kCacheSize, nullptr, nullptr, nullptr);
 }
 
 void Database::close() {

@@ -81,6 +81,24 @@ class Database {
     /// Hands the connection's page cache back to the heap (a bulk read filled it with pages that
     /// no later read needs).
     void shrinkMemory();
+    /// Bytes of pages the connection's cache holds now.
+    std::int64_t cachedBytes() const;
+
+    /// Lives while a read passes once through most of the file. When the page cache holds little
+    /// of the file (no earlier pass left its pages there), it stays small until the pass ends:
+    /// pages read once are not read again. When it holds much, the read finds those pages and the
+    /// cache is left as it is.
+    class OnePass {
+      public:
+        explicit OnePass(Database& db);
+        ~OnePass();
+        OnePass(const OnePass&) = delete;
+        OnePass& operator=(const OnePass&) = delete;
+
+      private:
+        Database& db_;
+        bool small_ = false;
+    };
 
     /// Finishes every statement and closes the file. Further calls throw. Safe to call twice.
     void close();

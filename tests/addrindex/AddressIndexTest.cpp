@@ -303,12 +303,12 @@ TEST_F(Index, KeptCurrentAndReadAnewGiveTheSameOrder) {
     EXPECT_EQ(kept(), fresh()) << "a hundred at once";
     {
         store::Transaction tx(*db);
-        for (int i = 0; i < 5000; ++i)
+        for (int i = 0; i < 20000; ++i)
             add(QStringLiteral("さとうたろう%1").arg(i % 13), QStringLiteral("d%1@x.jp").arg(i % 3),
                 i % 2 ? u("さとうたろう") : u("ｻﾄｳﾀﾛｳ"));
         tx.commit();
     }
-    EXPECT_EQ(kept(), fresh()) << "five thousand new rows, read in parts";
+    EXPECT_EQ(kept(), fresh()) << "twenty thousand new rows, read in two parts after the rows held";
 }
 
 // The duplicate view is kept from one showing to the next, and a write makes it anew.
@@ -330,18 +330,20 @@ TEST_F(Index, DuplicateViewFollowsWritesAfterItWasShown) {
 // Rows written again leave their old texts behind until they are the larger part; the index then
 // packs itself and still shows every address.
 TEST_F(Index, ManyRewritesKeepEveryAddressShown) {
+    // Names in capitals with readings in katakana have search forms of their own; the others are
+    // their own search forms.
+    const auto nameOf = [](size_t i) {
+        return QStringLiteral("%1%2").arg(i % 2 ? u"N" : u"n").arg(i, 3, 10, QChar(u'0'));
+    };
+    const auto readingOf = [](size_t i) { return i % 2 ? QStringLiteral("ナ%1").arg(i) : u("あ"); };
     std::vector<std::int64_t> ids;
-    for (int i = 0; i < 300; ++i)
-        ids.push_back(add(QStringLiteral("n%1").arg(i, 3, 10, QChar(u'0')), u("a@x.jp"), u("あ")));
+    for (size_t i = 0; i < 300; ++i) ids.push_back(add(nameOf(i), u("a@x.jp"), readingOf(i)));
     index->catchUp();
     for (int round = 0; round < 6; ++round) {
         store::Transaction tx(*db);
         for (size_t i = 0; i < ids.size(); ++i) {
             book::updateAddress(*db, ids[i],
-                                {QStringLiteral("n%1").arg(i, 3, 10, QChar(u'0')),
-                                 QStringLiteral("long%1@example.jp").arg(round),
-                                 u("あ"),
-                                 {}});
+                                {nameOf(i), QStringLiteral("long%1@example.jp").arg(round), readingOf(i), {}});
             if (i % 100 == 0) index->catchUp();  // one row, then a hundred at a time
         }
         tx.commit();
@@ -350,8 +352,11 @@ TEST_F(Index, ManyRewritesKeepEveryAddressShown) {
     const QStringList all = listed();
     ASSERT_EQ(all.size(), 299);
     EXPECT_EQ(all.first(), u("n000"));
-    EXPECT_FALSE(all.contains(u("n007")));
+    EXPECT_FALSE(all.contains(u("N007")));
     EXPECT_EQ(found(u("long5@")).size(), 299);
+    EXPECT_EQ(found(u("n01")), (QStringList{u("N011"), u("N013"), u("N015"), u("N017"), u("N019"), u("n010"), u("n012"),
+                                            u("n014"), u("n016"), u("n018")}));
+    EXPECT_EQ(found(u("な299")), QStringList{u("N299")});
 }
 
 }  // namespace

@@ -116,6 +116,40 @@ TEST(Database, ErrorsCarrySqliteCodeAndLeaveStatementsReusable) {
     EXPECT_EQ(db->queryFirst(QStringLiteral("SELECT ? + ?"), {1, 2})[0].toInt(), 3);
 }
 
+// A pass through a file whose pages are not in the cache leaves the cache small, and the cache
+// has its size again after the pass; a pass that finds the file in the cache leaves it there.
+TEST(Database, OnePassKeepsTheCacheSmallUnlessItHoldsTheFile) {
+    TempDataDir dir;
+    {
+        auto db = dir.createDb();
+        store::Transaction tx(*db);
+        for (int i = 0; i < 2500; ++i) insertAddress(*db, QString(4000, QChar(u'a' + i % 26)), u("a@x.jp"));
+        tx.commit();
+    }
+    const auto readAll = [](store::Database& db) {
+        db.forEach(QStringLiteral("SELECT 名前 FROM メール"), {}, [](const store::Cursor&) {});
+    };
+    constexpr std::int64_t kMiB = 1 << 20;
+    auto cold = dir.openDb();
+    {
+        const store::Database::OnePass pass(*cold);
+        readAll(*cold);
+        EXPECT_LT(cold->cachedBytes(), 3 * kMiB);
+    }
+    readAll(*cold);
+    EXPECT_GT(cold->cachedBytes(), 8 * kMiB) << "the cache has its size again";
+
+    auto warm = dir.openDb();
+    readAll(*warm);
+    const std::int64_t held = warm->cachedBytes();
+    ASSERT_GT(held, 8 * kMiB);
+    {
+        const store::Database::OnePass pass(*warm);
+        readAll(*warm);
+        EXPECT_GE(warm->cachedBytes(), held);
+    }
+}
+
 TEST(NewRows, IdsGrowFromTheLargestEverGivenAndAreNeverReused) {
     TempDataDir dir;
     auto db = dir.createDb();
