@@ -55,11 +55,14 @@ void appendSearchForm(QStringView text, std::vector<char16_t>& out) {
     }
     if (!marks) return;
     // A half-width ｶﾞ became か and a combining mark: composition makes it one が, as typed in full width.
+    // Composition may also make a capital letter of one the lowering left as it was (İ with a mark
+    // below becomes Ḭ), so each character is lowered once more.
     const QString composed = QStringView(out.data() + start, static_cast<qsizetype>(out.size() - start))
                                  .toString()
                                  .normalized(QString::NormalizationForm_C);
     out.resize(start);
-    for (const QChar qc : composed) out.push_back(hiraganaOf(qc.unicode()));
+    for (const QChar qc : composed)
+        out.push_back(static_cast<char16_t>(QChar::toLower(char32_t(hiraganaOf(qc.unicode())))));
 }
 
 QString searchForm(QStringView text) {

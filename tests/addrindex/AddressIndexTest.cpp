@@ -65,6 +65,9 @@ TEST_F(Index, SearchFoldsKanaWidthCaseAndSpacesAndReadsRomaji) {
     add(u("田中"), u("tanaka@x.jp"));
     for (const char* plain : {"星*印", "q?", "100%", "a_b", "[br]", "ab"}) add(QString::fromUtf8(plain), u("w@x.jp"));
     add(nul, u("t8@x.jp"));
+    // Composing the half-width voiced mark also composes İ and a tilde below into a capital Ḭ.
+    const QString composedCapital = u("ｶﾞ") + QChar(0x130) + QChar(0x330);
+    add(composedCapital, u("t9@x.jp"));
 
     const std::pair<QString, QStringList> cases[] = {
         {u("たなか"), {u("タナカ商店"), u("ﾀﾅｶ ｲﾁﾛｳ")}},
@@ -89,6 +92,7 @@ TEST_F(Index, SearchFoldsKanaWidthCaseAndSpacesAndReadsRomaji) {
         {nul, {nul}},
         {u("ab"), {u("ab"), u("ＡＢＣ商事")}},
         {u("t8@"), {nul}},
+        {QString(QChar(0x1E2D)), {composedCapital}},
     };
     for (const auto& [search, expected] : cases) {
         QStringList sorted = expected;
