@@ -4,7 +4,6 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <QFile>
-#include <QStringDecoder>
 #include <optional>
 
 #include "store/Blank.h"
@@ -312,10 +311,7 @@ std::int64_t Cursor::integer(int i) const {
 }
 
 char16_t* decodeText(QByteArrayView bytes, char16_t* out) {
-    if (bytes.isEmpty()) return out;
-    QStringDecoder keepingMarks(QStringConverter::Utf8,
-                                QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-    return reinterpret_cast<char16_t*>(keepingMarks.appendToBuffer(reinterpret_cast<QChar*>(out), bytes));
+    return text::fromUtf8(bytes, out);
 }
 
 Row Database::queryFirst(const QString& sql, const Params& params) {

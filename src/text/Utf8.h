@@ -10,4 +10,8 @@ namespace text {
 /// it, so that what was written is what is read.
 QString fromUtf8(QByteArrayView bytes);
 
+/// The same text written to out, which has room for bytes.size() units (no UTF-8 is shorter than
+/// its UTF-16); returns the end.
+char16_t* fromUtf8(QByteArrayView bytes, char16_t* out);
+
 }  // namespace text
