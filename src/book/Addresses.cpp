@@ -56,8 +56,17 @@ const QString kSelectDuplicates = QStringLiteral(
     "HAVING Count(*)>1) "
     "ORDER BY メール.アドレス, メール.ID ;");
 
+// The four texts of an address, in the order the statements bind them, appended to params.
+void appendTextParams(store::Params& params, const AddressFields& f) {
+    for (const QString* text : {&f.name, &f.address, &f.reading, &f.folderSet})
+        params.emplace_back(store::orBlank(*text));
+}
+
 store::Params textParams(const AddressFields& f) {
-    return {store::orBlank(f.name), store::orBlank(f.address), store::orBlank(f.reading), store::orBlank(f.folderSet)};
+    store::Params params;
+    params.reserve(5);
+    appendTextParams(params, f);
+    return params;
 }
 
 }  // namespace
@@ -111,8 +120,7 @@ std::int64_t insertAddresses(store::Database& db, const std::vector<AddressField
     const bool linked = !links.empty();
     insertRows(db, rows.size(), linked ? kInsertLinkedAddresses : kInsertAddresses, kRowsPerInsert,
                linked ? kInsertLinkedAddress : kInsertAddress, [&](size_t i, store::Params& params) {
-                   const store::Params row = textParams(rows[i]);
-                   params.insert(params.end(), row.begin(), row.end());
+                   appendTextParams(params, rows[i]);
                    if (linked) params.push_back(links[i].isEmpty() ? store::Value() : store::Value(links[i]));
                });
     // Rows written in one transaction took the IDs after the highest one by one, so the last is known.

@@ -2,11 +2,20 @@
 
 #include <QStringList>
 #include <QVariant>
+#include <memory>
 #include <vector>
 
 #include "models/Roles.h"
 
 namespace models {
+
+/// Reads the cells of rows on the thread that holds it, beside the source's other readers.
+class RowReader {
+  public:
+    virtual ~RowReader() = default;
+    /// The cells of row r, as RowSource::cells gives them.
+    virtual QStringList cells(int r) = 0;
+};
 
 /// Rows of text cells kept elsewhere, read as a view asks for them: the address list over the
 /// index, the selection, the roster hits, the mapping window's preview and the import over a file.
@@ -21,6 +30,9 @@ class RowSource {
     virtual QStringList cells(int r) const = 0;
     /// The ID of row r; invalid for rows that stand for nothing stored.
     virtual QVariant id(int /*r*/) const { return {}; }
+    /// A reader for another thread, which may read while this source and its other readers are
+    /// read; none when the rows can be read on one thread only. The source outlives its readers.
+    virtual std::unique_ptr<RowReader> readerForAnotherThread() const { return nullptr; }
 };
 
 /// Rows held in memory, for a source that is small or already read whole; the IDs, when given,
@@ -37,6 +49,15 @@ class RowList : public RowSource {
     QStringList cells(int r) const override { return rows_[static_cast<size_t>(r)]; }
     QVariant id(int r) const override {
         return static_cast<size_t>(r) < ids_.size() ? ids_[static_cast<size_t>(r)] : QVariant();
+    }
+    // The rows are only read once they are held, and a QStringList is copied safely on any thread.
+    std::unique_ptr<RowReader> readerForAnotherThread() const override {
+        struct Reader : RowReader {
+            explicit Reader(const RowList& list) : list(list) {}
+            QStringList cells(int r) override { return list.cells(r); }
+            const RowList& list;
+        };
+        return std::make_unique<Reader>(*this);
     }
 
   private:

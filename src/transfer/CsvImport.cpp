@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QSet>
 #include <algorithm>
+#include <thread>
 
 #include "book/Addresses.h"
 #include "book/DetailRecords.h"
@@ -11,6 +12,7 @@
 #include "store/Database.h"
 #include "store/Transaction.h"
 #include "transfer/CsvCells.h"
+#include "transfer/MadeAhead.h"
 
 namespace transfer {
 namespace {
@@ -315,6 +317,44 @@ class PendingRows {
     int records_ = 0;
 };
 
+// The columns an import reads its lines from.
+struct LineColumns {
+    explicit LineColumns(const ImportMapping& mapping)
+        : addresses(addressColumnsOf(mapping)), folders(folderColumnsOf(mapping)) {}
+    std::vector<int> addresses;
+    std::vector<int> folders;
+};
+
+// What a line gives, read and folded without the book or the lines before it, so lines can be
+// made ready on other threads: the book and the lines before decide only which are kept.
+struct ReadLine {
+    bool unreadable = false;
+    QStringList addresses;
+    // The folded form of each address, for the test against the known ones (skipKnown only).
+    QStringList keys;
+    QString name;
+    QString reading;
+    QStringList folderPaths;
+    book::DetailFields fields;
+};
+
+ReadLine readLine(const CellText& cell, int r, const ImportMapping& mapping, const LineColumns& columns) {
+    ReadLine line;
+    line.addresses = addressesOf(cell, r, columns.addresses);
+    if (std::any_of(line.addresses.begin(), line.addresses.end(),
+                    [](const QString& a) { return a.contains(u'\uFFFD'); })) {
+        line.unreadable = true;
+        return line;
+    }
+    if (mapping.detail.any()) line.fields = detailsOf(cell, r, mapping.detail);
+    line.name = nameOf(fieldValue(cell, r, mapping.column[0]), line.fields);
+    if (mapping.skipKnown)
+        for (const QString& a : line.addresses) line.keys.append(foldedKey(line.name, a));
+    line.reading = fieldValue(cell, r, mapping.column[2]);
+    line.folderPaths = folderPathsOf(cell, r, columns.folders, mapping);
+    return line;
+}
+
 // What an import that was stopped reports; its transaction puts everything back on the way out.
 ImportCounts stopped() {
     ImportCounts counts;
@@ -374,7 +414,10 @@ bool DetailMapping::any() const {
            std::any_of(columns.begin(), columns.end(), [](const auto& groups) { return !groups.empty(); });
 }
 
-ImportCounts importAddresses(store::Database& db, const CellText& cell, int first, int last,
+namespace {
+
+// Writes the lines first..last that lineAt(r) gives, in order; see importAddresses.
+ImportCounts importReadLines(store::Database& db, const std::function<ReadLine&(int)>& lineAt, int first, int last,
                              const ImportMapping& mapping, const ImportProgress& progress) {
     store::Transaction tx(db);
     FolderList folders(db);
@@ -383,35 +426,25 @@ ImportCounts importAddresses(store::Database& db, const CellText& cell, int firs
     if (mapping.skipKnown) known.reserve(known.size() + std::max(last - first + 1, 0));
     const bool details = mapping.fillDetails && mapping.detail.any();
     PendingRows pending(db, details);
-    const std::vector<int> addressColumns = addressColumnsOf(mapping);
-    const std::vector<int> folderColumns = folderColumnsOf(mapping);
     const int total = std::max(last - first + 1, 0);
     int done = 0;
     for (int r = first; r <= last; ++r, ++done) {
         if (progress && done > 0 && done % kProgressStep == 0 && !progress(done, total)) return stopped();
-        QStringList addresses = addressesOf(cell, r, addressColumns);
-        if (std::any_of(addresses.begin(), addresses.end(), [](const QString& a) { return a.contains(u'\uFFFD'); })) {
+        ReadLine& line = lineAt(r);
+        if (line.unreadable) {
             ++counts.unreadable;
             continue;
         }
-        const book::DetailFields fields =
-            mapping.detail.any() ? detailsOf(cell, r, mapping.detail) : book::DetailFields();
-        const QString name = nameOf(fieldValue(cell, r, mapping.column[0]), fields);
-        QStringList keys;  // the folded form of each address kept, folded once for the test and the insert
+        QStringList& addresses = line.addresses;
         if (mapping.skipKnown) {
-            QStringList kept;
-            for (const QString& a : addresses) {
-                QString key = foldedKey(name, a);
-                if (known.contains(key)) {
+            const bool any = !addresses.isEmpty();
+            for (qsizetype i = addresses.size() - 1; i >= 0; --i)
+                if (known.contains(line.keys[i])) {
                     ++counts.known;
-                    continue;
+                    addresses.removeAt(i);
+                    line.keys.removeAt(i);
                 }
-                kept.append(a);
-                keys.append(std::move(key));
-            }
-            const bool allKnown = !addresses.isEmpty() && kept.isEmpty();
-            addresses = std::move(kept);
-            if (allKnown) continue;
+            if (any && addresses.isEmpty()) continue;  // every address is known
         }
         if (addresses.isEmpty()) {
             if (!mapping.keepLinesWithoutAddress) {
@@ -420,13 +453,12 @@ ImportCounts importAddresses(store::Database& db, const CellText& cell, int firs
             }
             addresses.append(QString());
         }
-        const QString reading = fieldValue(cell, r, mapping.column[2]);
-        const QString set = folderSetOf(keepTen(folderPathsOf(cell, r, folderColumns, mapping), counts), folders);
+        const QString set = folderSetOf(keepTen(line.folderPaths, counts), folders);
         if (mapping.skipKnown)
             for (qsizetype i = 0; i < addresses.size(); ++i)
-                known.insert(i < keys.size() ? keys[i] : foldedKey(name, addresses[i]));
+                known.insert(i < line.keys.size() ? line.keys[i] : foldedKey(line.name, addresses[i]));
         counts.addresses += static_cast<int>(addresses.size());
-        pending.add(addresses, name, reading, set, fields);
+        pending.add(addresses, line.name, line.reading, set, std::move(line.fields));
     }
     pending.write();
     counts.detailRecords = pending.records();
@@ -434,6 +466,33 @@ ImportCounts importAddresses(store::Database& db, const CellText& cell, int firs
     tx.commit();
     counts.folders = folders.added();
     return counts;
+}
+
+// Below this many lines, an import reads its lines on its own thread.
+constexpr int kLinesReadAhead = 4096;
+
+// Threads that read lines ahead of the import: what is left beside the import's own thread, up to
+// as many as keep ahead of the writing.
+size_t readAheadThreads(int lines) {
+    constexpr unsigned kMost = 6;
+    const unsigned cores = std::thread::hardware_concurrency();
+    if (lines < kLinesReadAhead || cores < 3) return 0;
+    return std::min(cores - 1, kMost);
+}
+
+}  // namespace
+
+ImportCounts importAddresses(store::Database& db, const CellText& cell, int first, int last,
+                             const ImportMapping& mapping, const ImportProgress& progress) {
+    const LineColumns columns(mapping);
+    ReadLine current;
+    return importReadLines(
+        db,
+        [&](int r) -> ReadLine& {
+            current = readLine(cell, r, mapping, columns);
+            return current;
+        },
+        first, last, mapping, progress);
 }
 
 QString importSummary(const ImportCounts& counts) {
@@ -464,16 +523,32 @@ QString importSummary(const ImportCounts& counts) {
 
 ImportCounts importAddresses(store::Database& db, const models::RowSource& rows, int first, int last,
                              const ImportMapping& mapping, const ImportProgress& progress) {
-    int current = -1;
-    QStringList cells;
-    auto cell = [&](int r, int c) {
-        if (r != current) {
-            cells = rows.cells(r);
-            current = r;
-        }
-        return cells.value(c);
-    };
-    return importAddresses(db, cell, first, last, mapping, progress);
+    const size_t threads = readAheadThreads(last - first + 1);
+    std::vector<std::unique_ptr<models::RowReader>> readers;
+    for (size_t t = 0; t < threads; ++t)
+        if (auto reader = rows.readerForAnotherThread()) readers.push_back(std::move(reader));
+    if (readers.empty()) {
+        int current = -1;
+        QStringList cells;
+        auto cell = [&](int r, int c) {
+            if (r != current) {
+                cells = rows.cells(r);
+                current = r;
+            }
+            return cells.value(c);
+        };
+        return importAddresses(db, cell, first, last, mapping, progress);
+    }
+    const LineColumns columns(mapping);
+    std::vector<MadeAhead<ReadLine>::Maker> makers;
+    for (std::unique_ptr<models::RowReader>& reader : readers)
+        makers.push_back([&mapping, &columns, reader = reader.get()](int r) {
+            const QStringList cells = reader->cells(r);
+            return readLine([&cells](int, int c) { return cells.value(c); }, r, mapping, columns);
+        });
+    MadeAhead<ReadLine> lines(first, last, std::move(makers));
+    return importReadLines(
+        db, [&lines](int r) -> ReadLine& { return lines.take(r); }, first, last, mapping, progress);
 }
 
 }  // namespace transfer

@@ -132,27 +132,39 @@ struct CsvScanner {
     }
 };
 
-QByteArrayView CsvFileRows::bytesOf(const Span& span) const {
-    if (!inMemory_.isEmpty()) return QByteArrayView(inMemory_).sliced(span.start, span.length);
+// The file is read at a place rather than from where it stands, so readers on several threads
+// share its descriptor.
+QByteArrayView CsvFileRows::Reader::bytesOf(const Span& span) {
+    if (!rows_.inMemory_.isEmpty()) return QByteArrayView(rows_.inMemory_).sliced(span.start, span.length);
     const qint64 end = span.start + span.length;
     if (span.start < windowStart_ || end > windowStart_ + window_.size()) {
         // Reading on from here serves rows read in order; a row before the window (the preview
         // scrolled up) gets a window that ends with it.
         const bool backwards = span.start < windowStart_;
-        window_.clear();
         windowStart_ = backwards ? std::max<qint64>(0, std::min(span.start, end - kWindowBytes)) : span.start;
-        if (file_.seek(windowStart_)) window_ = file_.read(std::max(end - windowStart_, kWindowBytes));
+        readAt(rows_.file_.handle(), windowStart_, std::max(end - windowStart_, kWindowBytes), window_);
     }
     const qint64 from = span.start - windowStart_;
+    if (from >= window_.size()) return {};
     return QByteArrayView(window_).sliced(from, std::min(span.length, window_.size() - from));
 }
 
-QStringList CsvFileRows::cells(int r) const {
-    const Span& span = spans_[static_cast<size_t>(r)];
+QStringList CsvFileRows::Reader::cells(int r) {
+    const Span& span = rows_.spans_[static_cast<size_t>(r)];
     const QByteArrayView bytes = bytesOf(span);
     if (bytes.size() < span.length) return {};
     bool clean = true;
-    return cellsOf(decodeLine(bytes, facts_.encoding, cp932_, &clean), plainFrom_ >= 0 && r >= plainFrom_);
+    return cellsOf(decodeLine(bytes, rows_.facts_.encoding, cp932_, &clean),
+                   rows_.plainFrom_ >= 0 && r >= rows_.plainFrom_);
+}
+
+QStringList CsvFileRows::cells(int r) const {
+    if (!own_) own_ = std::make_unique<Reader>(*this);
+    return own_->cells(r);
+}
+
+std::unique_ptr<models::RowReader> CsvFileRows::readerForAnotherThread() const {
+    return std::make_unique<Reader>(*this);
 }
 
 bool CsvFileRows::unchanged() const {

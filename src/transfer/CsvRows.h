@@ -61,6 +61,8 @@ class CsvFileRows : public models::RowSource {
     int columnCount() const override { return facts_.columns; }
     /// The cells of row r; the empty list when the file has become shorter than it was.
     QStringList cells(int r) const override;
+    /// Each reader reads the file at its own places with its own decoder.
+    std::unique_ptr<models::RowReader> readerForAnotherThread() const override;
     const CsvFacts& facts() const { return facts_; }
     /// Whether the file still has the size and times it had when it was read (always, for a file
     /// that was read whole).
@@ -72,19 +74,30 @@ class CsvFileRows : public models::RowSource {
         qint64 start;
         qint64 length;
     };
-    QByteArrayView bytesOf(const Span& span) const;
+    // Reads rows from the file: a window of the file around the rows read last, so rows read in
+    // order cost one read a window.
+    class Reader : public models::RowReader {
+      public:
+        explicit Reader(const CsvFileRows& rows) : rows_(rows) {}
+        QStringList cells(int r) override;
 
-    mutable QFile file_;
+      private:
+        QByteArrayView bytesOf(const Span& span);
+        const CsvFileRows& rows_;
+        QByteArray window_;
+        qint64 windowStart_ = 0;
+        Cp932Decoder cp932_;
+    };
+
+    QFile file_;
     /// The whole file, for one that the system would not map.
     QByteArray inMemory_;
     FileStamp stamp_;
     CsvFacts facts_;
     std::vector<Span> spans_;
     qsizetype plainFrom_ = -1;
-    // A window of the file around the rows read last, so rows read in order cost one read a window.
-    mutable QByteArray window_;
-    mutable qint64 windowStart_ = 0;
-    mutable Cp932Decoder cp932_;
+    /// The reader of cells().
+    mutable std::unique_ptr<Reader> own_;
 };
 
 struct CsvScan {

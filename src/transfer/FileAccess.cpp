@@ -155,6 +155,18 @@ FileBytes readWhole(const RegularFile& file) {
     return {CsvReadError::None, {}, std::move(bytes)};
 }
 
+void readAt(int fd, qint64 offset, qint64 count, QByteArray& into) {
+    into.resize(count);
+    qint64 done = 0;
+    while (done < count) {
+        const ssize_t n = ::pread(fd, into.data() + done, static_cast<size_t>(count - done), offset + done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += n;
+    }
+    into.resize(done);
+}
+
 QByteArray firstBytesOf(const QString& path, qint64 count) {
     const RegularFile file = openRegularFile(path);
     if (file.error != CsvReadError::None) return {};

@@ -64,6 +64,11 @@ FileBytes readRegularFile(const QString& path);
 /// The same for a file already open.
 FileBytes readWhole(const RegularFile& file);
 
+/// Reads at most count bytes of fd from offset into into (which keeps its room for the next read),
+/// fewer where the file ends or cannot be read; the descriptor's own position is left as it is, so
+/// threads may read one file at once.
+void readAt(int fd, qint64 offset, qint64 count, QByteArray& into);
+
 /// The first bytes (at most count) of path when it is a regular file; empty otherwise.
 QByteArray firstBytesOf(const QString& path, qint64 count);
 

@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+
+#include "models/RowSource.h"
+#include "support/Cp932.h"
+#include "support/TempDataDir.h"
+#include "support/Text.h"
+#include "transfer/CsvImport.h"
+#include "transfer/CsvRows.h"
+#include "transfer/MadeAhead.h"
+
+using namespace testing_support;
+
+namespace {
+
+struct Made {
+    int index = -1;
+    std::thread::id by;
+};
+
+std::vector<transfer::MadeAhead<Made>::Maker> makers(int count) {
+    std::vector<transfer::MadeAhead<Made>::Maker> out;
+    for (int i = 0; i < count; ++i) out.push_back([](int index) { return Made{index, std::this_thread::get_id()}; });
+    return out;
+}
+
+}  // namespace
+
+// Items come in order however the threads get on, each made off the taking thread, over ranges
+// that end inside a block, at a block's end and within the first block.
+TEST(MadeAhead, GivesEveryItemInOrderFromTheThreadsBeside) {
+    for (const auto& [first, last, threads] : {std::tuple{0, 999, 3}, {5, 5 + 256 * 4 - 1, 2}, {7, 40, 4}}) {
+        transfer::MadeAhead<Made> ahead(first, last, makers(threads));
+        for (int i = first; i <= last; ++i) {
+            const Made& made = ahead.take(i);
+            ASSERT_EQ(made.index, i);
+            ASSERT_NE(made.by, std::this_thread::get_id());
+        }
+    }
+}
+
+TEST(MadeAhead, WhatAMakerThrowsIsThrownWhereItsItemIsTaken) {
+    std::vector<transfer::MadeAhead<int>::Maker> throwing;
+    for (int t = 0; t < 3; ++t)
+        throwing.push_back([](int index) {
+            if (index == 700) throw std::runtime_error("bad line");
+            return index;
+        });
+    transfer::MadeAhead<int> ahead(0, 2000, std::move(throwing));
+    for (int i = 0; i < 700; ++i) ASSERT_EQ(ahead.take(i), i);
+    EXPECT_THROW(ahead.take(700), std::runtime_error);
+}
+
+// An import stopped early leaves the threads waiting for room; they end with it.
+TEST(MadeAhead, EndsWhileThreadsAreAheadOrWaiting) {
+    std::atomic<int> made{0};
+    std::vector<transfer::MadeAhead<int>::Maker> counting;
+    for (int t = 0; t < 4; ++t) counting.push_back([&made](int index) { return ++made, index; });
+    {
+        transfer::MadeAhead<int> ahead(0, 100000, std::move(counting));
+        EXPECT_EQ(ahead.take(0), 0);
+    }
+    EXPECT_LT(made.load(), 100000);  // only a few blocks ahead were ever made
+}
+
+namespace {
+
+// Lines of every kind an import tells apart, spread over many blocks: addresses the file holds
+// twice (in another case, far apart), unreadable bytes, lines without an address, more than ten
+// folders, two addresses in one cell, detail fields.
+QByteArray mixedLines(int count) {
+    QByteArray csv;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        QByteArray address = "a" + n + "@x.jp";
+        if (i % 97 == 0 && i > 3000) address = "A" + QByteArray::number(i - 3000) + "@X.JP";  // known from before
+        if (i % 89 == 0) address = "bad\xFF@x.jp";  // no character in CP932
+        if (i % 83 == 0) address.clear();
+        if (i % 7 == 0) address += " ::: b" + n + "@x.jp";
+        QByteArray folders = "G" + QByteArray::number(i % 13);
+        if (i % 301 == 0)
+            for (int f = 0; f < 12; ++f) folders += " ::: H" + QByteArray::number(f);
+        const QByteArray name = i % 97 == 0 && i > 3000 ? "N" + QByteArray::number(i - 3000) : "n" + n;
+        csv += name + "," + address + "," + cp932(u("ふりがな")) + "," + folders + "," +
+               (i % 5 == 0 ? cp932(u("姓")) + n : QByteArray()) + "\r\n";
+    }
+    return csv;
+}
+
+transfer::ImportMapping mixedMapping(bool skipKnown) {
+    transfer::ImportMapping m;
+    m.column[0] = 0;
+    m.column[1] = 1;
+    m.column[2] = 2;
+    m.column[3] = 3;
+    m.detail.columns[0] = {{4}};
+    m.skipKnown = skipKnown;
+    m.keepLinesWithoutAddress = !skipKnown;
+    return m;
+}
+
+QStringList written(store::Database& db) {
+    QStringList rows = queryRows(db, QStringLiteral("SELECT ID, 名前, アドレス, ふりがな, キー, 予備１ FROM メール ORDER BY ID"));
+    rows += queryRows(db, QStringLiteral("SELECT ID, 姓, メール, 携帯メール FROM 名簿 ORDER BY ID"));
+    rows += queryRows(db, QStringLiteral("SELECT ID, キー FROM コード ORDER BY ID"));
+    return rows;
+}
+
+QString countsOf(const transfer::ImportCounts& c) {
+    return QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")
+        .arg(c.addresses)
+        .arg(c.folders)
+        .arg(c.detailRecords)
+        .arg(c.withoutAddress)
+        .arg(c.known)
+        .arg(c.unreadable)
+        .arg(c.addressesBeyondTen)
+        .arg(c.foldersBeyondTen.join(u','));
+}
+
+}  // namespace
+
+// A file of many lines is read on threads beside the writing; what it writes and counts is what
+// reading it line by line on one thread gives.
+TEST(ReadAhead, AFileReadOnThreadsWritesWhatOneThreadWrites) {
+    if (std::thread::hardware_concurrency() < 3) GTEST_SKIP() << "lines are read ahead with three processors or more";
+    const QByteArray csv = mixedLines(9000);
+    TempDataDir files;
+    QFile out(files.file(QStringLiteral("lines.csv")));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(csv);
+    out.close();
+    for (const bool skipKnown : {true, false}) {
+        SCOPED_TRACE(skipKnown ? "skipping known addresses" : "keeping every line");
+        const transfer::ImportMapping m = mixedMapping(skipKnown);
+        TempDataDir one, ahead, inMemory;
+        auto dbOne = one.createDb(), dbAhead = ahead.createDb(), dbInMemory = inMemory.createDb();
+        for (store::Database* db : {dbOne.get(), dbAhead.get(), dbInMemory.get()})
+            insertAddress(*db, u("N10"), u("a10@x.jp"));  // known before the import
+
+        const transfer::CsvFile file = transfer::csvFileOf(csv, transfer::EncodingChoice::Cp932);
+        const int last = static_cast<int>(file.lines.size()) - 1;
+        const transfer::ImportCounts byOne = transfer::importAddresses(
+            *dbOne, [&file](int r, int c) { return file.lines[static_cast<size_t>(r)].value(c); }, 0, last, m);
+
+        const transfer::CsvScan scan = transfer::scanCsvFile(files.file(QStringLiteral("lines.csv")),
+                                                            transfer::EncodingChoice::Cp932, {});
+        ASSERT_TRUE(scan.rows);
+        const transfer::ImportCounts byAhead = transfer::importAddresses(*dbAhead, *scan.rows, 0, last, m);
+        const models::RowList held(file.lines);
+        const transfer::ImportCounts byHeld = transfer::importAddresses(*dbInMemory, held, 0, last, m);
+
+        EXPECT_GT(byOne.known + byOne.unreadable + byOne.addressesBeyondTen, 3);  // the kinds above are there
+        EXPECT_EQ(countsOf(byAhead), countsOf(byOne));
+        EXPECT_EQ(countsOf(byHeld), countsOf(byOne));
+        const QStringList expected = written(*dbOne);
+        EXPECT_EQ(written(*dbAhead), expected);
+        EXPECT_EQ(written(*dbInMemory), expected);
+    }
+}
