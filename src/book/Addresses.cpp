@@ -114,8 +114,14 @@ std::int64_t insertAddress(store::Database& db, const AddressFields& fields) {
     return db.lastInsertId();
 }
 
-std::int64_t insertAddresses(store::Database& db, const std::vector<AddressFields>& rows,
-                             const std::vector<QString>& links) {
+namespace {
+
+void appendTextParams(store::Params& params, const StoredAddressFields& f) {
+    for (const store::StoredText* text : {&f.name, &f.address, &f.reading, &f.folderSet}) params.emplace_back(*text);
+}
+
+template <class Fields>
+std::int64_t insertRowsOf(store::Database& db, const std::vector<Fields>& rows, const std::vector<QString>& links) {
     if (rows.empty()) return 0;
     const bool linked = !links.empty();
     insertRows(db, rows.size(), linked ? kInsertLinkedAddresses : kInsertAddresses, kRowsPerInsert,
@@ -125,6 +131,18 @@ std::int64_t insertAddresses(store::Database& db, const std::vector<AddressField
                });
     // Rows written in one transaction took the IDs after the highest one by one, so the last is known.
     return db.lastInsertId() - static_cast<std::int64_t>(rows.size() - 1);
+}
+
+}  // namespace
+
+std::int64_t insertAddresses(store::Database& db, const std::vector<AddressFields>& rows,
+                             const std::vector<QString>& links) {
+    return insertRowsOf(db, rows, links);
+}
+
+std::int64_t insertAddresses(store::Database& db, const std::vector<StoredAddressFields>& rows,
+                             const std::vector<QString>& links) {
+    return insertRowsOf(db, rows, links);
 }
 
 void deleteAddress(store::Database& db, std::int64_t id) {

@@ -26,6 +26,14 @@ struct AddressFields {
     QString folderSet;
 };
 
+/// The same four texts in the form the file stores them (store::storedText), made ahead.
+struct StoredAddressFields {
+    store::StoredText name;
+    store::StoredText address;
+    store::StoredText reading;
+    store::StoredText folderSet;
+};
+
 /// The table's name, for the row-change hooks that follow it.
 inline const QString kAddressTable = QStringLiteral("メール");
 
@@ -57,6 +65,8 @@ std::int64_t insertAddress(store::Database& db, const AddressFields& fields);
 /// its statements, the others have the IDs after it one by one. Several rows go in each statement.
 /// links, when given, holds each row's 予備１ (its link to a detail record; empty for none).
 std::int64_t insertAddresses(store::Database& db, const std::vector<AddressFields>& rows,
+                             const std::vector<QString>& links = {});
+std::int64_t insertAddresses(store::Database& db, const std::vector<StoredAddressFields>& rows,
                              const std::vector<QString>& links = {});
 /// Deletes the address row and nothing else.
 void deleteAddress(store::Database& db, std::int64_t id);

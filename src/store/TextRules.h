@@ -4,6 +4,8 @@
 #include <QString>
 #include <string_view>
 
+#include "store/Value.h"
+
 struct sqlite3;
 
 namespace store {
@@ -17,6 +19,10 @@ namespace store {
 /// The UTF-8 bytes stored for a text. Half a surrogate pair has no UTF-8 form; it becomes the
 /// replacement character U+FFFD (Qt would make it a "?", which a search for "?" then finds).
 QByteArray storedUtf8(const QString& text);
+/// The same as a value to bind.
+inline StoredText storedText(const QString& text) {
+    return {storedUtf8(text)};
+}
 
 /// pattern LIKE text over whole UTF-8 byte strings: "%" any run of characters, "_" one
 /// character, the escape character (0 for none) makes the next pattern character literal.

@@ -1,11 +1,19 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <variant>
 #include <vector>
 
 namespace store {
+
+/// A text in the UTF-8 form the data file stores it (storedUtf8), made ahead where that is cheap,
+/// such as on the threads that read an import's lines; it is bound as it is.
+struct StoredText {
+    QByteArray utf8;
+    bool operator==(const StoredText&) const = default;
+};
 
 /// One value of a row or one bound parameter: null, an integer, a real or a text.
 /// Booleans are stored as the integers 0 and 1.
@@ -20,6 +28,7 @@ class Value {
     Value(double v) : v_(v) {}
     Value(const QString& v) : v_(v) {}
     Value(const char* utf8) : v_(QString::fromUtf8(utf8)) {}
+    Value(StoredText v) : v_(std::move(v)) {}
 
     bool isNull() const { return std::holds_alternative<std::monostate>(v_); }
 
@@ -34,7 +43,7 @@ class Value {
 
   private:
     friend class Database;
-    std::variant<std::monostate, std::int64_t, double, QString> v_;
+    std::variant<std::monostate, std::int64_t, double, QString, StoredText> v_;
 };
 
 using Row = std::vector<Value>;

@@ -1,8 +1,14 @@
 #include "transfer/CsvImport.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSet>
 #include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <utility>
 #include <thread>
 
 #include "book/Addresses.h"
@@ -10,8 +16,10 @@
 #include "book/Folders.h"
 #include "store/Blank.h"
 #include "store/Database.h"
+#include "store/TextRules.h"
 #include "store/Transaction.h"
 #include "transfer/CsvCells.h"
+#include "transfer/KnownKeys.h"
 #include "transfer/MadeAhead.h"
 
 namespace transfer {
@@ -25,27 +33,22 @@ QString fieldValue(const CellText& cell, int row, int column) {
     return store::orBlank(cell(row, column));
 }
 
-// The folder list rows known to exist, so a path met on many lines is looked up in the
-// database only once.
-class FolderList {
+// The folder paths the lines of an import name, each noted the first time it is met, so that its
+// folder list row is looked for in the database only once.
+class FolderPaths {
   public:
-    explicit FolderList(store::Database& db) : db_(db) {}
-
-    /// Adds a folder list row for path unless one exists.
-    void ensure(const QString& path) {
-        if (known_.contains(path)) return;
-        if (!book::folderRowExists(db_, path)) {  // the texts compare as the database compares them
-            book::addFolderRow(db_, path);
-            ++added_;
-        }
-        known_.insert(path);
+    /// Notes path unless it was met before.
+    void meet(const QString& path) {
+        if (met_.contains(path)) return;
+        met_.insert(path);
+        new_.append(path);
     }
-    int added() const { return added_; }
+    /// The paths met for the first time since the last call.
+    QStringList takeNew() { return std::exchange(new_, {}); }
 
   private:
-    store::Database& db_;
-    QSet<QString> known_;
-    int added_ = 0;
+    QSet<QString> met_;
+    QStringList new_;
 };
 
 // The values of a cell that may hold several, split at " ::: " (whose spaces belong to the
@@ -121,12 +124,10 @@ QStringList folderPathsOf(const CellText& cell, int row, const std::vector<int>&
     return paths;
 }
 
-QString folderSetOf(const QStringList& paths, FolderList& folders) {
+// The folder set of the paths: each followed by "/".
+QString folderSetOf(const QStringList& paths) {
     QString set;
-    for (const QString& path : paths) {
-        folders.ensure(path);
-        set += path + u'/';
-    }
+    for (const QString& path : paths) set += path + u'/';
     return store::orBlank(set);
 }
 
@@ -228,52 +229,101 @@ QString foldedKey(const QString& name, const QString& address) {
     return key;
 }
 
-QSet<QString> knownKeys(store::Database& db) {
-    QSet<QString> keys;
-    book::forEachAddress(db, [&keys](const store::Cursor& c) { keys.insert(foldedKey(c.text(1), c.text(2))); });
-    return keys;
+void addBookKeys(store::Database& db, KnownKeys& known) {
+    book::forEachAddress(db, [&known](const store::Cursor& c) {
+        QString key = foldedKey(c.text(1), c.text(2));
+        const std::uint64_t hash = known.hashOf(key);
+        if (!known.contains(key, hash)) known.insert(std::move(key), hash);
+    });
+}
+
+// Adds a key the lines gave, once; hash is made here when the line came without one.
+void addKey(KnownKeys& known, QString key, std::optional<std::uint64_t> hash) {
+    const std::uint64_t h = hash ? *hash : known.hashOf(key);
+    if (!known.contains(key, h)) known.insert(std::move(key), h);
+}
+
+// The folders an address is filed in: the first ten of its paths.
+QStringList firstTen(const QStringList& paths) {
+    return paths.size() <= ImportMapping::kMostFolders ? paths : paths.first(ImportMapping::kMostFolders);
 }
 
 // Notes the folders past the tenth, which the address is not filed in.
-QStringList keepTen(const QStringList& paths, ImportCounts& counts) {
-    if (paths.size() <= ImportMapping::kMostFolders) return paths;
+void countBeyondTen(const QStringList& paths, ImportCounts& counts) {
+    if (paths.size() <= ImportMapping::kMostFolders) return;
     ++counts.addressesBeyondTen;
     for (const QString& dropped : paths.sliced(ImportMapping::kMostFolders))
         if (!counts.foldersBeyondTen.contains(dropped)) counts.foldersBeyondTen.append(dropped);
-    return paths.first(ImportMapping::kMostFolders);
 }
 
-// The addresses of the lines read but not yet written, and the detail record of each line. They
-// are written many rows at a time, and each line's record after them; the file then holds what
-// writing line by line gave: the same IDs, and each address linked to its line's record.
-class PendingRows {
+// What a line gives, read and folded without the book or the lines before it, so lines can be
+// made ready on other threads: the book and the lines before decide only which are kept.
+struct ReadLine {
+    bool unreadable = false;
+    QStringList addresses;
+    // The folded form of each address and its hash, for the test against the known ones
+    // (skipKnown only).
+    QStringList keys;
+    QList<std::uint64_t> hashes;
+    QString name;
+    QString reading;
+    QStringList folderPaths;
+    book::DetailFields fields;
+    // The texts an address of the line is written with, in the form the file stores them; the
+    // addresses as the line gives them, one for each of addresses.
+    struct Stored {
+        store::StoredText name;
+        std::vector<store::StoredText> addresses;
+        store::StoredText reading;
+        store::StoredText folderSet;  // of the first ten paths
+    } stored;
+};
+
+// The lines read but not yet written: their addresses, the detail record of each line, and the
+// folders they name first. A batch is written at once, the folders first and each line's record
+// after its addresses; the file then holds what writing line by line gave: the same IDs, and each
+// address linked to its line's record.
+class Batch {
   public:
-    // Rows gathered before they are written.
-    static constexpr size_t kRows = 1024;
+    explicit Batch(bool details) : details_(details) {}
 
-    PendingRows(store::Database& db, bool details) : db_(db), details_(details) {}
-
-    void add(const QStringList& addresses, const QString& name, const QString& reading, const QString& folderSet,
-             book::DetailFields fields) {
-        if (details_ && anyText(fields))
-            lines_.push_back({{std::move(fields), store::fieldText(reading), {}, {}}, rows_.size(), addresses.size()});
-        for (const QString& address : addresses) rows_.push_back({name, store::orBlank(address), reading, folderSet});
-        if (rows_.size() >= kRows) write();
-    }
-
-    /// Writes what was gathered.
-    void write() {
-        if (rows_.empty()) return;
-        if (lines_.empty()) {
-            book::insertAddresses(db_, rows_);
-        } else {
-            writeLinked();
+    // The texts are moved in: the line was read on another thread, and copying a text would reach
+    // into that thread's memory.
+    void add(ReadLine& line) {
+        if (details_ && anyText(line.fields))
+            lines_.push_back({{std::move(line.fields), store::fieldText(line.reading), {}, {}},
+                              rows_.size(),
+                              static_cast<qsizetype>(line.stored.addresses.size())});
+        ReadLine::Stored& s = line.stored;
+        for (size_t i = 0; i < s.addresses.size(); ++i) {
+            if (i + 1 < s.addresses.size())
+                rows_.push_back({s.name, std::move(s.addresses[i]), s.reading, s.folderSet});
+            else
+                rows_.push_back(
+                    {std::move(s.name), std::move(s.addresses[i]), std::move(s.reading), std::move(s.folderSet)});
         }
-        rows_.clear();
-        lines_.clear();
     }
-    /// The detail records written.
-    int records() const { return records_; }
+    void addFolders(QStringList paths) { folders_ += std::move(paths); }
+
+    struct Written {
+        int folders = 0;
+        int records = 0;
+    };
+    /// Writes the batch.
+    Written write(store::Database& db) {
+        Written written;
+        for (const QString& path : folders_)
+            if (!book::folderRowExists(db, path)) {  // the texts compare as the database compares them
+                book::addFolderRow(db, path);
+                ++written.folders;
+            }
+        if (rows_.empty()) return written;
+        if (lines_.empty())
+            book::insertAddresses(db, rows_);
+        else
+            written.records = writeLinked(db);
+        return written;
+    }
 
   private:
     struct Line {
@@ -284,14 +334,14 @@ class PendingRows {
 
     // The records get the IDs after the highest one by one, so each address is written with its
     // link at once; were the IDs to come out otherwise, the links are set afresh.
-    void writeLinked() {
-        const std::int64_t nextRecord = book::nextRecordId(db_);
+    int writeLinked(store::Database& db) {
+        const std::int64_t nextRecord = book::nextRecordId(db);
         std::vector<QString> links(rows_.size());
         for (size_t l = 0; l < lines_.size(); ++l)
             for (qsizetype i = 0; i < lines_[l].count; ++i)
                 links[lines_[l].firstRow + static_cast<size_t>(i)] =
                     QString::number(nextRecord + static_cast<std::int64_t>(l));
-        const std::int64_t firstAddress = book::insertAddresses(db_, rows_, links);
+        const std::int64_t firstAddress = book::insertAddresses(db, rows_, links);
         std::vector<book::ImportedRecord> records;
         records.reserve(lines_.size());
         for (Line& line : lines_) {
@@ -300,21 +350,94 @@ class PendingRows {
             if (line.count > 1) line.record.mobileMailId = QString::number(first + 1);
             records.push_back(std::move(line.record));
         }
-        const std::int64_t firstRecord = book::insertImportedRecords(db_, records);
-        records_ += static_cast<int>(records.size());
-        if (firstRecord == nextRecord) return;
-        for (size_t l = 0; l < lines_.size(); ++l)
-            for (qsizetype i = 0; i < lines_[l].count; ++i)
-                book::setAddressLink(db_,
-                                     QString::number(firstAddress + static_cast<std::int64_t>(lines_[l].firstRow) + i),
-                                     QString::number(firstRecord + static_cast<std::int64_t>(l)));
+        const std::int64_t firstRecord = book::insertImportedRecords(db, records);
+        if (firstRecord != nextRecord)
+            for (size_t l = 0; l < lines_.size(); ++l)
+                for (qsizetype i = 0; i < lines_[l].count; ++i)
+                    book::setAddressLink(
+                        db, QString::number(firstAddress + static_cast<std::int64_t>(lines_[l].firstRow) + i),
+                        QString::number(firstRecord + static_cast<std::int64_t>(l)));
+        return static_cast<int>(records.size());
+    }
+
+    bool details_;
+    std::vector<book::StoredAddressFields> rows_;
+    std::vector<Line> lines_;
+    QStringList folders_;
+};
+
+// Writes the batches of an import one after the other, on a thread of its own when asked, while
+// the next batch is gathered. The database is used by one thread at a time: finish() returns
+// once nothing is being written, and only then may the caller use the database itself.
+class BatchWriter {
+  public:
+    BatchWriter(store::Database& db, bool beside) : db_(db) {
+        if (beside) thread_ = std::thread([this] { run(); });
+    }
+    ~BatchWriter() {
+        if (!thread_.joinable()) return;
+        {
+            std::lock_guard lock(mutex_);
+            closing_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+    BatchWriter(const BatchWriter&) = delete;
+    BatchWriter& operator=(const BatchWriter&) = delete;
+
+    /// Hands the batch over after finish(), or writes it here when there is no thread.
+    void write(Batch batch) {
+        if (!thread_.joinable()) {
+            count(batch.write(db_));
+            return;
+        }
+        finish();
+        {
+            std::lock_guard lock(mutex_);
+            batch_.emplace(std::move(batch));
+        }
+        changed_.notify_all();
+    }
+    /// Waits until the batch handed over is written; what writing it threw is thrown here.
+    void finish() {
+        if (!thread_.joinable()) return;
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return !batch_; });
+        if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+    }
+    Batch::Written written() const { return written_; }
+
+  private:
+    void run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [this] { return closing_ || batch_; });
+            if (!batch_) return;
+            lock.unlock();
+            try {
+                count(batch_->write(db_));
+            } catch (...) {
+                failure_ = std::current_exception();
+            }
+            lock.lock();
+            batch_.reset();
+            changed_.notify_all();
+        }
+    }
+    void count(Batch::Written w) {
+        written_.folders += w.folders;
+        written_.records += w.records;
     }
 
     store::Database& db_;
-    bool details_;
-    std::vector<book::AddressFields> rows_;
-    std::vector<Line> lines_;
-    int records_ = 0;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::optional<Batch> batch_;  // the batch being written
+    std::exception_ptr failure_;
+    Batch::Written written_;
+    bool closing_ = false;
 };
 
 // The columns an import reads its lines from.
@@ -325,20 +448,10 @@ struct LineColumns {
     std::vector<int> folders;
 };
 
-// What a line gives, read and folded without the book or the lines before it, so lines can be
-// made ready on other threads: the book and the lines before decide only which are kept.
-struct ReadLine {
-    bool unreadable = false;
-    QStringList addresses;
-    // The folded form of each address, for the test against the known ones (skipKnown only).
-    QStringList keys;
-    QString name;
-    QString reading;
-    QStringList folderPaths;
-    book::DetailFields fields;
-};
 
-ReadLine readLine(const CellText& cell, int r, const ImportMapping& mapping, const LineColumns& columns) {
+// known is the table the keys are looked up in, when the mapping skips known addresses.
+ReadLine readLine(const CellText& cell, int r, const ImportMapping& mapping, const LineColumns& columns,
+                  const KnownKeys& known) {
     ReadLine line;
     line.addresses = addressesOf(cell, r, columns.addresses);
     if (std::any_of(line.addresses.begin(), line.addresses.end(),
@@ -349,9 +462,16 @@ ReadLine readLine(const CellText& cell, int r, const ImportMapping& mapping, con
     if (mapping.detail.any()) line.fields = detailsOf(cell, r, mapping.detail);
     line.name = nameOf(fieldValue(cell, r, mapping.column[0]), line.fields);
     if (mapping.skipKnown)
-        for (const QString& a : line.addresses) line.keys.append(foldedKey(line.name, a));
+        for (const QString& a : line.addresses) {
+            line.keys.append(foldedKey(line.name, a));
+            line.hashes.append(known.hashOf(line.keys.back()));
+        }
     line.reading = fieldValue(cell, r, mapping.column[2]);
     line.folderPaths = folderPathsOf(cell, r, columns.folders, mapping);
+    line.stored.name = store::storedText(line.name);
+    for (const QString& a : line.addresses) line.stored.addresses.push_back(store::storedText(store::orBlank(a)));
+    line.stored.reading = store::storedText(line.reading);
+    line.stored.folderSet = store::storedText(folderSetOf(firstTen(line.folderPaths)));
     return line;
 }
 
@@ -418,18 +538,29 @@ namespace {
 
 // Writes the lines first..last that lineAt(r) gives, in order; see importAddresses.
 ImportCounts importReadLines(store::Database& db, const std::function<ReadLine&(int)>& lineAt, int first, int last,
-                             const ImportMapping& mapping, const ImportProgress& progress) {
+                             const ImportMapping& mapping, const ImportProgress& progress, KnownKeys& known,
+                             bool writeBeside) {
     store::Transaction tx(db);
-    FolderList folders(db);
     ImportCounts counts;
-    QSet<QString> known = mapping.skipKnown ? knownKeys(db) : QSet<QString>();
-    if (mapping.skipKnown) known.reserve(known.size() + std::max(last - first + 1, 0));
+    if (mapping.skipKnown) {
+        addBookKeys(db, known);
+        known.reserve(known.size() + static_cast<size_t>(std::max(last - first + 1, 0)));
+    }
     const bool details = mapping.fillDetails && mapping.detail.any();
-    PendingRows pending(db, details);
+    FolderPaths folders;
+    Batch batch(details);
+    BatchWriter writer(db, writeBeside);
     const int total = std::max(last - first + 1, 0);
     int done = 0;
     for (int r = first; r <= last; ++r, ++done) {
-        if (progress && done > 0 && done % kProgressStep == 0 && !progress(done, total)) return stopped();
+        if (done > 0 && done % kProgressStep == 0) {
+            // The progress window may use the database while it shows the progress: nothing is
+            // written meanwhile. The batch of the lines up to here is written while the next is read.
+            writer.finish();
+            if (progress && !progress(done, total)) return stopped();
+            batch.addFolders(folders.takeNew());
+            writer.write(std::exchange(batch, Batch(details)));
+        }
         ReadLine& line = lineAt(r);
         if (line.unreadable) {
             ++counts.unreadable;
@@ -439,10 +570,12 @@ ImportCounts importReadLines(store::Database& db, const std::function<ReadLine&(
         if (mapping.skipKnown) {
             const bool any = !addresses.isEmpty();
             for (qsizetype i = addresses.size() - 1; i >= 0; --i)
-                if (known.contains(line.keys[i])) {
+                if (known.contains(line.keys[i], line.hashes[i])) {
                     ++counts.known;
                     addresses.removeAt(i);
                     line.keys.removeAt(i);
+                    line.hashes.removeAt(i);
+                    line.stored.addresses.erase(line.stored.addresses.begin() + i);
                 }
             if (any && addresses.isEmpty()) continue;  // every address is known
         }
@@ -452,20 +585,30 @@ ImportCounts importReadLines(store::Database& db, const std::function<ReadLine&(
                 continue;
             }
             addresses.append(QString());
+            line.stored.addresses.push_back(store::storedText(store::kBlank));
         }
-        const QString set = folderSetOf(keepTen(line.folderPaths, counts), folders);
+        countBeyondTen(line.folderPaths, counts);
+        for (qsizetype p = 0; p < std::min<qsizetype>(line.folderPaths.size(), ImportMapping::kMostFolders); ++p)
+            folders.meet(line.folderPaths[p]);
         if (mapping.skipKnown)
             for (qsizetype i = 0; i < addresses.size(); ++i)
-                known.insert(i < line.keys.size() ? line.keys[i] : foldedKey(line.name, addresses[i]));
+                addKey(known, i < line.keys.size() ? std::move(line.keys[i]) : foldedKey(line.name, addresses[i]),
+                       i < line.hashes.size() ? std::optional(line.hashes[i]) : std::nullopt);
         counts.addresses += static_cast<int>(addresses.size());
-        pending.add(addresses, line.name, line.reading, set, std::move(line.fields));
+        batch.add(line);
     }
-    pending.write();
-    counts.detailRecords = pending.records();
+    batch.addFolders(folders.takeNew());
+    writer.write(std::move(batch));
+    writer.finish();
+    counts.detailRecords = writer.written().records;
+    counts.folders = writer.written().folders;
     if (progress && !progress(done, total)) return stopped();
     tx.commit();
-    counts.folders = folders.added();
     return counts;
+}
+
+size_t newSeed() {
+    return static_cast<size_t>(QRandomGenerator::global()->generate64());
 }
 
 // Below this many lines, an import reads its lines on its own thread.
@@ -485,14 +628,15 @@ size_t readAheadThreads(int lines) {
 ImportCounts importAddresses(store::Database& db, const CellText& cell, int first, int last,
                              const ImportMapping& mapping, const ImportProgress& progress) {
     const LineColumns columns(mapping);
+    KnownKeys known(newSeed());
     ReadLine current;
     return importReadLines(
         db,
         [&](int r) -> ReadLine& {
-            current = readLine(cell, r, mapping, columns);
+            current = readLine(cell, r, mapping, columns, known);
             return current;
         },
-        first, last, mapping, progress);
+        first, last, mapping, progress, known, false);
 }
 
 QString importSummary(const ImportCounts& counts) {
@@ -540,15 +684,16 @@ ImportCounts importAddresses(store::Database& db, const models::RowSource& rows,
         return importAddresses(db, cell, first, last, mapping, progress);
     }
     const LineColumns columns(mapping);
+    KnownKeys known(newSeed());
     std::vector<MadeAhead<ReadLine>::Maker> makers;
     for (std::unique_ptr<models::RowReader>& reader : readers)
-        makers.push_back([&mapping, &columns, reader = reader.get()](int r) {
+        makers.push_back([&mapping, &columns, &known, reader = reader.get()](int r) {
             const QStringList cells = reader->cells(r);
-            return readLine([&cells](int, int c) { return cells.value(c); }, r, mapping, columns);
+            return readLine([&cells](int, int c) { return cells.value(c); }, r, mapping, columns, known);
         });
     MadeAhead<ReadLine> lines(first, last, std::move(makers));
     return importReadLines(
-        db, [&lines](int r) -> ReadLine& { return lines.take(r); }, first, last, mapping, progress);
+        db, [&lines](int r) -> ReadLine& { return lines.take(r); }, first, last, mapping, progress, known, true);
 }
 
 }  // namespace transfer

@@ -18,6 +18,8 @@ namespace transfer {
 template <class Item>
 class MadeAhead {
   public:
+    /// Items made at once by one thread.
+    static constexpr size_t kBlock = 512;
     /// Makes the item at an index; each thread has a maker of its own.
     using Maker = std::function<Item(int index)>;
 
@@ -50,7 +52,6 @@ class MadeAhead {
     }
 
   private:
-    static constexpr size_t kBlock = 256;
     // Blocks a thread may make past the one taken, for each thread.
     static constexpr size_t kAheadPerThread = 2;
     static constexpr size_t kNone = static_cast<size_t>(-1);

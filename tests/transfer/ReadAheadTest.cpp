@@ -33,7 +33,9 @@ std::vector<transfer::MadeAhead<Made>::Maker> makers(int count) {
 // Items come in order however the threads get on, each made off the taking thread, over ranges
 // that end inside a block, at a block's end and within the first block.
 TEST(MadeAhead, GivesEveryItemInOrderFromTheThreadsBeside) {
-    for (const auto& [first, last, threads] : {std::tuple{0, 999, 3}, {5, 5 + 256 * 4 - 1, 2}, {7, 40, 4}}) {
+    constexpr int kBlock = static_cast<int>(transfer::MadeAhead<Made>::kBlock);
+    for (const auto& [first, last, threads] :
+         {std::tuple{0, kBlock * 3 + 99, 3}, {5, 5 + kBlock * 4 - 1, 2}, {7, 40, 4}}) {
         transfer::MadeAhead<Made> ahead(first, last, makers(threads));
         for (int i = first; i <= last; ++i) {
             const Made& made = ahead.take(i);
@@ -50,8 +52,8 @@ TEST(MadeAhead, WhatAMakerThrowsIsThrownWhereItsItemIsTaken) {
             if (index == 700) throw std::runtime_error("bad line");
             return index;
         });
-    transfer::MadeAhead<int> ahead(0, 2000, std::move(throwing));
-    for (int i = 0; i < 700; ++i) ASSERT_EQ(ahead.take(i), i);
+    transfer::MadeAhead<int> ahead(0, 4000, std::move(throwing));
+    for (int i = 0; i < 700; ++i) ASSERT_EQ(ahead.take(i), i);  // 700 is inside a block, not at its start
     EXPECT_THROW(ahead.take(700), std::runtime_error);
 }
 

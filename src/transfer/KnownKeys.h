@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+namespace transfer {
+
+/// The folded forms of the addresses an import knows: the book's and those it has taken. Each is
+/// looked up with a hash made by hashOf(), which the threads that read the lines make beside the
+/// one that decides; that one then only probes a table of hashes and compares the texts whose
+/// hashes are equal. The hashes are seeded anew for each import, so no file can be made to fill
+/// one place of the table.
+class KnownKeys {
+  public:
+    explicit KnownKeys(size_t seed) : seed_(seed) {}
+
+    std::uint64_t hashOf(const QString& key) const { return qHash(key, seed_); }
+    size_t size() const { return keys_.size(); }
+
+    bool contains(const QString& key, std::uint64_t hash) const {
+        if (slots_.empty()) return false;
+        for (size_t at = hash & mask(); slots_[at].index != 0; at = (at + 1) & mask())
+            if (slots_[at].hash == hash && keys_[slots_[at].index - 1] == key) return true;
+        return false;
+    }
+    /// Adds key, which is not known yet.
+    void insert(QString key, std::uint64_t hash) {
+        if ((keys_.size() + 1) * 2 > slots_.size()) grow();
+        keys_.push_back(std::move(key));
+        place(hash, static_cast<std::uint32_t>(keys_.size()));
+    }
+    /// Makes room for n keys in all.
+    void reserve(size_t n) {
+        keys_.reserve(n);
+        while (slots_.size() < n * 2) grow();
+    }
+
+  private:
+    struct Slot {
+        std::uint64_t hash = 0;
+        std::uint32_t index = 0;  // 1 + the key's place in keys_; 0 for an empty slot
+    };
+
+    size_t mask() const { return slots_.size() - 1; }
+    void place(std::uint64_t hash, std::uint32_t index) {
+        size_t at = hash & mask();
+        while (slots_[at].index != 0) at = (at + 1) & mask();
+        slots_[at] = {hash, index};
+    }
+    void grow() {
+        std::vector<Slot> old(std::max<size_t>(slots_.size() * 2, 1024));
+        old.swap(slots_);
+        for (const Slot& s : old)
+            if (s.index != 0) place(s.hash, s.index);
+    }
+
+    size_t seed_;
+    std::vector<Slot> slots_;
+    std::vector<QString> keys_;
+};
+
+}  // namespace transfer
