@@ -8,8 +8,8 @@
 #include <exception>
 #include <mutex>
 #include <optional>
-#include <utility>
 #include <thread>
+#include <utility>
 
 #include "book/Addresses.h"
 #include "book/DetailRecords.h"
@@ -447,7 +447,6 @@ struct LineColumns {
     std::vector<int> addresses;
     std::vector<int> folders;
 };
-
 
 // known is the table the keys are looked up in, when the mapping skips known addresses.
 ReadLine readLine(const CellText& cell, int r, const ImportMapping& mapping, const LineColumns& columns,

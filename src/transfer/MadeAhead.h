@@ -18,15 +18,21 @@ namespace transfer {
 template <class Item>
 class MadeAhead {
   public:
-    /// Items made at once by one thread.
+    /// Items made at once by one thread, unless told otherwise: many, for small items.
     static constexpr size_t kBlock = 512;
     /// Makes the item at an index; each thread has a maker of its own.
     using Maker = std::function<Item(int index)>;
 
-    MadeAhead(int first, int last, std::vector<Maker> makers)
-        : first_(first), last_(last), blocks_(last < first ? 0 : static_cast<size_t>(last - first) / kBlock + 1),
-          threads_(makers.size()), ahead_(kAheadPerThread * threads_), rooms_(threads_), ring_(ahead_ + 1) {
-        for (Slot& slot : ring_) slot.items.resize(kBlock);
+    MadeAhead(int first, int last, std::vector<Maker> makers, size_t block = kBlock)
+        : first_(first),
+          last_(last),
+          block_(block),
+          blocks_(last < first ? 0 : static_cast<size_t>(last - first) / block + 1),
+          threads_(makers.size()),
+          ahead_(kAheadPerThread * threads_),
+          rooms_(threads_),
+          ring_(ahead_ + 1) {
+        for (Slot& slot : ring_) slot.items.resize(block_);
         for (size_t t = 0; t < makers.size(); ++t)
             workers_.emplace_back([this, t, make = std::move(makers[t])] { run(t, make); });
     }
@@ -45,10 +51,10 @@ class MadeAhead {
     /// made. It stays the caller's until the next block is taken. What a maker threw making it is
     /// thrown here (that maker makes nothing more).
     Item& take(int index) {
-        const size_t block = static_cast<size_t>(index - first_) / kBlock;
+        const size_t block = static_cast<size_t>(index - first_) / block_;
         if (!current_ || block != taken_) enter(block);
         if (index >= current_->failedAt) std::rethrow_exception(current_->failure);
-        return current_->items[static_cast<size_t>(index - first_) % kBlock];
+        return current_->items[static_cast<size_t>(index - first_) % block_];
     }
 
   private:
@@ -84,8 +90,8 @@ class MadeAhead {
             }
             Slot& slot = ring_[block % ring_.size()];
             std::exception_ptr failure;
-            const int from = first_ + static_cast<int>(block * kBlock);
-            const int to = std::min(last_, from + static_cast<int>(kBlock) - 1);
+            const int from = first_ + static_cast<int>(block * block_);
+            const int to = std::min(last_, from + static_cast<int>(block_) - 1);
             int i = from;
             try {
                 for (; i <= to; ++i) slot.items[static_cast<size_t>(i - from)] = make(i);
@@ -105,6 +111,7 @@ class MadeAhead {
 
     const int first_;
     const int last_;
+    const size_t block_;
     const size_t blocks_;
     const size_t threads_;
     const size_t ahead_;

@@ -2,10 +2,12 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <thread>
 
 #include "transfer/CsvText.h"
 #include "transfer/EncodingDetect.h"
 #include "transfer/FileAccess.h"
+#include "transfer/MadeAhead.h"
 #include "vcard/Reader.h"
 
 namespace transfer {
@@ -95,6 +97,37 @@ void appendRow(CsvFile& file, const vcard::Card& card, int cardNumber) {
     file.lines.push_back(std::move(row));
 }
 
+// A file this big is read in pieces on threads beside this one, which turns their cards into rows
+// in file order.
+constexpr qsizetype kPiecesFrom = 1 << 20;
+
+// False when the file is not cut (small, with group cards, or one processor), or when its pieces do
+// not read alone as the whole does; the rows appended so far are then to be dropped.
+bool rowsOfPieces(QByteArrayView bytes, vcard::Charset charset, CsvFile& file, int& cards) {
+    const unsigned cores = std::thread::hardware_concurrency();
+    if (bytes.size() < kPiecesFrom || cores < 3) return false;
+    const size_t threads = std::min(cores - 1, 6u);
+    const std::vector<QByteArrayView> pieces = vcard::cardPieces(bytes, threads * 8);
+    if (pieces.size() < 2) return false;
+    struct Piece {
+        std::vector<vcard::Card> cards;
+        bool closed = true;
+    };
+    std::vector<MadeAhead<Piece>::Maker> makers(threads, [&pieces, charset](int i) {
+        Piece piece;
+        piece.closed = vcard::readPiece(pieces[static_cast<size_t>(i)], charset, piece.cards);
+        return piece;
+    });
+    MadeAhead<Piece> read(0, static_cast<int>(pieces.size()) - 1, std::move(makers), 1);
+    for (int i = 0; i < static_cast<int>(pieces.size()); ++i) {
+        Piece& piece = read.take(i);
+        if (!piece.closed) return false;
+        for (const vcard::Card& card : piece.cards) appendRow(file, card, ++cards);
+        piece.cards = {};
+    }
+    return true;
+}
+
 }  // namespace
 
 // The cards are turned into rows as they are read; the header, which names as many group columns
@@ -121,7 +154,11 @@ CsvFile vcardRowsOf(QByteArrayView bytes, EncodingChoice choice) {
     }
     file.lines.push_back(headerLine());
     int cards = 0;
-    vcard::forEachCard(bytes, charset, [&](vcard::Card&& card) { appendRow(file, card, ++cards); });
+    if (!rowsOfPieces(bytes, charset, file, cards)) {
+        file.lines.resize(1);
+        cards = 0;
+        vcard::forEachCard(bytes, charset, [&](vcard::Card&& card) { appendRow(file, card, ++cards); });
+    }
     if (cards == 0) return CsvFile{{}, 0, 0, file.encoding, file.asciiOnly};
     file.columns = file.firstLineCells = kColumns;
     return file;

@@ -169,8 +169,9 @@ bool isBoundary(const Property& p, QByteArrayView name) {
            QByteArrayView(p.value).trimmed().compare("VCARD", Qt::CaseInsensitive) == 0;
 }
 
-// Each card as its END:VCARD is read; group cards are collected for the caller.
-void readEach(QByteArrayView bytes, Charset fileCharset, const std::function<void(Card&&)>& take,
+// Each card as its END:VCARD is read; group cards are collected for the caller. False when the
+// bytes end inside a card (which is then read up to there).
+bool readEach(QByteArrayView bytes, Charset fileCharset, const std::function<void(Card&&)>& take,
               std::vector<GroupCard>& groups) {
     std::optional<CardBuilder> card;
     auto finish = [&] {
@@ -193,7 +194,9 @@ void readEach(QByteArrayView bytes, Charset fileCharset, const std::function<voi
             card->add(p);
         }
     });
-    if (card) finish();
+    if (!card) return true;
+    finish();
+    return false;
 }
 
 // Only a file that names a KIND anywhere can hold a group card. The search runs from one rare
@@ -204,7 +207,48 @@ bool mayHoldGroups(QByteArrayView bytes) {
     return text.find("KIND") != text.npos || text.find("kind") != text.npos || text.find("Kind") != text.npos;
 }
 
+// Whether a piece may start at: the start of a line BEGIN:VCARD right after a line END:VCARD.
+bool startsPiece(QByteArrayView bytes, qsizetype at) {
+    constexpr QByteArrayView kBegin("BEGIN:VCARD"), kEnd("END:VCARD");
+    const QByteArrayView rest = bytes.sliced(at);
+    if (!rest.startsWith(kBegin) || rest.size() == kBegin.size() ||
+        (rest[kBegin.size()] != '\r' && rest[kBegin.size()] != '\n'))
+        return false;
+    qsizetype end = at;  // the end of the line before
+    if (end > 0 && bytes[end - 1] == '\n') --end;
+    if (end > 0 && bytes[end - 1] == '\r') --end;
+    if (end == at || end < kEnd.size() || bytes.sliced(end - kEnd.size(), kEnd.size()) != kEnd) return false;
+    const qsizetype line = end - kEnd.size();
+    return line == 0 || bytes[line - 1] == '\n' || bytes[line - 1] == '\r';
+}
+
 }  // namespace
+
+std::vector<QByteArrayView> cardPieces(QByteArrayView bytes, size_t wanted) {
+    if (wanted < 2 || mayHoldGroups(bytes)) return {bytes};
+    std::vector<QByteArrayView> pieces;
+    qsizetype from = 0;
+    for (size_t p = 1; p < wanted; ++p) {
+        qsizetype at = std::max(from + 1, static_cast<qsizetype>(bytes.size() * static_cast<qsizetype>(p) /
+                                                                 static_cast<qsizetype>(wanted)));
+        while (at < bytes.size()) {
+            at = bytes.indexOf('B', at);
+            if (at < 0 || startsPiece(bytes, at)) break;
+            ++at;
+        }
+        if (at < 0 || at >= bytes.size()) break;
+        pieces.push_back(bytes.sliced(from, at - from));
+        from = at;
+    }
+    pieces.push_back(bytes.sliced(from));
+    return pieces;
+}
+
+bool readPiece(QByteArrayView piece, Charset fileCharset, std::vector<Card>& cards) {
+    std::vector<GroupCard> none;  // cardPieces cuts only a file without group cards
+    return readEach(
+        piece, fileCharset, [&cards](Card&& card) { cards.push_back(std::move(card)); }, none);
+}
 
 std::vector<Card> readCards(QByteArrayView bytes, Charset fileCharset) {
     std::vector<Card> cards;

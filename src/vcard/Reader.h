@@ -21,6 +21,15 @@ std::vector<Card> readCards(QByteArrayView bytes, Charset fileCharset = Charset:
 /// A file that may hold group cards is read whole first, as readCards reads it.
 void forEachCard(QByteArrayView bytes, Charset fileCharset, const std::function<void(Card&&)>& take);
 
+/// The bytes cut into about `wanted` pieces at lines BEGIN:VCARD that follow a line END:VCARD, to
+/// be read on threads of their own with readPiece; the whole bytes as one piece when the file may
+/// hold group cards, which name cards of other pieces.
+std::vector<QByteArrayView> cardPieces(QByteArrayView bytes, size_t wanted);
+/// Appends the cards of a piece, in order, as forEachCard reads them. False when the piece ends
+/// inside a card: the file then nests or leaves open cards across the cut, the pieces do not read
+/// as the whole does, and the caller reads the whole instead.
+bool readPiece(QByteArrayView piece, Charset fileCharset, std::vector<Card>& cards);
+
 /// Whether the bytes look like a vCard file: the first line that is not empty is BEGIN:VCARD.
 bool looksLikeVCard(QByteArrayView bytes);
 

@@ -80,7 +80,7 @@ QByteArray mixedLines(int count) {
         const QByteArray n = QByteArray::number(i);
         QByteArray address = "a" + n + "@x.jp";
         if (i % 97 == 0 && i > 3000) address = "A" + QByteArray::number(i - 3000) + "@X.JP";  // known from before
-        if (i % 89 == 0) address = "bad\xFF@x.jp";  // no character in CP932
+        if (i % 89 == 0) address = "bad\xFF@x.jp";                                            // no character in CP932
         if (i % 83 == 0) address.clear();
         if (i % 7 == 0) address += " ::: b" + n + "@x.jp";
         QByteArray folders = "G" + QByteArray::number(i % 13);
@@ -106,7 +106,8 @@ transfer::ImportMapping mixedMapping(bool skipKnown) {
 }
 
 QStringList written(store::Database& db) {
-    QStringList rows = queryRows(db, QStringLiteral("SELECT ID, 名前, アドレス, ふりがな, キー, 予備１ FROM メール ORDER BY ID"));
+    QStringList rows =
+        queryRows(db, QStringLiteral("SELECT ID, 名前, アドレス, ふりがな, キー, 予備１ FROM メール ORDER BY ID"));
     rows += queryRows(db, QStringLiteral("SELECT ID, 姓, メール, 携帯メール FROM 名簿 ORDER BY ID"));
     rows += queryRows(db, QStringLiteral("SELECT ID, キー FROM コード ORDER BY ID"));
     return rows;
@@ -149,8 +150,8 @@ TEST(ReadAhead, AFileReadOnThreadsWritesWhatOneThreadWrites) {
         const transfer::ImportCounts byOne = transfer::importAddresses(
             *dbOne, [&file](int r, int c) { return file.lines[static_cast<size_t>(r)].value(c); }, 0, last, m);
 
-        const transfer::CsvScan scan = transfer::scanCsvFile(files.file(QStringLiteral("lines.csv")),
-                                                            transfer::EncodingChoice::Cp932, {});
+        const transfer::CsvScan scan =
+            transfer::scanCsvFile(files.file(QStringLiteral("lines.csv")), transfer::EncodingChoice::Cp932, {});
         ASSERT_TRUE(scan.rows);
         const transfer::ImportCounts byAhead = transfer::importAddresses(*dbAhead, *scan.rows, 0, last, m);
         const models::RowList held(file.lines);
