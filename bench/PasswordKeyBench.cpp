@@ -1,15 +1,19 @@
 // Figures for the start-up password as the data file's key: one re-key of a file of 100,000
 // addresses, and what one guess costs an attacker who holds a copy of the file. Also the page key
-// that an open derives from the pellund.ini password, alone and with the open around it.
+// that an open derives from the pellund.ini password, alone and with the open around it, and a new
+// file keyed by that password.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include "SyntheticData.h"
 #include "session/PasswordKey.h"
 #include "store/CipherKey.h"
 #include "store/Database.h"
 #include "store/Error.h"
+#include "store/Schema.h"
 
 namespace {
 
@@ -69,5 +73,32 @@ void BM_OpenWithThePassphrase(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(store::Database::open(file, QStringLiteral("Rk4Tp8Nw2Q")));
 }
 BENCHMARK(BM_OpenWithThePassphrase)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A new data file keyed by the pellund.ini password, as the first start, the import driver and
+// most tests make one: the key, the schema and its first rows, and the open that follows.
+void BM_CreateDataFile(benchmark::State& state) {
+    QTemporaryDir tmp;
+    const QString file = tmp.filePath(QStringLiteral("data.mdb"));
+    for (auto _ : state) {
+        store::createDataFile(file, QStringLiteral("Rk4Tp8Nw2Q"))->close();
+        state.PauseTiming();
+        QFile::remove(file);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CreateDataFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Going back to the pellund.ini password from another passphrase on a new file, as removing the
+// start-up password does: the key and a few pages.
+void BM_ReKeyNewFileWithPassphrase(benchmark::State& state) {
+    QTemporaryDir tmp;
+    auto db = store::createDataFile(tmp.filePath(QStringLiteral("data.mdb")), QStringLiteral("Rk4Tp8Nw2Q"));
+    bool toOther = true;
+    for (auto _ : state) {
+        db->rekey(toOther ? "another passphrase" : "Rk4Tp8Nw2Q");
+        toOther = !toOther;
+    }
+}
+BENCHMARK(BM_ReKeyNewFileWithPassphrase)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

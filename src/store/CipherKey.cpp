@@ -6,12 +6,15 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
+#include <openssl/rand.h>
 #include <openssl/sha.h>
 
 #include <QFile>
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
+#include <stdexcept>
 #include <system_error>
 #include <thread>
 
@@ -164,8 +167,62 @@ QByteArray derivePageKey(const QByteArray& passphrase, const QByteArray& salt) {
     return key;
 }
 
+namespace {
+
+// x'<hex of each part>', written into one buffer so that no copy of the key is left unwiped.
+QByteArray hexKeyText(std::initializer_list<const QByteArray*> parts) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    qsizetype bytes = 0;
+    for (const QByteArray* part : parts) bytes += part->size();
+    QByteArray text(3 + 2 * bytes, Qt::Uninitialized);
+    char* out = text.data();
+    *out++ = 'x';
+    *out++ = '\'';
+    for (const QByteArray* part : parts)
+        for (const char c : *part) {
+            const auto b = static_cast<unsigned char>(c);
+            *out++ = kDigits[b >> 4];
+            *out++ = kDigits[b & 0xf];
+        }
+    *out = '\'';
+    return text;
+}
+
+void wipe(QByteArray& bytes) {
+    OPENSSL_cleanse(bytes.data(), static_cast<size_t>(bytes.size()));
+}
+
+}  // namespace
+
 QByteArray rawKeyText(const QByteArray& key) {
-    return "x'" + key.toHex() + "'";
+    return hexKeyText({&key});
+}
+
+bool isRawKeyText(const QByteArray& key) {
+    return key.startsWith("x'") || key.startsWith("X'");
+}
+
+QByteArray newCipherSalt() {
+    QByteArray salt(kCipherSaltBytes, Qt::Uninitialized);
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(salt.data()), kCipherSaltBytes) != 1)
+        throw std::runtime_error("no random bytes for a new file's salt");
+    return salt;
+}
+
+NewFileKey::NewFileKey(const QByteArray& key) : create_(key), open_(key) {
+    if (key.isEmpty() || isRawKeyText(key)) return;
+    const QByteArray salt = newCipherSalt();
+    QByteArray pageKey = derivePageKey(key, salt);
+    create_ = hexKeyText({&pageKey, &salt});
+    open_ = hexKeyText({&pageKey});
+    derived_ = true;
+    wipe(pageKey);
+}
+
+NewFileKey::~NewFileKey() {
+    if (!derived_) return;
+    wipe(create_);
+    wipe(open_);
 }
 
 bool laterPageMatchesKey(const QString& path, const QByteArray& key) {

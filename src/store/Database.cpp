@@ -71,15 +71,16 @@ void runPragma(sqlite3* db, const char* sql) {
     }
 }
 
-// The key SQLCipher is handed for an existing file: a passphrase becomes the page key it derives
-// to, with the file's salt, so that SQLCipher does not derive it itself at twice the cost. A raw
-// key (x'...') goes as it is, and so does a passphrase of a file too short to hold a salt, which
-// SQLCipher then treats as it always did.
+// The key SQLCipher is handed for an existing file, to open it or to re-key it: a passphrase
+// becomes the page key it derives to, with the file's salt, so that SQLCipher does not derive it
+// itself at twice the cost. A re-key keeps the salt, so the new passphrase derives to this key
+// over it. A raw key (x'...') goes as it is, and so does a passphrase of a file too short to hold
+// a salt, which SQLCipher then treats as it always did.
 struct PageKeyText {
     QByteArray text;
     bool derived = false;  // text is ours to wipe; otherwise it is the caller's key
     PageKeyText(const QString& path, const QByteArray& key) : text(key) {
-        if (key.isEmpty() || key.startsWith("x'") || key.startsWith("X'")) return;
+        if (key.isEmpty() || isRawKeyText(key)) return;
         const std::optional<QByteArray> salt = cipherSalt(path);
         if (!salt) return;
         QByteArray pageKey = derivePageKey(key, *salt);
@@ -127,15 +128,19 @@ void Database::proveWritable() {
 void Database::rekey(const QByteArray& key) {
     if (!db_) throw Error(SQLITE_MISUSE, "database is closed");
     // SQLCipher rewrites the pages in one write transaction of its own and rolls it back on failure;
-    // the rollback journal holds every page as it was, so a kill is undone at the next open.
-    const int rc = sqlite3_rekey(db_, key.constData(), static_cast<int>(key.size()));
+    // the rollback journal holds every page as it was, so a kill is undone at the next open. The new
+    // key never carries a salt of its own: SQLCipher would put that salt in the journal's copy of the
+    // first page too, and a rolled-back file would then hold the old pages under a salt that no
+    // longer derives their key.
+    const PageKeyText text(QFile::decodeName(sqlite3_db_filename(db_, "main")), key);
+    const int rc = sqlite3_rekey(db_, text.text.constData(), static_cast<int>(text.text.size()));
     if (rc != SQLITE_OK) fail(rc);
     runPragma(db_, "SELECT count(*) FROM sqlite_master");
 }
 
 std::unique_ptr<Database> Database::create(const QString& path, const QByteArray& key) {
     if (QFile::exists(path)) throw Error(SQLITE_CANTOPEN, "file exists: " + path.toStdString());
-    auto db = openWith(path, key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    auto db = openWith(path, NewFileKey(key).createText(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     // Only the user may read the file. It is still empty here, and SQLite gives its journal the
     // same mode when the first write makes one.
     if (!QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner))

@@ -54,7 +54,8 @@ class Database {
     /// Opens an existing file for reading only (the file cannot be written, or another program
     /// holds it). Temporary tables live in memory, as nothing may be written beside the file.
     static std::unique_ptr<Database> openReadOnly(const QString& path, const QByteArray& key);
-    /// Creates a new encrypted file at path (which must not exist) and opens it.
+    /// Creates a new encrypted file at path (which must not exist) and opens it. A passphrase is
+    /// derived here over a new salt (NewFileKey); the file is the one SQLCipher would make from it.
     static std::unique_ptr<Database> create(const QString& path, const QByteArray& key);
     static std::unique_ptr<Database> create(const QString& path, const QString& key) {
         return create(path, key.toUtf8());
@@ -111,7 +112,8 @@ class Database {
     void proveWritable();
     /// Encrypts every page with a new key (a passphrase, or a raw key from rawKeyText()) in one
     /// transaction, and proves it with a read: a failure, or a kill at any moment, leaves the file
-    /// with the old key on every page. Throws Error.
+    /// with the old key on every page. The file keeps its salt; a passphrase's page key is derived
+    /// here over it. Throws Error.
     void rekey(const QByteArray& key);
 
     /// The raw handle, for store/ code only (transactions, schema).

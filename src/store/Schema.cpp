@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QUuid>
 
+#include "store/CipherKey.h"
 #include "store/Database.h"
 #include "store/Error.h"
 #include "store/Transaction.h"
@@ -116,8 +117,9 @@ std::unique_ptr<Database> createDataFile(const QString& path, const QByteArray& 
     const QString temp = path + QStringLiteral(".new");
     QFile::remove(temp);
     QFile::remove(temp + QStringLiteral("-journal"));
+    const NewFileKey fileKey(key);
     {
-        auto db = Database::create(temp, key);
+        auto db = Database::create(temp, fileKey.createText());
         Transaction tx(*db);
         for (const char* sql : kTables) db->execute(QString::fromUtf8(sql));
         for (const char* sql : kIndexes) db->execute(QString::fromUtf8(sql));
@@ -131,7 +133,7 @@ std::unique_ptr<Database> createDataFile(const QString& path, const QByteArray& 
         QFile::remove(temp);
         throw Error(SQLITE_CANTOPEN, "cannot create " + path.toStdString());
     }
-    auto db = Database::open(path, key);
+    auto db = Database::open(path, fileKey.openText());
     verifySchema(*db);
     return db;
 }

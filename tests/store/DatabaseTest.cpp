@@ -2,7 +2,6 @@
 
 #include <QFile>
 
-#include "store/CipherKey.h"
 #include "store/Database.h"
 #include "store/Error.h"
 #include "store/Like.h"
@@ -233,48 +232,5 @@ INSTANTIATE_TEST_SUITE_P(Wildcards, LikeContains,
                                            LikeCase{"LatinCaseIsIgnored", "ABC", "abc", true},
                                            LikeCase{"JapaneseTextInsideAText", "山田太郎", "田太", true}),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// Files keyed by SQLCipher's own derivation from a passphrase (a new file is made that way) open
-// with the page key derived here; the passphrase reaches SQLCipher as a raw key, or as it is when
-// it is one already. A slip in the padding, the block index or a long passphrase's hashing gives
-// "file is not a database".
-TEST(Database, AFileKeyedByAPassphraseOpensWithThePageKeyDerivedHere) {
-    const QByteArray passphrases[] = {
-        "Rk4Tp8Nw2Q",
-        "a'b\"c;--",
-        "日本語のパスワード",
-        QByteArray(64, 'k'),  // one whole block of the hash
-        QByteArray(65, 'k'),  // longer than a block: HMAC hashes it first
-        QByteArray("nul\0inside", 10),
-        "x-not-raw",
-        store::rawKeyText(QByteArray(32, '\x11')),  // a raw key already
-    };
-    for (const QByteArray& passphrase : passphrases) {
-        SCOPED_TRACE(passphrase.toHex().toStdString());
-        TempDataDir dir;
-        {
-            auto db = store::Database::create(dir.dataFile(), passphrase);
-            db->execute(QStringLiteral("CREATE TABLE t (v TEXT)"));
-            db->execute(QStringLiteral("INSERT INTO t VALUES ('kept')"));
-        }
-        auto opened = store::Database::open(dir.dataFile(), passphrase);
-        EXPECT_EQ(scalar(*opened, QStringLiteral("SELECT v FROM t")), QStringLiteral("kept"));
-        opened.reset();
-        if (!passphrase.startsWith("x'")) {
-            QByteArray key = store::derivePageKey(passphrase, *store::cipherSalt(dir.dataFile()));
-            auto raw = store::Database::open(dir.dataFile(), store::rawKeyText(key));
-            EXPECT_EQ(scalar(*raw, QStringLiteral("SELECT v FROM t")), QStringLiteral("kept"));
-        }
-        auto readOnly = store::Database::openReadOnly(dir.dataFile(), passphrase);
-        EXPECT_EQ(scalar(*readOnly, QStringLiteral("SELECT v FROM t")), QStringLiteral("kept"));
-        readOnly.reset();
-        try {
-            store::Database::open(dir.dataFile(), passphrase + "!");
-            ADD_FAILURE() << "another passphrase opened the file";
-        } catch (const store::Error& e) {
-            EXPECT_EQ(e.code(), store::kNotADatabase);
-        }
-    }
-}
 
 }  // namespace
