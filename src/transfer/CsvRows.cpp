@@ -1,9 +1,11 @@
 #include "transfer/CsvRows.h"
 
 #include <optional>
+#include <thread>
 
 #include "transfer/CsvCells.h"
 #include "transfer/LineReader.h"
+#include "transfer/MadeAhead.h"
 
 namespace transfer {
 namespace {
@@ -38,20 +40,63 @@ std::optional<bool> lfEndsInPieces(QByteArrayView body, qint64 total, const Read
 
 }  // namespace
 
-bool readLines(QByteArrayView bytes, EncodingChoice choice, CsvFacts& facts, const LineVisitor& onLine,
-               const ReadProgress& progress, QByteArray* transcoded) {
+namespace {
+
+// The text a file's lines are read from: the bytes without a leading mark, a UTF-16 file's as
+// UTF-8 (kept in utf8); offset is where body starts in the bytes the lines' starts count in.
+struct LineText {
+    QByteArray utf8;
+    qint64 offset = 0;
+    QByteArrayView body;
+};
+
+LineText lineTextOf(QByteArrayView bytes, EncodingChoice choice, CsvFacts& facts, QByteArray* transcoded) {
     facts = CsvFacts();
     facts.encoding = encodingFor(bytes, choice);
     facts.asciiOnly = choice == EncodingChoice::Auto && isAscii(bytes);
-    QByteArray utf8;
+    LineText text;
     if (!splitsOnBytes(facts.encoding)) {
-        utf8 = utf16AsUtf8(bytes, facts.encoding);
-        if (transcoded) *transcoded = utf8;
-        bytes = utf8;
+        text.utf8 = utf16AsUtf8(bytes, facts.encoding);
+        if (transcoded) *transcoded = text.utf8;
+        bytes = text.utf8;
     }
     // The one mark at the start was left behind by the transcoding; a U+FEFF after it is text.
-    const qint64 offset = splitsOnBytes(facts.encoding) ? markLength(bytes, facts.encoding) : 0;
-    const QByteArrayView body = bytes.sliced(offset);
+    text.offset = splitsOnBytes(facts.encoding) ? markLength(bytes, facts.encoding) : 0;
+    text.body = bytes.sliced(text.offset);
+    return text;
+}
+
+// What a line tells about the file, found where its cells are.
+struct LineFacts {
+    int cells = 0;
+    bool clean = true;
+    bool withAddress = false;  // four cells or more, an "@" in the second
+    bool cut = false;          // the file no longer held the whole line
+    QStringList first;         // the cells, of the first line only
+};
+
+LineFacts lineFactsOf(int index, const QStringList& cells, bool clean) {
+    LineFacts f{static_cast<int>(cells.size()), clean, cells.size() >= 4 && cells[1].contains(u'@'), false, {}};
+    if (index == 0) f.first = cells;
+    return f;
+}
+
+void addLineFacts(CsvFacts& facts, int index, const LineFacts& line) {
+    if (!line.clean && facts.badLines++ == 0) facts.firstBadLine = index + 1;
+    facts.columns = std::max(facts.columns, line.cells);
+    if (index == 0) facts.firstLine = line.first;
+    if (line.cells < 4)
+        ++facts.shortLines;
+    else if (line.withAddress)
+        ++facts.linesWithAddress;
+}
+
+}  // namespace
+
+bool readLines(QByteArrayView bytes, EncodingChoice choice, CsvFacts& facts, const LineVisitor& onLine,
+               const ReadProgress& progress, QByteArray* transcoded) {
+    const LineText text = lineTextOf(bytes, choice, facts, transcoded);
+    const QByteArrayView body = text.body;
     const qint64 total = body.size();
     const std::optional<bool> lfEnds = lfEndsInPieces(body, total, progress);
     if (!lfEnds) return false;
@@ -61,17 +106,11 @@ bool readLines(QByteArrayView bytes, EncodingChoice choice, CsvFacts& facts, con
     int index = 0;
     while (splitter.next(line)) {
         bool clean = true;
-        const QString text = decodeLine(line, facts.encoding, cp932, &clean);
-        if (!clean && facts.badLines++ == 0) facts.firstBadLine = index + 1;
+        const QString decoded = decodeLine(line, facts.encoding, cp932, &clean);
         const bool plain = splitter.plainFrom() >= 0 && index >= splitter.plainFrom();
-        const QStringList cells = cellsOf(text, plain);
-        facts.columns = std::max(facts.columns, static_cast<int>(cells.size()));
-        if (index == 0) facts.firstLine = cells;
-        if (cells.size() < 4)
-            ++facts.shortLines;
-        else if (cells[1].contains(u'@'))
-            ++facts.linesWithAddress;
-        if (onLine) onLine(offset + (line.data() - body.data()), line.size(), cells);
+        const QStringList cells = cellsOf(decoded, plain);
+        addLineFacts(facts, index, lineFactsOf(index, cells, clean));
+        if (onLine) onLine(text.offset + (line.data() - body.data()), line.size(), cells);
         ++index;
         if (progress && index % kLinesPerStep == 0 &&
             !progress(total / kSearchShare + splitter.position() * (kSearchShare - 1) / kSearchShare, total))
@@ -85,6 +124,19 @@ bool readLines(QByteArrayView bytes, EncodingChoice choice, CsvFacts& facts, con
 }
 
 // ---- CsvFileRows ----
+
+namespace {
+
+// Files this big have their lines decoded and split on threads beside the one that finds them.
+constexpr qint64 kBytesReadAhead = 1 << 20;
+
+size_t scanThreads(qint64 bytes) {
+    const unsigned cores = std::thread::hardware_concurrency();
+    if (bytes < kBytesReadAhead || cores < 3) return 0;
+    return std::min(cores - 1, 6u);
+}
+
+}  // namespace
 
 struct CsvScanner {
     // The file is mapped rather than read, and the pages behind the lines already read are given
@@ -107,18 +159,21 @@ struct CsvScanner {
             mapping.data() ? QByteArrayView(mapping.data(), mapping.size()) : QByteArrayView(rows->inMemory_);
         std::vector<CsvFileRows::Span>& spans = rows->spans_;
         QByteArray transcoded;  // a UTF-16 file's lines, as UTF-8
-        const bool read = readLines(
-            bytes, choice, rows->facts_,
-            [&spans](qint64 start, qint64 length, const QStringList&) {
-                spans.push_back({start, length});
-            },
-            [&](qint64 done, qint64 total) {
-                if (mapping.cut()) return false;
-                if (!spans.empty()) mapping.release(spans.back().start);
-                return !progress || progress(done, total);
-            },
-            &transcoded);
-        if (mapping.cut() || !opened.unchanged()) return {CsvReadError::Changed, {}, {}};
+        const ReadProgress step = [&](qint64 done, qint64 total) {
+            if (mapping.cut()) return false;
+            if (!spans.empty()) mapping.release(spans.back().start);
+            return !progress || progress(done, total);
+        };
+        bool cut = false;
+        const size_t threads = scanThreads(bytes.size());
+        const bool read = threads > 0 ? readAhead(*rows, bytes, choice, opened.fd(), threads, step, transcoded, cut)
+                                      : readLines(
+                                            bytes, choice, rows->facts_,
+                                            [&spans](qint64 start, qint64 length, const QStringList&) {
+                                                spans.push_back({start, length});
+                                            },
+                                            step, &transcoded);
+        if (cut || mapping.cut() || !opened.unchanged()) return {CsvReadError::Changed, {}, {}};
         if (!transcoded.isEmpty()) rows->inMemory_ = std::move(transcoded);
         if (!read) return {CsvReadError::Stopped, {}, {}};
         if (spans.empty()) return {CsvReadError::Empty, {}, {}};
@@ -129,6 +184,62 @@ struct CsvScanner {
         CsvScan out;
         out.rows = std::move(rows);
         return out;
+    }
+
+    // readLines in two passes: this thread finds the lines, then threads beside it decode and split
+    // them (reading the file at its lines' places, never through the mapping, whose guard is this
+    // thread's) while this one adds up what they found in file order. The first pass is the first
+    // half of the progress after the search for a CR.
+    static bool readAhead(CsvFileRows& rows, QByteArrayView bytes, EncodingChoice choice, int fd, size_t threads,
+                          const ReadProgress& progress, QByteArray& transcoded, bool& cut) {
+        CsvFacts& facts = rows.facts_;
+        const LineText text = lineTextOf(bytes, choice, facts, &transcoded);
+        const QByteArrayView body = text.body;
+        const qint64 total = body.size();
+        const std::optional<bool> lfEnds = lfEndsInPieces(body, total, progress);
+        if (!lfEnds) return false;
+        const qint64 searched = total / kSearchShare;
+        const qint64 half = (total - searched) / 2;
+        LineSplitter<QByteArrayView> splitter(body, *lfEnds);
+        QByteArrayView line;
+        while (splitter.next(line)) {
+            rows.spans_.push_back({text.offset + (line.data() - body.data()), line.size()});
+            if (rows.spans_.size() % kLinesPerStep == 0 &&
+                !progress(searched + splitter.position() * half / std::max<qint64>(total, 1), total))
+                return false;
+        }
+        const int lines = static_cast<int>(rows.spans_.size());
+        facts.lines = lines;
+        facts.unclosedQuoteLine = splitter.unclosedQuoteLine();
+        facts.plainFrom = static_cast<int>(splitter.plainFrom());
+        rows.plainFrom_ = facts.plainFrom;
+        if (!transcoded.isEmpty()) rows.inMemory_ = transcoded;  // the lines' starts count in it
+        std::vector<std::unique_ptr<CsvFileRows::Reader>> readers;
+        std::vector<MadeAhead<LineFacts>::Maker> makers;
+        for (size_t t = 0; t < threads; ++t) {
+            readers.push_back(std::make_unique<CsvFileRows::Reader>(rows, fd));
+            makers.push_back([reader = readers.back().get()](int i) {
+                bool clean = true, lineCut = false;
+                const QStringList cells = reader->cells(i, clean, lineCut);
+                LineFacts f = lineFactsOf(i, cells, clean);
+                f.cut = lineCut;
+                return f;
+            });
+        }
+        MadeAhead<LineFacts> made(0, lines - 1, std::move(makers));
+        for (int i = 0; i < lines; ++i) {
+            const LineFacts& f = made.take(i);
+            if (f.cut) {
+                cut = true;
+                return false;
+            }
+            addLineFacts(facts, i, f);
+            if ((i + 1) % kLinesPerStep == 0 &&
+                !progress(searched + half + static_cast<qint64>(i + 1) * (total - searched - half) / lines, total))
+                return false;
+        }
+        progress(total, total);
+        return true;
     }
 };
 
@@ -142,29 +253,34 @@ QByteArrayView CsvFileRows::Reader::bytesOf(const Span& span) {
         // scrolled up) gets a window that ends with it.
         const bool backwards = span.start < windowStart_;
         windowStart_ = backwards ? std::max<qint64>(0, std::min(span.start, end - kWindowBytes)) : span.start;
-        readAt(rows_.file_.handle(), windowStart_, std::max(end - windowStart_, kWindowBytes), window_);
+        readAt(fd_, windowStart_, std::max(end - windowStart_, kWindowBytes), window_);
     }
     const qint64 from = span.start - windowStart_;
     if (from >= window_.size()) return {};
     return QByteArrayView(window_).sliced(from, std::min(span.length, window_.size() - from));
 }
 
-QStringList CsvFileRows::Reader::cells(int r) {
+QStringList CsvFileRows::Reader::cells(int r, bool& clean, bool& cut) {
     const Span& span = rows_.spans_[static_cast<size_t>(r)];
     const QByteArrayView bytes = bytesOf(span);
-    if (bytes.size() < span.length) return {};
-    bool clean = true;
+    cut = bytes.size() < span.length;
+    if (cut) return {};
     return cellsOf(decodeLine(bytes, rows_.facts_.encoding, cp932_, &clean),
                    rows_.plainFrom_ >= 0 && r >= rows_.plainFrom_);
 }
 
+QStringList CsvFileRows::Reader::cells(int r) {
+    bool clean = true, cut = false;
+    return cells(r, clean, cut);
+}
+
 QStringList CsvFileRows::cells(int r) const {
-    if (!own_) own_ = std::make_unique<Reader>(*this);
+    if (!own_) own_ = std::make_unique<Reader>(*this, file_.handle());
     return own_->cells(r);
 }
 
 std::unique_ptr<models::RowReader> CsvFileRows::readerForAnotherThread() const {
-    return std::make_unique<Reader>(*this);
+    return std::make_unique<Reader>(*this, file_.handle());
 }
 
 bool CsvFileRows::unchanged() const {

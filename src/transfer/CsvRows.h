@@ -78,12 +78,16 @@ class CsvFileRows : public models::RowSource {
     // order cost one read a window.
     class Reader : public models::RowReader {
       public:
-        explicit Reader(const CsvFileRows& rows) : rows_(rows) {}
+        Reader(const CsvFileRows& rows, int fd) : rows_(rows), fd_(fd) {}
         QStringList cells(int r) override;
+        /// The same, and whether every byte of the line decoded; cut when the file no longer holds
+        /// the whole line.
+        QStringList cells(int r, bool& clean, bool& cut);
 
       private:
         QByteArrayView bytesOf(const Span& span);
         const CsvFileRows& rows_;
+        int fd_;
         QByteArray window_;
         qint64 windowStart_ = 0;
         Cp932Decoder cp932_;

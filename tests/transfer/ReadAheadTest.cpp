@@ -165,3 +165,54 @@ TEST(ReadAhead, AFileReadOnThreadsWritesWhatOneThreadWrites) {
         EXPECT_EQ(written(*dbInMemory), expected);
     }
 }
+
+namespace {
+
+QString factsOf(const transfer::CsvFacts& f) {
+    return QStringLiteral(
+               "enc %1 ascii %2 first %3 lines %4 columns %5 bad %6/%7 unclosed %8 plain %9 short %10 at %11")
+        .arg(static_cast<int>(f.encoding))
+        .arg(f.asciiOnly)
+        .arg(f.firstLine.join(u'|'))
+        .arg(f.lines)
+        .arg(f.columns)
+        .arg(f.badLines)
+        .arg(f.firstBadLine)
+        .arg(f.unclosedQuoteLine)
+        .arg(f.plainFrom)
+        .arg(f.shortLines)
+        .arg(f.linesWithAddress);
+}
+
+}  // namespace
+
+// A big file's lines are decoded on threads beside the one that finds them: the scan finds what
+// reading the whole file line by line finds, and each row reads back the same cells.
+TEST(ReadAhead, ABigFileIsScannedAsItIsReadWhole) {
+    if (std::thread::hardware_concurrency() < 3) GTEST_SKIP() << "lines are read ahead with three processors or more";
+    QByteArray head = mixedLines(40000);
+    head += "\"quoted\r\nline\",x@y.jp,,,\r\nshort\r\n";
+    for (const QByteArray& tail : {QByteArray(), QByteArray("\"never closed,a@b.jp\r\nmore,lines\r\n")}) {
+        const QByteArray csv = head + tail;
+        ASSERT_GT(csv.size(), 1 << 20);
+        TempDataDir files;
+        const QString path = files.file(QStringLiteral("big.csv"));
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(csv);
+        out.close();
+        for (const transfer::EncodingChoice choice : {transfer::EncodingChoice::Auto, transfer::EncodingChoice::Utf8}) {
+            transfer::CsvFacts whole;
+            std::vector<QStringList> lines;
+            ASSERT_TRUE(transfer::readLines(
+                csv, choice, whole, [&lines](qint64, qint64, const QStringList& cells) { lines.push_back(cells); }));
+            const transfer::CsvScan scan = transfer::scanCsvFile(path, choice, {});
+            ASSERT_TRUE(scan.rows);
+            EXPECT_EQ(factsOf(scan.rows->facts()), factsOf(whole));
+            ASSERT_EQ(scan.rows->rowCount(), static_cast<int>(lines.size()));
+            for (int r = 0; r < scan.rows->rowCount(); r += 97)
+                ASSERT_EQ(scan.rows->cells(r), lines[static_cast<size_t>(r)]);
+            EXPECT_EQ(scan.rows->cells(scan.rows->rowCount() - 1), lines.back());
+        }
+    }
+}

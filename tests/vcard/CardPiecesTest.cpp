@@ -26,8 +26,8 @@ QByteArray card(int i) {
             return "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:折り返し" + n + "\r\nEMAIL:b" + n +
                    "@exa\r\n mple.jp\r\nNOTE:長い\r\n\t行\r\nEND:VCARD\r\n";
         case 2:
-            return "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=E5=B1=B1=\r\n=E7=94=B0;" + n +
-                   "\r\nEMAIL;INTERNET:c" + n + "@x.jp\r\nEND:VCARD\r\n";
+            return "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=E5=B1=B1=\r\n=E7=94=B0;" +
+                   n + "\r\nEMAIL;INTERNET:c" + n + "@x.jp\r\nEND:VCARD\r\n";
         case 3:
             return "BEGIN:VCARD\nVERSION:2.1\nFN:外" + n + "\nAGENT:\nBEGIN:VCARD\nFN:中" + n +
                    "\nEMAIL:inner@x.jp\nEND:VCARD\nEMAIL:d" + n + "@x.jp\nEND:VCARD\n";
@@ -95,9 +95,10 @@ TEST(CardPieces, ACardLeftOpenIsReadAsOnePassReadsIt) {
 }
 
 TEST(CardPieces, PiecesStartOnlyAtACardAfterAClosedOne) {
-    const QByteArray text = "BEGIN:VCARD\r\nFN:a\r\nEND:VCARD\r\n"
-                            "BEGIN:VCARD\r\nFN:b\r\nNOTE:BEGIN:VCARD\r\nEND:VCARD\n"
-                            "BEGIN:VCARD\r\nFN:c\r\nEND:VCARD\r\n";
+    const QByteArray text =
+        "BEGIN:VCARD\r\nFN:a\r\nEND:VCARD\r\n"
+        "BEGIN:VCARD\r\nFN:b\r\nNOTE:BEGIN:VCARD\r\nEND:VCARD\n"
+        "BEGIN:VCARD\r\nFN:c\r\nEND:VCARD\r\n";
     for (size_t wanted = 2; wanted < 40; ++wanted) {
         QByteArray joined;
         for (QByteArrayView piece : vcard::cardPieces(text, wanted)) {
