@@ -255,7 +255,8 @@ void Database::bind(sqlite3_stmt* stmt, const Params& params) {
             rc = sqlite3_bind_text(stmt, i + 1, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_STATIC);
         } else if (auto* t = std::get_if<StoredText>(&v)) {
             // params outlive the statement's run
-            rc = sqlite3_bind_text(stmt, i + 1, t->utf8.constData(), static_cast<int>(t->utf8.size()), SQLITE_STATIC);
+            rc = sqlite3_bind_text(stmt, i + 1, t->bytes.constData() + t->from, static_cast<int>(t->size),
+                                   SQLITE_STATIC);
         } else {
             rc = sqlite3_bind_null(stmt, i + 1);
         }

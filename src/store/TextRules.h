@@ -21,7 +21,9 @@ namespace store {
 QByteArray storedUtf8(const QString& text);
 /// The same as a value to bind.
 inline StoredText storedText(const QString& text) {
-    return {storedUtf8(text)};
+    QByteArray utf8 = storedUtf8(text);
+    const qsizetype size = utf8.size();
+    return {std::move(utf8), 0, size};
 }
 
 /// pattern LIKE text over whole UTF-8 byte strings: "%" any run of characters, "_" one

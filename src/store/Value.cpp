@@ -8,7 +8,7 @@ QString Value::toText() const {
     if (auto* s = std::get_if<QString>(&v_)) return *s;
     if (auto* i = std::get_if<std::int64_t>(&v_)) return QString::number(*i);
     if (auto* d = std::get_if<double>(&v_)) return QString::number(*d);
-    if (auto* t = std::get_if<StoredText>(&v_)) return text::fromUtf8(t->utf8);
+    if (auto* t = std::get_if<StoredText>(&v_)) return text::fromUtf8(t->view());
     return {};
 }
 

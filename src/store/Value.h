@@ -9,10 +9,14 @@
 namespace store {
 
 /// A text in the UTF-8 form the data file stores it (storedUtf8), made ahead where that is cheap,
-/// such as on the threads that read an import's lines; it is bound as it is.
+/// such as on the threads that read an import's lines; it is bound as it is. It is the bytes from
+/// `from` on, `size` of them, so the texts of one row can share one piece of memory.
 struct StoredText {
-    QByteArray utf8;
-    bool operator==(const StoredText&) const = default;
+    QByteArray bytes;
+    qsizetype from = 0;
+    qsizetype size = 0;
+    QByteArrayView view() const { return QByteArrayView(bytes).sliced(from, size); }
+    bool operator==(const StoredText& o) const { return view() == o.view(); }
 };
 
 /// One value of a row or one bound parameter: null, an integer, a real or a text.

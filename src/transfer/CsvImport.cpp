@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSet>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <condition_variable>
 #include <exception>
@@ -269,13 +270,25 @@ struct ReadLine {
     QString reading;
     QStringList folderPaths;
     book::DetailFields fields;
-    // The texts an address of the line is written with, in the form the file stores them; the
-    // addresses as the line gives them, one for each of addresses.
+    // The texts an address of the line is written with, in the form the file stores them, one
+    // after the other in bytes: the rows of the line share them. An address for each of addresses.
     struct Stored {
-        store::StoredText name;
-        std::vector<store::StoredText> addresses;
-        store::StoredText reading;
-        store::StoredText folderSet;  // of the first ten paths
+        struct Place {
+            qsizetype from = 0;
+            qsizetype size = 0;
+        };
+        QByteArray bytes;
+        Place name;
+        QVarLengthArray<Place, 2> addresses;
+        Place reading;
+        Place folderSet;  // of the first ten paths
+
+        Place append(const QString& text) {
+            const qsizetype from = bytes.size();
+            bytes += store::storedUtf8(text);
+            return {from, bytes.size() - from};
+        }
+        store::StoredText text(Place p) const { return {bytes, p.from, p.size}; }
     } stored;
 };
 
@@ -294,14 +307,9 @@ class Batch {
             lines_.push_back({{std::move(line.fields), store::fieldText(line.reading), {}, {}},
                               rows_.size(),
                               static_cast<qsizetype>(line.stored.addresses.size())});
-        ReadLine::Stored& s = line.stored;
-        for (size_t i = 0; i < s.addresses.size(); ++i) {
-            if (i + 1 < s.addresses.size())
-                rows_.push_back({s.name, std::move(s.addresses[i]), s.reading, s.folderSet});
-            else
-                rows_.push_back(
-                    {std::move(s.name), std::move(s.addresses[i]), std::move(s.reading), std::move(s.folderSet)});
-        }
+        const ReadLine::Stored& s = line.stored;
+        for (const ReadLine::Stored::Place& address : s.addresses)
+            rows_.push_back({s.text(s.name), s.text(address), s.text(s.reading), s.text(s.folderSet)});
     }
     void addFolders(QStringList paths) { folders_ += std::move(paths); }
 
@@ -467,10 +475,11 @@ ReadLine readLine(const CellText& cell, int r, const ImportMapping& mapping, con
         }
     line.reading = fieldValue(cell, r, mapping.column[2]);
     line.folderPaths = folderPathsOf(cell, r, columns.folders, mapping);
-    line.stored.name = store::storedText(line.name);
-    for (const QString& a : line.addresses) line.stored.addresses.push_back(store::storedText(store::orBlank(a)));
-    line.stored.reading = store::storedText(line.reading);
-    line.stored.folderSet = store::storedText(folderSetOf(firstTen(line.folderPaths)));
+    ReadLine::Stored& s = line.stored;
+    s.name = s.append(line.name);
+    for (const QString& a : line.addresses) s.addresses.push_back(s.append(store::orBlank(a)));
+    s.reading = s.append(line.reading);
+    s.folderSet = s.append(folderSetOf(firstTen(line.folderPaths)));
     return line;
 }
 
@@ -574,7 +583,7 @@ ImportCounts importReadLines(store::Database& db, const std::function<ReadLine&(
                     addresses.removeAt(i);
                     line.keys.removeAt(i);
                     line.hashes.removeAt(i);
-                    line.stored.addresses.erase(line.stored.addresses.begin() + i);
+                    line.stored.addresses.remove(i);
                 }
             if (any && addresses.isEmpty()) continue;  // every address is known
         }
@@ -584,7 +593,7 @@ ImportCounts importReadLines(store::Database& db, const std::function<ReadLine&(
                 continue;
             }
             addresses.append(QString());
-            line.stored.addresses.push_back(store::storedText(store::kBlank));
+            line.stored.addresses.push_back(line.stored.append(store::kBlank));
         }
         countBeyondTen(line.folderPaths, counts);
         for (qsizetype p = 0; p < std::min<qsizetype>(line.folderPaths.size(), ImportMapping::kMostFolders); ++p)
