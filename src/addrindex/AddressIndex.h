@@ -99,7 +99,7 @@ class AddressIndex {
         EntryNo e;
     };
     void rebuild();
-    void workOnPart(Part& part, bool sorted) const;
+    void workOnPart(Part& part) const;
     // The parts appended so far while the start-up reads.
     struct Joined {
         std::mutex mutex;  // taken to append a part
@@ -110,8 +110,8 @@ class AddressIndex {
         size_t held = 0;          // parts handed on and not yet appended
         size_t first = 0;         // the entry of the first row read
         size_t rowsExpected = 0;  // at most, for the arenas' room; 0 when not known
-        // The read is the whole file: each part is sorted and its keys packed for the merge, and
-        // the page cache goes back once the last row is read.
+        size_t rowsPerPart = 0;   // in every part but the last
+        // The read is the whole file: the page cache goes back once the last row is read.
         bool wholeFile = false;
         std::vector<PackedRun> runs;  // the sorted keys of each part, by the part's number
         std::exception_ptr failure;
@@ -126,12 +126,15 @@ class AddressIndex {
     static void formsAndKey(Entry& e, const char16_t* texts, ListOrder& collation, std::vector<char16_t>& folds,
                             std::vector<std::uint8_t>& keys);
     void readRow(Entry& e, const QString& name, const QString& address, const QString& reading,
-                 const QString& folderSet);
-    void placeInOrder(std::vector<EntryNo> moved);
-    KeySet keysOfList(const std::vector<EntryNo>& list) const;
+                 const QString& folderSet, KeySet& keys);
+    void placeInOrder(const std::vector<EntryNo>& moved, const KeySet& keys);
+    void placeNewRows(const Joined& joined, std::vector<EntryNo> fresh);
+    void insertAtPlaces(const std::vector<EntryNo>& rows, const std::vector<size_t>& places);
     static bool keyLess(const Entry& x, const std::uint8_t* xKey, std::uint32_t xLength, const Entry& y,
                         const std::uint8_t* yKey, std::uint32_t yLength);
     class KeysMadeOnDemand;
+    size_t placeAmong(KeysMadeOnDemand& listed, size_t low, const Entry& x, const std::uint8_t* key,
+                      std::uint32_t length) const;
     std::int64_t findEntry(std::int64_t id) const;
     void compactIfWasteful();
     std::vector<char> marksOf(const std::vector<std::int64_t>& ids) const;
