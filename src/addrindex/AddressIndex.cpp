@@ -34,8 +34,8 @@ std::uint32_t arenaOffset(const Arena& arena) {
     return static_cast<std::uint32_t>(arena.size());
 }
 
-void append(std::vector<char16_t>& arena, const QString& text) {
-    arena.insert(arena.end(), text.utf16(), text.utf16() + text.size());
+void append(Arena<char16_t>& arena, const QString& text) {
+    arena.append(text.utf16(), text.utf16() + text.size());
 }
 
 bool asciiNoCaseEqual(QStringView a, QStringView b) {
@@ -163,8 +163,13 @@ void AddressIndex::formsAndKey(Entry& e, const char16_t* texts, ListOrder& colla
 void AddressIndex::readRow(Entry& e, const QString& name, const QString& address, const QString& reading,
                            const QString& folderSet, KeySet& keys) {
     storeTexts(e, name, address, reading, folderSet);
-    formsAndKey(e, texts_.data(), *collation_, folds_, keys.bytes);
+    std::vector<char16_t> forms;
+    formsAndKey(e, texts_.data(), *collation_, forms, keys.bytes);
     keys.close();
+    if (e.fold == kOwnForms) return;
+    e.fold = arenaOffset(folds_);
+    if (e.fold == kOwnForms) throw std::length_error("address index too large");
+    folds_.append(forms.begin(), forms.end());
 }
 
 // A part of the file as the start-up reads it: the rows' bytes as the file holds them, then what
@@ -397,8 +402,8 @@ void AddressIndex::appendPart(Part& part, size_t number, Joined& joined) {
     }
     const auto textBase = static_cast<std::uint32_t>(texts_.size());
     const auto foldBase = static_cast<std::uint32_t>(folds_.size());
-    texts_.insert(texts_.end(), part.texts.get(), part.texts.get() + part.textUnits);
-    folds_.insert(folds_.end(), part.folds.begin(), part.folds.end());
+    texts_.append(part.texts.get(), part.texts.get() + part.textUnits);
+    folds_.append(part.folds.begin(), part.folds.end());
     if (entries_.size() < entryBase + part.entries.size()) entries_.resize(entryBase + part.entries.size());
     Entry* to = entries_.data() + entryBase;
     for (Entry e : part.entries) {
@@ -639,8 +644,8 @@ void AddressIndex::insertAtPlaces(const std::vector<EntryNo>& rows, const std::v
 // ones are copied out and the entries numbered anew.
 void AddressIndex::compactIfWasteful() {
     if (wastedTexts_ < 4096 || wastedTexts_ * 2 < texts_.size()) return;
-    std::vector<Entry> entries;
-    std::vector<char16_t> texts, folds;
+    Arena<Entry> entries;
+    Arena<char16_t> texts, folds;
     std::vector<EntryNo> renumbered(entries_.size(), 0);
     for (size_t i = 0; i < entries_.size(); ++i) {
         const Entry& old = entries_[i];
@@ -648,10 +653,10 @@ void AddressIndex::compactIfWasteful() {
         Entry e = old;
         const std::uint32_t textLength = old.nameLength + old.addressLength + old.readingLength + old.setLength;
         e.text = arenaOffset(texts);
-        texts.insert(texts.end(), texts_.begin() + old.text, texts_.begin() + old.text + textLength);
+        texts.append(texts_.begin() + old.text, texts_.begin() + old.text + textLength);
         if (old.fold != kOwnForms) {
             e.fold = arenaOffset(folds);
-            folds.insert(folds.end(), folds_.begin() + old.fold, folds_.begin() + old.fold + 2 + foldLength(old.fold));
+            folds.append(folds_.begin() + old.fold, folds_.begin() + old.fold + 2 + foldLength(old.fold));
         }
         renumbered[i] = static_cast<EntryNo>(entries.size());
         entries.push_back(e);

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "addrindex/Arena.h"
 #include "addrindex/PackedRun.h"
 
 namespace store {
@@ -149,11 +150,11 @@ class AddressIndex {
     std::unique_ptr<store::RowChanges> changes_;
     std::unique_ptr<ListOrder> collation_;
     bool built_ = false;
-    std::vector<Entry> entries_;   // by ascending ID; deleted ones stay until the next compaction
-    std::vector<char16_t> texts_;  // name, address, reading, folder set of each entry, one after another
-    std::vector<char16_t> folds_;  // the search forms of name, address and reading, split by U+FFFF
-    std::vector<EntryNo> order_;   // the live entries in list order
-    size_t wastedTexts_ = 0;       // texts_ units of rows since written again or deleted
+    Arena<Entry> entries_;        // by ascending ID; deleted ones stay until the next compaction
+    Arena<char16_t> texts_;       // name, address, reading, folder set of each entry, one after another
+    Arena<char16_t> folds_;       // the search forms of name, address and reading, split by U+FFFF
+    std::vector<EntryNo> order_;  // the live entries in list order
+    size_t wastedTexts_ = 0;      // texts_ units of rows since written again or deleted
     mutable std::optional<std::vector<EntryNo>> duplicates_;  // the duplicate view until the next change
 };
 
