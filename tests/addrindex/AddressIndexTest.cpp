@@ -40,6 +40,20 @@ class Index : public ::testing::Test {
         index->catchUp();
         return names(index->all({}));
     }
+    // Whether the rows stand in the order of their whole sort keys, equal keys by their IDs.
+    ::testing::AssertionResult inWholeKeyOrder(const std::vector<addrindex::EntryNo>& rows) const {
+        addrindex::ListOrder order;
+        std::vector<std::uint8_t> before, key;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const addrindex::EntryNo e = rows[i];
+            key.clear();
+            order.appendKey(index->reading(e), index->name(e), index->address(e), key);
+            if (i > 0 && (key < before || (key == before && index->id(e) < index->id(rows[i - 1]))))
+                return ::testing::AssertionFailure() << "row " << i << ", ID " << index->id(e) << ", out of order";
+            before.swap(key);
+        }
+        return ::testing::AssertionSuccess();
+    }
     QStringList found(const QString& search) {
         index->catchUp();
         QStringList out = names(index->matching(search, {}));
@@ -234,9 +248,7 @@ TEST_F(Index, AFileReadInPartsGivesTheSameTextsOrderAndSearch) {
     index->catchUp();
     const std::vector<addrindex::EntryNo> all = index->all({});
     ASSERT_EQ(all.size(), rows.size());
-    addrindex::ListOrder order;
-    std::vector<std::uint8_t> before, key;
-    std::int64_t beforeId = 0;
+    EXPECT_TRUE(inWholeKeyOrder(all));
     std::set<std::int64_t> seen;
     for (addrindex::EntryNo e : all) {
         const std::int64_t id = index->id(e);
@@ -247,13 +259,6 @@ TEST_F(Index, AFileReadInPartsGivesTheSameTextsOrderAndSearch) {
         ASSERT_EQ(texts, (QStringList{row[1].toText(), row[2].toText(), row[3].toText(), row[4].toText()})) << id;
         ASSERT_EQ(texts[0], rows[id][0]) << id;
         seen.insert(id);
-        key.clear();
-        order.appendKey(index->reading(e), index->name(e), index->address(e), key);
-        if (!before.empty()) {
-            ASSERT_TRUE(before < key || (before == key && beforeId < id)) << id;
-        }
-        before.swap(key);
-        beforeId = id;
     }
     EXPECT_EQ(seen.size(), rows.size());
     std::set<std::int64_t> found;
@@ -346,19 +351,9 @@ TEST_F(Index, ManyNewRowsAmongListedOnesTakeTheirWholeKeysPlaces) {
     index->catchUp();
     const std::vector<addrindex::EntryNo> all = index->all({});
     ASSERT_EQ(all.size(), live.size());
-    addrindex::ListOrder order;
-    std::vector<std::uint8_t> before, key;
-    std::int64_t beforeId = 0;
+    EXPECT_TRUE(inWholeKeyOrder(all));
     std::set<std::int64_t> seen;
-    for (addrindex::EntryNo e : all) {
-        const std::int64_t id = index->id(e);
-        ASSERT_TRUE(live.count(id) && seen.insert(id).second) << id;
-        key.clear();
-        order.appendKey(index->reading(e), index->name(e), index->address(e), key);
-        ASSERT_TRUE(before.empty() || before < key || (before == key && beforeId < id)) << id;
-        before.swap(key);
-        beforeId = id;
-    }
+    for (addrindex::EntryNo e : all) EXPECT_TRUE(live.count(index->id(e)) && seen.insert(index->id(e)).second);
     const auto named036 =
         std::count_if(live.begin(), live.end(), [](const auto& row) { return row.second.endsWith(u("036")); });
     EXPECT_EQ(static_cast<std::ptrdiff_t>(index->matching(u("ｻﾄｳﾀﾛｳ036"), {}).size()), named036);
