@@ -172,7 +172,7 @@ void AddressIndex::readRow(Entry& e, const QString& name, const QString& address
     folds_.append(forms.begin(), forms.end());
 }
 
-// A part of the file as the start-up reads it: the rows' bytes as the file holds them, then what
+// A part of the file as a read in parts takes it: the rows' bytes as the file holds them, then what
 // a worker makes of them, numbered within the part until the parts are joined.
 struct AddressIndex::Part {
     std::vector<Entry> entries;
@@ -283,8 +283,8 @@ void AddressIndex::rebuild() {
     (void)fixedMapThreshold;
     Joined joined;
     // There are no more rows than the highest ID, so the entries get their room at once, and the
-    // texts once the first part shows how long a row's are: growing them late in the read would
-    // hold two copies of most of them. Room never written takes no memory.
+    // texts once the first part shows how long a row's are, so the read seldom has to move them.
+    // Room never written takes no memory.
     joined.rowsExpected =
         static_cast<size_t>(std::clamp<std::int64_t>(book::highestAddressId(db_), 0, kRowsReservedAtMost));
     entries_.reserve(joined.rowsExpected);

@@ -94,14 +94,14 @@ class AddressIndex {
         void close() { at.push_back(static_cast<std::uint32_t>(bytes.size())); }
     };
     struct Part;
-    // An entry with the first bytes of its key, as the start-up sorts them.
+    // An entry with the first bytes of its key, as a part of a read sorts them.
     struct Ranked {
         std::uint64_t prefix;
         EntryNo e;
     };
     void rebuild();
     void workOnPart(Part& part) const;
-    // The parts appended so far while the start-up reads.
+    // The parts appended so far while the rows are read: all at the start-up, the new ones after an import.
     struct Joined {
         std::mutex mutex;  // taken to append a part
         // The read waits on room while many parts are held. It has a lock of its own, as an append
