@@ -196,6 +196,7 @@ void BM_IndexAfterImport100k(benchmark::State& state) {
     state.counters["import_ms"] = importMs;
 }
 BENCHMARK(BM_IndexAfterImport100k)
+    ->Arg(0)
     ->Arg(100000)
     ->Arg(1000000)
     ->ArgName("addresses")

@@ -34,8 +34,8 @@ std::uint32_t arenaOffset(const Arena& arena) {
     return static_cast<std::uint32_t>(arena.size());
 }
 
-void append(std::vector<char16_t>& arena, const QString& text) {
-    arena.insert(arena.end(), text.utf16(), text.utf16() + text.size());
+void append(Arena<char16_t>& arena, const QString& text) {
+    arena.append(text.utf16(), text.utf16() + text.size());
 }
 
 bool asciiNoCaseEqual(QStringView a, QStringView b) {
@@ -161,13 +161,18 @@ void AddressIndex::formsAndKey(Entry& e, const char16_t* texts, ListOrder& colla
 }
 
 void AddressIndex::readRow(Entry& e, const QString& name, const QString& address, const QString& reading,
-                           const QString& folderSet) {
+                           const QString& folderSet, KeySet& keys) {
     storeTexts(e, name, address, reading, folderSet);
-    std::vector<std::uint8_t> key;
-    formsAndKey(e, texts_.data(), *collation_, folds_, key);
+    std::vector<char16_t> forms;
+    formsAndKey(e, texts_.data(), *collation_, forms, keys.bytes);
+    keys.close();
+    if (e.fold == kOwnForms) return;
+    e.fold = arenaOffset(folds_);
+    if (e.fold == kOwnForms) throw std::length_error("address index too large");
+    folds_.append(forms.begin(), forms.end());
 }
 
-// A part of the file as the start-up reads it: the rows' bytes as the file holds them, then what
+// A part of the file as a read in parts takes it: the rows' bytes as the file holds them, then what
 // a worker makes of them, numbered within the part until the parts are joined.
 struct AddressIndex::Part {
     std::vector<Entry> entries;
@@ -190,6 +195,9 @@ namespace {
 // joining the sorted parts stays a few passes.
 constexpr size_t kRowsPerPart = 16384;
 static_assert(kRowsPerPart <= PackedRun::kMostEntries);
+// A catch-up of new rows is short, and the list waits for its last part once the read ends: its
+// parts are smaller, so that wait is short too.
+constexpr size_t kRowsPerPartAfterImport = 4096;
 // Parts read and not yet worked on, beyond one a worker: the read goes on while a few wait, not
 // while many do.
 constexpr size_t kPartsWaiting = 4;
@@ -211,7 +219,7 @@ std::uint64_t AddressIndex::keyPrefix(const std::uint8_t* key, std::uint32_t len
     return prefix;
 }
 
-void AddressIndex::workOnPart(Part& part, bool sorted) const {
+void AddressIndex::workOnPart(Part& part) const {
     part.texts.reset(new char16_t[part.utf8.size()]);
     char16_t* out = part.texts.get();
     const char* in = part.utf8.data();
@@ -241,10 +249,6 @@ void AddressIndex::workOnPart(Part& part, bool sorted) const {
     for (Entry& e : part.entries) {
         formsAndKey(e, part.texts.get(), collation, part.folds, part.keys.bytes);
         part.keys.close();
-    }
-    if (!sorted) {  // the rows go to their places one by one; only the first bytes of their keys are kept
-        part.keys = KeySet();
-        return;
     }
     part.order.resize(part.entries.size());
     for (size_t i = 0; i < part.entries.size(); ++i) part.order[i] = {part.entries[i].prefix, static_cast<EntryNo>(i)};
@@ -279,11 +283,12 @@ void AddressIndex::rebuild() {
     (void)fixedMapThreshold;
     Joined joined;
     // There are no more rows than the highest ID, so the entries get their room at once, and the
-    // texts once the first part shows how long a row's are: growing them late in the read would
-    // hold two copies of most of them. Room never written takes no memory.
+    // texts once the first part shows how long a row's are, so the read seldom has to move them.
+    // Room never written takes no memory.
     joined.rowsExpected =
         static_cast<size_t>(std::clamp<std::int64_t>(book::highestAddressId(db_), 0, kRowsReservedAtMost));
     entries_.reserve(joined.rowsExpected);
+    joined.rowsPerPart = kRowsPerPart;
     joined.wholeFile = true;
     {
         const store::Database::OnePass pass(db_);
@@ -297,6 +302,7 @@ void AddressIndex::rebuild() {
     // no memory), unless the first part's texts made it far too large. The free memory the parts'
     // arenas left in the heaps goes back.
     if (texts_.capacity() > texts_.size() * 2) texts_.shrink_to_fit();
+    if (folds_.capacity() > folds_.size() * 2) folds_.shrink_to_fit();
     joined.runs = {};
     malloc_trim(0);
 }
@@ -320,7 +326,7 @@ void AddressIndex::readInParts(std::optional<std::int64_t> after, Joined& joined
             }
             workers.post([this, part, number, &joined] {
                 try {
-                    workOnPart(*part, joined.wholeFile);
+                    workOnPart(*part);
                 } catch (...) {
                     part->failure = std::current_exception();
                 }
@@ -331,9 +337,9 @@ void AddressIndex::readInParts(std::optional<std::int64_t> after, Joined& joined
         const auto takeRow = [&](const store::Cursor& c) {
             if (!filling) {
                 filling = parts.emplace_back(std::make_unique<Part>()).get();
-                filling->entries.reserve(kRowsPerPart);
-                filling->utf8Sizes.reserve(kRowsPerPart * 4);
-                filling->utf8.reserve(kRowsPerPart * 96);
+                filling->entries.reserve(joined.rowsPerPart);
+                filling->utf8Sizes.reserve(joined.rowsPerPart * 4);
+                filling->utf8.reserve(joined.rowsPerPart * 96);
             }
             Entry& e = filling->entries.emplace_back();
             e.id = c.integer(0);
@@ -342,7 +348,7 @@ void AddressIndex::readInParts(std::optional<std::int64_t> after, Joined& joined
                 filling->utf8.insert(filling->utf8.end(), bytes.begin(), bytes.end());
                 filling->utf8Sizes.push_back(static_cast<std::uint32_t>(bytes.size()));
             }
-            if (filling->entries.size() == kRowsPerPart) {
+            if (filling->entries.size() == joined.rowsPerPart) {
                 handOn(filling, parts.size() - 1);
                 filling = nullptr;
             }
@@ -383,19 +389,21 @@ void AddressIndex::appendFinished(Joined& joined, Part& part, size_t number) {
     joined.room.notify_one();
 }
 
-// Every part but the last holds kRowsPerPart rows, so a part's entries have their places before
+// Every part but the last holds as many rows, so a part's entries have their places before
 // the parts ahead of it are in; its texts go after whatever texts are in.
 void AddressIndex::appendPart(Part& part, size_t number, Joined& joined) {
     for (size_t n : {texts_.size() + part.textUnits, folds_.size() + part.folds.size(),
-                     joined.first + (number + 1) * kRowsPerPart})
+                     joined.first + (number + 1) * joined.rowsPerPart})
         if (n > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("address index too large");
-    const auto entryBase = static_cast<EntryNo>(joined.first + number * kRowsPerPart);
-    if (texts_.empty() && joined.rowsExpected > 0 && !part.entries.empty())
+    const auto entryBase = static_cast<EntryNo>(joined.first + number * joined.rowsPerPart);
+    if (texts_.empty() && joined.rowsExpected > 0 && !part.entries.empty()) {
         texts_.reserve(part.textUnits * joined.rowsExpected / part.entries.size() * 9 / 8);
+        folds_.reserve(part.folds.size() * joined.rowsExpected / part.entries.size() * 9 / 8);
+    }
     const auto textBase = static_cast<std::uint32_t>(texts_.size());
     const auto foldBase = static_cast<std::uint32_t>(folds_.size());
-    texts_.insert(texts_.end(), part.texts.get(), part.texts.get() + part.textUnits);
-    folds_.insert(folds_.end(), part.folds.begin(), part.folds.end());
+    texts_.append(part.texts.get(), part.texts.get() + part.textUnits);
+    folds_.append(part.folds.begin(), part.folds.end());
     if (entries_.size() < entryBase + part.entries.size()) entries_.resize(entryBase + part.entries.size());
     Entry* to = entries_.data() + entryBase;
     for (Entry e : part.entries) {
@@ -403,7 +411,6 @@ void AddressIndex::appendPart(Part& part, size_t number, Joined& joined) {
         if (e.fold != kOwnForms) e.fold += foldBase;
         *to++ = e;
     }
-    if (!joined.wholeFile) return;
     part.run.setFirst(entryBase);
     if (joined.runs.size() <= number) joined.runs.resize(number + 1);
     joined.runs[number] = std::move(part.run);
@@ -445,36 +452,6 @@ class AddressIndex::KeysMadeOnDemand {
     std::unordered_map<EntryNo, std::vector<std::uint8_t>> made_;
 };
 
-// The whole keys of the listed entries, by their place in the list, made in parts on threads.
-AddressIndex::KeySet AddressIndex::keysOfList(const std::vector<EntryNo>& list) const {
-    const size_t parts = partsFor(list.size(), 2048);
-    std::vector<KeySet> made(parts);
-    inParts(list.size(), parts, [&](size_t part, size_t from, size_t to) {
-        ListOrder& collation = parts == 1 ? *collation_ : threadCollation();
-        KeySet& keys = made[part];
-        keys.bytes.reserve((to - from) * 96);
-        keys.at.reserve(to - from + 1);
-        for (size_t i = from; i < to; ++i) {
-            const EntryNo e = list[i];
-            collation.appendKey(reading(e), name(e), address(e), keys.bytes);
-            keys.close();
-        }
-    });
-    KeySet all;
-    size_t total = 0;
-    for (const KeySet& keys : made) total += keys.bytes.size();
-    if (total > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("address index too large");
-    all.bytes.reserve(total);
-    all.at.reserve(list.size() + 1);
-    for (KeySet& keys : made) {
-        const auto base = static_cast<std::uint32_t>(all.bytes.size());
-        all.bytes.insert(all.bytes.end(), keys.bytes.begin(), keys.bytes.end());
-        for (size_t i = 1; i < keys.at.size(); ++i) all.at.push_back(base + keys.at[i]);
-        keys = KeySet();
-    }
-    return all;
-}
-
 std::int64_t AddressIndex::findEntry(std::int64_t id) const {
     const auto at =
         std::lower_bound(entries_.begin(), entries_.end(), id, [](const Entry& e, std::int64_t v) { return e.id < v; });
@@ -508,6 +485,7 @@ void AddressIndex::followChanges() {
         return;
     }
     std::vector<EntryNo> moved;
+    KeySet movedKeys;  // the whole key of each moved row, as its search forms were made
     // A few rows leave the order where their old keys find them; many in one pass over it.
     const bool few = firstNew - ids.begin() <= 64;
     std::vector<char> leaving(few ? 0 : entries_.size(), 0);
@@ -531,40 +509,47 @@ void AddressIndex::followChanges() {
             e.live = false;
             continue;
         }
-        readRow(e, row[1].toText(), row[2].toText(), row[3].toText(), row[4].toText());
+        readRow(e, row[1].toText(), row[2].toText(), row[3].toText(), row[4].toText(), movedKeys);
         moved.push_back(static_cast<EntryNo>(at));
     }
+    // Many new rows are read as the start-up reads the file: in parts, worked on and sorted beside
+    // the read; a few one by one, each moved to its place like a row written again.
+    Joined joined;
+    std::vector<EntryNo> fresh;
     if (static_cast<size_t>(ids.end() - firstNew) > kRowsReadOneByOne) {
-        Joined joined;
         const auto known = static_cast<EntryNo>(entries_.size());
+        joined.rowsPerPart = kRowsPerPartAfterImport;
+        joined.rowsExpected = static_cast<size_t>(ids.end() - firstNew);
+        if (entries_.empty()) entries_.reserve(joined.rowsExpected);
         readInParts(lastKnown, joined);
-        for (EntryNo e = known; e < entries_.size(); ++e) moved.push_back(e);
+        fresh.resize(entries_.size() - known);
+        mergePackedRuns(joined.runs, fresh.data());
     } else if (firstNew != ids.end()) {
         book::forEachAddressAfter(db_, lastKnown, [&](const store::Cursor& c) {
             Entry& e = entries_.emplace_back();
             e.id = c.value(0).toInt();
             e.live = false;
-            readRow(e, c.text(1), c.text(2), c.text(3), c.text(4));
+            readRow(e, c.text(1), c.text(2), c.text(3), c.text(4), movedKeys);
             moved.push_back(static_cast<EntryNo>(entries_.size() - 1));
         });
     }
     if (!few) std::erase_if(order_, [&](EntryNo e) { return e < leaving.size() && leaving[e]; });
-    placeInOrder(std::move(moved));
+    placeInOrder(moved, movedKeys);
+    placeNewRows(joined, std::move(fresh));
     compactIfWasteful();
 }
 
 // A few rows read again go to their places one by one. Many are sorted among themselves by their
 // whole keys, and each finds its place in the list by a search on threads, where the listed
 // entries' whole keys are made only for those that share the first bytes with it; the list is
-// then joined in one pass, so a large import costs the work on its own rows and one pass over
+// then joined in one pass, so a large change costs the work on its own rows and one pass over
 // the others.
-void AddressIndex::placeInOrder(std::vector<EntryNo> moved) {
+void AddressIndex::placeInOrder(const std::vector<EntryNo>& moved, const KeySet& keys) {
     if (moved.size() <= 64) {
         for (EntryNo e : moved)
             order_.insert(std::upper_bound(order_.begin(), order_.end(), e, KeysMadeOnDemand(*this)), e);
         return;
     }
-    const KeySet keys = keysOfList(moved);
     std::vector<std::uint32_t> byKey(moved.size());
     for (std::uint32_t i = 0; i < byKey.size(); ++i) byKey[i] = i;
     sortInParts(byKey.begin(), byKey.end(), [&](std::uint32_t a, std::uint32_t b) {
@@ -573,31 +558,83 @@ void AddressIndex::placeInOrder(std::vector<EntryNo> moved) {
         if (x.prefix != y.prefix) return x.prefix < y.prefix;
         return keyLess(x, keys.key(a), keys.length(a), y, keys.key(b), keys.length(b));
     });
-    std::vector<size_t> place(byKey.size());
+    std::vector<size_t> places(byKey.size());
     const size_t parts = partsFor(byKey.size(), 2048);
     inParts(byKey.size(), parts, [&](size_t, size_t from, size_t to) {
         KeysMadeOnDemand listed(*this, parts == 1 ? *collation_ : threadCollation());
+        size_t low = 0;  // the rows come in key order, so each is placed at or after the one before
         for (size_t i = from; i < to; ++i) {
             const std::uint32_t m = byKey[i];
-            const Entry& x = entries_[moved[m]];
-            const auto goesBefore = [&](std::uint32_t, EntryNo o) {
-                const Entry& y = entries_[o];
-                if (x.prefix != y.prefix) return x.prefix < y.prefix;
-                const std::vector<std::uint8_t>& yKey = listed.keyOf(o);
-                return keyLess(x, keys.key(m), keys.length(m), y, yKey.data(), static_cast<std::uint32_t>(yKey.size()));
-            };
-            place[i] =
-                static_cast<size_t>(std::upper_bound(order_.begin(), order_.end(), m, goesBefore) - order_.begin());
+            places[i] = low = placeAmong(listed, low, entries_[moved[m]], keys.key(m), keys.length(m));
         }
     });
+    std::vector<EntryNo> rows(byKey.size());
+    for (size_t i = 0; i < byKey.size(); ++i) rows[i] = moved[byKey[i]];
+    insertAtPlaces(rows, places);
+}
+
+// The new rows of a read in parts, already in key order (fresh); where the list is empty, they are
+// the list. Otherwise each thread takes a share of them and reads their keys from the parts'
+// sorted runs in order (each run's keys come up in the run's order), so no key is made twice.
+void AddressIndex::placeNewRows(const Joined& joined, std::vector<EntryNo> fresh) {
+    if (fresh.empty()) return;
+    if (order_.empty()) {
+        order_ = std::move(fresh);
+        return;
+    }
+    const auto runOf = [&](EntryNo e) { return (e - joined.first) / joined.rowsPerPart; };
+    const size_t parts = partsFor(fresh.size(), 2048);
+    // startsIn[p][r]: how many keys of run r come before part p's share.
+    std::vector<std::vector<size_t>> startsIn(parts, std::vector<size_t>(joined.runs.size(), 0));
+    {
+        std::vector<size_t> counted(joined.runs.size(), 0);
+        size_t part = 0;
+        for (size_t i = 0; i < fresh.size(); ++i) {
+            while (part < parts && i == fresh.size() * part / parts) startsIn[part++] = counted;
+            ++counted[runOf(fresh[i])];
+        }
+    }
+    std::vector<size_t> places(fresh.size());
+    inParts(fresh.size(), parts, [&](size_t part, size_t from, size_t to) {
+        KeysMadeOnDemand listed(*this, parts == 1 ? *collation_ : threadCollation());
+        std::vector<PackedRun::Reader> readers;
+        readers.reserve(joined.runs.size());
+        for (size_t r = 0; r < joined.runs.size(); ++r) readers.emplace_back(joined.runs[r], startsIn[part][r]);
+        size_t low = 0;
+        for (size_t i = from; i < to; ++i) {
+            PackedRun::Reader& keys = readers[runOf(fresh[i])];
+            places[i] = low = placeAmong(listed, low, entries_[fresh[i]], keys.key(), keys.length());
+            keys.next();
+        }
+    });
+    insertAtPlaces(fresh, places);
+}
+
+// Where in the list from low on an entry x of the whole key given goes: after every listed entry
+// that does not sort after it.
+size_t AddressIndex::placeAmong(KeysMadeOnDemand& listed, size_t low, const Entry& x, const std::uint8_t* key,
+                                std::uint32_t length) const {
+    const auto goesBefore = [&](const Entry&, EntryNo o) {
+        const Entry& y = entries_[o];
+        if (x.prefix != y.prefix) return x.prefix < y.prefix;
+        const std::vector<std::uint8_t>& yKey = listed.keyOf(o);
+        return keyLess(x, key, length, y, yKey.data(), static_cast<std::uint32_t>(yKey.size()));
+    };
+    return static_cast<size_t>(
+        std::upper_bound(order_.begin() + static_cast<std::ptrdiff_t>(low), order_.end(), x, goesBefore) -
+        order_.begin());
+}
+
+// The list with rows[i] put in at places[i] (ascending), in one pass over it.
+void AddressIndex::insertAtPlaces(const std::vector<EntryNo>& rows, const std::vector<size_t>& places) {
     std::vector<EntryNo> joined;
-    joined.reserve(order_.size() + moved.size());
+    joined.reserve(order_.size() + rows.size());
     size_t at = 0;
-    for (size_t i = 0; i < byKey.size(); ++i) {
+    for (size_t i = 0; i < rows.size(); ++i) {
         joined.insert(joined.end(), order_.begin() + static_cast<std::ptrdiff_t>(at),
-                      order_.begin() + static_cast<std::ptrdiff_t>(place[i]));
-        at = place[i];
-        joined.push_back(moved[byKey[i]]);
+                      order_.begin() + static_cast<std::ptrdiff_t>(places[i]));
+        at = places[i];
+        joined.push_back(rows[i]);
     }
     joined.insert(joined.end(), order_.begin() + static_cast<std::ptrdiff_t>(at), order_.end());
     order_ = std::move(joined);
@@ -607,8 +644,8 @@ void AddressIndex::placeInOrder(std::vector<EntryNo> moved) {
 // ones are copied out and the entries numbered anew.
 void AddressIndex::compactIfWasteful() {
     if (wastedTexts_ < 4096 || wastedTexts_ * 2 < texts_.size()) return;
-    std::vector<Entry> entries;
-    std::vector<char16_t> texts, folds;
+    Arena<Entry> entries;
+    Arena<char16_t> texts, folds;
     std::vector<EntryNo> renumbered(entries_.size(), 0);
     for (size_t i = 0; i < entries_.size(); ++i) {
         const Entry& old = entries_[i];
@@ -616,10 +653,10 @@ void AddressIndex::compactIfWasteful() {
         Entry e = old;
         const std::uint32_t textLength = old.nameLength + old.addressLength + old.readingLength + old.setLength;
         e.text = arenaOffset(texts);
-        texts.insert(texts.end(), texts_.begin() + old.text, texts_.begin() + old.text + textLength);
+        texts.append(texts_.begin() + old.text, texts_.begin() + old.text + textLength);
         if (old.fold != kOwnForms) {
             e.fold = arenaOffset(folds);
-            folds.insert(folds.end(), folds_.begin() + old.fold, folds_.begin() + old.fold + 2 + foldLength(old.fold));
+            folds.append(folds_.begin() + old.fold, folds_.begin() + old.fold + 2 + foldLength(old.fold));
         }
         renumbered[i] = static_cast<EntryNo>(entries.size());
         entries.push_back(e);

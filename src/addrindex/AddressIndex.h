@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "addrindex/Arena.h"
 #include "addrindex/PackedRun.h"
 
 namespace store {
@@ -93,14 +94,14 @@ class AddressIndex {
         void close() { at.push_back(static_cast<std::uint32_t>(bytes.size())); }
     };
     struct Part;
-    // An entry with the first bytes of its key, as the start-up sorts them.
+    // An entry with the first bytes of its key, as a part of a read sorts them.
     struct Ranked {
         std::uint64_t prefix;
         EntryNo e;
     };
     void rebuild();
-    void workOnPart(Part& part, bool sorted) const;
-    // The parts appended so far while the start-up reads.
+    void workOnPart(Part& part) const;
+    // The parts appended so far while the rows are read: all at the start-up, the new ones after an import.
     struct Joined {
         std::mutex mutex;  // taken to append a part
         // The read waits on room while many parts are held. It has a lock of its own, as an append
@@ -110,8 +111,8 @@ class AddressIndex {
         size_t held = 0;          // parts handed on and not yet appended
         size_t first = 0;         // the entry of the first row read
         size_t rowsExpected = 0;  // at most, for the arenas' room; 0 when not known
-        // The read is the whole file: each part is sorted and its keys packed for the merge, and
-        // the page cache goes back once the last row is read.
+        size_t rowsPerPart = 0;   // in every part but the last
+        // The read is the whole file: the page cache goes back once the last row is read.
         bool wholeFile = false;
         std::vector<PackedRun> runs;  // the sorted keys of each part, by the part's number
         std::exception_ptr failure;
@@ -126,12 +127,15 @@ class AddressIndex {
     static void formsAndKey(Entry& e, const char16_t* texts, ListOrder& collation, std::vector<char16_t>& folds,
                             std::vector<std::uint8_t>& keys);
     void readRow(Entry& e, const QString& name, const QString& address, const QString& reading,
-                 const QString& folderSet);
-    void placeInOrder(std::vector<EntryNo> moved);
-    KeySet keysOfList(const std::vector<EntryNo>& list) const;
+                 const QString& folderSet, KeySet& keys);
+    void placeInOrder(const std::vector<EntryNo>& moved, const KeySet& keys);
+    void placeNewRows(const Joined& joined, std::vector<EntryNo> fresh);
+    void insertAtPlaces(const std::vector<EntryNo>& rows, const std::vector<size_t>& places);
     static bool keyLess(const Entry& x, const std::uint8_t* xKey, std::uint32_t xLength, const Entry& y,
                         const std::uint8_t* yKey, std::uint32_t yLength);
     class KeysMadeOnDemand;
+    size_t placeAmong(KeysMadeOnDemand& listed, size_t low, const Entry& x, const std::uint8_t* key,
+                      std::uint32_t length) const;
     std::int64_t findEntry(std::int64_t id) const;
     void compactIfWasteful();
     std::vector<char> marksOf(const std::vector<std::int64_t>& ids) const;
@@ -146,11 +150,11 @@ class AddressIndex {
     std::unique_ptr<store::RowChanges> changes_;
     std::unique_ptr<ListOrder> collation_;
     bool built_ = false;
-    std::vector<Entry> entries_;   // by ascending ID; deleted ones stay until the next compaction
-    std::vector<char16_t> texts_;  // name, address, reading, folder set of each entry, one after another
-    std::vector<char16_t> folds_;  // the search forms of name, address and reading, split by U+FFFF
-    std::vector<EntryNo> order_;   // the live entries in list order
-    size_t wastedTexts_ = 0;       // texts_ units of rows since written again or deleted
+    Arena<Entry> entries_;        // by ascending ID; deleted ones stay until the next compaction
+    Arena<char16_t> texts_;       // name, address, reading, folder set of each entry, one after another
+    Arena<char16_t> folds_;       // the search forms of name, address and reading, split by U+FFFF
+    std::vector<EntryNo> order_;  // the live entries in list order
+    size_t wastedTexts_ = 0;      // texts_ units of rows since written again or deleted
     mutable std::optional<std::vector<EntryNo>> duplicates_;  // the duplicate view until the next change
 };
 

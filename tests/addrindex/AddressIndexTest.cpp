@@ -40,6 +40,20 @@ class Index : public ::testing::Test {
         index->catchUp();
         return names(index->all({}));
     }
+    // Whether the rows stand in the order of their whole sort keys, equal keys by their IDs.
+    ::testing::AssertionResult inWholeKeyOrder(const std::vector<addrindex::EntryNo>& rows) const {
+        addrindex::ListOrder order;
+        std::vector<std::uint8_t> before, key;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const addrindex::EntryNo e = rows[i];
+            key.clear();
+            order.appendKey(index->reading(e), index->name(e), index->address(e), key);
+            if (i > 0 && (key < before || (key == before && index->id(e) < index->id(rows[i - 1]))))
+                return ::testing::AssertionFailure() << "row " << i << ", ID " << index->id(e) << ", out of order";
+            before.swap(key);
+        }
+        return ::testing::AssertionSuccess();
+    }
     QStringList found(const QString& search) {
         index->catchUp();
         QStringList out = names(index->matching(search, {}));
@@ -234,9 +248,7 @@ TEST_F(Index, AFileReadInPartsGivesTheSameTextsOrderAndSearch) {
     index->catchUp();
     const std::vector<addrindex::EntryNo> all = index->all({});
     ASSERT_EQ(all.size(), rows.size());
-    addrindex::ListOrder order;
-    std::vector<std::uint8_t> before, key;
-    std::int64_t beforeId = 0;
+    EXPECT_TRUE(inWholeKeyOrder(all));
     std::set<std::int64_t> seen;
     for (addrindex::EntryNo e : all) {
         const std::int64_t id = index->id(e);
@@ -247,13 +259,6 @@ TEST_F(Index, AFileReadInPartsGivesTheSameTextsOrderAndSearch) {
         ASSERT_EQ(texts, (QStringList{row[1].toText(), row[2].toText(), row[3].toText(), row[4].toText()})) << id;
         ASSERT_EQ(texts[0], rows[id][0]) << id;
         seen.insert(id);
-        key.clear();
-        order.appendKey(index->reading(e), index->name(e), index->address(e), key);
-        if (!before.empty()) {
-            ASSERT_TRUE(before < key || (before == key && beforeId < id)) << id;
-        }
-        before.swap(key);
-        beforeId = id;
     }
     EXPECT_EQ(seen.size(), rows.size());
     std::set<std::int64_t> found;
@@ -313,6 +318,45 @@ TEST_F(Index, KeptCurrentAndReadAnewGiveTheSameOrder) {
         tx.commit();
     }
     EXPECT_EQ(kept(), fresh()) << "twenty thousand new rows, read in two parts after the rows held";
+}
+
+// A catch-up of thousands of new rows, with a hundred rows written again in the same commit, into
+// a list already full of rows whose keys begin alike: the new rows come in many parts, some equal
+// to listed rows (which stand by their IDs) and some that differ from them only at the end of the
+// name, and all land where the whole keys put them.
+TEST_F(Index, ManyNewRowsAmongListedOnesTakeTheirWholeKeysPlaces) {
+    const QString readings[] = {u("さとうたろう"), u("サトウタロウ"), u("ｻﾄｳﾀﾛｳ"), u("")};
+    const auto nameOf = [](int i) { return QStringLiteral("さとうたろう%1").arg(i % 37, 3, 10, QChar(u'0')); };
+    std::vector<std::int64_t> listedIds;
+    std::map<std::int64_t, QString> live;  // ID, name
+    {
+        store::Transaction tx(*db);
+        for (int i = 0; i < 3000; ++i) {
+            listedIds.push_back(add(nameOf(i * 5), QStringLiteral("a%1@x.jp").arg(i % 4), readings[i % 4]));
+            live[listedIds.back()] = nameOf(i * 5);
+        }
+        tx.commit();
+    }
+    index->catchUp();
+    {
+        store::Transaction tx(*db);
+        for (int i = 0; i < 9000; ++i)
+            live[add(nameOf(i * 3), QStringLiteral("a%1@x.jp").arg(i % 5), readings[(i / 7) % 4])] = nameOf(i * 3);
+        for (int i = 0; i < 300; i += 3) {
+            book::updateAddress(*db, listedIds[i], {nameOf(i + 1), u("b@x.jp"), readings[(i + 1) % 4], {}});
+            live[listedIds[i]] = nameOf(i + 1);
+        }
+        tx.commit();
+    }
+    index->catchUp();
+    const std::vector<addrindex::EntryNo> all = index->all({});
+    ASSERT_EQ(all.size(), live.size());
+    EXPECT_TRUE(inWholeKeyOrder(all));
+    std::set<std::int64_t> seen;
+    for (addrindex::EntryNo e : all) EXPECT_TRUE(live.count(index->id(e)) && seen.insert(index->id(e)).second);
+    const auto named036 =
+        std::count_if(live.begin(), live.end(), [](const auto& row) { return row.second.endsWith(u("036")); });
+    EXPECT_EQ(static_cast<std::ptrdiff_t>(index->matching(u("ｻﾄｳﾀﾛｳ036"), {}).size()), named036);
 }
 
 // The duplicate view is kept from one showing to the next, and a write makes it anew.
