@@ -49,6 +49,20 @@ void appendImportedRow(store::Params& params, const ImportedRecord& r) {
     params.insert(params.end(), {store::orBlank(r.reading), store::orBlank(r.mailId), store::orBlank(r.mobileMailId)});
 }
 
+// The texts made ahead are blank markers already where they are empty.
+void appendImportedRow(store::Params& params, const StoredImportedRecord& r) {
+    for (const store::StoredText& field : r.fields) params.emplace_back(field);
+    params.insert(params.end(), {r.reading, store::orBlank(r.mailId), store::orBlank(r.mobileMailId)});
+}
+
+template <class Record>
+std::int64_t insertRecordsOf(store::Database& db, const std::vector<Record>& records) {
+    if (records.empty()) return 0;
+    insertRows(db, records.size(), kInsertImportedRows, kRecordsPerInsert, kInsertImportedRow,
+               [&](size_t i, store::Params& params) { appendImportedRow(params, records[i]); });
+    return db.lastInsertId() - static_cast<std::int64_t>(records.size() - 1);
+}
+
 }  // namespace
 
 store::Row linkedDetailRow(store::Database& db, const QString& rosterId) {
@@ -80,10 +94,11 @@ QString insertRosterRecord(store::Database& db, const DetailFields& f) {
 }
 
 std::int64_t insertImportedRecords(store::Database& db, const std::vector<ImportedRecord>& records) {
-    if (records.empty()) return 0;
-    insertRows(db, records.size(), kInsertImportedRows, kRecordsPerInsert, kInsertImportedRow,
-               [&](size_t i, store::Params& params) { appendImportedRow(params, records[i]); });
-    return db.lastInsertId() - static_cast<std::int64_t>(records.size() - 1);
+    return insertRecordsOf(db, records);
+}
+
+std::int64_t insertImportedRecords(store::Database& db, const std::vector<StoredImportedRecord>& records) {
+    return insertRecordsOf(db, records);
 }
 
 std::int64_t nextRecordId(store::Database& db) {

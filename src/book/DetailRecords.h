@@ -51,11 +51,19 @@ struct ImportedRecord {
     QString mailId;
     QString mobileMailId;
 };
+/// The same with the texts in the form the file stores them (store::storedText), made ahead.
+struct StoredImportedRecord {
+    std::array<store::StoredText, kDetailCount> fields;
+    store::StoredText reading;
+    QString mailId;
+    QString mobileMailId;
+};
 /// Writes the records in the order given and returns the ID of the first (0 for none). Called
 /// inside a transaction, the others have the IDs after it one by one. Several rows go in each
 /// statement. For the bulk writes of an import, without looking at the IDs first: when they are
 /// used up, SQLite refuses the row itself.
 std::int64_t insertImportedRecords(store::Database& db, const std::vector<ImportedRecord>& records);
+std::int64_t insertImportedRecords(store::Database& db, const std::vector<StoredImportedRecord>& records);
 /// The ID the next record will get, when no other connection writes before it.
 std::int64_t nextRecordId(store::Database& db);
 

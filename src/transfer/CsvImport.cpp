@@ -282,6 +282,9 @@ struct ReadLine {
         QVarLengthArray<Place, 2> addresses;
         Place reading;
         Place folderSet;  // of the first ten paths
+        // The detail fields, when the line's record is to be written.
+        bool withRecord = false;
+        std::array<Place, book::kDetailCount> fields;
 
         Place append(const QString& text) {
             const qsizetype from = bytes.size();
@@ -303,11 +306,13 @@ class Batch {
     // The texts are moved in: the line was read on another thread, and copying a text would reach
     // into that thread's memory.
     void add(ReadLine& line) {
-        if (details_ && anyText(line.fields))
-            lines_.push_back({{std::move(line.fields), store::fieldText(line.reading), {}, {}},
-                              rows_.size(),
-                              static_cast<qsizetype>(line.stored.addresses.size())});
         const ReadLine::Stored& s = line.stored;
+        if (details_ && s.withRecord) {
+            book::StoredImportedRecord record;
+            for (size_t f = 0; f < s.fields.size(); ++f) record.fields[f] = s.text(s.fields[f]);
+            record.reading = s.text(s.reading);  // a blank reading is the blank marker either way
+            lines_.push_back({std::move(record), rows_.size(), static_cast<qsizetype>(s.addresses.size())});
+        }
         for (const ReadLine::Stored::Place& address : s.addresses)
             rows_.push_back({s.text(s.name), s.text(address), s.text(s.reading), s.text(s.folderSet)});
     }
@@ -335,7 +340,7 @@ class Batch {
 
   private:
     struct Line {
-        book::ImportedRecord record;
+        book::StoredImportedRecord record;
         size_t firstRow;
         qsizetype count;
     };
@@ -350,7 +355,7 @@ class Batch {
                 links[lines_[l].firstRow + static_cast<size_t>(i)] =
                     QString::number(nextRecord + static_cast<std::int64_t>(l));
         const std::int64_t firstAddress = book::insertAddresses(db, rows_, links);
-        std::vector<book::ImportedRecord> records;
+        std::vector<book::StoredImportedRecord> records;
         records.reserve(lines_.size());
         for (Line& line : lines_) {
             const std::int64_t first = firstAddress + static_cast<std::int64_t>(line.firstRow);
@@ -480,6 +485,9 @@ ReadLine readLine(const CellText& cell, int r, const ImportMapping& mapping, con
     for (const QString& a : line.addresses) s.addresses.push_back(s.append(store::orBlank(a)));
     s.reading = s.append(line.reading);
     s.folderSet = s.append(folderSetOf(firstTen(line.folderPaths)));
+    s.withRecord = mapping.fillDetails && mapping.detail.any() && anyText(line.fields);
+    if (s.withRecord)
+        for (size_t f = 0; f < s.fields.size(); ++f) s.fields[f] = s.append(store::orBlank(line.fields[f]));
     return line;
 }
 
