@@ -58,11 +58,9 @@ void BM_VCardImportLogic(benchmark::State& state) {
         auto db = store::Database::open(dataFileOf(dir.path()), kKey);
         state.ResumeTiming();
         const transfer::CsvRead read = transfer::readVCardRows(vcfPath);
-        const transfer::CsvFile& file = read.file;
-        const transfer::MappingGuess guess = transfer::guessMapping(file);
-        auto cell = [&file](int r, int c) { return file.lines[static_cast<size_t>(r)].value(c); };
+        const transfer::MappingGuess guess = transfer::guessMapping(read.facts);
         const transfer::ImportCounts counts =
-            transfer::importAddresses(*db, cell, 1, static_cast<int>(file.lines.size()) - 1, guess.mapping);
+            transfer::importAddresses(*db, *read.rows, 1, read.rows->rowCount() - 1, guess.mapping);
         // Every 50th address repeats an earlier one, and those under the same name are left out as known.
         if (counts.addresses + counts.known != kAddresses) state.SkipWithError("addresses lost");
     }
@@ -74,7 +72,7 @@ void BM_VCardReadFile(benchmark::State& state) {
     const QString vcfPath = syntheticVcf();
     for (auto _ : state) {
         const transfer::CsvRead read = transfer::readVCardRows(vcfPath);
-        if (read.file.lines.size() != static_cast<size_t>(kAddresses) + 1) state.SkipWithError("rows lost");
+        if (!read.rows || read.rows->rowCount() != kAddresses + 1) state.SkipWithError("rows lost");
     }
 }
 BENCHMARK(BM_VCardReadFile)->Unit(benchmark::kMillisecond);

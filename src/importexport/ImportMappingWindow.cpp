@@ -240,10 +240,11 @@ bool ImportMappingWindow::showReadRows(transfer::EncodingChoice choice, QWidget*
     }
     choice_ = choice;
     showEncoding(choice, read.file.encoding, read.file.asciiOnly);
-    const transfer::MappingGuess guess = transfer::guessMapping(read.file);
+    const transfer::MappingGuess guess =
+        read.rows ? transfer::guessMapping(read.facts) : transfer::guessMapping(read.file);
     // Another reader's rows always start with the header it wrote.
     headerBox->setVisible(false);
-    showRows(std::make_unique<models::RowList>(std::move(read.file.lines)), guess);
+    showRows(read.rows ? std::move(read.rows) : std::make_unique<models::RowList>(std::move(read.file.lines)), guess);
     return true;
 }
 

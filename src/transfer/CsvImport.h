@@ -4,9 +4,11 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "book/DetailRecords.h"
+#include "models/RowSource.h"
 #include "transfer/CsvRows.h"
 #include "transfer/CsvText.h"
 
@@ -38,6 +40,10 @@ struct CsvRead {
     /// Why the file could not be opened or read.
     QString reason;
     CsvFile file;
+    /// For a reader that keeps its rows packed (the vCard reader): the rows, in place of
+    /// file.lines (which then holds none), and what guessMapping needs to know of them.
+    std::unique_ptr<models::RowSource> rows;
+    CsvFacts facts;
 };
 
 /// Reads and splits a whole file (see decodeLines, splitLines and splitCells) in the encoding chosen,

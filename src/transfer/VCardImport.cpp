@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <thread>
 
+#include "models/PackedRows.h"
 #include "transfer/CsvText.h"
 #include "transfer/EncodingDetect.h"
 #include "transfer/FileAccess.h"
@@ -75,7 +76,7 @@ QString joinNonEmpty(std::initializer_list<QString> parts) {
 
 // One row a card: its e-mail addresses and its folders each joined by " ::: ", which the import
 // splits again as it splits Google's cells.
-void appendRow(CsvFile& file, const vcard::Card& card, int cardNumber) {
+QStringList rowOf(const vcard::Card& card, int cardNumber) {
     QStringList row(kColumns);
     row[Source] = QString::number(cardNumber) + QStringLiteral("件目");
     row[Name] = cardName(card);
@@ -94,8 +95,34 @@ void appendRow(CsvFile& file, const vcard::Card& card, int cardNumber) {
     }
     row[Remark] = joinNonEmpty({card.organization, card.note});
     row[Groups] = card.folders.join(kValueSeparator);
-    file.lines.push_back(std::move(row));
+    return row;
 }
+
+// Where the rows go: the lines of a CsvFile, or packed rows with the facts a mapping is guessed from.
+struct IntoLines {
+    std::vector<QStringList>& lines;
+    void add(QStringList row) { lines.push_back(std::move(row)); }
+    void dropAllButTheHeader() { lines.resize(1); }
+};
+
+struct IntoPacked {
+    std::unique_ptr<models::PackedRows> rows = std::make_unique<models::PackedRows>();
+    CsvFacts facts;
+    void add(const QStringList& row) {
+        if (facts.lines++ == 0) facts.firstLine = row;
+        facts.columns = std::max(facts.columns, static_cast<int>(row.size()));
+        if (row.size() < 4)
+            ++facts.shortLines;
+        else if (row[1].contains(u'@'))
+            ++facts.linesWithAddress;
+        rows->append(row);
+    }
+    void dropAllButTheHeader() {
+        const QStringList header = facts.firstLine;
+        *this = {};
+        add(header);
+    }
+};
 
 // A file this big is read in pieces on threads beside this one, which turns their cards into rows
 // in file order.
@@ -103,7 +130,8 @@ constexpr qsizetype kPiecesFrom = 1 << 20;
 
 // False when the file is not cut (small, with group cards, or one processor), or when its pieces do
 // not read alone as the whole does; the rows appended so far are then to be dropped.
-bool rowsOfPieces(QByteArrayView bytes, vcard::Charset charset, CsvFile& file, int& cards) {
+template <class Rows>
+bool rowsOfPieces(QByteArrayView bytes, vcard::Charset charset, Rows& rows, int& cards) {
     const unsigned cores = std::thread::hardware_concurrency();
     if (bytes.size() < kPiecesFrom || cores < 3) return false;
     const size_t threads = std::min(cores - 1, 6u);
@@ -113,7 +141,7 @@ bool rowsOfPieces(QByteArrayView bytes, vcard::Charset charset, CsvFile& file, i
         std::vector<vcard::Card> cards;
         bool closed = true;
     };
-    std::vector<MadeAhead<Piece>::Maker> makers(threads, [&pieces, charset](int i) {
+    std::vector<typename MadeAhead<Piece>::Maker> makers(threads, [&pieces, charset](int i) {
         Piece piece;
         piece.closed = vcard::readPiece(pieces[static_cast<size_t>(i)], charset, piece.cards);
         return piece;
@@ -122,18 +150,16 @@ bool rowsOfPieces(QByteArrayView bytes, vcard::Charset charset, CsvFile& file, i
     for (int i = 0; i < static_cast<int>(pieces.size()); ++i) {
         Piece& piece = read.take(i);
         if (!piece.closed) return false;
-        for (const vcard::Card& card : piece.cards) appendRow(file, card, ++cards);
+        for (const vcard::Card& card : piece.cards) rows.add(rowOf(card, ++cards));
         piece.cards = {};
     }
     return true;
 }
 
-}  // namespace
-
-// The cards are turned into rows as they are read; the header, which names as many group columns
-// as the widest row has, is put in front at the end.
-CsvFile vcardRowsOf(QByteArrayView bytes, EncodingChoice choice) {
-    CsvFile file;
+// The cards are turned into rows as they are read, after the header; the file's encoding goes in
+// file. Gives the number of cards.
+template <class Rows>
+int readRows(QByteArrayView bytes, EncodingChoice choice, CsvFile& file, Rows& rows) {
     file.encoding = encodingOf(bytes, choice);
     file.asciiOnly = choice == EncodingChoice::Auto && isAscii(bytes);
     // Other encodings than the two a card's lines may name are read as the UTF-8 they turn into.
@@ -152,20 +178,42 @@ CsvFile vcardRowsOf(QByteArrayView bytes, EncodingChoice choice) {
         utf8 = decodeBytes(bytes, file.encoding, unused, &clean).toUtf8();
         bytes = utf8;
     }
-    file.lines.push_back(headerLine());
+    rows.add(headerLine());
     int cards = 0;
-    if (!rowsOfPieces(bytes, charset, file, cards)) {
-        file.lines.resize(1);
+    if (!rowsOfPieces(bytes, charset, rows, cards)) {
+        rows.dropAllButTheHeader();
         cards = 0;
-        vcard::forEachCard(bytes, charset, [&](vcard::Card&& card) { appendRow(file, card, ++cards); });
+        vcard::forEachCard(bytes, charset, [&](vcard::Card&& card) { rows.add(rowOf(card, ++cards)); });
     }
-    if (cards == 0) return CsvFile{{}, 0, 0, file.encoding, file.asciiOnly};
-    file.columns = file.firstLineCells = kColumns;
+    if (cards > 0) file.columns = file.firstLineCells = kColumns;
+    return cards;
+}
+
+}  // namespace
+
+CsvFile vcardRowsOf(QByteArrayView bytes, EncodingChoice choice) {
+    CsvFile file;
+    IntoLines rows{file.lines};
+    if (readRows(bytes, choice, file, rows) == 0) return CsvFile{{}, 0, 0, file.encoding, file.asciiOnly};
     return file;
 }
 
 CsvRead readVCardRows(const QString& path, EncodingChoice choice) {
-    return readWholeFile(path, choice, vcardRowsOf);
+    CsvRead read;
+    FileBytes whole = readRegularFile(path);
+    if (whole.error != CsvReadError::None) {
+        read.error = whole.error;
+        read.reason = whole.reason;
+        return read;
+    }
+    IntoPacked rows;
+    if (readRows(whole.bytes, choice, read.file, rows) == 0) {
+        read.error = CsvReadError::Empty;
+        return read;
+    }
+    read.rows = std::move(rows.rows);
+    read.facts = rows.facts;
+    return read;
 }
 
 bool isVCardFile(const QString& path) {

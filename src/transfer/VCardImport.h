@@ -18,6 +18,7 @@ namespace transfer {
 /// detects it as the CSV import does, and a file of ASCII only is UTF-8 unless it is vCard 2.1,
 /// whose quoted-printable values phones write in Shift_JIS. A file without any card is Empty.
 CsvFile vcardRowsOf(QByteArrayView bytes, EncodingChoice choice = EncodingChoice::Auto);
+/// The same rows read from a file, kept packed (CsvRead::rows) for a big file's sake.
 CsvRead readVCardRows(const QString& path, EncodingChoice choice = EncodingChoice::Auto);
 
 /// Whether the import reads the file as vCard: its name ends in ".vcf" or ".vcard", or its first

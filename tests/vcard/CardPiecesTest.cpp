@@ -3,9 +3,13 @@
 // in one pass.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <thread>
 
+#include "models/PackedRows.h"
+#include "support/TempDataDir.h"
 #include "support/Text.h"
+#include "transfer/KnownHeaders.h"
 #include "transfer/VCardImport.h"
 #include "vcard/Reader.h"
 
@@ -111,4 +115,41 @@ TEST(CardPieces, PiecesStartOnlyAtACardAfterAClosedOne) {
     EXPECT_FALSE(vcard::readPiece("BEGIN:VCARD\r\nFN:a\r\n", vcard::Charset::Utf8, cards));
     EXPECT_TRUE(vcard::readPiece("BEGIN:VCARD\r\nFN:a\r\nEND:VCARD\r\n", vcard::Charset::Utf8, cards));
     EXPECT_EQ(cards.size(), 2u);
+}
+
+// The window's reading keeps the rows packed: each row reads back as the row made, empty cells
+// and all, and the mapping guessed from them is the one guessed from the rows themselves.
+TEST(PackedVCardRows, AFileReadGivesTheRowsMadeOfItsBytes) {
+    QByteArray small;
+    for (int i = 0; i < 40; ++i) small += card(i);
+    QByteArray big;
+    for (int i = 0; i < 30000; ++i) big += card(i);
+    TempDataDir dir;
+    for (const QByteArray& bytes : {small, big}) {
+        const QString path = dir.file(QStringLiteral("cards.vcf"));
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(bytes);
+        out.close();
+        const transfer::CsvFile made = transfer::vcardRowsOf(bytes);
+        const transfer::CsvRead read = transfer::readVCardRows(path);
+        ASSERT_TRUE(read.rows);
+        EXPECT_TRUE(read.file.lines.empty());
+        ASSERT_EQ(read.rows->rowCount(), static_cast<int>(made.lines.size()));
+        EXPECT_EQ(read.rows->columnCount(), made.columns);
+        for (int r = 0; r < read.rows->rowCount(); ++r)
+            ASSERT_EQ(read.rows->cells(r), made.lines[static_cast<size_t>(r)]);
+        EXPECT_EQ(transfer::guessMapping(read.facts).mapping.column, transfer::guessMapping(made).mapping.column);
+        EXPECT_EQ(read.file.encoding, made.encoding);
+    }
+}
+
+TEST(PackedVCardRows, EmptyCellsAndRowsOfAnyLengthReadBack) {
+    models::PackedRows rows;
+    const std::vector<QStringList> made = {{u("a"), {}, {}, u("日本")}, {}, {{}}, {u("x"), u("y")}};
+    for (const QStringList& row : made) rows.append(row);
+    ASSERT_EQ(rows.rowCount(), 4);
+    EXPECT_EQ(rows.columnCount(), 4);
+    for (int r = 0; r < 4; ++r) EXPECT_EQ(rows.cells(r), made[static_cast<size_t>(r)]);
+    EXPECT_EQ(rows.readerForAnotherThread()->cells(3), made[3]);
 }
