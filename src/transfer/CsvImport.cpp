@@ -234,14 +234,14 @@ void addBookKeys(store::Database& db, KnownKeys& known) {
     book::forEachAddress(db, [&known](const store::Cursor& c) {
         QString key = foldedKey(c.text(1), c.text(2));
         const std::uint64_t hash = known.hashOf(key);
-        if (!known.contains(key, hash)) known.insert(std::move(key), hash);
+        known.insert(std::move(key), hash);
     });
 }
 
 // Adds a key the lines gave, once; hash is made here when the line came without one.
 void addKey(KnownKeys& known, QString key, std::optional<std::uint64_t> hash) {
     const std::uint64_t h = hash ? *hash : known.hashOf(key);
-    if (!known.contains(key, h)) known.insert(std::move(key), h);
+    known.insert(std::move(key), h);
 }
 
 // The folders an address is filed in: the first ten of its paths.

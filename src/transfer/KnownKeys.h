@@ -25,11 +25,15 @@ class KnownKeys {
             if (slots_[at].hash == hash && keys_[slots_[at].index - 1] == key) return true;
         return false;
     }
-    /// Adds key, which is not known yet.
-    void insert(QString key, std::uint64_t hash) {
+    /// Adds key unless it is known; whether it was added.
+    bool insert(QString key, std::uint64_t hash) {
         if ((keys_.size() + 1) * 2 > slots_.size()) grow();
+        size_t at = hash & mask();
+        for (; slots_[at].index != 0; at = (at + 1) & mask())
+            if (slots_[at].hash == hash && keys_[slots_[at].index - 1] == key) return false;
         keys_.push_back(std::move(key));
-        place(hash, static_cast<std::uint32_t>(keys_.size()));
+        slots_[at] = {hash, static_cast<std::uint32_t>(keys_.size())};
+        return true;
     }
     /// Makes room for n keys in all.
     void reserve(size_t n) {
