@@ -40,14 +40,7 @@ class PackedRows : public RowSource {
         return out;
     }
     // Nothing is changed once the rows are made, so any thread may read them.
-    std::unique_ptr<RowReader> readerForAnotherThread() const override {
-        struct Reader : RowReader {
-            explicit Reader(const PackedRows& rows) : rows(rows) {}
-            QStringList cells(int r) override { return rows.cells(r); }
-            const PackedRows& rows;
-        };
-        return std::make_unique<Reader>(*this);
-    }
+    std::unique_ptr<RowReader> readerForAnotherThread() const override { return std::make_unique<CellsReader>(*this); }
 
   private:
     size_t firstCellOf(int r) const { return r == 0 ? 0 : firstCells_[static_cast<size_t>(r) - 1]; }

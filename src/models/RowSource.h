@@ -17,6 +17,17 @@ class RowReader {
     virtual QStringList cells(int r) = 0;
 };
 
+/// Reads through a source's own cells(), for a source that keeps no state while it is read, so
+/// that any thread may.
+class CellsReader : public RowReader {
+  public:
+    explicit CellsReader(const class RowSource& source) : source_(source) {}
+    QStringList cells(int r) override;
+
+  private:
+    const RowSource& source_;
+};
+
 /// Rows of text cells kept elsewhere, read as a view asks for them: the address list over the
 /// index, the selection, the roster hits, the mapping window's preview and the import over a file.
 /// A row may hold fewer cells than columnCount(); the cells it does not reach are empty.
@@ -51,19 +62,16 @@ class RowList : public RowSource {
         return static_cast<size_t>(r) < ids_.size() ? ids_[static_cast<size_t>(r)] : QVariant();
     }
     // The rows are only read once they are held, and a QStringList is copied safely on any thread.
-    std::unique_ptr<RowReader> readerForAnotherThread() const override {
-        struct Reader : RowReader {
-            explicit Reader(const RowList& list) : list(list) {}
-            QStringList cells(int r) override { return list.cells(r); }
-            const RowList& list;
-        };
-        return std::make_unique<Reader>(*this);
-    }
+    std::unique_ptr<RowReader> readerForAnotherThread() const override { return std::make_unique<CellsReader>(*this); }
 
   private:
     std::vector<QStringList> rows_;
     std::vector<QVariant> ids_;
     int columns_ = 0;
 };
+
+inline QStringList CellsReader::cells(int r) {
+    return source_.cells(r);
+}
 
 }  // namespace models

@@ -518,14 +518,17 @@ CsvRead readCsvFile(const QString& path, EncodingChoice choice) {
     return readWholeFile(path, choice, csvFileOf);
 }
 
-CsvRead readWholeFile(const QString& path, EncodingChoice choice, RowsOfBytes rowsOf) {
+CsvRead failedRead(CsvReadError error, const QString& reason) {
     CsvRead read;
+    read.error = error;
+    read.reason = reason;
+    return read;
+}
+
+CsvRead readWholeFile(const QString& path, EncodingChoice choice, RowsOfBytes rowsOf) {
     FileBytes whole = readRegularFile(path);
-    if (whole.error != CsvReadError::None) {
-        read.error = whole.error;
-        read.reason = whole.reason;
-        return read;
-    }
+    if (whole.error != CsvReadError::None) return failedRead(whole.error, whole.reason);
+    CsvRead read;
     read.file = rowsOf(whole.bytes, choice);
     if (read.file.lines.empty()) read.error = CsvReadError::Empty;
     return read;

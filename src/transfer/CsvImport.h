@@ -46,6 +46,9 @@ struct CsvRead {
     CsvFacts facts;
 };
 
+/// What a read that failed gives: why, and no rows.
+CsvRead failedRead(CsvReadError error, const QString& reason = {});
+
 /// Reads and splits a whole file (see decodeLines, splitLines and splitCells) in the encoding chosen,
 /// or the one detected. A file without any line is Empty.
 CsvRead readCsvFile(const QString& path, EncodingChoice choice = EncodingChoice::Auto);

@@ -199,18 +199,11 @@ CsvFile vcardRowsOf(QByteArrayView bytes, EncodingChoice choice) {
 }
 
 CsvRead readVCardRows(const QString& path, EncodingChoice choice) {
-    CsvRead read;
     FileBytes whole = readRegularFile(path);
-    if (whole.error != CsvReadError::None) {
-        read.error = whole.error;
-        read.reason = whole.reason;
-        return read;
-    }
+    if (whole.error != CsvReadError::None) return failedRead(whole.error, whole.reason);
+    CsvRead read;
     IntoPacked rows;
-    if (readRows(whole.bytes, choice, read.file, rows) == 0) {
-        read.error = CsvReadError::Empty;
-        return read;
-    }
+    if (readRows(whole.bytes, choice, read.file, rows) == 0) return failedRead(CsvReadError::Empty);
     read.rows = std::move(rows.rows);
     read.facts = rows.facts;
     return read;
