@@ -1,5 +1,6 @@
 #include "app/SessionEnd.h"
 
+#include <pthread.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -32,7 +33,24 @@ extern "C" void onSignal(int sig) {
     [[maybe_unused]] const ssize_t n = ::write(signalSocket[0], &byte, 1);
 }
 
+sigset_t endSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : {SIGTERM, SIGHUP, SIGINT}) sigaddset(&set, sig);
+    return set;
+}
+
 }  // namespace
+
+void holdEndSignals() {
+    const sigset_t set = endSignals();
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+void releaseEndSignals() {
+    const sigset_t set = endSignals();
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+}
 
 void saveAtSessionEnd(MainWindow& window) {
     auto* app = qGuiApp;
@@ -51,6 +69,7 @@ void saveAtSessionEnd(MainWindow& window) {
 void endSessionOnSignals(MainWindow& window) {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalSocket) != 0) {
         qWarning("pellund: no socket for the signals; SIGTERM will end the program without its shut-down");
+        releaseEndSignals();
         return;
     }
     auto* notifier = new QSocketNotifier(signalSocket[1], QSocketNotifier::Read, &window);
@@ -72,6 +91,7 @@ void endSessionOnSignals(MainWindow& window) {
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (int sig : {SIGTERM, SIGHUP, SIGINT}) ::sigaction(sig, &action, nullptr);
+    releaseEndSignals();
 }
 
 }  // namespace app

@@ -53,12 +53,19 @@ int runQuery(const session::CommandLine& line, const QString& dataDir) {
 }
 
 int runWindow(int argc, char** argv, const session::CommandLine& line, const session::DataPlace& place) {
-    // The file opens, its page key derived, while the application and the window are built.
+    // The file opens, its page key derived, and the folder's lock is taken while the application
+    // and the window are built; a signal to end waits for the window's shut-down.
+    app::holdEndSignals();
     const session::OpenAhead openAhead(place.dir);
     controls::Application app(argc, argv);
     QCoreApplication::setApplicationVersion(session::kVersion);  // the sync's User-Agent names it
-    // A program already running on this data folder takes the files, and this start ends.
-    if (!line.files.isEmpty() && cli::handToRunning(place.dir, line.files)) return 0;
+    // A program already running on this data folder takes the files, and this start ends; while it
+    // waits for that program, a signal ends this start at once.
+    if (!line.files.isEmpty()) {
+        app::releaseEndSignals();
+        if (cli::handToRunning(place.dir, line.files)) return 0;
+        app::holdEndSignals();
+    }
     if (const QString failure = session::makeDataFolders(place); !failure.isEmpty())
         qWarning("pellund: cannot make the data folder: %s", qUtf8Printable(failure));
     controls::installJapanese();

@@ -13,6 +13,7 @@ const QString kSelectSelectedIds =
 const QString kInsertEntry = QStringLiteral("INSERT INTO クローン (ID2,名前,アドレス) VALUES(?,?,?)");
 const QString kDeleteEntriesOf = QStringLiteral("DELETE FROM クローン WHERE ID2 = ?");
 const QString kDeleteAllEntries = QStringLiteral("DELETE FROM クローン ;");
+const QString kSelectAnyEntry = QStringLiteral("SELECT 1 FROM クローン LIMIT 1");
 
 }  // namespace
 
@@ -50,7 +51,10 @@ void removeSelectionEntriesOf(store::Database& db, std::int64_t addressId) {
     db.execute(kDeleteEntriesOf, {addressId});
 }
 
+// An empty selection is left alone: the delete of every row writes the table's pages even when
+// it has none, and every start empties the selection.
 void clearSelection(store::Database& db) {
+    if (db.queryFirst(kSelectAnyEntry).empty()) return;
     db.execute(kDeleteAllEntries);
 }
 

@@ -1,5 +1,6 @@
 #include "cli/FileHandOff.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -25,12 +26,14 @@ const QByteArray kTaken = "ok\n";
 constexpr int kStartUpWaitMs = 20000;
 constexpr int kRetryMs = 50;
 
-// Whether a live program holds the lock of the data folder. The lock is only looked at, never
-// taken, so a program starting at this moment still gets it.
+// Whether a live program other than this one holds the lock of the data folder (this one may have
+// taken it already, beside its own start). The lock is only looked at, never taken, so a program
+// starting at this moment still gets it.
 bool folderIsHeld(const QString& dataDir) {
     qint64 pid = 0;
     QString host, application;
     if (!QLockFile(session::lockFilePath(dataDir)).getLockInfo(&pid, &host, &application) || pid <= 0) return false;
+    if (pid == QCoreApplication::applicationPid()) return false;
     return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
 

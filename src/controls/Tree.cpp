@@ -2,6 +2,7 @@
 
 #include <QDrag>
 #include <QDragEnterEvent>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -21,16 +22,31 @@ int shiftOf(Qt::KeyboardModifiers m) {
     return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
 }
 
-// The one node picture: a folder, 16 x 14 pixels.
-QIcon folderImage(const QStyle* style) {
-    QPixmap pm(16, 14);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    style->standardIcon(QStyle::SP_DirIcon).paint(&p, QRect(0, 0, 16, 14));
-    return QIcon(pm);
+// Qt's own styles draw a folder from a PNG inside Qt unless the icon theme has a folder of its own.
+// Read by the style, that file makes Qt load every image plugin (libjpeg among them) to ask each
+// whether it reads PNG before its built-in reader is used; read here as PNG, it loads none. The
+// picture is the same: the style keeps the larger sizes too, but a 16 x 14 paint takes the 16.
+QIcon styleFolder(const QStyle* style) {
+    const QString name = style->name();
+    if ((name == u"fusion" || name == u"windows") && !QIcon::hasThemeIcon(QStringLiteral("folder"))) {
+        QImageReader reader(QStringLiteral(":/qt-project.org/styles/commonstyle/images/dirclosed-16.png"), "png");
+        reader.setAutoDetectImageFormat(false);
+        const QImage image = reader.read();
+        if (!image.isNull()) return QIcon(QPixmap::fromImage(image));
+    }
+    return style->standardIcon(QStyle::SP_DirIcon);
 }
 
 }  // namespace
+
+QIcon folderPicture(const QStyle* style) {
+    QPixmap pm(16, 14);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    styleFolder(style).paint(&p, QRect(0, 0, 16, 14));
+    p.end();
+    return QIcon(pm);
+}
 
 Tree::Tree(QWidget* parent) : QTreeView(parent), nodes_(new models::TreeModel(this)) {
     setModel(nodes_);
@@ -40,7 +56,7 @@ Tree::Tree(QWidget* parent) : QTreeView(parent), nodes_(new models::TreeModel(th
     setDragDropMode(QAbstractItemView::NoDragDrop);
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
-    nodes_->setNodeIcon(folderImage(style()));
+    nodes_->setNodeIcon(folderPicture(style()));
     connect(nodes_, &models::TreeModel::revealRequested, this, &Tree::reveal);
     connect(this, &QTreeView::clicked, this,
             [this](const QModelIndex& index) { Q_EMIT nodeClick(models::TreeModel::keyOf(index)); });

@@ -7,6 +7,9 @@
 
 namespace controls {
 
+/// The picture of every node: the style's folder, 16 x 14 pixels.
+QIcon folderPicture(const QStyle* style);
+
 /// A tree of keyed nodes, a view over a models::TreeModel that it owns. The node queries and edits of the
 /// model are passed through, so the handlers that work the tree name the nodes by their keys.
 class Tree : public QTreeView {

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSaveFile>
 #include <cerrno>
 #include <cstring>
@@ -113,6 +114,12 @@ QString backupFilePath(const QString& dir) {
 
 QString lockFilePath(const QString& dir) {
     return QDir(dir).filePath(QStringLiteral("data.mdb.lock"));
+}
+
+std::unique_ptr<QLockFile> dataDirLock(const QString& dir) {
+    auto lock = std::make_unique<QLockFile>(lockFilePath(dir));
+    lock->setStaleLockTime(0);
+    return lock;
 }
 
 DataFileState dataFileState(const QString& dir) {

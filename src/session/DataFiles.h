@@ -5,6 +5,8 @@
 
 #include "store/Error.h"
 
+class QLockFile;
+
 namespace store {
 class Database;
 class SettingsFileError;
@@ -34,6 +36,9 @@ QString backupFilePath(const QString& dir);
 /// The lock file beside data.mdb that the running program holds, so a second one on the same
 /// directory is refused.
 QString lockFilePath(const QString& dir);
+/// The lock of the data folder, not yet taken. A lock is stale only when its program has ended,
+/// never by its age (QLockFile sees that a killed program's process is gone).
+std::unique_ptr<QLockFile> dataDirLock(const QString& dir);
 
 /// What start-up finds in the program's directory.
 enum class DataFileState { Present, MissingWithBackup, Missing };

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <optional>
 #include <system_error>
 
@@ -56,13 +57,18 @@ struct OpenAhead::Opened {
 
 namespace {
 
+// Whether nothing beside the file asks the start-up to open it itself. Looked at before the lock
+// is taken ahead, so this program's own lock file does not read as another program's.
+bool plainStart(const QString& dir) {
+    const QString path = dataFilePath(dir);
+    return !QFile::exists(lockFilePath(dir)) && !QFile::exists(path + QStringLiteral("-journal")) &&
+           !QFile::exists(keyMarkerPath(path));
+}
+
 // Runs on the thread. Every failure leaves the file to the start-up, which meets it again and
 // tells the user in the usual way.
 std::unique_ptr<OpenAhead::Opened> openAhead(const QString& dir) {
     const QString path = dataFilePath(dir);
-    if (QFile::exists(lockFilePath(dir)) || QFile::exists(path + QStringLiteral("-journal")) ||
-        QFile::exists(keyMarkerPath(path)))
-        return nullptr;
     try {
         auto opened = std::make_unique<OpenAhead::Opened>();
         opened->key = store::databaseKey(dir);
@@ -77,24 +83,41 @@ std::unique_ptr<OpenAhead::Opened> openAhead(const QString& dir) {
     }
 }
 
+// Runs on the lock's thread.
+std::unique_ptr<QLockFile> lockAhead(const QString& dir) {
+    std::unique_ptr<QLockFile> lock = dataDirLock(dir);
+    if (!lock->tryLock(0)) return nullptr;
+    return lock;
+}
+
+// Starts fn on a thread of its own and gives the future of its result; an invalid one when no
+// thread is to be had (the start-up then does the work itself).
+template <typename Result, typename Fn>
+std::future<Result> startThread(std::thread& thread, Fn fn) {
+    std::packaged_task<Result()> task(std::move(fn));
+    std::future<Result> result = task.get_future();
+    try {
+        thread = std::thread(std::move(task));
+    } catch (const std::system_error&) {
+        return {};
+    }
+    store::keepOffThisProcessor(thread);
+    return result;
+}
+
 }  // namespace
 
 OpenAhead::OpenAhead(const QString& dataDir) : dataDir_(sameDir(dataDir)) {
-    std::packaged_task<std::unique_ptr<Opened>()> task([dir = dataDir_] { return openAhead(dir); });
-    std::future<std::unique_ptr<Opened>> opening = task.get_future();
-    try {
-        thread_ = std::thread(std::move(task));
-    } catch (const std::system_error&) {
-        return;  // no thread to be had: the start-up opens the file itself
-    }
-    store::keepOffThisProcessor(thread_);
-    opening_ = std::move(opening);
+    const bool open = plainStart(dataDir_);
+    locking_ = startThread<std::unique_ptr<QLockFile>>(lockThread_, [dir = dataDir_] { return lockAhead(dir); });
+    if (open) opening_ = startThread<std::unique_ptr<Opened>>(thread_, [dir = dataDir_] { return openAhead(dir); });
     current = this;
 }
 
 OpenAhead::~OpenAhead() {
     if (current == this) current = nullptr;
     if (thread_.joinable()) thread_.join();
+    if (lockThread_.joinable()) lockThread_.join();
 }
 
 void OpenAhead::wait() const {
@@ -106,6 +129,11 @@ std::unique_ptr<store::Database> OpenAhead::take(const QString& dataDir, const Q
     const std::unique_ptr<Opened> opened = current->opening_.get();
     if (!opened || opened->key != key || identityOf(dataFilePath(dataDir)) != opened->identity) return nullptr;
     return std::move(opened->db);
+}
+
+std::unique_ptr<QLockFile> OpenAhead::takeLock(const QString& dataDir) {
+    if (!current || !current->locking_.valid() || current->dataDir_ != sameDir(dataDir)) return nullptr;
+    return current->locking_.get();
 }
 
 }  // namespace session

@@ -6,6 +6,8 @@
 #include <memory>
 #include <thread>
 
+class QLockFile;
+
 namespace store {
 class Database;
 }
@@ -24,7 +26,14 @@ namespace session {
 /// first) or without a usable pellund.ini key is left to the start-up. So is any file that fails
 /// to open: the start-up then opens it again and tells the user why, as it always did.
 ///
-/// One exists at a time, from before the application object until the program ends.
+/// The data folder's lock is taken beside it, on a thread of its own: QLockFile writes its file
+/// through to the disk (an fdatasync, some milliseconds here, longer than anything else of an
+/// empty start), and the start-up takes the lock from here instead of waiting for the disk itself.
+/// A lock that cannot be had here (another program holds it, no lock file can be made) is left to
+/// the start-up, which tries again and says why, as it always did.
+///
+/// One exists at a time, from before the application object until the program ends; a lock taken
+/// ahead and never taken (the start handed its files to a running program) is released with it.
 class OpenAhead {
   public:
     explicit OpenAhead(const QString& dataDir);
@@ -39,6 +48,8 @@ class OpenAhead {
     /// The connection opened ahead on dataDir with key, its schema checked, when there is one and
     /// data.mdb is still the file it opened; empty otherwise (then and after).
     static std::unique_ptr<store::Database> take(const QString& dataDir, const QByteArray& key);
+    /// The lock of dataDir taken ahead, when it was; empty otherwise (then and after).
+    static std::unique_ptr<QLockFile> takeLock(const QString& dataDir);
 
     struct Opened;
 
@@ -46,6 +57,8 @@ class OpenAhead {
     QString dataDir_;
     std::thread thread_;
     std::future<std::unique_ptr<Opened>> opening_;
+    std::thread lockThread_;
+    std::future<std::unique_ptr<QLockFile>> locking_;
 };
 
 }  // namespace session

@@ -7,6 +7,7 @@
 #include "book/Settings.h"
 #include "session/DataFiles.h"
 #include "session/Dialogs.h"
+#include "session/OpenAhead.h"
 #include "session/ProtectedFile.h"
 #include "session/Session.h"
 #include "session/StoredPassword.h"
@@ -44,23 +45,27 @@ Session::Start Session::start() {
 
 // Two programs on one data file would undo each other's work, so the second one stops before it
 // touches anything. A lock left by a program that was killed is taken over (QLockFile sees that its
-// process is gone); a directory where no lock file can be made is used without one.
+// process is gone); a directory where no lock file can be made is used without one. The lock is
+// mostly taken already, beside the application's start (OpenAhead).
 bool Session::lockDataDir() {
-    auto lock = std::make_unique<QLockFile>(lockFilePath(dataDir_));
-    lock->setStaleLockTime(0);  // a lock is stale only when its program has ended, never by its age
-    if (lock->tryLock(0)) {
-        // It holds only the process id and the host, but like every file of ours it is the user's alone.
-        if (!QFile::setPermissions(lockFilePath(dataDir_), QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-            qWarning("pellund: cannot make the lock file %s private", qUtf8Printable(lockFilePath(dataDir_)));
-        lock_ = std::move(lock);
-        return true;
+    std::unique_ptr<QLockFile> lock = OpenAhead::takeLock(dataDir_);
+    if (!lock) {
+        lock = dataDirLock(dataDir_);
+        if (!lock->tryLock(0)) {
+            if (lock->error() == QLockFile::LockFailedError) {
+                qWarning("pellund: %s is held by another running program", qUtf8Printable(lockFilePath(dataDir_)));
+                dialogs_.tellAlreadyRunning();
+                return false;
+            }
+            qWarning("pellund: cannot make the lock file %s; going on without it",
+                     qUtf8Printable(lockFilePath(dataDir_)));
+            return true;
+        }
     }
-    if (lock->error() == QLockFile::LockFailedError) {
-        qWarning("pellund: %s is held by another running program", qUtf8Printable(lockFilePath(dataDir_)));
-        dialogs_.tellAlreadyRunning();
-        return false;
-    }
-    qWarning("pellund: cannot make the lock file %s; going on without it", qUtf8Printable(lockFilePath(dataDir_)));
+    // It holds only the process id and the host, but like every file of ours it is the user's alone.
+    if (!QFile::setPermissions(lockFilePath(dataDir_), QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        qWarning("pellund: cannot make the lock file %s private", qUtf8Printable(lockFilePath(dataDir_)));
+    lock_ = std::move(lock);
     return true;
 }
 

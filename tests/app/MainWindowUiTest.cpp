@@ -213,6 +213,26 @@ TEST_F(MainWindowStart, SelectionIsEmptiedAndItsAddressesListedAgain) {
     EXPECT_EQ(shownText(sel, 0, 0), QString());
 }
 
+// A start after a start finds the folder mirror, the selection and the settings as it would leave
+// them, so it writes nothing: the file keeps its bytes and the window shows the same.
+TEST_F(MainWindowStart, AStartThatChangesNothingLeavesTheFileAsItWas) {
+    {
+        auto db = dir.createDb();
+        db->execute(
+            QStringLiteral("INSERT INTO コード (キー, 区分) VALUES ('営業部','メール'),('営業部\\東京','メール')"));
+        insertAddress(*db, QStringLiteral("山田"), QStringLiteral("y@example.jp"), QString(),
+                      QStringLiteral("営業部/"));
+    }
+    startMainWindow(dir)->close();
+    const QByteArray before = fileBytes(dir.dataFile());
+    auto form = startMainWindow(dir);
+    ASSERT_TRUE(form->isVisible());
+    EXPECT_EQ(fileBytes(dir.dataFile()), before);
+    EXPECT_EQ(form->folderTree->text(QStringLiteral("r0r1r2")), QStringLiteral("東京"));
+    EXPECT_EQ(shownText(find<controls::Grid>(form.get(), "addressList"), 1, 1), QStringLiteral("y@example.jp"));
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
 TEST_F(MainWindowStart, UnreadableDataFileIsReportedAndLeftAsItWas) {
     {
         auto db = dir.createDb();

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QLockFile>
 #include <functional>
 
+#include "session/DataFiles.h"
 #include "session/OpenAhead.h"
 #include "store/Database.h"
 #include "store/Settings.h"
@@ -91,6 +94,51 @@ TEST(OpenAhead, AnotherFolderOrNoneGivesNothing) {
     EXPECT_EQ(session::OpenAhead::take(other.path(), store::databaseKey(other.path())), nullptr);
     // The folder as the start-up names it may differ in its spelling, not in the file.
     EXPECT_NE(session::OpenAhead::take(dir.path() + QStringLiteral("/./"), store::databaseKey(dir.path())), nullptr);
+}
+
+// The folder's lock is taken beside the open and handed to the start-up as a held lock: a second
+// lock on the folder fails while it is held, and the file goes once it is let go.
+TEST(OpenAhead, TheFoldersLockIsTakenAheadForTheStartUp) {
+    TempDataDir dir;
+    dir.createDb();
+    const QString lockFile = session::lockFilePath(dir.path());
+    std::unique_ptr<QLockFile> lock;
+    {
+        session::OpenAhead ahead(dir.path());
+        lock = session::OpenAhead::takeLock(dir.path());
+        ASSERT_NE(lock, nullptr);
+        EXPECT_EQ(session::OpenAhead::takeLock(dir.path()), nullptr) << "taken twice";
+        EXPECT_NE(session::OpenAhead::take(dir.path(), store::databaseKey(dir.path())), nullptr)
+            << "its own lock file does not keep the file from being opened ahead";
+    }
+    EXPECT_TRUE(lock->isLocked()) << "the lock outlives the opening ahead";
+    qint64 pid = 0;
+    QString host, application;
+    ASSERT_TRUE(QLockFile(lockFile).getLockInfo(&pid, &host, &application));
+    EXPECT_EQ(pid, QCoreApplication::applicationPid());
+    QLockFile second(lockFile);
+    EXPECT_FALSE(second.tryLock(0));
+    EXPECT_EQ(second.error(), QLockFile::LockFailedError);
+    lock.reset();
+    EXPECT_FALSE(QFile::exists(lockFile));
+}
+
+// A lock another program holds is left to it, and one taken ahead but never taken (the start
+// handed its files over and ends) is let go.
+TEST(OpenAhead, ALockThatIsNotTakenIsLetGoAndAnotherProgramsIsLeftAlone) {
+    TempDataDir dir;
+    dir.createDb();
+    const QString lockFile = session::lockFilePath(dir.path());
+    { session::OpenAhead ahead(dir.path()); }
+    EXPECT_FALSE(QFile::exists(lockFile));
+    QLockFile otherProgram(lockFile);
+    ASSERT_TRUE(otherProgram.tryLock(0));
+    {
+        session::OpenAhead ahead(dir.path());
+        EXPECT_EQ(session::OpenAhead::takeLock(dir.path()), nullptr);
+    }
+    EXPECT_TRUE(otherProgram.isLocked());
+    EXPECT_TRUE(QFile::exists(lockFile));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "importexport/ImportExportWindow.h"
 #include "importexport/ImportMappingWindow.h"
 #include "session/DataFiles.h"
+#include "session/OpenAhead.h"
 #include "support/Text.h"
 #include "support/UiMainWindow.h"
 #include "support/UiWindows.h"
@@ -133,6 +134,18 @@ TEST_F(OpenFilesTest, WithoutARunningProgramTheHandOffFailsAtOnce) {
     took.start();
     EXPECT_FALSE(cli::handToRunning(unused.path(), {vcf}));
     EXPECT_LT(took.elapsed(), 5000);  // it does not wait for a program that is not starting
+}
+
+// This start has taken the folder's lock already, beside its own start-up: no program is running
+// there, and the hand-off fails at once rather than waiting for a socket of its own.
+TEST_F(OpenFilesTest, ALockThisStartTookAheadIsNoRunningProgram) {
+    TempDataDir unused;
+    session::OpenAhead ahead(unused.path());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(session::lockFilePath(unused.path())); }, 10000));
+    QElapsedTimer took;
+    took.start();
+    EXPECT_FALSE(cli::handToRunning(unused.path(), {vcf}));
+    EXPECT_LT(took.elapsed(), 5000);  // not its twenty seconds for a program in its start-up
 }
 
 }  // namespace

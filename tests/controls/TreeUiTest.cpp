@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QIcon>
 #include <QLineEdit>
+#include <QPainter>
 #include <QSignalSpy>
+#include <QStyleFactory>
+#include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 #include <stdexcept>
 
 #include "controls/Tree.h"
@@ -96,6 +103,55 @@ TEST(Tree, ClicksReportTheNodeAndOpenNoEditor) {
     EXPECT_EQ(t.findChild<QLineEdit*>(), nullptr);
     QTest::keyClick(&t, Qt::Key_Down);
     EXPECT_EQ(clicks.last().first().toString(), QStringLiteral("r0r1"));
+}
+
+// The node picture as the style paints its folder into 16 x 14 pixels.
+QImage paintedByTheStyle(const QStyle* style) {
+    QPixmap pm(16, 14);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    style->standardIcon(QStyle::SP_DirIcon).paint(&p, QRect(0, 0, 16, 14));
+    p.end();
+    return pm.toImage();
+}
+
+QImage nodePicture(const QStyle* style) {
+    return controls::folderPicture(style).pixmap(16, 14).toImage();
+}
+
+TEST(Tree, TheNodePictureIsTheStylesFolder) {
+    for (const char* name : {"fusion", "windows"}) {
+        const std::unique_ptr<QStyle> style(QStyleFactory::create(QString::fromLatin1(name)));
+        ASSERT_TRUE(style) << name;
+        EXPECT_EQ(nodePicture(style.get()), paintedByTheStyle(style.get())) << name;
+    }
+}
+
+// An icon theme with a folder of its own (here a red square) gives the style its folder, and the
+// nodes show that one.
+TEST(Tree, TheNodePictureIsTheIconThemesFolderWhenItHasOne) {
+    QTemporaryDir themes;
+    ASSERT_TRUE(QDir(themes.path()).mkpath(QStringLiteral("red/16x16/places")));
+    QFile index(themes.filePath(QStringLiteral("red/index.theme")));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write("[Icon Theme]\nName=red\nDirectories=16x16/places\n\n[16x16/places]\nSize=16\nType=Fixed\n");
+    index.close();
+    QImage red(16, 16, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(themes.filePath(QStringLiteral("red/16x16/places/folder.png")), "PNG"));
+
+    const QStringList searchPaths = QIcon::themeSearchPaths();
+    const QString themeName = QIcon::themeName();
+    QIcon::setThemeSearchPaths({themes.path()});
+    QIcon::setThemeName(QStringLiteral("red"));
+    const std::unique_ptr<QStyle> style(QStyleFactory::create(QStringLiteral("fusion")));
+    const QImage picture = nodePicture(style.get());
+    const QImage expected = paintedByTheStyle(style.get());
+    QIcon::setThemeName(themeName);
+    QIcon::setThemeSearchPaths(searchPaths);
+
+    EXPECT_EQ(picture.pixelColor(8, 7), QColor(Qt::red));
+    EXPECT_EQ(picture, expected);
 }
 
 }  // namespace
