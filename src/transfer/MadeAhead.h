@@ -14,7 +14,10 @@ namespace transfer {
 /// Items first..last, made on threads beside the caller while the caller takes them one by one in
 /// order: the work of each item that needs nothing from the others is done before the caller asks
 /// for it. The items are made in blocks, each thread every n-th block, into a ring of a few blocks
-/// past the one taken, so a long run holds few items at a time and its room is made once.
+/// past the one taken, so a long run holds few items at a time and its room is made once. The ring
+/// holds a whole number of blocks a thread, so each thread makes its items over its own old ones:
+/// what an item held goes back to the memory of the thread that made it, without waiting on the
+/// other threads' memory.
 template <class Item>
 class MadeAhead {
   public:
@@ -31,7 +34,7 @@ class MadeAhead {
           threads_(makers.size()),
           ahead_(kAheadPerThread * threads_),
           rooms_(threads_),
-          ring_(ahead_ + 1) {
+          ring_(ahead_ + threads_) {
         for (Slot& slot : ring_) slot.items.resize(block_);
         for (size_t t = 0; t < makers.size(); ++t)
             workers_.emplace_back([this, t, make = std::move(makers[t])] { run(t, make); });
