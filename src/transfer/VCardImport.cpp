@@ -150,8 +150,8 @@ bool rowsOfPieces(QByteArrayView bytes, vcard::Charset charset, Rows& rows, int&
     for (int i = 0; i < static_cast<int>(pieces.size()); ++i) {
         Piece& piece = read.take(i);
         if (!piece.closed) return false;
+        // The piece's cards stay until its thread reads another piece over them.
         for (const vcard::Card& card : piece.cards) rows.add(rowOf(card, ++cards));
-        piece.cards = {};
     }
     return true;
 }
