@@ -233,15 +233,13 @@ QString foldedKey(const QString& name, const QString& address) {
 void addBookKeys(store::Database& db, KnownKeys& known) {
     book::forEachAddress(db, [&known](const store::Cursor& c) {
         QString key = foldedKey(c.text(1), c.text(2));
-        const std::uint64_t hash = known.hashOf(key);
-        known.insert(std::move(key), hash);
+        known.insert(key, known.hashOf(key));
     });
 }
 
 // Adds a key the lines gave, once; hash is made here when the line came without one.
-void addKey(KnownKeys& known, QString key, std::optional<std::uint64_t> hash) {
-    const std::uint64_t h = hash ? *hash : known.hashOf(key);
-    known.insert(std::move(key), h);
+void addKey(KnownKeys& known, QStringView key, std::optional<std::uint64_t> hash) {
+    known.insert(key, hash ? *hash : known.hashOf(key));
 }
 
 // The folders an address is filed in: the first ten of its paths.
@@ -563,7 +561,8 @@ ImportCounts importReadLines(store::Database& db, const std::function<ReadLine&(
     ImportCounts counts;
     if (mapping.skipKnown) {
         addBookKeys(db, known);
-        known.reserve(known.size() + static_cast<size_t>(std::max(last - first + 1, 0)));
+        // A folded name and address are a few dozen characters.
+        known.reserve(known.size() + static_cast<size_t>(std::max(last - first + 1, 0)), 48);
     }
     const bool details = mapping.fillDetails && mapping.detail.any();
     FolderPaths folders;
@@ -609,10 +608,14 @@ ImportCounts importReadLines(store::Database& db, const std::function<ReadLine&(
         countBeyondTen(line.folderPaths, counts);
         for (qsizetype p = 0; p < std::min<qsizetype>(line.folderPaths.size(), ImportMapping::kMostFolders); ++p)
             folders.meet(line.folderPaths[p]);
-        if (mapping.skipKnown)
-            for (qsizetype i = 0; i < addresses.size(); ++i)
-                addKey(known, i < line.keys.size() ? std::move(line.keys[i]) : foldedKey(line.name, addresses[i]),
-                       i < line.hashes.size() ? std::optional(line.hashes[i]) : std::nullopt);
+        if (mapping.skipKnown) {
+            for (qsizetype i = 0; i < addresses.size(); ++i) {
+                if (i < line.keys.size())
+                    addKey(known, line.keys[i], line.hashes[i]);
+                else
+                    addKey(known, foldedKey(line.name, addresses[i]), std::nullopt);
+            }
+        }
         counts.addresses += static_cast<int>(addresses.size());
         batch.add(line);
     }

@@ -11,6 +11,7 @@
 #include "support/Text.h"
 #include "transfer/CsvImport.h"
 #include "transfer/CsvRows.h"
+#include "transfer/KnownKeys.h"
 #include "transfer/MadeAhead.h"
 
 using namespace testing_support;
@@ -215,4 +216,33 @@ TEST(ReadAhead, ABigFileIsScannedAsItIsReadWhole) {
             EXPECT_EQ(scan.rows->cells(scan.rows->rowCount() - 1), lines.back());
         }
     }
+}
+
+// Keys with one hash are told apart by their texts, a key is added once, and growing the table
+// keeps every key: a hash alone never makes an address known.
+TEST(KnownKeys, KeysOfOneHashAreToldApartByTheirTexts) {
+    transfer::KnownKeys known(1);
+    const std::uint64_t sameHash = 42;
+    for (int i = 0; i < 3000; ++i) {
+        const QString key = QStringLiteral(
+                                "名前%1\x1f"
+                                "a%1@x.jp")
+                                .arg(i);
+        ASSERT_TRUE(known.insert(key, i % 2 ? sameHash : known.hashOf(key)));
+        ASSERT_FALSE(known.insert(key, i % 2 ? sameHash : known.hashOf(key)));
+    }
+    EXPECT_EQ(known.size(), 3000u);
+    for (int i = 0; i < 3000; ++i) {
+        const QString key = QStringLiteral(
+                                "名前%1\x1f"
+                                "a%1@x.jp")
+                                .arg(i);
+        ASSERT_TRUE(known.contains(key, i % 2 ? sameHash : known.hashOf(key)));
+    }
+    EXPECT_FALSE(known.contains(QStringLiteral("名前1\x1f"
+                                               "a2@x.jp"),
+                                sameHash));
+    EXPECT_FALSE(known.contains(QString(), sameHash));
+    EXPECT_TRUE(known.insert(QString(), sameHash));  // an empty key is a key like any other
+    EXPECT_TRUE(known.contains(QString(), sameHash));
 }
