@@ -301,9 +301,8 @@ class Batch {
   public:
     explicit Batch(bool details) : details_(details) {}
 
-    // The texts are moved in: the line was read on another thread, and copying a text would reach
-    // into that thread's memory.
-    void add(ReadLine& line) {
+    // The rows of a line share its stored bytes: no text read on another thread is copied here.
+    void add(const ReadLine& line) {
         const ReadLine::Stored& s = line.stored;
         if (details_ && s.withRecord) {
             book::StoredImportedRecord record;
@@ -636,13 +635,9 @@ size_t newSeed() {
 // Below this many lines, an import reads its lines on its own thread.
 constexpr int kLinesReadAhead = 4096;
 
-// Threads that read lines ahead of the import: what is left beside the import's own thread, up to
-// as many as keep ahead of the writing.
+// Threads that read lines ahead of the import.
 size_t readAheadThreads(int lines) {
-    constexpr unsigned kMost = 6;
-    const unsigned cores = std::thread::hardware_concurrency();
-    if (lines < kLinesReadAhead || cores < 3) return 0;
-    return std::min(cores - 1, kMost);
+    return lines < kLinesReadAhead ? 0 : threadsBeside();
 }
 
 }  // namespace

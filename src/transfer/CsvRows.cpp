@@ -1,7 +1,6 @@
 #include "transfer/CsvRows.h"
 
 #include <optional>
-#include <thread>
 
 #include "transfer/CsvCells.h"
 #include "transfer/LineReader.h"
@@ -37,10 +36,6 @@ std::optional<bool> lfEndsInPieces(QByteArrayView body, qint64 total, const Read
     }
     return true;
 }
-
-}  // namespace
-
-namespace {
 
 // The text a file's lines are read from: the bytes without a leading mark, a UTF-16 file's as
 // UTF-8 (kept in utf8); offset is where body starts in the bytes the lines' starts count in.
@@ -131,9 +126,7 @@ namespace {
 constexpr qint64 kBytesReadAhead = 1 << 20;
 
 size_t scanThreads(qint64 bytes) {
-    const unsigned cores = std::thread::hardware_concurrency();
-    if (bytes < kBytesReadAhead || cores < 3) return 0;
-    return std::min(cores - 1, 6u);
+    return bytes < kBytesReadAhead ? 0 : threadsBeside();
 }
 
 }  // namespace

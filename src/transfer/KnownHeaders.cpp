@@ -198,16 +198,18 @@ MappingGuess guessMapping(const CsvFacts& facts) {
 
 MappingGuess guessMapping(const CsvFile& file) {
     CsvFacts facts;
-    facts.lines = static_cast<int>(file.lines.size());
+    for (const QStringList& cells : file.lines) addGuessedLine(facts, cells);
     facts.columns = file.columns;
-    if (!file.lines.empty()) facts.firstLine = file.lines.front();
-    for (const QStringList& cells : file.lines) {
-        if (cells.size() < 4)
-            ++facts.shortLines;
-        else if (cells[1].contains(u'@'))
-            ++facts.linesWithAddress;
-    }
     return guessMapping(facts);
+}
+
+void addGuessedLine(CsvFacts& facts, const QStringList& cells) {
+    if (facts.lines++ == 0) facts.firstLine = cells;
+    facts.columns = std::max(facts.columns, static_cast<int>(cells.size()));
+    if (cells.size() < 4)
+        ++facts.shortLines;
+    else if (cells[1].contains(u'@'))
+        ++facts.linesWithAddress;
 }
 
 }  // namespace transfer

@@ -38,5 +38,8 @@ HeaderMeaning headerMeaning(const QString& cell);
 MappingGuess guessMapping(const CsvFacts& facts);
 /// The same for a file read whole.
 MappingGuess guessMapping(const CsvFile& file);
+/// Adds a line's cells to the facts a mapping is guessed from: one line more, the first line, the
+/// widest, and the shape our own export has.
+void addGuessedLine(CsvFacts& facts, const QStringList& cells);
 
 }  // namespace transfer

@@ -21,17 +21,13 @@ class KnownKeys {
     size_t size() const { return starts_.size() - 1; }
 
     bool contains(QStringView key, std::uint64_t hash) const {
-        if (slots_.empty()) return false;
-        for (size_t at = hash & mask(); slots_[at].index != 0; at = (at + 1) & mask())
-            if (slots_[at].hash == hash && keyAt(slots_[at].index - 1) == key) return true;
-        return false;
+        return !slots_.empty() && slots_[slotOf(key, hash)].index != 0;
     }
     /// Adds key unless it is known; whether it was added.
     bool insert(QStringView key, std::uint64_t hash) {
         if ((size() + 1) * 2 > slots_.size()) grow();
-        size_t at = hash & mask();
-        for (; slots_[at].index != 0; at = (at + 1) & mask())
-            if (slots_[at].hash == hash && keyAt(slots_[at].index - 1) == key) return false;
+        const size_t at = slotOf(key, hash);
+        if (slots_[at].index != 0) return false;
         text_.insert(text_.end(), key.utf16(), key.utf16() + key.size());
         starts_.push_back(text_.size());
         slots_[at] = {hash, static_cast<std::uint32_t>(size())};
@@ -54,6 +50,13 @@ class KnownKeys {
         return QStringView(text_.data() + starts_[i], static_cast<qsizetype>(starts_[i + 1] - starts_[i]));
     }
     size_t mask() const { return slots_.size() - 1; }
+    // The slot that holds key, or the empty one where it would go.
+    size_t slotOf(QStringView key, std::uint64_t hash) const {
+        size_t at = hash & mask();
+        while (slots_[at].index != 0 && !(slots_[at].hash == hash && keyAt(slots_[at].index - 1) == key))
+            at = (at + 1) & mask();
+        return at;
+    }
     void place(std::uint64_t hash, std::uint32_t index) {
         size_t at = hash & mask();
         while (slots_[at].index != 0) at = (at + 1) & mask();

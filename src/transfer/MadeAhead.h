@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
@@ -10,6 +11,15 @@
 #include <vector>
 
 namespace transfer {
+
+/// How many threads make items beside one caller: every processor but the caller's, up to six
+/// (more do not keep ahead of one thread that takes what they make); none with fewer than three
+/// processors, where the work is done on the caller's own thread.
+inline size_t threadsBeside() {
+    constexpr unsigned kMost = 6;
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores < 3 ? 0 : std::min(cores - 1, kMost);
+}
 
 /// Items first..last, made on threads beside the caller while the caller takes them one by one in
 /// order: the work of each item that needs nothing from the others is done before the caller asks

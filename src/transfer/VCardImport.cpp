@@ -2,12 +2,12 @@
 
 #include <QFile>
 #include <QRegularExpression>
-#include <thread>
 
 #include "models/PackedRows.h"
 #include "transfer/CsvText.h"
 #include "transfer/EncodingDetect.h"
 #include "transfer/FileAccess.h"
+#include "transfer/KnownHeaders.h"
 #include "transfer/MadeAhead.h"
 #include "vcard/Reader.h"
 
@@ -109,12 +109,7 @@ struct IntoPacked {
     std::unique_ptr<models::PackedRows> rows = std::make_unique<models::PackedRows>();
     CsvFacts facts;
     void add(const QStringList& row) {
-        if (facts.lines++ == 0) facts.firstLine = row;
-        facts.columns = std::max(facts.columns, static_cast<int>(row.size()));
-        if (row.size() < 4)
-            ++facts.shortLines;
-        else if (row[1].contains(u'@'))
-            ++facts.linesWithAddress;
+        addGuessedLine(facts, row);
         rows->append(row);
     }
     void dropAllButTheHeader() {
@@ -132,9 +127,8 @@ constexpr qsizetype kPiecesFrom = 1 << 20;
 // not read alone as the whole does; the rows appended so far are then to be dropped.
 template <class Rows>
 bool rowsOfPieces(QByteArrayView bytes, vcard::Charset charset, Rows& rows, int& cards) {
-    const unsigned cores = std::thread::hardware_concurrency();
-    if (bytes.size() < kPiecesFrom || cores < 3) return false;
-    const size_t threads = std::min(cores - 1, 6u);
+    const size_t threads = bytes.size() < kPiecesFrom ? 0 : threadsBeside();
+    if (threads == 0) return false;
     const std::vector<QByteArrayView> pieces = vcard::cardPieces(bytes, threads * 8);
     if (pieces.size() < 2) return false;
     struct Piece {

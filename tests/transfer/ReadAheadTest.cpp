@@ -223,22 +223,20 @@ TEST(ReadAhead, ABigFileIsScannedAsItIsReadWhole) {
 TEST(KnownKeys, KeysOfOneHashAreToldApartByTheirTexts) {
     transfer::KnownKeys known(1);
     const std::uint64_t sameHash = 42;
+    const auto keyOf = [](int i) {
+        return QStringLiteral(
+                   "名前%1\x1f"
+                   "a%1@x.jp")
+            .arg(i);
+    };
+    // every other key has the one hash
+    const auto hashOf = [&](int i) { return i % 2 ? sameHash : known.hashOf(keyOf(i)); };
     for (int i = 0; i < 3000; ++i) {
-        const QString key = QStringLiteral(
-                                "名前%1\x1f"
-                                "a%1@x.jp")
-                                .arg(i);
-        ASSERT_TRUE(known.insert(key, i % 2 ? sameHash : known.hashOf(key)));
-        ASSERT_FALSE(known.insert(key, i % 2 ? sameHash : known.hashOf(key)));
+        ASSERT_TRUE(known.insert(keyOf(i), hashOf(i)));
+        ASSERT_FALSE(known.insert(keyOf(i), hashOf(i)));
     }
     EXPECT_EQ(known.size(), 3000u);
-    for (int i = 0; i < 3000; ++i) {
-        const QString key = QStringLiteral(
-                                "名前%1\x1f"
-                                "a%1@x.jp")
-                                .arg(i);
-        ASSERT_TRUE(known.contains(key, i % 2 ? sameHash : known.hashOf(key)));
-    }
+    for (int i = 0; i < 3000; ++i) ASSERT_TRUE(known.contains(keyOf(i), hashOf(i)));
     EXPECT_FALSE(known.contains(QStringLiteral("名前1\x1f"
                                                "a2@x.jp"),
                                 sameHash));
