@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QThread>
 #include <optional>
 #include <system_error>
 
@@ -108,6 +109,11 @@ std::future<Result> startThread(std::thread& thread, Fn fn) {
 }  // namespace
 
 OpenAhead::OpenAhead(const QString& dataDir) : dataDir_(sameDir(dataDir)) {
+    // Qt takes the first thread that asks for its thread data as the program's main thread. The
+    // threads started here read pellund.ini and take the lock through Qt before the application
+    // exists, so this thread asks first; otherwise the application, made while one of them runs,
+    // would count as made outside the main thread.
+    QThread::currentThread();
     const bool open = plainStart(dataDir_);
     locking_ = startThread<std::unique_ptr<QLockFile>>(lockThread_, [dir = dataDir_] { return lockAhead(dir); });
     if (open) opening_ = startThread<std::unique_ptr<Opened>>(thread_, [dir = dataDir_] { return openAhead(dir); });
